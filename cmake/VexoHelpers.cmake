@@ -1,0 +1,43 @@
+# One library target per layer. Sources are collected from the layer's folder
+# tree, so a new class needs only its .h/.cpp pair. A layer without sources
+# yet is an interface target, so the layers above can link it already.
+# Usage: vexo_add_layer(<name> <folder> [QT] LINKS <targets...>)
+function(vexo_add_layer name dir)
+  cmake_parse_arguments(ARG "QT" "" "LINKS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(sources)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${dir}/*.h")
+    add_library(${name} STATIC ${sources} ${headers})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+    if(ARG_QT)
+      set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    endif()
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_LINKS})
+  endif()
+endfunction()
+
+# One GoogleTest executable per test folder; CTest discovers its cases.
+# Usage: vexo_add_test_folder(<folder relative to tests/> [QT] LIBS <targets...>)
+function(vexo_add_test_folder folder)
+  cmake_parse_arguments(ARG "QT" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  string(REPLACE "/" "_" exe "test_${folder}")
+  add_executable(${exe} ${sources})
+  target_link_libraries(${exe} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock)
+  target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_QT)
+    set_target_properties(${exe} PROPERTIES AUTOMOC ON)
+  endif()
+  gtest_discover_tests(${exe}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VEXO_SOURCE_DIR=${PROJECT_SOURCE_DIR};VEXO_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

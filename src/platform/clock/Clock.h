@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// A 32-bit millisecond tick count, like the controller link's timing was
+// designed around. It wraps every 49.7 days; compare ticks only through
+// HasDeadlinePassed / ElapsedMs, never with a plain '<'.
+using Tick = std::uint32_t;
+
+class IClock {
+ public:
+  virtual ~IClock() = default;
+  virtual Tick NowMs() const = 0;
+};
+
+// The production clock: milliseconds of the monotonic clock.
+class SteadyClock final : public IClock {
+ public:
+  Tick NowMs() const override;
+};
+
+// The process-wide clock that every time-out of the engine reads. Tests put
+// a manual clock here; nullptr restores the steady clock.
+void SetClock(const IClock* clock);
+const IClock& GetClock();
+
+// The current tick of the process-wide clock.
+Tick GetTickCount();
+
+// True when `now` is at or past `deadline`. Correct across the wrap as long
+// as the two are less than 2^31 ms (24.8 days) apart.
+constexpr bool HasDeadlinePassed(Tick now, Tick deadline) {
+  return static_cast<std::int32_t>(now - deadline) >= 0;
+}
+
+// Milliseconds from `since` to `now`, modulo the wrap.
+constexpr Tick ElapsedMs(Tick since, Tick now) { return now - since; }
+
+}  // namespace platform

@@ -1,0 +1,2 @@
+#include <QTimer>
+#include <QPushButton>

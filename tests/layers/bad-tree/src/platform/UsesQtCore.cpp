@@ -1,0 +1,2 @@
+#include "platform/x.h"
+#include <QtCore/QTimer>

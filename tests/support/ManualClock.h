@@ -1,0 +1,39 @@
+#pragma once
+
+#include <atomic>
+
+#include "platform/clock/Clock.h"
+
+namespace testing_support {
+
+// A clock that moves only when the test says so. Thread-safe, so a port's
+// worker thread may read it while the test advances it.
+class ManualClock final : public platform::IClock {
+ public:
+  explicit ManualClock(platform::Tick start = 0) : now_(start) {}
+  platform::Tick NowMs() const override { return now_.load(); }
+  void Set(platform::Tick now) { now_.store(now); }
+  void Advance(platform::Tick ms) { now_.fetch_add(ms); }
+
+ private:
+  std::atomic<platform::Tick> now_;
+};
+
+// Installs a manual clock as the process-wide clock for the scope's lifetime.
+class ScopedManualClock {
+ public:
+  explicit ScopedManualClock(platform::Tick start = 0) : clock_(start) { platform::SetClock(&clock_); }
+  ~ScopedManualClock() { platform::SetClock(nullptr); }
+  ScopedManualClock(const ScopedManualClock&) = delete;
+  ScopedManualClock& operator=(const ScopedManualClock&) = delete;
+
+  ManualClock& clock() { return clock_; }
+  platform::Tick NowMs() const { return clock_.NowMs(); }
+  void Set(platform::Tick now) { clock_.Set(now); }
+  void Advance(platform::Tick ms) { clock_.Advance(ms); }
+
+ private:
+  ManualClock clock_;
+};
+
+}  // namespace testing_support
