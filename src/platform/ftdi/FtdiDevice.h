@@ -35,7 +35,8 @@ class IFtdiDevice {
  public:
   virtual ~IFtdiDevice() = default;
 
-  // Replaces `devices` with every attached adapter, in bus order. Needs no
+  // Replaces `devices` with every attached adapter, in the order the USB
+  // system reports them. Needs no
   // open device and does not disturb one. On failure `devices` is untouched.
   virtual FtdiStatus ListDevices(std::vector<FtdiDeviceInfo>& devices) = 0;
 

@@ -36,7 +36,9 @@ struct DeviceListDeleter {
 };
 using DeviceListPtr = std::unique_ptr<ftdi_device_list, DeviceListDeleter>;
 
-FtdiStatus StatusOf(int result) { return result < 0 ? FtdiStatus::kIoError : FtdiStatus::kOk; }
+FtdiStatus StatusOf(int result) {
+  return result < 0 ? FtdiStatus::kIoError : FtdiStatus::kOk;
+}
 
 // libftdi answers -1 for a value out of range in the calls that check one.
 FtdiStatus StatusOfCheckedCall(int result) {
@@ -74,8 +76,8 @@ FtdiStatus LibFtdiDevice::ListDevices(std::vector<FtdiDeviceInfo>& devices) {
     FtdiDeviceInfo info;
     // An adapter that cannot be asked (no permission, just unplugged) is
     // still listed, with empty texts, so the count stays true.
-    if (ftdi_usb_get_strings(context.get(), entry->dev, nullptr, 0, description, kStringBytes, serial,
-                             kStringBytes) == 0) {
+    if (ftdi_usb_get_strings(context.get(), entry->dev, nullptr, 0, description, kStringBytes, serial, kStringBytes) ==
+        0) {
       info.serial_number = serial;
       info.description = description;
     }

@@ -38,7 +38,9 @@ std::string SupportedBaudsText() {
 
 }  // namespace
 
-LinuxSerialDevice::~LinuxSerialDevice() { Close(); }
+LinuxSerialDevice::~LinuxSerialDevice() {
+  Close();
+}
 
 bool LinuxSerialDevice::Fail(std::string message) {
   last_error_ = std::move(message);
@@ -77,7 +79,8 @@ bool LinuxSerialDevice::Open(const std::string& path) {
 
 bool LinuxSerialDevice::ApplyLine(std::uint32_t baud) {
   termios tio{};
-  if (::tcgetattr(fd_, &tio) != 0) return Fail("cannot read the line settings of " + path_ + ": " + std::strerror(errno));
+  if (::tcgetattr(fd_, &tio) != 0)
+    return Fail("cannot read the line settings of " + path_ + ": " + std::strerror(errno));
 
   ::cfmakeraw(&tio);
   tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
@@ -98,7 +101,8 @@ bool LinuxSerialDevice::ApplyLine(std::uint32_t baud) {
   // tcsetattr succeeds when any one of the settings was taken; check that
   // the driver took the ones the link depends on.
   termios now{};
-  if (::tcgetattr(fd_, &now) != 0) return Fail("cannot read the line settings of " + path_ + ": " + std::strerror(errno));
+  if (::tcgetattr(fd_, &now) != 0)
+    return Fail("cannot read the line settings of " + path_ + ": " + std::strerror(errno));
   const bool eight_n_one = (now.c_cflag & CSIZE) == CS8 && (now.c_cflag & (PARENB | CSTOPB | CRTSCTS)) == 0 &&
                            (now.c_iflag & (IXON | IXOFF)) == 0;
   const bool speed_taken = baud == 0 || ::cfgetospeed(&now) == SpeedOf(baud);

@@ -17,7 +17,9 @@ std::string FirstNonEmpty(const std::string& preferred, const std::string& fallb
   return preferred.empty() ? fallback : preferred;
 }
 
-bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool IsDigit(char c) {
+  return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 }  // namespace
 
