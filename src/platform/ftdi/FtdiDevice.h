@@ -36,8 +36,8 @@ class IFtdiDevice {
   virtual ~IFtdiDevice() = default;
 
   // Replaces `devices` with every attached adapter, in the order the USB
-  // system reports them. Needs no
-  // open device and does not disturb one. On failure `devices` is untouched.
+  // system reports them. Needs no open device and does not disturb one. On
+  // failure `devices` is untouched.
   virtual FtdiStatus ListDevices(std::vector<FtdiDeviceInfo>& devices) = 0;
 
   // Opens the adapter with this serial number; a device already open is
