@@ -4,6 +4,7 @@
 #include <boost/shared_ptr.hpp>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -102,6 +103,22 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
   void ClearLastError();
   // ShowDriverError with the given message prefix.
   void ReportDriverError(const std::string& prefix);
+
+  // Runs one call into the device driver. A driver that throws has failed
+  // for good: the failure is reported through ShowDriverError and `fallback`
+  // is the result.
+  template <class T, class Call>
+  T CallDriver(T fallback, Call&& call) {
+    try {
+      return call();
+    } catch (const std::exception& error) {
+      SetLastError(error.what());
+    } catch (...) {
+      ClearLastError();
+    }
+    ShowDriverError();
+    return fallback;
+  }
 
   // The device is open: set by Open, cleared by Close, refreshed by the
   // device classes' IsOpen. The worker writes and reads only while it is set.
