@@ -273,7 +273,11 @@ bool TVirtualVexoCommPort::SendPendingRequests(Tick now) {
           const int count = static_cast<int>(std::min<std::size_t>(left, INT_MAX));
           const int n = Write(channel->request_.data() + written, count);
           if (driverFailed_) return false;
-          if (n > 0) written += std::min(static_cast<std::size_t>(n), left);
+          if (n > 0) {
+            written += std::min(static_cast<std::size_t>(n), left);
+          } else {
+            std::this_thread::yield();  // the device's buffer is full; give it a moment
+          }
         }
         t = platform::GetTickCount();
       } while (written != length && !platform::HasDeadlinePassed(t, writeDeadline));
@@ -382,16 +386,19 @@ void TVirtualVexoCommPort::Deliver(TVirtualVexoCommPortSocket* receiver) {
 
 void TVirtualVexoCommPort::FailOverdueChannels() {
   const Tick t = platform::GetTickCount();
-  auto overdue = [&](TVirtualVexoCommPortSocket* channel) {
+  // In list order: the last channel to fail sets the pause.
+  for (auto it = waitingChannels_.begin(); it != waitingChannels_.end();) {
+    TVirtualVexoCommPortSocket* channel = *it;
     const Tick deadline = channel->answer_.empty() ? channel->answerStartDeadline_ : channel->answerEndDeadline_;
-    if (!IsAfter(t, deadline)) return false;
+    if (!IsAfter(t, deadline)) {
+      ++it;
+      continue;
+    }
     // The bytes received so far stay in the answer.
     HoldSendingUntil(t + channel->failurePause_);
     channel->EndTransfer(true);
-    return true;
-  };
-  waitingChannels_.erase(std::remove_if(waitingChannels_.begin(), waitingChannels_.end(), overdue),
-                         waitingChannels_.end());
+    it = waitingChannels_.erase(it);
+  }
 }
 
 void TVirtualVexoCommPort::FailAllChannels() {
