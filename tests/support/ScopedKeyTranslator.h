@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -11,8 +12,8 @@ namespace testing_support {
 // their text, others what the language translator gives for a missing key.
 class ScopedKeyTranslator final : public vexo::IKeyTranslator {
  public:
-  explicit ScopedKeyTranslator(std::map<std::string, std::string> texts = {})
-      : texts_(std::move(texts)), previous_(vexo::GetKeyTranslator()) {
+  ScopedKeyTranslator(std::initializer_list<std::pair<const std::string, std::string>> texts = {})
+      : texts_(texts), previous_(vexo::GetKeyTranslator()) {
     vexo::SetKeyTranslator(this);
   }
   ~ScopedKeyTranslator() override { vexo::SetKeyTranslator(previous_); }

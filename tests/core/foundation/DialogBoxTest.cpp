@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -128,7 +127,7 @@ TEST(DialogBoxNoTranslatorTest, CaptionsAreErrWithoutABrandController) {
 TEST(TranslateKeyTest, AsksTheRegisteredTranslatorOrAnswersErr) {
   EXPECT_EQ(TranslateKey("840"), "err");
   {
-    ScopedKeyTranslator translator(std::map<std::string, std::string>{{"840", "Already running"}});
+    ScopedKeyTranslator translator({{"840", "Already running"}});
     EXPECT_EQ(TranslateKey("840"), "Already running");
     EXPECT_EQ(TranslateKey("9999"), "9999 -Err in transl.");
   }
