@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <vector>
 
+#include "ui/foundation/EngineText.h"
+
 namespace vexo {
 
 namespace {
@@ -42,11 +44,6 @@ QMessageBox::Icon IconOf(int flags) {
     default:
       return QMessageBox::NoIcon;
   }
-}
-
-// Engine texts are 8-bit strings; the language files are read as UTF-8.
-QString ToQString(const std::string& text) {
-  return QString::fromStdString(text);
 }
 
 }  // namespace
