@@ -64,10 +64,9 @@ TEST_F(TimeCounterTest, SubMillisecondIntervalTimesOutInsideStart) {
   EXPECT_DOUBLE_EQ(counter.GetInterval(), 0.0);
   bool timed_out_during_start = false;
   struct Watch {
-    TVirtualVexoTimeCounter* counter;
     bool* seen;
     void Call() { *seen = true; }
-  } watch{&counter, &timed_out_during_start};
+  } watch{&timed_out_during_start};
   counter.OnTimeOut.AddEvent(&watch, &Watch::Call);
   counter.Start();
   EXPECT_TRUE(timed_out_during_start);
