@@ -204,14 +204,19 @@ TEST_F(ZipArchiveFixture, WrongOrMissingPasswordNeverYieldsData) {
   EXPECT_FALSE(zip.ReadEntry("header.txt"));
   EXPECT_EQ(zip.LastError(), ZipError::kPasswordRequired) << zip.LastErrorText();
 
+  ASSERT_TRUE(zip.Open(Path(), "Secret"));
+  EXPECT_FALSE(zip.ReadEntry("header.txt"));
+  EXPECT_EQ(zip.LastError(), ZipError::kWrongPassword) << zip.LastErrorText();
+
   // The traditional scheme checks one byte of the password, so about one
   // wrong password in 256 passes that check and must be caught by the data's
   // checksum instead; enough tries make that path run too.
-  for (int i = 0; i < 600; ++i) {
+  std::optional<ZipReader> reader = ZipReader::OpenFile(Path());
+  ASSERT_TRUE(reader);
+  for (int i = 0; i < 1500; ++i) {
     const std::string wrong = "wrong" + std::to_string(i);
-    ASSERT_TRUE(zip.Open(Path(), wrong));
-    EXPECT_FALSE(zip.ReadEntry("header.txt")) << wrong;
-    ASSERT_EQ(zip.LastError(), ZipError::kWrongPassword) << wrong << ": " << zip.LastErrorText();
+    EXPECT_FALSE(reader->ReadEntry("header.txt", wrong)) << wrong;
+    ASSERT_EQ(reader->LastError(), ZipError::kWrongPassword) << wrong << ": " << reader->LastErrorText();
   }
   EXPECT_EQ(zip.EntryNames().size(), SampleEntries().size()) << "names are not encrypted";
 }
