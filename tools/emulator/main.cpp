@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
     emulator::EmulatorLoop loop(terminal, *device);
     loop.Start();
     std::cout << terminal.slave_path() << std::endl;
-    std::cerr << "vexo-emulator: " << emulator::DescribeStandalone(options) << "; serial side "
-              << terminal.slave_path() << "; Ctrl+C ends.\n";
+    std::cerr << "vexo-emulator: " << emulator::DescribeStandalone(options) << "; serial side " << terminal.slave_path()
+              << "; Ctrl+C ends.\n";
     int received = 0;
     sigwait(&stop_signals, &received);
     loop.Stop();
