@@ -10,15 +10,19 @@
 namespace emulator {
 
 namespace {
+// How long the loop's thread waits for bytes before it runs an idle step.
 constexpr int kThreadPollMs = 5;
-}
+}  // namespace
 
 EmulatorLoop::EmulatorLoop(PseudoTerminal& terminal, IEmulatedController& controller)
     : terminal_(terminal), controller_(controller) {}
 
-EmulatorLoop::~EmulatorLoop() { Stop(); }
+EmulatorLoop::~EmulatorLoop() {
+  Stop();
+}
 
 bool EmulatorLoop::PollOnce(int timeout_ms) {
+  Flush();
   pollfd pfd{terminal_.master_fd(), POLLIN, 0};
   Bytes in;
   if (::poll(&pfd, 1, timeout_ms) > 0 && (pfd.revents & POLLIN)) {
@@ -29,26 +33,41 @@ bool EmulatorLoop::PollOnce(int timeout_ms) {
       in.insert(in.end(), chunk, chunk + n);
     }
   }
-  Bytes out;
-  if (!in.empty()) controller_.OnReceived(in, out);
-  controller_.OnIdle(out);
-  Write(out);
+  if (!in.empty()) {
+    // The tool programs the line's speed before it writes, so the speed in
+    // force now is the one these bytes travelled at.
+    controller_.OnLineBaud(terminal_.LineBaud());
+    Bytes answer;
+    controller_.OnReceived(in, answer);
+    Write(answer);
+  }
+  // A separate write, so an answer sent in pieces reaches the tool in pieces.
+  Bytes rest;
+  controller_.OnIdle(rest);
+  Write(rest);
   return !in.empty();
 }
 
 void EmulatorLoop::Write(const Bytes& bytes) {
+  backlog_.insert(backlog_.end(), bytes.begin(), bytes.end());
+  Flush();
+}
+
+void EmulatorLoop::Flush() {
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(terminal_.master_fd(), bytes.data() + done, bytes.size() - done);
+  while (done < backlog_.size()) {
+    const ssize_t n = ::write(terminal_.master_fd(), backlog_.data() + done, backlog_.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-      return;  // the tool side is gone; drop the answer like a dead line would
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno != EAGAIN) {
+      done = backlog_.size();  // the tool side is gone; drop the answer like a dead line would
     } else {
-      pollfd pfd{terminal_.master_fd(), POLLOUT, 0};
-      ::poll(&pfd, 1, kThreadPollMs);
+      break;  // the line is full; the rest goes on a later pass
     }
   }
+  backlog_.erase(backlog_.begin(), backlog_.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
 void EmulatorLoop::Start() {

@@ -3,22 +3,27 @@
 #include <atomic>
 #include <cstdint>
 #include <thread>
-#include <vector>
+
+#include "emulator/Bytes.h"
 
 namespace emulator {
 
 class PseudoTerminal;
 
-using Bytes = std::vector<std::uint8_t>;
-
 // What the loop drives: an emulated device that sees the bytes the tool sent
-// and decides what to write back. Runs on the loop's thread once started.
+// and decides what to write back. Runs on the loop's thread once started, so
+// an implementation that tests also reach from their own thread locks itself.
 class IEmulatedController {
  public:
   virtual ~IEmulatedController() = default;
+  // The baud rate of the line as the tool set it, told before every delivery
+  // of bytes (0 when the transport cannot tell). A device listening at another
+  // speed sees only noise.
+  virtual void OnLineBaud(std::uint32_t /*baud*/) {}
   // Bytes arrived from the tool; append any answer to `out`.
   virtual void OnReceived(const Bytes& in, Bytes& out) = 0;
-  // Called on every pass, also when nothing arrived: room for late answers.
+  // Called on every pass, also when nothing arrived: room for late answers
+  // and for the rest of an answer sent in pieces.
   virtual void OnIdle(Bytes& /*out*/) {}
 };
 
@@ -31,8 +36,9 @@ class EmulatorLoop {
   EmulatorLoop(const EmulatorLoop&) = delete;
   EmulatorLoop& operator=(const EmulatorLoop&) = delete;
 
-  // Waits up to `timeout_ms` for bytes, hands them over, writes any answer.
-  // Returns true when bytes arrived.
+  // Waits up to `timeout_ms` for bytes, hands them over with the line's baud
+  // rate, writes any answer; then runs the controller's idle step and writes
+  // what that produced as a write of its own. Returns true when bytes arrived.
   bool PollOnce(int timeout_ms);
 
   void Start();
@@ -40,12 +46,17 @@ class EmulatorLoop {
   bool IsRunning() const { return running_; }
 
  private:
+  // Queues the bytes behind any not yet written and writes as much as the
+  // line takes now, without blocking: a tool that stops reading must not
+  // stall the loop or keep Stop from returning.
   void Write(const Bytes& bytes);
+  void Flush();
 
   PseudoTerminal& terminal_;
   IEmulatedController& controller_;
   std::atomic<bool> running_{false};
   std::thread thread_;
+  Bytes backlog_;  // touched only by the thread that polls
 };
 
 }  // namespace emulator

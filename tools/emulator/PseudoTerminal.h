@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace emulator {
@@ -8,7 +9,9 @@ namespace emulator {
 // opens the slave side by its path like any serial port.
 class PseudoTerminal {
  public:
-  PseudoTerminal();  // throws std::runtime_error when no pair can be made
+  // The line starts raw at 9600 baud, the controller link's identification
+  // speed. Throws std::runtime_error when no pair can be made.
+  PseudoTerminal();
   ~PseudoTerminal();
   PseudoTerminal(const PseudoTerminal&) = delete;
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;
@@ -16,12 +19,22 @@ class PseudoTerminal {
   int master_fd() const { return master_fd_; }
   const std::string& slave_path() const { return slave_path_; }
 
+  // The baud rate the tool last programmed on its side of the line. Linux
+  // keeps one set of line settings per pair and the master reports the
+  // slave's, so the emulator sees what the tool chose. 0 when unknown.
+  std::uint32_t LineBaud() const;
+
  private:
   int master_fd_ = -1;
   // Held open for the pair's lifetime, so reads on the master never fail
-  // with EIO while the tool has the port closed.
+  // with EIO while the tool has the port closed, and the line settings the
+  // tool made survive its closing and reopening of the port.
   int slave_fd_ = -1;
   std::string slave_path_;
 };
+
+// The number behind a termios speed constant (B9600 -> 9600); 0 for B0 and
+// for constants this table does not know.
+std::uint32_t BaudFromSpeed(unsigned int speed);
 
 }  // namespace emulator

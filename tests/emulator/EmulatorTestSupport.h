@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+
+#include "emulator/Bytes.h"
+#include "emulator/Protocol2Frame.h"
+
+namespace emulator_test {
+
+using emulator::Bytes;
+
+// A request to the controller's address with its sum.
+inline Bytes Request(std::uint8_t command, std::initializer_list<std::uint8_t> payload = {}) {
+  return emulator::protocol2::BuildRequest(emulator::protocol2::kControllerAddress, command, Bytes(payload));
+}
+
+inline Bytes Request(std::uint8_t command, const Bytes& payload) {
+  return emulator::protocol2::BuildRequest(emulator::protocol2::kControllerAddress, command, payload);
+}
+
+// The answer data of a well-formed answer frame.
+inline Bytes AnswerData(const Bytes& answer) {
+  return Bytes(answer.begin() + emulator::protocol2::kAnswerHeaderBytes, answer.end() - 1);
+}
+
+inline Bytes Repeat(const Bytes& bytes, int times) {
+  Bytes all;
+  for (int i = 0; i < times; ++i) all.insert(all.end(), bytes.begin(), bytes.end());
+  return all;
+}
+
+template <std::size_t N>
+Bytes ToBytes(const std::uint8_t (&array)[N]) {
+  return Bytes(std::begin(array), std::end(array));
+}
+
+inline std::string Hex(const Bytes& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (std::uint8_t byte : bytes) {
+    if (!text.empty()) text += ' ';
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 0x0F];
+  }
+  return text;
+}
+
+}  // namespace emulator_test

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "emulator/EmulatedDevice.h"
+#include "emulator/Fault.h"
+#include "emulator/RecognitionDevices.h"
+
+namespace emulator {
+
+// The command line of the stand-alone emulator.
+struct StandaloneOptions {
+  RecognitionScript script;  // what sits on the line; a generation-2 controller by default
+  Fault fault;
+  bool help = false;
+};
+
+extern const char kStandaloneUsage[];
+
+// Parses the arguments after the program name. Throws std::invalid_argument
+// with a message for the user on anything it does not understand.
+StandaloneOptions ParseStandaloneOptions(const std::vector<std::string>& args);
+
+// The device the options describe, with its fault set.
+std::unique_ptr<EmulatedDevice> MakeStandaloneDevice(const StandaloneOptions& options);
+
+// One line for the user: what answers on the line.
+std::string DescribeStandalone(const StandaloneOptions& options);
+
+}  // namespace emulator
