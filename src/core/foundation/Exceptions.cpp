@@ -1,0 +1,9 @@
+#include "core/foundation/Exceptions.h"
+
+EVexo::EVexo(const std::string& text) : std::runtime_error("QZ VEXO exception; " + text) {}
+
+EEndOfBuffer::EEndOfBuffer(const std::string& text) : EVexo("End of buffer exception; " + text) {}
+
+EReadError::EReadError() : std::runtime_error("Stream read error") {}
+
+EWriteError::EWriteError() : std::runtime_error("Stream write error") {}
