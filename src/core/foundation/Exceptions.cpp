@@ -6,4 +6,6 @@ EEndOfBuffer::EEndOfBuffer(const std::string& text) : EVexo("End of buffer excep
 
 EReadError::EReadError() : std::runtime_error("Stream read error") {}
 
+EReadError::EReadError(const std::string& text) : std::runtime_error(text) {}
+
 EWriteError::EWriteError() : std::runtime_error("Stream write error") {}

@@ -16,10 +16,12 @@ class EEndOfBuffer : public EVexo {
   explicit EEndOfBuffer(const std::string& text);
 };
 
-// A typed stream read of more bytes than the stream holds from its position.
+// A typed stream read of more bytes than the stream holds from its position,
+// or stream content that cannot be read as the fields it should hold.
 class EReadError : public std::runtime_error {
  public:
   EReadError();
+  explicit EReadError(const std::string& text);
 };
 
 // A typed stream write that cannot be placed (a negative count or a position
