@@ -1,0 +1,206 @@
+#include "platform/ftdi/LibFtdiDevice.h"
+
+#include <libftdi1/ftdi.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// libftdi gives up on a USB read after this long and drops what that read
+// brought. The adapter answers every read within its latency timer (at most
+// 255 ms) even when it has nothing, so this only ends the wait on an adapter
+// that has stopped answering.
+constexpr int kUsbReadTimeoutMs = 1000;
+constexpr std::size_t kMaxChunkBytes = 4096;
+constexpr int kStringBytes = 128;
+
+// One look at the adapter through libftdi.
+class LibFtdiReader final : public IChunkReader {
+ public:
+  explicit LibFtdiReader(ftdi_context* context) : context_(context) {}
+  int ReadChunk(std::uint8_t* buffer, std::size_t capacity) override {
+    return ftdi_read_data(context_, buffer, static_cast<int>(std::min(capacity, kMaxChunkBytes)));
+  }
+
+ private:
+  ftdi_context* context_;
+};
+
+struct DeviceListDeleter {
+  void operator()(ftdi_device_list* list) const { ftdi_list_free2(list); }
+};
+using DeviceListPtr = std::unique_ptr<ftdi_device_list, DeviceListDeleter>;
+
+FtdiStatus StatusOf(int result) {
+  return result < 0 ? FtdiStatus::kIoError : FtdiStatus::kOk;
+}
+
+// libftdi answers -1 for a value out of range in the calls that check one.
+FtdiStatus StatusOfCheckedCall(int result) {
+  if (result == -1) return FtdiStatus::kInvalidArgument;
+  return StatusOf(result);
+}
+
+}  // namespace
+
+void LibFtdiDevice::ContextDeleter::operator()(ftdi_context* context) const {
+  // Releasing the interface lets the kernel's own serial driver take the
+  // adapter back, so it shows up as a serial port again.
+  if (context->usb_dev != nullptr) ftdi_usb_close(context);
+  ftdi_free(context);
+}
+
+LibFtdiDevice::~LibFtdiDevice() = default;
+
+FtdiStatus LibFtdiDevice::ListDevices(std::vector<FtdiDeviceInfo>& devices) {
+  // A context of its own: libftdi reads the strings through the context's
+  // open device when it has one, which would give the open adapter's texts
+  // for every entry.
+  ContextPtr context(ftdi_new());
+  if (!context) return FtdiStatus::kIoError;
+  ftdi_device_list* raw_list = nullptr;
+  // Vendor and product 0: every adapter with one of FTDI's own product ids.
+  const int count = ftdi_usb_find_all(context.get(), &raw_list, 0, 0);
+  DeviceListPtr list(raw_list);
+  if (count < 0) return FtdiStatus::kIoError;
+
+  std::vector<FtdiDeviceInfo> found;
+  for (ftdi_device_list* entry = list.get(); entry != nullptr; entry = entry->next) {
+    char description[kStringBytes] = {};
+    char serial[kStringBytes] = {};
+    FtdiDeviceInfo info;
+    // An adapter that cannot be asked (no permission, just unplugged) is
+    // still listed, with empty texts, so the count stays true.
+    if (ftdi_usb_get_strings(context.get(), entry->dev, nullptr, 0, description, kStringBytes, serial, kStringBytes) ==
+        0) {
+      info.serial_number = serial;
+      info.description = description;
+    }
+    found.push_back(std::move(info));
+  }
+  devices = std::move(found);
+  return FtdiStatus::kOk;
+}
+
+FtdiStatus LibFtdiDevice::OpenBySerialNumber(const std::string& serial_number) {
+  Close();
+  if (serial_number.empty()) return FtdiStatus::kInvalidArgument;
+
+  ContextPtr context(ftdi_new());
+  if (!context) return FtdiStatus::kIoError;
+  context->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
+  ftdi_device_list* raw_list = nullptr;
+  const int count = ftdi_usb_find_all(context.get(), &raw_list, 0, 0);
+  DeviceListPtr list(raw_list);
+  if (count < 0) return FtdiStatus::kIoError;
+
+  for (ftdi_device_list* entry = list.get(); entry != nullptr; entry = entry->next) {
+    char serial[kStringBytes] = {};
+    if (ftdi_usb_get_strings(context.get(), entry->dev, nullptr, 0, nullptr, 0, serial, kStringBytes) != 0) continue;
+    if (serial_number != serial) continue;
+    if (ftdi_usb_open_dev(context.get(), entry->dev) < 0) return FtdiStatus::kOpenFailed;
+    context->usb_read_timeout = kUsbReadTimeoutMs;
+    context_ = std::move(context);
+    fifo_.Clear();
+    read_timeout_ms_ = 0;
+    return FtdiStatus::kOk;
+  }
+  return FtdiStatus::kDeviceNotFound;
+}
+
+FtdiStatus LibFtdiDevice::Close() {
+  if (!IsOpen()) return FtdiStatus::kNotOpen;
+  const int result = ftdi_usb_close(context_.get());
+  context_.reset();
+  fifo_.Clear();
+  return StatusOf(result);
+}
+
+FtdiStatus LibFtdiDevice::SetBaudRate(std::uint32_t baud) {
+  if (!IsOpen()) return FtdiStatus::kNotOpen;
+  if (baud == 0 || baud > static_cast<std::uint32_t>(INT_MAX)) return FtdiStatus::kInvalidArgument;
+  return StatusOfCheckedCall(ftdi_set_baudrate(context_.get(), static_cast<int>(baud)));
+}
+
+FtdiStatus LibFtdiDevice::SetDataCharacteristics8N1() {
+  if (!IsOpen()) return FtdiStatus::kNotOpen;
+  return StatusOf(ftdi_set_line_property(context_.get(), BITS_8, STOP_BIT_1, NONE));
+}
+
+FtdiStatus LibFtdiDevice::SetFlowControlNone() {
+  if (!IsOpen()) return FtdiStatus::kNotOpen;
+  return StatusOf(ftdi_setflowctrl(context_.get(), SIO_DISABLE_FLOW_CTRL));
+}
+
+FtdiStatus LibFtdiDevice::ResetDevice() {
+  if (!IsOpen()) return FtdiStatus::kNotOpen;
+  // The reset also empties libftdi's own read buffer; keep the FIFO in step.
+  fifo_.Clear();
+  return StatusOf(ftdi_usb_reset(context_.get()));
+}
+
+FtdiStatus LibFtdiDevice::SetTimeouts(std::uint32_t read_timeout_ms, std::uint32_t write_timeout_ms) {
+  if (!IsOpen()) return FtdiStatus::kNotOpen;
+  // libusb takes a write time-out of 0 as "wait for ever".
+  if (write_timeout_ms == 0 || write_timeout_ms > static_cast<std::uint32_t>(INT_MAX)) {
+    return FtdiStatus::kInvalidArgument;
+  }
+  read_timeout_ms_ = read_timeout_ms;
+  context_->usb_write_timeout = static_cast<int>(write_timeout_ms);
+  return FtdiStatus::kOk;
+}
+
+FtdiStatus LibFtdiDevice::SetLatencyTimer(std::uint8_t latency_ms) {
+  if (!IsOpen()) return FtdiStatus::kNotOpen;
+  if (latency_ms == 0) return FtdiStatus::kInvalidArgument;
+  return StatusOfCheckedCall(ftdi_set_latency_timer(context_.get(), latency_ms));
+}
+
+FtdiStatus LibFtdiDevice::Purge(FtdiPurge which) {
+  if (!IsOpen()) return FtdiStatus::kNotOpen;
+  switch (which) {
+    case FtdiPurge::kReceive:
+      fifo_.Clear();
+      return StatusOf(ftdi_tciflush(context_.get()));
+    case FtdiPurge::kTransmit:
+      return StatusOf(ftdi_tcoflush(context_.get()));
+    case FtdiPurge::kBoth:
+      fifo_.Clear();
+      return StatusOf(ftdi_tcioflush(context_.get()));
+  }
+  return FtdiStatus::kInvalidArgument;
+}
+
+FtdiStatus LibFtdiDevice::Read(std::uint8_t* buffer, std::size_t count, std::size_t& bytes_read) {
+  bytes_read = 0;
+  if (!IsOpen()) return FtdiStatus::kNotOpen;
+  if (count == 0) return FtdiStatus::kOk;
+  LibFtdiReader reader(context_.get());
+  return fifo_.Read(reader, buffer, count, read_timeout_ms_, bytes_read) ? FtdiStatus::kOk : FtdiStatus::kIoError;
+}
+
+FtdiStatus LibFtdiDevice::Write(const std::uint8_t* bytes, std::size_t count, std::size_t& bytes_written) {
+  bytes_written = 0;
+  if (!IsOpen()) return FtdiStatus::kNotOpen;
+  if (count == 0) return FtdiStatus::kOk;
+  const int result = ftdi_write_data(context_.get(), bytes, static_cast<int>(std::min<std::size_t>(count, INT_MAX)));
+  if (result < 0) return FtdiStatus::kIoError;
+  bytes_written = static_cast<std::size_t>(result);
+  return FtdiStatus::kOk;
+}
+
+FtdiStatus LibFtdiDevice::GetQueueStatus(std::size_t& bytes_waiting) {
+  bytes_waiting = 0;
+  if (!IsOpen()) return FtdiStatus::kNotOpen;
+  LibFtdiReader reader(context_.get());
+  if (!fifo_.Fill(reader)) return FtdiStatus::kIoError;
+  bytes_waiting = fifo_.Size();
+  return FtdiStatus::kOk;
+}
+
+}  // namespace platform
