@@ -1,0 +1,431 @@
+#include "core/link/VirtualVexoCommPort.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+#include "core/link/VirtualVexoCommPortSocket.h"
+
+namespace {
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+using platform::Tick;
+
+// Buffers are reserved once so that the worker's passes do not reallocate.
+constexpr std::size_t kReadCapacity = 1000;
+constexpr std::size_t kInputCapacity = 10000;
+
+constexpr unsigned kFallbackByteRate = 1200;  // 9600 baud
+constexpr unsigned kByteRateBelowMinimumBaud = 1200;
+constexpr unsigned kMinimumBaud = 8;
+
+// Time the device gets to take a request, on top of its time on the line.
+constexpr double kWriteAllowanceMs = 300;
+// The answer must begin within 1.1 times the request's time on the line.
+constexpr double kRequestLineFactor = 1.1;
+// Until the answer begins, the end deadline only keeps the next send far
+// enough ahead; it is recomputed when the answer starts.
+constexpr double kAnswerLineFactorBeforeStart = 1.5;
+constexpr double kAnswerEndAllowanceBeforeStartMs = 9999;
+constexpr Tick kSendPauseAfterAnswerEndMs = 50;
+// Once the answer has begun it must be complete within twice its time on the
+// line plus 200 ms.
+constexpr double kAnswerLineFactorAfterStart = 2.0;
+constexpr double kAnswerEndAllowanceAfterStartMs = 200;
+
+// A length-in-answer field counts the whole answer. Below 5 bytes it cannot
+// even hold the frame around it; above 3000 no answer of the link is that
+// long. Either way the bytes are not this channel's answer.
+constexpr unsigned kMinLengthInAnswer = 5;
+constexpr unsigned kMaxLengthInAnswer = 3000;
+constexpr std::size_t kLengthFieldEnd = 3;  // bytes 1 and 2, high byte first
+
+// Unmatched bytes are dropped one per pass while more than 3 wait, at most
+// 10 between two completed answers; then the port gives up and pauses
+// T + 1000 ms.
+constexpr std::size_t kResyncMinimumInput = 3;
+constexpr int kMaxResyncBytes = 10;
+constexpr Tick kGiveUpPauseMs = 1000;
+
+constexpr auto kWorkerSleep = std::chrono::milliseconds(1);
+
+// A time allowance in whole milliseconds: truncated, and kept below 2^31 so
+// that deadlines compare correctly across the 32-bit wrap.
+Tick ToTicks(double ms) {
+  if (!(ms > 0)) return 0;
+  if (ms >= static_cast<double>(INT_MAX)) return INT_MAX;
+  return static_cast<Tick>(ms);
+}
+
+// True when `tick` is strictly later than `reference`, across the wrap.
+bool IsAfter(Tick tick, Tick reference) {
+  return platform::HasDeadlinePassed(tick, reference + 1);
+}
+
+}  // namespace
+
+TVirtualVexoCommPort::TVirtualVexoCommPort(boost::shared_ptr<vexo::IPortErrorSink> errorSink)
+    : lock_(std::make_shared<std::recursive_mutex>()), errorSink_(std::move(errorSink)) {
+  if (!errorSink_) errorSink_.reset(new vexo::StderrPortErrorSink);
+  readBuffer_.reserve(kReadCapacity);
+  inputBuffer_.reserve(kInputCapacity);
+}
+
+TVirtualVexoCommPort::~TVirtualVexoCommPort() {
+  // The most derived destructor has stopped the worker already; this only
+  // guards against a thread left running (std::thread would terminate).
+  StopWorker();
+  Guard guard(*lock_);
+  // Channels belong to their callers, who may still hold them: they are cut
+  // loose instead of deleted, and a transfer still under way fails.
+  for (TVirtualVexoCommPortSocket* channel : channels_) {
+    if (channel->busy_) channel->EndTransfer(true);
+    channel->port_ = nullptr;
+  }
+  channels_.clear();
+  waitingChannels_.clear();
+  currentChannel_ = nullptr;
+}
+
+bool TVirtualVexoCommPort::Open() {
+  Guard guard(*lock_);
+  // Answers of the previous session never come now: end those transfers.
+  for (TVirtualVexoCommPortSocket* channel : waitingChannels_) channel->EndTransfer(true);
+  waitingChannels_.clear();
+  inputBuffer_.clear();
+  openMark_ = true;
+  return true;
+}
+
+bool TVirtualVexoCommPort::IsOpen() {
+  return false;
+}
+
+bool TVirtualVexoCommPort::Close() {
+  Guard guard(*lock_);
+  openMark_ = false;
+  return true;
+}
+
+TVirtualVexoCommPortSocket* TVirtualVexoCommPort::CreateChannel() {
+  Guard guard(*lock_);
+  auto* channel = new TVirtualVexoCommPortSocket(this, lock_);
+  channels_.push_back(channel);
+  return channel;
+}
+
+void TVirtualVexoCommPort::RemoveChannel(TVirtualVexoCommPortSocket* channel) {
+  Guard guard(*lock_);
+  channels_.erase(std::remove(channels_.begin(), channels_.end(), channel), channels_.end());
+  RemoveWaiting(channel);
+  if (currentChannel_ == channel) currentChannel_ = nullptr;
+}
+
+int TVirtualVexoCommPort::GetAnswerTimeout() {
+  return answerTimeout_;
+}
+
+void TVirtualVexoCommPort::SetBaudRate(unsigned baud) {
+  Guard guard(*lock_);
+  byteRate_ = baud < kMinimumBaud ? kByteRateBelowMinimumBaud : baud / 8;
+}
+
+void TVirtualVexoCommPort::ShowDriverError() {
+  ReportDriverError(kDriverErrorPrefix);
+}
+
+void TVirtualVexoCommPort::ReportDriverError(const std::string& prefix) {
+  boost::shared_ptr<vexo::IPortErrorSink> sink;
+  std::string message;
+  {
+    Guard guard(*lock_);
+    driverFailed_ = true;
+    openMark_ = false;
+    // No transfer can end any more: fail them all now, so nobody waits on a
+    // channel that stays busy for ever.
+    FailAllChannels();
+    message = prefix + (lastError_ ? *lastError_ : std::string(kUnknownProblem));
+    sink = errorSink_;
+  }
+  stopRequested_ = true;
+  sink->PostDriverError(message);
+}
+
+void TVirtualVexoCommPort::SetErrorSink(boost::shared_ptr<vexo::IPortErrorSink> sink) {
+  Guard guard(*lock_);
+  errorSink_ = sink ? std::move(sink) : boost::shared_ptr<vexo::IPortErrorSink>(new vexo::StderrPortErrorSink);
+}
+
+bool TVirtualVexoCommPort::IsDriverFailed() const {
+  Guard guard(*lock_);
+  return driverFailed_;
+}
+
+unsigned TVirtualVexoCommPort::GetByteRate() const {
+  Guard guard(*lock_);
+  return byteRate_;
+}
+
+Tick TVirtualVexoCommPort::GetNextSendTime() const {
+  Guard guard(*lock_);
+  return nextSendTime_;
+}
+
+int TVirtualVexoCommPort::GetResyncCount() const {
+  Guard guard(*lock_);
+  return resyncCount_;
+}
+
+std::size_t TVirtualVexoCommPort::GetInputSize() const {
+  Guard guard(*lock_);
+  return inputBuffer_.size();
+}
+
+std::size_t TVirtualVexoCommPort::GetWaitingCount() const {
+  Guard guard(*lock_);
+  return waitingChannels_.size();
+}
+
+bool TVirtualVexoCommPort::IsWaiting(const TVirtualVexoCommPortSocket* channel) const {
+  Guard guard(*lock_);
+  return std::find(waitingChannels_.begin(), waitingChannels_.end(), channel) != waitingChannels_.end();
+}
+
+void TVirtualVexoCommPort::StartWorker() {
+  Guard guard(*lock_);
+  if (worker_.joinable() || driverFailed_) return;
+  stopRequested_ = false;
+  workerRunning_ = true;
+  worker_ = std::thread(&TVirtualVexoCommPort::Execute, this);
+}
+
+void TVirtualVexoCommPort::StopWorker() {
+  // Never called with the lock held: the worker needs it to finish its pass.
+  stopRequested_ = true;
+  if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
+}
+
+void TVirtualVexoCommPort::SetLastError(const std::string& message) {
+  Guard guard(*lock_);
+  lastError_ = message;
+}
+
+void TVirtualVexoCommPort::ClearLastError() {
+  Guard guard(*lock_);
+  lastError_.reset();
+}
+
+void TVirtualVexoCommPort::Execute() {
+  while (!stopRequested_) {
+    try {
+      ProcessChannels();
+    } catch (const std::exception& error) {
+      SetLastError(error.what());
+      ShowDriverError();
+    } catch (...) {
+      ClearLastError();
+      ShowDriverError();
+    }
+    if (stopRequested_) break;
+    std::this_thread::sleep_for(kWorkerSleep);
+  }
+  workerRunning_ = false;
+}
+
+void TVirtualVexoCommPort::ProcessChannels() {
+  Guard guard(*lock_);
+  if (driverFailed_) return;
+  const Tick now = platform::GetTickCount();
+  if (MaySendAt(now) && !SendPendingRequests(now)) return;
+  if (!ReadInput()) return;
+  if (waitingChannels_.empty()) return;
+
+  TVirtualVexoCommPortSocket* receiver = FindReceiver();
+  if (!receiver) {
+    Resynchronise();
+  } else if (!inputBuffer_.empty()) {
+    Deliver(receiver);
+  }
+  FailOverdueChannels();
+}
+
+bool TVirtualVexoCommPort::SendPendingRequests(Tick now) {
+  // Every pending channel is written in this pass, one after the other, in
+  // creation order; the next send time ends as the last one set it.
+  for (TVirtualVexoCommPortSocket* channel : channels_) {
+    if (!channel->writePending_) continue;
+    channel->writePending_ = false;
+
+    const std::size_t length = channel->request_.size();
+    const double msPerByte = std::ceil(1000.0 / EffectiveByteRate());
+    const Tick writeDeadline = platform::GetTickCount() + ToTicks(kWriteAllowanceMs + msPerByte * length);
+
+    std::size_t written = 0;
+    Tick t = now;
+    if (openMark_ && length > 0) {
+      do {
+        currentChannel_ = channel;
+        if (written < length) {
+          const std::size_t left = length - written;
+          const int count = static_cast<int>(std::min<std::size_t>(left, INT_MAX));
+          const int n = Write(channel->request_.data() + written, count);
+          if (driverFailed_) return false;
+          if (n > 0) {
+            written += std::min(static_cast<std::size_t>(n), left);
+          } else {
+            std::this_thread::yield();  // the device's buffer is full; give it a moment
+          }
+        }
+        t = platform::GetTickCount();
+      } while (written != length && !platform::HasDeadlinePassed(t, writeDeadline));
+    }
+
+    if (written != length) {
+      // The device did not take the whole request in time, or the port is
+      // not open. The prefix stays: the caller may simply start again.
+      channel->busy_ = false;
+      channel->failed_ = true;
+      HoldSendingUntil(t + channel->failurePause_);
+    } else if (channel->expectedLength_ == 0 && channel->answerPrefix_.empty()) {
+      channel->EndTransfer(false);  // nothing to wait for
+      HoldSendingUntil(t);
+    } else {
+      waitingChannels_.push_back(channel);
+      const double bytesPerMs = EffectiveByteRate() * 0.001;
+      channel->answerStartDeadline_ =
+          t + ToTicks(channel->extraAnswerTime_ + kRequestLineFactor * length / bytesPerMs + answerTimeout_);
+      channel->answerEndDeadline_ =
+          channel->answerStartDeadline_ + ToTicks(kAnswerLineFactorBeforeStart * channel->expectedLength_ / bytesPerMs +
+                                                  kAnswerEndAllowanceBeforeStartMs);
+      HoldSendingUntil(channel->answerEndDeadline_ + kSendPauseAfterAnswerEndMs);
+    }
+  }
+  return true;
+}
+
+bool TVirtualVexoCommPort::ReadInput() {
+  if (!openMark_) return true;
+  const unsigned available = GetBytesAvailable();
+  if (driverFailed_) return false;
+  if (available == 0) return true;
+  const int count = static_cast<int>(std::min<unsigned>(available, INT_MAX));
+  readBuffer_.resize(static_cast<std::size_t>(count));
+  const int got = Read(readBuffer_.data(), count);
+  if (driverFailed_) return false;
+  if (got > 0) {
+    inputBuffer_.insert(inputBuffer_.end(), readBuffer_.begin(), readBuffer_.begin() + std::min(got, count));
+  }
+  return true;
+}
+
+TVirtualVexoCommPortSocket* TVirtualVexoCommPort::FindReceiver() {
+  // An answer that has begun keeps its channel until it is complete.
+  for (TVirtualVexoCommPortSocket* channel : waitingChannels_) {
+    if (!channel->answer_.empty()) return channel;
+  }
+  if (inputBuffer_.empty()) return nullptr;
+
+  for (TVirtualVexoCommPortSocket* channel : waitingChannels_) {
+    const std::vector<std::uint8_t>& prefix = channel->answerPrefix_;
+    if (prefix.size() > inputBuffer_.size()) continue;
+    bool matches = true;
+    for (std::size_t k = 0; k < prefix.size() && matches; ++k) {
+      // The length field is not part of what identifies the answer.
+      if (channel->lengthInAnswer_ && (k == 1 || k == 2)) continue;
+      matches = prefix[k] == inputBuffer_[k];
+    }
+    if (!matches) continue;
+
+    if (channel->lengthInAnswer_) {
+      if (inputBuffer_.size() < kLengthFieldEnd) return nullptr;  // wait for the length field
+      const unsigned length = inputBuffer_[1] * 256u + inputBuffer_[2];
+      if (length < kMinLengthInAnswer || length > kMaxLengthInAnswer) return nullptr;
+      channel->expectedLength_ = length;
+    }
+    // The answer has begun: from now on it has its own time on the line.
+    channel->answerEndDeadline_ =
+        platform::GetTickCount() +
+        ToTicks(kAnswerLineFactorAfterStart * channel->expectedLength_ / (EffectiveByteRate() * 0.001) +
+                kAnswerEndAllowanceAfterStartMs);
+    return channel;
+  }
+  return nullptr;
+}
+
+void TVirtualVexoCommPort::Resynchronise() {
+  if (inputBuffer_.size() <= kResyncMinimumInput) return;
+  if (resyncCount_ < kMaxResyncBytes) {
+    inputBuffer_.erase(inputBuffer_.begin());
+    ++resyncCount_;
+    return;
+  }
+  // Too much garbage since the last good answer: the link is out of step.
+  // Fail everything that waits, drop the input and let the line go quiet.
+  HoldSendingUntil(platform::GetTickCount() + static_cast<Tick>(answerTimeout_) + kGiveUpPauseMs);
+  for (TVirtualVexoCommPortSocket* channel : waitingChannels_) channel->EndTransfer(true);
+  waitingChannels_.clear();
+  inputBuffer_.clear();
+}
+
+void TVirtualVexoCommPort::Deliver(TVirtualVexoCommPortSocket* receiver) {
+  const std::size_t expected = receiver->expectedLength_;
+  const std::size_t have = receiver->answer_.size();
+  const std::size_t take = std::min(expected > have ? expected - have : 0, inputBuffer_.size());
+  receiver->answer_.insert(receiver->answer_.end(), inputBuffer_.begin(), inputBuffer_.begin() + take);
+  inputBuffer_.erase(inputBuffer_.begin(), inputBuffer_.begin() + take);
+  if (receiver->answer_.size() < expected) return;
+
+  HoldSendingUntil(platform::GetTickCount() + receiver->successPause_);
+  receiver->EndTransfer(false);
+  RemoveWaiting(receiver);
+  resyncCount_ = 0;
+}
+
+void TVirtualVexoCommPort::FailOverdueChannels() {
+  const Tick t = platform::GetTickCount();
+  // In list order: the last channel to fail sets the pause.
+  for (auto it = waitingChannels_.begin(); it != waitingChannels_.end();) {
+    TVirtualVexoCommPortSocket* channel = *it;
+    const Tick deadline = channel->answer_.empty() ? channel->answerStartDeadline_ : channel->answerEndDeadline_;
+    if (!IsAfter(t, deadline)) {
+      ++it;
+      continue;
+    }
+    // The bytes received so far stay in the answer.
+    HoldSendingUntil(t + channel->failurePause_);
+    channel->EndTransfer(true);
+    it = waitingChannels_.erase(it);
+  }
+}
+
+void TVirtualVexoCommPort::FailAllChannels() {
+  for (TVirtualVexoCommPortSocket* channel : channels_) {
+    if (channel->busy_ || channel->writePending_) channel->EndTransfer(true);
+  }
+  waitingChannels_.clear();
+  inputBuffer_.clear();
+}
+
+void TVirtualVexoCommPort::RemoveWaiting(const TVirtualVexoCommPortSocket* channel) {
+  waitingChannels_.erase(std::remove(waitingChannels_.begin(), waitingChannels_.end(), channel),
+                         waitingChannels_.end());
+}
+
+void TVirtualVexoCommPort::HoldSendingUntil(Tick tick) {
+  nextSendTime_ = tick;
+  sendHold_ = true;
+}
+
+bool TVirtualVexoCommPort::MaySendAt(Tick now) {
+  if (!sendHold_) return true;
+  if (!IsAfter(now, nextSendTime_)) return false;
+  sendHold_ = false;
+  return true;
+}
+
+double TVirtualVexoCommPort::EffectiveByteRate() const {
+  return byteRate_ != 0 ? byteRate_ : kFallbackByteRate;
+}

@@ -1,0 +1,170 @@
+#pragma once
+
+#include <atomic>
+#include <boost/shared_ptr.hpp>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/link/AVirtualVexoCommPort.h"
+#include "core/link/PortErrorSink.h"
+#include "core/link/VirtualVexoCommPortSocket.h"
+#include "platform/clock/Clock.h"
+
+// A communication port with a worker thread of its own, serving any number
+// of logical channels over one serial link. The GUI thread programs and
+// starts channels; the worker writes their requests, collects the received
+// bytes, hands them to the waiting channel whose answer prefix they match and
+// fails channels whose deadlines pass. The device itself (open, close, read,
+// write, bytes waiting, device choice and listing) comes from the derived
+// FTDI and RS-232 ports.
+//
+// Threads: the worker and the GUI thread share only the channels and the
+// port's buffers, all under the port's one re-entrant lock (device calls take
+// it again inside). The most derived class starts the worker as the last step
+// of its constructor (StartWorker) and stops and joins it as the first step of
+// its destructor (StopWorker), so the worker never calls a virtual function of
+// a half-built or half-destroyed object.
+class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
+ public:
+  static constexpr int kAnswerTimeoutMs = 500;
+  // The message a driver failure reaches the user with, followed by the text
+  // of the failure.
+  static constexpr const char* kDriverErrorPrefix = "Hardware communication port driver problem: ";
+  static constexpr const char* kUnknownProblem = "Unknown problem";
+
+  ~TVirtualVexoCommPort() override;
+
+  // Empties the waiting list (failing every channel on it) and the input
+  // buffer and marks the port open; the device classes open the device and
+  // call this first.
+  bool Open() override;
+  // False here; the device classes ask the device and refresh the open mark.
+  bool IsOpen() override;
+  // Clears the open mark.
+  bool Close() override;
+  // A new channel sharing this port's lock, appended to the channel list.
+  // The caller owns it.
+  TVirtualVexoCommPortSocket* CreateChannel() override;
+
+  // One pass of the worker: send phase, read phase, answer matching,
+  // resynchronisation, delivery and deadlines. The worker runs it every
+  // millisecond; tests drive it directly.
+  virtual void ProcessChannels();
+  // Takes a channel off the channel list and every entry of it off the
+  // waiting list (a channel's destructor calls it).
+  virtual void RemoveChannel(TVirtualVexoCommPortSocket* channel);
+  // Device operations. Write is also called straight from the GUI thread,
+  // outside the channel mechanism (the version recognition writes probes).
+  virtual int Read(std::uint8_t* buffer, int count) = 0;
+  virtual unsigned GetBytesAvailable() = 0;
+  virtual int Write(const std::uint8_t* bytes, int count) = 0;
+  // The base of every answer-start deadline (500 ms).
+  virtual int GetAnswerTimeout();
+  // The byte rate used for every time allowance: baud / 8, or 1200 below 8
+  // baud. The device classes also program the device.
+  virtual void SetBaudRate(unsigned baud);
+  // Ends the port after a driver failure: marks it failed for good, fails
+  // every pending and waiting channel, posts the message to the error sink
+  // without waiting and stops the worker.
+  virtual void ShowDriverError();
+
+  // The sink that driver failures are posted to (standard error until set).
+  void SetErrorSink(boost::shared_ptr<vexo::IPortErrorSink> sink);
+  // True after a driver failure: the port makes no further transfers and
+  // every Start fails at once.
+  bool IsDriverFailed() const;
+  bool IsWorkerRunning() const { return workerRunning_.load(); }
+
+  // What the worker's timing works with, read under the lock.
+  unsigned GetByteRate() const;
+  platform::Tick GetNextSendTime() const;
+  int GetResyncCount() const;
+  std::size_t GetInputSize() const;
+  std::size_t GetWaitingCount() const;
+  bool IsWaiting(const TVirtualVexoCommPortSocket* channel) const;
+
+ protected:
+  explicit TVirtualVexoCommPort(boost::shared_ptr<vexo::IPortErrorSink> errorSink = {});
+
+  // Called by the most derived constructor, last.
+  void StartWorker();
+  // Called by the most derived destructor, first; also safe to call again.
+  void StopWorker();
+
+  std::recursive_mutex& GetLock() const { return *lock_; }
+  // The failure text that ShowDriverError reports.
+  void SetLastError(const std::string& message);
+  void ClearLastError();
+  // ShowDriverError with the given message prefix.
+  void ReportDriverError(const std::string& prefix);
+
+  // Runs one call into the device driver. A driver that throws has failed
+  // for good: the failure is reported through ShowDriverError and `fallback`
+  // is the result.
+  template <class T, class Call>
+  T CallDriver(T fallback, Call&& call) {
+    try {
+      return call();
+    } catch (const std::exception& error) {
+      SetLastError(error.what());
+    } catch (...) {
+      ClearLastError();
+    }
+    ShowDriverError();
+    return fallback;
+  }
+
+  // The device is open: set by Open, cleared by Close, refreshed by the
+  // device classes' IsOpen. The worker writes and reads only while it is set.
+  bool openMark_ = false;
+
+ private:
+  friend class TVirtualVexoCommPortSocket;
+
+  void Execute();
+  // Each returns false when a device call ended the port (driver failure).
+  bool SendPendingRequests(platform::Tick now);
+  bool ReadInput();
+  TVirtualVexoCommPortSocket* FindReceiver();
+  void Resynchronise();
+  void Deliver(TVirtualVexoCommPortSocket* receiver);
+  void FailOverdueChannels();
+  void FailAllChannels();
+  void RemoveWaiting(const TVirtualVexoCommPortSocket* channel);
+  // The next send is held until a tick after `tick`.
+  void HoldSendingUntil(platform::Tick tick);
+  bool MaySendAt(platform::Tick now);
+  // The byte rate for the time allowances; before the first SetBaudRate the
+  // slowest rate of the link (9600 baud) stands in.
+  double EffectiveByteRate() const;
+
+  // Shared with every channel, so a channel that outlives its port still has
+  // a lock to take.
+  std::shared_ptr<std::recursive_mutex> lock_;
+  int answerTimeout_ = kAnswerTimeoutMs;
+  unsigned byteRate_ = 0;
+  platform::Tick nextSendTime_ = 0;
+  // Whether nextSendTime_ still holds the sending back. Once it has passed the
+  // hold is dropped, so a stale tick never looks like the future after the
+  // 32-bit wrap.
+  bool sendHold_ = false;
+  std::vector<TVirtualVexoCommPortSocket*> channels_;
+  TVirtualVexoCommPortSocket* currentChannel_ = nullptr;
+  std::vector<std::uint8_t> readBuffer_;
+  std::vector<std::uint8_t> inputBuffer_;
+  std::vector<TVirtualVexoCommPortSocket*> waitingChannels_;
+  int resyncCount_ = 0;
+  std::optional<std::string> lastError_;
+  bool driverFailed_ = false;
+  boost::shared_ptr<vexo::IPortErrorSink> errorSink_;
+
+  std::thread worker_;
+  std::atomic<bool> stopRequested_{false};
+  std::atomic<bool> workerRunning_{false};
+};

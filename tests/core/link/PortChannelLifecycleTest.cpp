@@ -1,0 +1,334 @@
+// A channel's life on its port: start, release, open and close of the port,
+// destruction on either side, and the end of a port after a driver failure.
+#include "PortFixture.h"
+#include "core/link/VirtualVexoCommPort.h"
+#include "support/WaitUntil.h"
+
+namespace port_test {
+namespace {
+
+using ::testing::ElementsAre;
+using testing_support::WaitUntil;
+
+using PortChannelTest = PortFixture;
+
+TEST_F(PortChannelTest, ChannelThatNeverRanIsIdleFailedAndEmpty) {
+  Channel channel = NewChannel();
+  EXPECT_FALSE(channel->IsBusy());
+  EXPECT_FALSE(channel->IsInTransfer());
+  EXPECT_TRUE(channel->IsFailed());
+  EXPECT_TRUE(channel->GetAnswer().empty());
+}
+
+TEST_F(PortChannelTest, StartOnAClosedPortFailsAtOnceAndWritesNothing) {
+  port_.Close();
+  Channel channel = NewChannel();
+  StartExchange(*channel, {0x01}, {0xF0}, 2);
+  EXPECT_FALSE(channel->IsBusy());
+  EXPECT_TRUE(channel->IsFailed());
+  Pass();
+  EXPECT_TRUE(port_.Written().empty());
+}
+
+TEST_F(PortChannelTest, StartAsksTheDeviceSoAnUnpluggedAdapterFailsTheTransfer) {
+  port_.SetDevicePresent(false);
+  Channel channel = NewChannel();
+  StartExchange(*channel, {0x01}, {0xF0}, 2);
+  EXPECT_FALSE(channel->IsBusy());
+  EXPECT_TRUE(channel->IsFailed());
+}
+
+TEST_F(PortChannelTest, StartOnABusyChannelChangesNothing) {
+  Channel channel = NewChannel();
+  StartExchange(*channel, {0x01}, {0xF0}, 3);
+  Pass();
+  port_.Feed({0xF0, 0x01});
+  Pass();
+  ASSERT_EQ(channel->GetAnswer().size(), 2u);
+
+  channel->Start();
+  EXPECT_FALSE(channel->IsWritePending());
+  EXPECT_EQ(channel->GetAnswer().size(), 2u);
+  port_.Feed({0x02});
+  Pass();
+  EXPECT_EQ(channel->GetAnswer(), (Bytes{0xF0, 0x01, 0x02}));
+  EXPECT_EQ(port_.Written(), (Bytes{0x01}));
+}
+
+TEST_F(PortChannelTest, StartEmptiesThePreviousAnswerAndKeepsItsOutcomeUntilTheTransferEnds) {
+  Channel channel = NewChannel();
+  StartExchange(*channel, {0x01}, {0xF0}, 2);
+  Pass();
+  PassAt(channel->GetAnswerStartDeadline() + 1);
+  ASSERT_TRUE(channel->IsFailed());
+
+  clock_.Advance(100);
+  StartExchange(*channel, {0x01}, {0xF0}, 2);
+  EXPECT_TRUE(channel->IsBusy());
+  EXPECT_TRUE(channel->IsFailed());
+  Pass();
+  port_.Feed({0xF0, 0x42});
+  Pass();
+  EXPECT_FALSE(channel->IsFailed());
+  EXPECT_EQ(channel->GetAnswer(), (Bytes{0xF0, 0x42}));
+}
+
+TEST_F(PortChannelTest, ReleaseOfTheChannelWrittenLastLetsTheNextOneGoRightAfter) {
+  Channel first = NewChannel();
+  Channel second = NewChannel();
+  StartExchange(*first, {0x01}, {0xF0}, 2);
+  Pass();
+  StartExchange(*second, {0x02}, {0xF1}, 2);
+
+  const Tick releasedAt = kStart + 40;
+  clock_.Set(releasedAt);
+  first->Release();
+  EXPECT_FALSE(first->IsBusy());
+  EXPECT_FALSE(port_.IsWaiting(first.get()));
+  EXPECT_EQ(port_.GetNextSendTime(), releasedAt);
+
+  port_.ClearWritten();
+  Pass();
+  EXPECT_TRUE(port_.Written().empty());
+  PassAt(releasedAt + 1);
+  EXPECT_EQ(port_.Written(), (Bytes{0x02}));
+}
+
+TEST_F(PortChannelTest, ReleaseOfAnotherChannelKeepsTheHold) {
+  Channel first = NewChannel();
+  Channel second = NewChannel();
+  StartExchange(*first, {0x01}, {0xF0}, 2);
+  StartExchange(*second, {0x02}, {0xF1}, 2);
+  Pass();
+  const Tick hold = port_.GetNextSendTime();
+
+  first->Release();  // the second one was written last
+  EXPECT_EQ(port_.GetNextSendTime(), hold);
+  EXPECT_FALSE(port_.IsWaiting(first.get()));
+  EXPECT_TRUE(port_.IsWaiting(second.get()));
+}
+
+TEST_F(PortChannelTest, ReleaseOfAPendingChannelDropsTheWrite) {
+  Channel channel = NewChannel();
+  StartExchange(*channel, {0x01}, {0xF0}, 2);
+  channel->Release();
+  Pass();
+  EXPECT_TRUE(port_.Written().empty());
+  EXPECT_FALSE(channel->IsBusy());
+}
+
+TEST_F(PortChannelTest, LateAnswerAfterReleaseNeverReachesTheReleasedChannel) {
+  Channel channel = NewChannel();
+  StartExchange(*channel, {0x01}, {0xF0}, 2);
+  Pass();
+  channel->Release();
+  ASSERT_TRUE(channel->IsFailed());  // the outcome of the transfer before
+
+  port_.Feed({0xF0, 0x42});
+  Passes(3);
+  EXPECT_TRUE(channel->GetAnswer().empty());
+  EXPECT_TRUE(channel->IsFailed());
+  PassAt(channel->GetAnswerEndDeadline() + 1);
+  EXPECT_TRUE(channel->IsFailed());
+  EXPECT_FALSE(channel->IsBusy());
+}
+
+TEST_F(PortChannelTest, StartOnAClosedPortAlsoEndsAnAwaitedAnswer) {
+  Channel channel = NewChannel();
+  StartExchange(*channel, {0x01}, {0xF0}, 2);
+  Pass();
+  port_.Close();
+  channel->Start();
+  EXPECT_FALSE(channel->IsBusy());
+  EXPECT_FALSE(port_.IsWaiting(channel.get()));
+}
+
+TEST_F(PortChannelTest, OpenFailsEveryChannelItStopsWaitingFor) {
+  Channel waiting = NewChannel();
+  Channel pending = NewChannel();
+  StartExchange(*waiting, {0x01}, {0xF0}, 2);
+  Pass();
+  port_.Feed({0xF0});
+  StartExchange(*pending, {0x02}, {0xF1}, 2);
+
+  port_.Open();
+  EXPECT_FALSE(waiting->IsBusy());
+  EXPECT_TRUE(waiting->IsFailed());
+  EXPECT_EQ(port_.GetWaitingCount(), 0u);
+  EXPECT_EQ(port_.GetInputSize(), 0u);
+  // A request not yet written goes out on the reopened device.
+  EXPECT_TRUE(pending->IsBusy());
+  EXPECT_TRUE(pending->IsWritePending());
+}
+
+TEST_F(PortChannelTest, PendingRequestOnAPortClosedMeanwhileFailsAtItsTurn) {
+  Channel channel = NewChannel();
+  StartExchange(*channel, {0x01}, {0xF0}, 2);
+  port_.Close();
+  Pass();
+  EXPECT_TRUE(port_.Written().empty());
+  EXPECT_FALSE(channel->IsBusy());
+  EXPECT_TRUE(channel->IsFailed());
+  EXPECT_EQ(port_.GetNextSendTime(), kStart + TVirtualVexoCommPortSocket::kDefaultFailurePauseMs);
+}
+
+TEST_F(PortChannelTest, DestroyedChannelLeavesThePortAndItsAnswerIsNoOnesBytes) {
+  Channel doomed = NewChannel();
+  Channel other = NewChannel();
+  StartExchange(*doomed, {0x01}, {0xF0}, 2);
+  StartExchange(*other, {0x02}, {0xF1}, 2);
+  Pass();
+  doomed.reset();
+  EXPECT_EQ(port_.GetWaitingCount(), 1u);
+
+  port_.Feed({0xF1, 0x00});
+  Pass();
+  EXPECT_FALSE(other->IsBusy());
+  EXPECT_FALSE(other->IsFailed());
+}
+
+TEST(PortLifetime, ChannelOutlivingItsPortFailsItsTransferAndEveryLaterStart) {
+  testing_support::ScopedManualClock clock(100);
+  Channel channel;
+  {
+    FakeCommPort port;
+    port.SetBaudRate(9600);
+    port.Open();
+    channel.reset(port.CreateChannel());
+    channel->SetRequest({0x01});
+    channel->SetExpectedLength(2);
+    channel->Start();
+    port.ProcessChannels();
+    ASSERT_TRUE(channel->IsBusy());
+  }
+  EXPECT_FALSE(channel->IsBusy());
+  EXPECT_TRUE(channel->IsFailed());
+  channel->Start();
+  EXPECT_FALSE(channel->IsBusy());
+  channel->Release();
+}
+
+TEST_F(PortChannelTest, DriverFailureFailsEveryTransferAndEveryLaterStart) {
+  expectDriverErrors_ = true;
+  Channel waiting = NewChannel();
+  Channel pending = NewChannel();
+  Channel idle = NewChannel();
+  StartExchange(*idle, {0x03}, {}, 0);
+  StartExchange(*waiting, {0x01}, {0xF0}, 2);
+  Pass();
+  ASSERT_FALSE(idle->IsFailed());
+  StartExchange(*pending, {0x02}, {0xF1}, 2);
+
+  port_.ShowDriverError();
+  EXPECT_THAT(sink_->Messages(), ElementsAre("Hardware communication port driver problem: Unknown problem"));
+  EXPECT_TRUE(port_.IsDriverFailed());
+  for (const Channel* channel : {&waiting, &pending}) {
+    EXPECT_FALSE((*channel)->IsBusy());
+    EXPECT_TRUE((*channel)->IsFailed());
+  }
+  EXPECT_FALSE(idle->IsFailed());  // a transfer that had ended keeps its outcome
+
+  // The device still says it is open, but the port is done for good.
+  StartExchange(*idle, {0x03}, {}, 0);
+  EXPECT_FALSE(idle->IsBusy());
+  EXPECT_TRUE(idle->IsFailed());
+  port_.ClearWritten();
+  port_.Feed({0xF0, 0x00});
+  PassAt(kStart + 100000);
+  EXPECT_TRUE(port_.Written().empty());
+}
+
+TEST_F(PortChannelTest, DeviceFailureInADrivenPassReachesTheCaller) {
+  Channel channel = NewChannel();
+  StartExchange(*channel, {0x01}, {0xF0}, 2);
+  port_.FailNextDeviceCall(std::string("no device"));
+  EXPECT_THROW(Pass(), std::runtime_error);
+}
+
+// The worker thread itself: a few exchanges end to end. The manual clock
+// stands still, so no deadline passes while the test waits for the worker.
+class PortWorkerTest : public ::testing::Test {
+ protected:
+  PortWorkerTest() : sink_(new RecordingErrorSink), port_(FakeCommPort::Worker::kRunning, sink_) {
+    port_.SetBaudRate(57600);
+    port_.Open();
+  }
+
+  testing_support::ScopedManualClock clock_{5000};
+  boost::shared_ptr<RecordingErrorSink> sink_;
+  FakeCommPort port_;
+};
+
+TEST_F(PortWorkerTest, WorkerWritesTheRequestAndDeliversTheAnswer) {
+  ASSERT_TRUE(port_.IsWorkerRunning());
+  Channel channel(port_.CreateChannel());
+  StartExchange(*channel, {0xF0, 0x01, 0xF1}, {0xF0, 0x01}, 4);
+  ASSERT_TRUE(WaitUntil([&] { return port_.Written().size() == 3; }));
+
+  port_.Feed({0xF0, 0x01, 0x07, 0xF8});
+  ASSERT_TRUE(WaitUntil([&] { return !channel->IsBusy(); }));
+  EXPECT_FALSE(channel->IsFailed());
+  EXPECT_EQ(channel->GetAnswer(), (Bytes{0xF0, 0x01, 0x07, 0xF8}));
+  EXPECT_THAT(sink_->Messages(), ::testing::IsEmpty());
+}
+
+struct WorkerFailureCase {
+  const char* name;
+  std::optional<std::string> thrown;
+  const char* message;
+};
+
+void PrintTo(const WorkerFailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PortWorkerFailureTest : public PortWorkerTest, public ::testing::WithParamInterface<WorkerFailureCase> {};
+
+TEST_P(PortWorkerFailureTest, DriverFailureIsPostedAndEndsTheWorkerAndEveryTransfer) {
+  Channel waiting(port_.CreateChannel());
+  Channel pending(port_.CreateChannel());
+  StartExchange(*waiting, {0x01}, {0xF0}, 2);
+  ASSERT_TRUE(WaitUntil([&] { return port_.IsWaiting(waiting.get()); }));
+  // The link is held until the first answer's D2 has passed, so the second
+  // request stays pending when the device fails.
+  StartExchange(*pending, {0x02}, {0xF1}, 2);
+
+  port_.FailNextDeviceCall(GetParam().thrown);
+  ASSERT_TRUE(WaitUntil([&] { return !port_.IsWorkerRunning(); }));
+  EXPECT_THAT(sink_->Messages(), ElementsAre(GetParam().message));
+  EXPECT_TRUE(port_.IsDriverFailed());
+  EXPECT_FALSE(waiting->IsBusy());
+  EXPECT_TRUE(waiting->IsFailed());
+  EXPECT_FALSE(pending->IsBusy());
+  EXPECT_TRUE(pending->IsFailed());
+
+  pending->Start();
+  EXPECT_FALSE(pending->IsBusy());
+  EXPECT_TRUE(pending->IsFailed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, PortWorkerFailureTest,
+    ::testing::Values(WorkerFailureCase{"WithMessage", std::string("device vanished"),
+                                        "Hardware communication port driver problem: device vanished"},
+                      WorkerFailureCase{"WithoutMessage", std::nullopt,
+                                        "Hardware communication port driver problem: Unknown problem"}),
+    [](const ::testing::TestParamInfo<WorkerFailureCase>& info) { return info.param.name; });
+
+TEST(PortWorkerLifetime, PortWithBusyChannelsStopsItsWorkerWhenDestroyed) {
+  testing_support::ScopedManualClock clock(5000);
+  Channel channel;
+  {
+    FakeCommPort port(FakeCommPort::Worker::kRunning);
+    port.SetBaudRate(9600);
+    port.Open();
+    channel.reset(port.CreateChannel());
+    StartExchange(*channel, {0x01}, {0xF0}, 2);
+    ASSERT_TRUE(WaitUntil([&] { return port.IsWaiting(channel.get()); }));
+  }
+  EXPECT_FALSE(channel->IsBusy());
+  EXPECT_TRUE(channel->IsFailed());
+}
+
+}  // namespace
+}  // namespace port_test
