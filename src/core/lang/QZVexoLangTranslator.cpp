@@ -1,11 +1,10 @@
 #include "core/lang/QZVexoLangTranslator.h"
 
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
+#include "core/foundation/FormatFloat.h"
 #include "core/lang/LanguageFile.h"
 
 namespace {
@@ -45,13 +44,8 @@ std::string TQZVexoLangTranslator::ReplacementText() const {
   switch (mode_) {
     case Replacement::kInteger:
       return std::to_string(replacement_integer_);
-    case Replacement::kNumber: {
-      const double rounded = std::round(replacement_number_);
-      if (rounded == 0.0) return "0";
-      char text[400];
-      std::snprintf(text, sizeof(text), "%.0f", rounded);
-      return text;
-    }
+    case Replacement::kNumber:
+      return vexo::FormatFloat(replacement_number_, "0");
     case Replacement::kText:
       break;
   }
