@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/foundation/SerializacjaDanych.h"
+#include "platform/zip/ZipArchive.h"
+
+// The typed stream whose load and save go to one entry of a ZIP archive,
+// optionally protected by a password (the firmware packages are such
+// archives). Entries are only ever read into memory, never extracted to disk.
+class TSerializacjaDanychZPlikuZip : public TSerializacjaDanych {
+ public:
+  TSerializacjaDanychZPlikuZip() = default;
+
+  // Stores the content as the named entry (added, or replaced in place),
+  // encrypted when a password was given to OpenZip. False when no archive is
+  // set, the archive is read-only, or adding the entry or writing the archive
+  // fails. The position then stands at the end of the content.
+  bool SaveToFile(const std::string& entryName) override;
+  // Loads the named entry into the stream, position 0. False, content
+  // unchanged, when the entry, the archive or the password is missing or
+  // wrong.
+  bool LoadFromFile(const std::string& entryName) override;
+
+  // Sets the archive and its password for the loads and saves that follow. A
+  // non-empty password makes every later save encrypted, also after a later
+  // OpenZip with an empty password.
+  virtual void OpenZip(const std::string& archiveFileName, const std::string& password);
+  // Empty while no archive is set.
+  virtual std::string GetZipFileName();
+  // The entry names in the order of the archive's directory.
+  virtual std::vector<std::string> GetEntryNames();
+
+ private:
+  platform::ZipArchive zip_;
+};

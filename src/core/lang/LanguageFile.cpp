@@ -1,0 +1,56 @@
+#include "core/lang/LanguageFile.h"
+
+#include <cstdint>
+
+#include "core/foundation/WholeFile.h"
+
+namespace vexo {
+
+std::vector<std::string> SplitLanguageLines(std::string_view bytes, LineBreaks breaks) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const char c = bytes[i];
+    if (c == '\n') {
+      std::size_t end = i;
+      if (breaks == LineBreaks::kLineFeed && end > start && bytes[end - 1] == '\r') --end;
+      lines.emplace_back(bytes.substr(start, end - start));
+      start = ++i;
+    } else if (c == '\r' && breaks == LineBreaks::kAny) {
+      lines.emplace_back(bytes.substr(start, i - start));
+      ++i;
+      if (i < bytes.size() && bytes[i] == '\n') ++i;
+      start = i;
+    } else {
+      ++i;
+    }
+  }
+  if (start < bytes.size()) {
+    std::size_t end = bytes.size();
+    if (breaks == LineBreaks::kLineFeed && bytes[end - 1] == '\r') --end;
+    lines.emplace_back(bytes.substr(start, end - start));
+  }
+  return lines;
+}
+
+std::optional<std::string> FindLanguageText(const std::vector<std::string>& lines, std::string_view key) {
+  for (const std::string& line : lines) {
+    if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=') {
+      return line.substr(line.find('=') + 1);
+    }
+  }
+  return std::nullopt;
+}
+
+bool ReadLanguageFile(const std::string& path, std::string& bytes) {
+  std::vector<std::uint8_t> raw;
+  if (!ReadWholeFile(path, raw)) {
+    bytes.clear();
+    return false;
+  }
+  bytes.assign(raw.begin(), raw.end());
+  return true;
+}
+
+}  // namespace vexo

@@ -1,0 +1,437 @@
+#include "core/link/NumericParams.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/link/ParamRounding.h"
+
+namespace {
+
+// A code the unsigned byte can hold; anything else is capped to the byte's
+// range instead of wrapping into an unrelated setting.
+std::uint8_t UnsignedByteCode(double code) {
+  return static_cast<std::uint8_t>(vexo::CapCode(code, 0, 255));
+}
+
+// The same for a signed byte: -128..127, stored as its two's-complement byte.
+std::uint8_t SignedByteCode(double code) {
+  return static_cast<std::uint8_t>(static_cast<std::int8_t>(vexo::CapCode(code, -128, 127)));
+}
+
+// Stands for "far above any limit": the value of inverse-function code 0.
+constexpr double kInverseOfZero = 9999999999999.0;
+// A candidate far from any real value, the start of the inverse-function walk.
+constexpr double kFarCandidate = 1.864712049423024e18;
+// Tolerance of the walk's comparisons with the precision.
+constexpr double kWalkTolerance = 1e-8;
+
+}  // namespace
+
+// ---- one byte -------------------------------------------------------------
+
+TVXPar_template1ByteParam::TVXPar_template1ByteParam(TVirtualVexoTransmissionPacket* ownerPacket, double min,
+                                                     double max, double resolution)
+    : TVirtualVexoScalarParam(ownerPacket), resolution_(resolution) {
+  min_ = min;
+  max_ = max;
+  values_.assign(1, 0.0);
+  raw_bytes_.assign(1, 0);
+}
+
+void TVXPar_template1ByteParam::SetValue(unsigned index, double value) {
+  values_.at(index) = Clamp(value);
+  BeginEdit();
+  raw_bytes_.at(0) = UnsignedByteCode(vexo::RoundHalfUp(values_[0] / resolution_));
+  ValueSet();
+}
+
+void TVXPar_template1ByteParam::StepUp() {
+  SetFirstValue(values_.at(0) + resolution_);
+}
+
+void TVXPar_template1ByteParam::StepDown() {
+  SetFirstValue(values_.at(0) - resolution_);
+}
+
+void TVXPar_template1ByteParam::DecodeRaw() {
+  if (!decode_pending_) return;
+  decode_pending_ = false;
+  values_.at(0) = raw_bytes_.at(0) * resolution_;
+  DecodeDone();
+}
+
+void TVXPar_template1ByteParam::EncodeRaw() {
+  if (!encode_pending_) return;
+  encode_pending_ = false;
+  raw_bytes_.at(0) = UnsignedByteCode(vexo::RoundHalfUp(values_.at(0) / resolution_));
+}
+
+void TVXPar_template1ByteParam::CopyLimitsFrom(TVXPar_template1ByteParam* other) {
+  if (other == nullptr) return;
+  min_ = other->min_;
+  max_ = other->max_;
+  resolution_ = other->resolution_;
+  decode_pending_ = true;
+}
+
+void TVXPar_template1ByteParam::SetMinMax(double min, double max) {
+  min_ = min;
+  max_ = max;
+  decode_pending_ = true;
+}
+
+void TVXPar_template1ByteParam::SetResolution(double resolution) {
+  resolution_ = resolution;
+  decode_pending_ = true;
+}
+
+// ---- one byte with offset -------------------------------------------------
+
+TVXPar_template1ByteWithOffsetParam::TVXPar_template1ByteWithOffsetParam(TVirtualVexoTransmissionPacket* ownerPacket,
+                                                                         double min, double max, double resolution,
+                                                                         double offset)
+    : TVXPar_template1ByteParam(ownerPacket, min, max, resolution), offset_(offset) {}
+
+std::uint8_t TVXPar_template1ByteWithOffsetParam::Code() const {
+  return UnsignedByteCode(vexo::RoundHalfEven((values_.at(0) - offset_) / resolution_));
+}
+
+void TVXPar_template1ByteWithOffsetParam::SetValue(unsigned index, double value) {
+  values_.at(index) = Clamp(value);
+  BeginEdit();
+  raw_bytes_.at(0) = Code();
+  ValueSet();
+}
+
+void TVXPar_template1ByteWithOffsetParam::DecodeRaw() {
+  if (!decode_pending_) return;
+  decode_pending_ = false;
+  values_.at(0) = raw_bytes_.at(0) * resolution_ + offset_;
+  DecodeDone();
+}
+
+void TVXPar_template1ByteWithOffsetParam::EncodeRaw() {
+  if (!encode_pending_) return;
+  encode_pending_ = false;
+  values_.at(0) = Clamp(values_.at(0));
+  raw_bytes_.at(0) = Code();
+}
+
+// ---- inverse function -----------------------------------------------------
+
+TVXPar_template1ByteFunkcjaOdwroconaParam::TVXPar_template1ByteFunkcjaOdwroconaParam(
+    TVirtualVexoTransmissionPacket* ownerPacket, double min, double max, double factor, double offset)
+    : TVXPar_template1ByteParam(ownerPacket, min, max, factor), offset_(offset) {}
+
+double TVXPar_template1ByteFunkcjaOdwroconaParam::ValueOfCode(double code) const {
+  if (code != 0) return (1.0 / code) * resolution_ + offset_;
+  return kInverseOfZero * resolution_ + offset_;
+}
+
+double TVXPar_template1ByteFunkcjaOdwroconaParam::RoundToPrecision(double x) const {
+  // Models always set a positive precision; without one the value stays as is.
+  if (!(precision_ > 0.0) || !std::isfinite(precision_)) return x;
+  const double digits = std::clamp(vexo::RoundHalfEven(std::log10(precision_)), -128.0, 127.0);
+  const double scale = std::pow(10.0, digits);
+  return vexo::Truncate(x / scale + 0.5) * scale;
+}
+
+std::uint8_t TVXPar_template1ByteFunkcjaOdwroconaParam::Code() const {
+  const double v = values_.at(0);
+  const double base = v != 0 ? v : min_;
+  return UnsignedByteCode(vexo::Truncate(resolution_ / (base - offset_) + 0.5));
+}
+
+void TVXPar_template1ByteFunkcjaOdwroconaParam::SetValue(unsigned index, double value) {
+  values_.at(index) = RoundToPrecision(Clamp(value));
+  BeginEdit();
+  raw_bytes_.at(0) = Code();
+  ValueSet();
+}
+
+void TVXPar_template1ByteFunkcjaOdwroconaParam::DecodeRaw() {
+  if (!decode_pending_) return;
+  decode_pending_ = false;
+  values_.at(0) = RoundToPrecision(ValueOfCode(raw_bytes_.at(0)));
+  DecodeDone();
+}
+
+void TVXPar_template1ByteFunkcjaOdwroconaParam::EncodeRaw() {
+  if (!encode_pending_) return;
+  encode_pending_ = false;
+  values_.at(0) = Clamp(values_.at(0));
+  raw_bytes_.at(0) = Code();
+}
+
+void TVXPar_template1ByteFunkcjaOdwroconaParam::StepToNextCode(int direction) {
+  // Only the sense of the direction counts, so the walk stays inside 0..255
+  // and always ends.
+  if (direction == 0) return;
+  const int step = direction < 0 ? -1 : +1;
+  const double v = values_.at(0);
+  int code = Code();
+  if (step < 0 && code > 0) code += step;
+  if (step > 0 && code < 255) code += step;
+  // Walk to the first code whose value differs from the shown one by at least
+  // one display step, remembering the one before it.
+  double candidate = kFarCandidate;
+  double previous = candidate;
+  do {
+    previous = candidate;
+    candidate = ValueOfCode(code);
+    if (step < 0) {
+      if (code <= 0) break;
+    } else if (code >= 255) {
+      break;
+    }
+    code += step;
+  } while (std::fabs(candidate - v) < precision_ + kWalkTolerance);
+  if (std::fabs(candidate - v) < std::fabs(previous - v)) {
+    SetFirstValue(candidate);
+  } else if (std::fabs(previous - v) <= precision_ - kWalkTolerance) {
+    SetFirstValue(candidate);
+  } else {
+    SetFirstValue(previous);
+  }
+}
+
+// ---- signed byte ----------------------------------------------------------
+
+TVXPar_template1ByteZnakParam::TVXPar_template1ByteZnakParam(TVirtualVexoTransmissionPacket* ownerPacket, double min,
+                                                             double max, double resolution)
+    : TVirtualVexoScalarParam(ownerPacket), resolution_(resolution) {
+  min_ = min;
+  max_ = max;
+  values_.assign(1, 0.0);
+  raw_bytes_.assign(1, 0);
+}
+
+std::uint8_t TVXPar_template1ByteZnakParam::Code() const {
+  return SignedByteCode(vexo::RoundHalfEven(values_.at(0) / resolution_));
+}
+
+void TVXPar_template1ByteZnakParam::SetValue(unsigned index, double value) {
+  values_.at(index) = Clamp(value);
+  BeginEdit();
+  raw_bytes_.at(0) = Code();
+  ValueSet();
+}
+
+void TVXPar_template1ByteZnakParam::StepUp() {
+  SetFirstValue(values_.at(0) + resolution_);
+}
+
+void TVXPar_template1ByteZnakParam::StepDown() {
+  SetFirstValue(values_.at(0) - resolution_);
+}
+
+void TVXPar_template1ByteZnakParam::DecodeRaw() {
+  if (!decode_pending_) return;
+  decode_pending_ = false;
+  values_.at(0) = static_cast<std::int8_t>(raw_bytes_.at(0)) * resolution_;
+  DecodeDone();
+}
+
+void TVXPar_template1ByteZnakParam::EncodeRaw() {
+  if (!encode_pending_) return;
+  encode_pending_ = false;
+  values_.at(0) = Clamp(values_.at(0));
+  raw_bytes_.at(0) = Code();
+}
+
+void TVXPar_template1ByteZnakParam::SetMinMax(double min, double max) {
+  min_ = min;
+  max_ = max;
+  decode_pending_ = true;
+}
+
+// ---- two bytes ------------------------------------------------------------
+
+TVXPar_template2ByteParam::TVXPar_template2ByteParam(TVirtualVexoTransmissionPacket* ownerPacket, double min,
+                                                     double max, double resolution)
+    : TVirtualVexoScalarParam(ownerPacket), resolution_(resolution) {
+  min_ = min;
+  max_ = max;
+  values_.assign(1, 0.0);
+  raw_bytes_.assign(2, 0);
+}
+
+void TVXPar_template2ByteParam::Encode() {
+  const std::uint32_t word = vexo::LowBits32(vexo::RoundHalfUp(values_.at(0) / resolution_));
+  raw_bytes_.at(0) = static_cast<std::uint8_t>(word);
+  raw_bytes_.at(1) = static_cast<std::uint8_t>(word >> 8);
+}
+
+void TVXPar_template2ByteParam::SetValue(unsigned index, double value) {
+  values_.at(index) = Clamp(value);
+  BeginEdit();
+  Encode();
+  ValueSet();
+}
+
+void TVXPar_template2ByteParam::StepUp() {
+  SetFirstValue(values_.at(0) + resolution_);
+}
+
+void TVXPar_template2ByteParam::StepDown() {
+  SetFirstValue(values_.at(0) - resolution_);
+}
+
+void TVXPar_template2ByteParam::DecodeRaw() {
+  if (!decode_pending_) return;
+  decode_pending_ = false;
+  values_.at(0) = GetRawWord() * resolution_;
+  DecodeDone();
+}
+
+void TVXPar_template2ByteParam::EncodeRaw() {
+  if (!encode_pending_) return;
+  encode_pending_ = false;
+  values_.at(0) = Clamp(values_.at(0));
+  Encode();
+}
+
+void TVXPar_template2ByteParam::CopyLimitsFrom(TVXPar_template2ByteParam* other) {
+  if (other == nullptr) return;
+  min_ = other->min_;
+  max_ = other->max_;
+  resolution_ = other->resolution_;
+  decode_pending_ = true;
+}
+
+int TVXPar_template2ByteParam::GetRawWord() const {
+  return raw_bytes_.at(1) * 256 + raw_bytes_.at(0);
+}
+
+void TVXPar_template2ByteParam::SetMinMax(double min, double max) {
+  min_ = min;
+  max_ = max;
+  decode_pending_ = true;
+}
+
+void TVXPar_template2ByteParam::SetResolution(double resolution) {
+  resolution_ = resolution;
+  decode_pending_ = true;
+}
+
+// ---- four bytes -----------------------------------------------------------
+
+TVXPar_template4ByteParam::TVXPar_template4ByteParam(TVirtualVexoTransmissionPacket* ownerPacket, double min,
+                                                     double max, double resolution)
+    : TVirtualVexoScalarParam(ownerPacket), resolution_(resolution) {
+  min_ = min;
+  max_ = max;
+  values_.assign(1, 0.0);
+  raw_bytes_.assign(4, 0);
+}
+
+void TVXPar_template4ByteParam::Encode() {
+  const std::uint32_t number = vexo::LowBits32(vexo::Truncate(values_.at(0) / resolution_));
+  for (int i = 0; i < 4; ++i) raw_bytes_.at(i) = static_cast<std::uint8_t>(number >> (8 * i));
+}
+
+void TVXPar_template4ByteParam::SetValue(unsigned index, double value) {
+  values_.at(index) = Clamp(value);
+  BeginEdit();
+  Encode();
+  ValueSet();
+}
+
+void TVXPar_template4ByteParam::StepUp() {
+  SetFirstValue(values_.at(0) + resolution_);
+}
+
+void TVXPar_template4ByteParam::StepDown() {
+  SetFirstValue(values_.at(0) - resolution_);
+}
+
+void TVXPar_template4ByteParam::DecodeRaw() {
+  if (!decode_pending_) return;
+  decode_pending_ = false;
+  std::uint32_t number = 0;
+  for (int i = 3; i >= 0; --i) number = (number << 8) | raw_bytes_.at(i);
+  values_.at(0) = number * resolution_;
+  DecodeDone();
+}
+
+void TVXPar_template4ByteParam::EncodeRaw() {
+  if (!encode_pending_) return;
+  encode_pending_ = false;
+  values_.at(0) = Clamp(values_.at(0));
+  Encode();
+}
+
+void TVXPar_template4ByteParam::SetMinMax(double min, double max) {
+  min_ = min;
+  max_ = max;
+  decode_pending_ = true;
+}
+
+// ---- multi-bit value ------------------------------------------------------
+
+TVXPar_templateMultiBitValueParam::TVXPar_templateMultiBitValueParam(TVirtualVexoTransmissionPacket* ownerPacket,
+                                                                     int bitCount, double min, double max, double step,
+                                                                     double offset)
+    : TVirtualVexoScalarParam(ownerPacket), bit_count_(std::max(bitCount, 0)), step_(step), offset_(offset) {
+  min_ = min;
+  max_ = max;
+  values_.assign(1, 0.0);
+  raw_bits_.assign(static_cast<std::size_t>(bit_count_), 0);
+}
+
+void TVXPar_templateMultiBitValueParam::Encode() {
+  // The code is capped to what the bit group holds.
+  const auto width = static_cast<std::size_t>(bit_count_);
+  const std::int64_t highest = width >= 63 ? std::numeric_limits<std::int64_t>::max() : (std::int64_t{1} << width) - 1;
+  const std::int64_t code = vexo::CapCode(vexo::RoundHalfEven((values_.at(0) - offset_) / step_), 0, highest);
+  for (std::size_t i = 0; i < width; ++i) raw_bits_.at(i) = i < 63 ? static_cast<std::uint8_t>((code >> i) & 1) : 0;
+}
+
+void TVXPar_templateMultiBitValueParam::SetValue(unsigned index, double value) {
+  values_.at(index) = Clamp(value);
+  BeginEdit();
+  Encode();
+  ValueSet();
+}
+
+void TVXPar_templateMultiBitValueParam::StepUp() {
+  SetFirstValue(values_.at(0) + step_);
+}
+
+void TVXPar_templateMultiBitValueParam::StepDown() {
+  SetFirstValue(values_.at(0) - step_);
+}
+
+void TVXPar_templateMultiBitValueParam::DecodeRaw() {
+  if (!decode_pending_) return;
+  decode_pending_ = false;
+  double code = 0.0;
+  for (std::size_t i = 0; i < raw_bits_.size(); ++i) {
+    if (raw_bits_[i] == 1) code += std::ldexp(1.0, static_cast<int>(i));
+  }
+  values_.at(0) = offset_ + step_ * code;
+  DecodeDone();
+}
+
+void TVXPar_templateMultiBitValueParam::EncodeRaw() {
+  if (!encode_pending_) return;
+  encode_pending_ = false;
+  Encode();
+}
+
+void TVXPar_templateMultiBitValueParam::SetMinMax(double min, double max) {
+  min_ = min;
+  max_ = max;
+  decode_pending_ = true;
+}
+
+void TVXPar_templateMultiBitValueParam::SetStep(double step) {
+  step_ = step;
+  decode_pending_ = true;
+}
+
+void TVXPar_templateMultiBitValueParam::SetOffset(double offset) {
+  offset_ = offset;
+  decode_pending_ = true;
+}

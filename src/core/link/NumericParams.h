@@ -1,0 +1,190 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/link/VirtualVexoScalarParam.h"
+
+// The seven numeric parameter kinds. Each holds one value (v) in engineering
+// units and converts it to and from the raw image with its own rounding:
+//
+//   kind                     value                       rounding of the code
+//   one byte                 r x res                     half up
+//   one byte with offset     r x res + offset            half to even
+//   inverse function         factor / r + offset         half up (and to a precision)
+//   signed byte              s x res                     half to even
+//   two bytes                (raw1 x 256 + raw0) x res   half up
+//   four bytes               uint32 x res                toward zero
+//   multi-bit value          offset + step x c           half to even
+//
+// A local write (SetValue) clamps the value to [min, max], stores it, opens
+// the edit, encodes and queues the write. The one-byte codes are capped to
+// what the byte holds (0..255, -128..127 for the signed kind) and the bit
+// group to its width, so an out-of-range value never wraps into another
+// setting; the two- and four-byte kinds keep the low bits of the code, their
+// limits being the only bound.
+
+// One unsigned byte times a resolution.
+class TVXPar_template1ByteParam : public TVirtualVexoScalarParam {
+ public:
+  TVXPar_template1ByteParam(TVirtualVexoTransmissionPacket* ownerPacket, double min, double max, double resolution);
+
+  void SetValue(unsigned index, double value) override;
+  void StepUp() override;
+  void StepDown() override;
+  std::string GetClassName() const override { return "TVXPar_template1ByteParam"; }
+  void DecodeRaw() override;
+  void EncodeRaw() override;
+  double GetResolution() const override { return resolution_; }
+
+  // Copies min, max and resolution (not an offset or precision).
+  virtual void CopyLimitsFrom(TVXPar_template1ByteParam* other);
+  virtual void SetMinMax(double min, double max);
+  virtual void SetResolution(double resolution);
+
+ protected:
+  double resolution_;
+};
+
+// One unsigned byte times a resolution plus an offset.
+class TVXPar_template1ByteWithOffsetParam : public TVXPar_template1ByteParam {
+ public:
+  TVXPar_template1ByteWithOffsetParam(TVirtualVexoTransmissionPacket* ownerPacket, double min, double max,
+                                      double resolution, double offset);
+
+  void SetValue(unsigned index, double value) override;
+  std::string GetClassName() const override { return "TVXPar_template1ByteWithOffsetParam"; }
+  void DecodeRaw() override;
+  void EncodeRaw() override;
+
+  virtual void SetOffset(double offset) { offset_ = offset; }
+
+ protected:
+  std::uint8_t Code() const;
+
+  double offset_;
+};
+
+// A factor divided by one unsigned byte, plus an offset: a smaller code is a
+// greater value. Values are rounded to a decimal precision, and the steps
+// walk to the next code whose value differs by at least one precision step.
+class TVXPar_template1ByteFunkcjaOdwroconaParam : public TVXPar_template1ByteParam {
+ public:
+  TVXPar_template1ByteFunkcjaOdwroconaParam(TVirtualVexoTransmissionPacket* ownerPacket, double min, double max,
+                                            double factor, double offset);
+
+  void SetValue(unsigned index, double value) override;
+  void StepUp() override { StepToNextCode(-1); }
+  void StepDown() override { StepToNextCode(+1); }
+  std::string GetClassName() const override { return "TVXPar_template1ByteFunkcjaOdwroconaParam"; }
+  void DecodeRaw() override;
+  void EncodeRaw() override;
+
+  // direction -1: towards smaller codes (greater values), +1 the other way.
+  virtual void StepToNextCode(int direction);
+  virtual void SetOffset(double offset) { offset_ = offset; }
+  virtual void SetPrecision(double precision) { precision_ = precision; }
+  virtual double GetPrecision() const { return precision_; }
+
+ private:
+  // The value a code stands for (code 0: far above any limit).
+  double ValueOfCode(double code) const;
+  double RoundToPrecision(double x) const;
+  // The code of the first value, capped to 0..255.
+  std::uint8_t Code() const;
+
+  double offset_;
+  double precision_ = 0.0;
+};
+
+// One signed byte times a resolution.
+class TVXPar_template1ByteZnakParam : public TVirtualVexoScalarParam {
+ public:
+  TVXPar_template1ByteZnakParam(TVirtualVexoTransmissionPacket* ownerPacket, double min, double max, double resolution);
+
+  void SetValue(unsigned index, double value) override;
+  void StepUp() override;
+  void StepDown() override;
+  std::string GetClassName() const override { return "TVXPar_template1ByteZnakParam"; }
+  void DecodeRaw() override;
+  void EncodeRaw() override;
+
+  virtual void SetMinMax(double min, double max);
+
+ protected:
+  std::uint8_t Code() const;
+
+  double resolution_;
+};
+
+// An unsigned 16-bit little-endian number times a resolution.
+class TVXPar_template2ByteParam : public TVirtualVexoScalarParam {
+ public:
+  TVXPar_template2ByteParam(TVirtualVexoTransmissionPacket* ownerPacket, double min, double max, double resolution);
+
+  void SetValue(unsigned index, double value) override;
+  void StepUp() override;
+  void StepDown() override;
+  std::string GetClassName() const override { return "TVXPar_template2ByteParam"; }
+  void DecodeRaw() override;
+  void EncodeRaw() override;
+  double GetResolution() const override { return resolution_; }
+
+  virtual void CopyLimitsFrom(TVXPar_template2ByteParam* other);
+  // raw byte 1 x 256 + raw byte 0.
+  virtual int GetRawWord() const;
+  virtual void SetMinMax(double min, double max);
+  virtual void SetResolution(double resolution);
+
+ private:
+  void Encode();
+
+  double resolution_;
+};
+
+// An unsigned 32-bit little-endian number times a resolution.
+class TVXPar_template4ByteParam : public TVirtualVexoScalarParam {
+ public:
+  TVXPar_template4ByteParam(TVirtualVexoTransmissionPacket* ownerPacket, double min, double max, double resolution);
+
+  void SetValue(unsigned index, double value) override;
+  void StepUp() override;
+  void StepDown() override;
+  std::string GetClassName() const override { return "TVXPar_template4ByteParam"; }
+  void DecodeRaw() override;
+  void EncodeRaw() override;
+
+  virtual void SetMinMax(double min, double max);
+
+ private:
+  void Encode();
+
+  double resolution_;
+};
+
+// An offset plus a step times the number formed by a group of raw bits
+// (raw bit 0 the least significant).
+class TVXPar_templateMultiBitValueParam : public TVirtualVexoScalarParam {
+ public:
+  TVXPar_templateMultiBitValueParam(TVirtualVexoTransmissionPacket* ownerPacket, int bitCount, double min, double max,
+                                    double step, double offset);
+
+  void SetValue(unsigned index, double value) override;
+  void StepUp() override;
+  void StepDown() override;
+  std::string GetClassName() const override { return "TVXPar_templateMultiBitValueParam"; }
+  void DecodeRaw() override;
+  void EncodeRaw() override;
+  double GetResolution() const override { return step_; }
+
+  virtual void SetMinMax(double min, double max);
+  virtual void SetStep(double step);
+  virtual void SetOffset(double offset);
+
+ private:
+  void Encode();
+
+  int bit_count_;
+  double step_;
+  double offset_;
+};
