@@ -161,8 +161,10 @@ class Control : public Component {
   // Controls without a click of their own (panels, labels, images...) click
   // on a left-button release over them after a press on them.
   void SetClickOnMouseRelease(bool on) { click_on_release_ = on; }
-  // The colour role the control's Color paints.
+  bool ClaimsMouse() const { return click_on_release_ || static_cast<bool>(on_mouse_down_); }
+  // Paints the control's Color (its background role, filled).
   virtual void ApplyColor();
+  bool IsColorSet() const { return color_set_; }
 
  private:
   friend class DockLayout;
@@ -217,6 +219,9 @@ class ControlOf : public Base, public Control {
   void mousePressEvent(QMouseEvent* event) override {
     HandleMousePress(event);
     Base::mousePressEvent(event);
+    // A control that clicks or reports presses keeps the press (and so the
+    // release) instead of letting it pass to its parent.
+    if (ClaimsMouse()) event->accept();
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
     Base::mouseReleaseEvent(event);
