@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 #include "ui/vcl/Color.h"
 #include "ui/vcl/DockInfo.h"
@@ -200,6 +201,11 @@ template <class Base>
 class ControlOf : public Base, public Control {
  public:
   explicit ControlOf(QWidget* parent = nullptr) : Base(parent), Control(this) { AttachToParent(); }
+  // Further arguments of the Qt widget's constructor (window flags).
+  template <class... Args>
+  ControlOf(QWidget* parent, Args&&... args) : Base(parent, std::forward<Args>(args)...), Control(this) {
+    AttachToParent();
+  }
   ~ControlOf() override { DetachFromParent(); }
 
  protected:
