@@ -1,5 +1,6 @@
 #include "ui/vcl/Control.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QPalette>
 #include <algorithm>
@@ -11,6 +12,12 @@ namespace vcl {
 
 Control* AsControl(QWidget* widget) {
   return dynamic_cast<Control*>(widget);
+}
+
+void DeliverResize(QWidget* widget, const QSize& old_size) {
+  if (widget->isVisible() || widget->size() == old_size) return;
+  QResizeEvent event(widget->size(), old_size);
+  QCoreApplication::sendEvent(widget, &event);
 }
 
 Control::Control(QWidget* self) : self_(self) {}
@@ -88,6 +95,7 @@ void Control::SetBounds(int left, int top, int width, int height) {
   const QRect old = self_->geometry();
   const QRect requested(left, top, width, height);
   self_->setGeometry(requested);
+  DeliverResize(self_, old.size());
   if (DockLayout* layout = ParentLayout()) {
     const Align align = dock_.align;
     const bool top_written = (align == Align::Top || align == Align::Bottom) && top != old.top();

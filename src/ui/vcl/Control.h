@@ -77,7 +77,7 @@ class Control : public Component {
   // Docking. Controls docked the same way are stacked inward from the edge in
   // the order they were docked (the first top-docked control is topmost).
   Align GetAlign() const { return dock_.align; }
-  void SetAlign(Align align);
+  virtual void SetAlign(Align align);
   const Anchors& GetAnchors() const { return dock_.anchors; }
   void SetAnchors(const Anchors& anchors);
   const SizeConstraints& GetConstraints() const { return dock_.constraints; }
@@ -195,6 +195,11 @@ class Control : public Component {
 
 // The control of a widget, or null when the widget is no control of the layer.
 Control* AsControl(QWidget* widget);
+
+// Qt holds back the resize event of a hidden widget until it is shown; the
+// widgets that lay out their own parts in it (scroll areas, spin boxes) get
+// it at once, so that their geometry holds headless as well.
+void DeliverResize(QWidget* widget, const QSize& old_size);
 
 // A concrete control: the Qt widget with the shared behaviour mixed in.
 template <class Base>

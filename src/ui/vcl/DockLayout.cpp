@@ -240,6 +240,7 @@ void DockLayout::AlignOnce() {
     const QSize before = widget->size();
     widget->setGeometry(target);
     if (widget->size() != before) resized.push_back(widget);
+    DeliverResize(widget, before);
   };
 
   for (Align pass : kDockingPasses) {
