@@ -48,9 +48,19 @@ void Form::WatchWindowKeys() {
 
 void Form::SetMenu(MainMenu* menu) {
   menu_ = menu;
-  DockLayout* layout = DockLayout::Of(this);
-  layout->setMenuBar(menu ? menu->GetMenuBar() : nullptr);
-  layout->Realign();
+  DockLayout::Of(this)->setMenuBar(menu ? menu->GetMenuBar() : nullptr);
+  MenuBarChanged();
+}
+
+void Form::MenuBarChanged() {
+  // The menu bar takes room above the client area, which keeps its size.
+  const int now = DockLayout::Of(this)->MenuBarHeight();
+  if (now == menu_height_) return;
+  const int client_height = height() - menu_height_;
+  menu_height_ = now;
+  resize(width(), client_height + now);
+  Realign();
+  NotifyResized();
 }
 
 void Form::SetVisible(bool visible) {
@@ -65,6 +75,7 @@ void Form::SetVisible(bool visible) {
 
 void Form::showEvent(QShowEvent* event) {
   ControlOf<QWidget>::showEvent(event);
+  MenuBarChanged();
   WatchWindowKeys();
   Realign();
   if (!event->spontaneous() && on_show_) on_show_(this);

@@ -47,6 +47,9 @@ class Form : public ControlOf<QWidget> {
   void SetKeyPreview(bool preview);
   MainMenu* GetMenu() const { return menu_; }
   void SetMenu(MainMenu* menu);
+  // Keeps the client height when the menu bar's height changes (entries
+  // added to an empty bar, a new font).
+  void MenuBarChanged();
 
   void SetVisible(bool visible) override;
   ModalResult ShowModal();
@@ -81,6 +84,7 @@ class Form : public ControlOf<QWidget> {
   bool key_preview_ = false;
   bool forwarding_key_ = false;
   MainMenu* menu_ = nullptr;
+  int menu_height_ = 0;  // the menu bar height the window's height allows for
   bool modal_ = false;
   ModalResult modal_result_ = ModalResult::None;
   QPointer<QEventLoop> modal_loop_;

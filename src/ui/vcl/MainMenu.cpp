@@ -82,6 +82,7 @@ void MenuItem::Insert(int index, MenuItem* item) {
   items_.insert(items_.begin() + index, item);
   item->parent_item_ = this;
   item->setParent(this);
+  BarChanged();
 }
 
 void MenuItem::Remove(MenuItem* item) {
@@ -90,6 +91,12 @@ void MenuItem::Remove(MenuItem* item) {
   items_.erase(it);
   if (QWidget* container = Container()) container->removeAction(item->action_);
   item->parent_item_ = nullptr;
+  BarChanged();
+}
+
+void MenuItem::BarChanged() {
+  if (!root_of_bar_ || !bar_) return;
+  if (Form* form = ParentForm(bar_)) form->MenuBarChanged();
 }
 
 void MenuItem::Delete(int index) {

@@ -67,6 +67,8 @@ class MenuItem : public QObject, public Component {
   // Where the entries' actions go: the submenu, or the bar of a root entry
   // (null once the bar is gone).
   QWidget* Container();
+  // A root entry tells its form when the bar's entries change.
+  void BarChanged();
   void Triggered();
 
   QAction* action_;

@@ -8,6 +8,7 @@ namespace vcl {
 
 TabSheet::TabSheet(PageControl* page_control) : ControlOf<QWidget>(page_control), page_control_(page_control) {
   DockLayout::Ensure(this);
+  SetColor(clBtnFace);
   SetVisible(false);
   SetAlign(Align::Client);
   page_control->AddPage(this);

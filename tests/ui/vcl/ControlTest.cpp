@@ -204,6 +204,8 @@ struct ColorCase {
   QColor rgb;
 };
 
+void PrintTo(const ColorCase& color_case, std::ostream* os) { *os << std::hex << color_case.color; }
+
 class ColorTest : public ::testing::TestWithParam<ColorCase> {};
 
 TEST_P(ColorTest, NamedColoursAreBlueGreenRedNumbers) {

@@ -11,9 +11,11 @@
 #include "support/qt/RecordingCanvas.h"
 #include "support/qt/WidgetDriver.h"
 #include "ui/vcl/Bevel.h"
+#include "ui/vcl/Button.h"
 #include "ui/vcl/DrawGrid.h"
 #include "ui/vcl/Gauge.h"
 #include "ui/vcl/Image.h"
+#include "ui/vcl/Label.h"
 #include "ui/vcl/Panel.h"
 #include "ui/vcl/ProgressBar.h"
 #include "ui/vcl/ScrollBar.h"
@@ -330,6 +332,38 @@ TEST_F(SplitterTest, WithAutoSnapADragBelowTheMinimumCollapses) {
   Drag(-250);
   EXPECT_EQ(tabs_->GetHeight(), 0);
   EXPECT_EQ(splitter_->GetTop(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DisplayTest, ABitButtonShowsItsGlyphAndClicks) {
+  QPixmap glyph(16, 16);
+  glyph.fill(Qt::green);
+  auto* button = new vcl::BitButton(host_);
+  button->setObjectName("Info");
+  button->SetBounds(10, 10, 30, 30);
+  button->SetGlyph(glyph);
+  EXPECT_EQ(button->iconSize(), QSize(16, 16));
+  EXPECT_FALSE(button->icon().isNull());
+  button->SetOnClick(MakeClosure(&recorder_, &EventRecorder::Click));
+  MouseClick(button);
+  EXPECT_EQ(recorder_.events, std::vector<std::string>{"click Info"});
+}
+
+TEST_F(DisplayTest, LabelsAndImagesClick) {
+  auto* label = new vcl::Label(host_);
+  label->setObjectName("Caption");
+  label->SetCaption("Gas pressure");
+  auto* image = new vcl::Image(host_);
+  image->setObjectName("Led");
+  image->SetBounds(100, 10, 20, 20);
+  label->SetOnClick(MakeClosure(&recorder_, &EventRecorder::Click));
+  image->SetOnClick(MakeClosure(&recorder_, &EventRecorder::Click));
+  MouseClick(label);
+  MouseClick(image);
+  EXPECT_EQ(recorder_.events, (std::vector<std::string>{"click Caption", "click Led"}));
 }
 
 }  // namespace

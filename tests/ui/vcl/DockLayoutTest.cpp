@@ -184,6 +184,8 @@ struct AnchorCase {
   QRect after_growth;  // placed at (300, 200, 50, 20) in 400 x 300, host grown to 500 x 360
 };
 
+void PrintTo(const AnchorCase& anchor_case, std::ostream* os) { *os << anchor_case.name; }
+
 class AnchorTest : public DockTest, public ::testing::WithParamInterface<AnchorCase> {};
 
 TEST_P(AnchorTest, KeepsTheDistancesToItsAnchors) {
