@@ -75,7 +75,8 @@ class Control : public Component {
   virtual void SetClientHeight(int height);
 
   // Docking. Controls docked the same way are stacked inward from the edge in
-  // the order they were docked (the first top-docked control is topmost).
+  // the order they were put into the parent (the first top-docked control
+  // is topmost, the first bottom-docked one lowest).
   Align GetAlign() const { return dock_.align; }
   virtual void SetAlign(Align align);
   const Anchors& GetAnchors() const { return dock_.anchors; }

@@ -42,7 +42,8 @@ class Form : public ControlOf<QWidget> {
   bool GetStayOnTop() const { return stay_on_top_; }
   void SetStayOnTop(bool stay_on_top);
   // With key preview the form's key handlers see every key of the form
-  // first, whichever control has the focus, and may swallow it.
+  // first, whichever control has the focus, and may swallow it; without it
+  // they see the keys that no control took.
   bool GetKeyPreview() const { return key_preview_; }
   void SetKeyPreview(bool preview);
   MainMenu* GetMenu() const { return menu_; }
