@@ -401,6 +401,20 @@ TEST_F(ConnectedModelTest, WriteIsSentOnTheModelsChannelAndCommittedByTheAnswer)
   EXPECT_EQ(first_.bytes(), Bytes{0x10});
 }
 
+// After a failed transfer on the model's channel the port waits 500 ms.
+TEST_F(ConnectedModelTest, FailedTransferHoldsThePortBackHalfASecond) {
+  model_.Connect();
+  PacketOutcomes outcomes(firstPacket_);
+  first_.Edit({0x10});
+  model_.Process();
+  port_->ProcessChannels();  // written; no answer comes
+  clock_.Advance(1000);
+  port_->ProcessChannels();
+  model_.Process();
+  EXPECT_EQ(outcomes.failed, 1);
+  EXPECT_EQ(port_->GetNextSendTime(), clock_.NowMs() + TVirtualVexoBase::kChannelFailurePauseMs);
+}
+
 // Every packet gets an outcome: the one in flight is cancelled and its
 // channel released, the queued one fails, and both edits roll back.
 TEST_F(ConnectedModelTest, DisconnectEndsEveryPacketAndRollsTheirEditsBack) {
