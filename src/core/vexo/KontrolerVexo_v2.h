@@ -14,11 +14,8 @@ class TAVirtualVexoCommPort;
 class TAVirtualVexoCommPortSocket;
 class TAVirtualVexoScalarParam;
 class TInicjalizatorWersji;
-class TKontrolerMarkiVexo_v2;
-class TVirtVexoParamBucket;
 class TVirtualVexoInternalParam;
 class TVirtualVexoTransmissionPacket;
-class TVirtualVexoTransmissionQueue;
 class TVirtualVexoTransmissionQueue_v2;
 
 namespace vexo {

@@ -17,24 +17,28 @@ namespace {
 
 using Request = vexo::IVexo2Host::Request;
 
+// A request of constant bytes: address, command, sub-bytes, then zero
+// bytes up to the payload length the controller expects of the command (the
+// test model's requests carry no parameters).
 struct RequestSpec {
   Request request;
-  std::vector<std::uint8_t> bytes;  // address, command, sub-bytes
+  std::vector<std::uint8_t> bytes;
+  std::size_t zeros;
   int data_length;
   bool modifies_settings;
 };
 
 const RequestSpec kRequests[] = {
-    {Request::kLiveFrameFast, {0xF0, 0x01, 0x01}, 68, false},
-    {Request::kLiveFrame, {0xF0, 0x01, 0x01}, 68, false},
-    {Request::kCommand5Image, {0xF0, 0x05, 0x00}, 1021, true},
-    {Request::kBootloaderInfo, {0xF0, 0x08, 0x08}, 15, true},
-    {Request::kMemoryImage, {0xF0, 0x0C, 0x00}, 1021, false},
-    {Request::kClearErrors, {0xF0, 0x10, 0x00}, 0, true},
-    {Request::kSettingsBlock, {0xF0, 0x1A}, 0, true},
-    {Request::kFactorySettings, {0xF0, 0x26}, 1021, true},
-    {Request::kLambdaKind, {0xF0, 0x39}, 0, true},
-    {Request::kInformationArea, {0xF0, 0x3B}, 255, false},
+    {Request::kLiveFrameFast, {0xF0, 0x01, 0x01}, 0, 68, false},
+    {Request::kLiveFrame, {0xF0, 0x01, 0x01}, 0, 68, false},
+    {Request::kCommand5Image, {0xF0, 0x05, 0x00}, 0, 1021, true},
+    {Request::kBootloaderInfo, {0xF0, 0x08, 0x08}, 0, 15, true},
+    {Request::kMemoryImage, {0xF0, 0x0C, 0x00}, 0, 1021, false},
+    {Request::kClearErrors, {0xF0, 0x10, 0x00}, 0, 0, true},
+    {Request::kSettingsBlock, {0xF0, 0x1A}, 682, 0, true},
+    {Request::kFactorySettings, {0xF0, 0x26}, 0, 1021, true},
+    {Request::kLambdaKind, {0xF0, 0x39}, 1, 0, true},
+    {Request::kInformationArea, {0xF0, 0x3B}, 255, 255, false},
 };
 
 enum class Kind {
@@ -133,9 +137,11 @@ const Row kRows[] = {
     {1521, 1528, Kind::kBit, 2, 0, 0, 0, 0, Owner::kClearErrors},
 };
 
-void Compose(TVXTransmissionCombinedPacket_v2& packet, const std::vector<std::uint8_t>& bytes, int dataLength) {
+void Compose(TVXTransmissionCombinedPacket_v2& packet, const std::vector<std::uint8_t>& bytes, std::size_t zeros,
+             int dataLength) {
   packet.SetDataLength(dataLength);
   for (std::uint8_t byte : bytes) packet.AssignConstByte(byte);
+  for (std::size_t i = 0; i < zeros; ++i) packet.AssignConstByte(0);
   packet.AssignEnd();
 }
 
@@ -151,13 +157,13 @@ TestModel::TestModel(boost::shared_ptr<TAVirtualVexoCommPort> port) : TVirtualVe
   for (const RequestSpec& spec : kRequests) {
     TVirtualVexoTransmissionQueue* queue = spec.request == Request::kLiveFrameFast ? fast_queue_.get() : GetQueue();
     auto packet = std::make_unique<TVXTransmissionCombinedPacket_v2>(queue, 10, spec.modifies_settings);
-    Compose(*packet, spec.bytes, spec.data_length);
+    Compose(*packet, spec.bytes, spec.zeros, spec.data_length);
     requests_[spec.request] = std::move(packet);
   }
   settings_packet_ = std::make_unique<TVXTransmissionCombinedPacket_v2>(GetQueue(), 10, true);
-  Compose(*settings_packet_, {0xF0, 0x2B}, 0);
+  Compose(*settings_packet_, {0xF0, 0x2B}, 1, 0);  // as the working-pressure write
   valve_packet_ = std::make_unique<TVXTransmissionCombinedPacket_v2>(GetQueue(), 10, false);
-  Compose(*valve_packet_, {0xF0, 0x03}, 0);
+  Compose(*valve_packet_, {0xF0, 0x03}, 2, 0);
 
   for (const Row& row : kRows) {
     for (int number = row.first; number <= row.last; ++number) {
