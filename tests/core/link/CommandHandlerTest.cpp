@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/shared_ptr.hpp>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/foundation/SerializacjaDanych.h"
+#include "core/link/AVirtualVexoCommPort.h"
 #include "core/link/FakePacket.h"
+#include "core/link/TransmissionCombinedPacket.h"
 #include "core/link/VirtVexoParamBucket.h"
+#include "core/link/VirtualVexoBase.h"
+#include "support/FakeCommPort.h"
+#include "support/ManualClock.h"
 
 namespace {
 
@@ -126,6 +134,75 @@ TEST(CommandTest, LivesInTheParameterTableLikeAnyParameter) {
   EXPECT_EQ(stream.GetSize(), 0);
   EXPECT_EQ(cmd.GetClassName(), "TVXCmd_templateSimple");
   EXPECT_EQ(cmd.GetNumber(), 42u);
+}
+
+// ---- through the model's queue and port -----------------------------------------
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A command packet of constant request bytes, answered by 0xAA and one byte.
+class CommandPacket : public TVXTransmissionCombinedPacket {
+ public:
+  explicit CommandPacket(TVirtualVexoTransmissionQueue* queue) : TVXTransmissionCombinedPacket(queue, 10) {
+    AssignConstByte(0x26);
+    AssignConstByte(0x01);
+    AssignEnd();
+  }
+  void Start(TAVirtualVexoCommPortSocket* channel) override {
+    Bytes request;
+    BuildRequestData(request);
+    channel->SetRequest(request);
+    channel->SetAnswerPrefix({0xAA});
+    channel->SetExpectedLength(2);
+    channel->Start();
+    OnSent.Notify();
+  }
+  void Cancel() override { OnFailed.Notify(); }
+  void TakeAnswer(TAVirtualVexoCommPortSocket* channel) override {
+    if (channel->IsFailed()) {
+      OnFailed.Notify();
+    } else {
+      OnDone.Notify();
+    }
+  }
+};
+
+class CommandOnTheLinkTest : public ::testing::Test {
+ protected:
+  CommandOnTheLinkTest() {
+    port_->SetBaudRate(9600);
+    port_->Open();
+    model_.Connect();
+  }
+  testing_support::ScopedManualClock clock_{1000};
+  boost::shared_ptr<testing_support::FakeCommPort> port_{
+      new testing_support::FakeCommPort(testing_support::FakeCommPort::Worker::kDriven)};
+  TVirtualVexoBase model_{port_, ""};
+  CommandPacket packet_{model_.GetQueue()};
+  TVXCmd_templateSimple cmd_{&packet_};
+  Outcomes outcomes_{cmd_};
+};
+
+TEST_F(CommandOnTheLinkTest, TheAnsweredRequestReportsDone) {
+  cmd_.Execute();
+  model_.Process();
+  port_->ProcessChannels();
+  EXPECT_EQ(port_->Written(), (Bytes{0x26, 0x01}));
+  EXPECT_TRUE(cmd_.IsExecuting());
+  port_->Feed({0xAA, 0x00});
+  port_->ProcessChannels();
+  model_.Process();
+  EXPECT_EQ(outcomes_.seen, std::vector<std::string>{"done"});
+}
+
+TEST_F(CommandOnTheLinkTest, AnUnansweredRequestReportsFailed) {
+  cmd_.Execute();
+  model_.Process();
+  port_->ProcessChannels();
+  clock_.Advance(1000);
+  port_->ProcessChannels();
+  model_.Process();
+  EXPECT_EQ(outcomes_.seen, std::vector<std::string>{"failed"});
 }
 
 }  // namespace
