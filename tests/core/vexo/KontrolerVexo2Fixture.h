@@ -117,7 +117,23 @@ class KontrolerVexo2Test : public ::testing::Test {
     }
   }
   TKontrolerVexo_v2& logic() { return model_->Logic(); }
-  TimeRecordParam& Record(int number) { return dynamic_cast<TimeRecordParam&>(*model_->Param(number)); }
+  // A time record as the controller reports it in its information area.
+  void ReceiveRecord(int number, int year, int month, int day, int hour, int minute, int second, std::uint32_t pcId) {
+    const int bytes[] = {year & 0xFF,
+                         (year >> 8) & 0xFF,
+                         month,
+                         day,
+                         hour,
+                         minute,
+                         second,
+                         static_cast<int>(pcId & 0xFF),
+                         static_cast<int>((pcId >> 8) & 0xFF),
+                         static_cast<int>((pcId >> 16) & 0xFF),
+                         static_cast<int>(pcId >> 24)};
+    auto& record = dynamic_cast<TVirtualVexoHardParameter&>(*model_->Param(number));
+    for (unsigned i = 0; i < 11; ++i) record.PutReceivedByte(i, static_cast<std::uint8_t>(bytes[i]));
+    record.DecodeRaw();
+  }
   int ErrorBoxes() const { return static_cast<int>(sink_.boxes().size()); }
 
   testing_support::ScopedManualClock clock_{1000};

@@ -5,8 +5,10 @@
 
 #include "KontrolerVexo2TestKinds.h"
 #include "core/link/AVirtualVexoCommPort.h"
+#include "core/link/ArrayParams.h"
 #include "core/link/BitParams.h"
 #include "core/link/CustomByteParam.h"
+#include "core/link/DateTimeParams.h"
 #include "core/link/NumericParams.h"
 #include "core/link/StringParams.h"
 #include "core/link/VirtVexoParamBucket.h"
@@ -52,7 +54,7 @@ enum class Kind {
   kTimeRecord,
   kByteArray,  // count, resolution, offset; min, max in d, e
   kMapPoints,
-  kWorkTimeView,  // the counter of the number itself
+  kWorkTimeView,  // the HHMMSS view of a raw seconds counter
 };
 
 enum class Owner { kNone, kSettings, kInformationArea, kClearErrors, kLambdaKind, kValve };
@@ -229,19 +231,29 @@ TestModel::TestModel(boost::shared_ptr<TAVirtualVexoCommPort> port) : TVirtualVe
           }
           break;
         case Kind::kTimeRecord:
-          if (number <= 615 || number >= 620) Add(std::make_unique<TimeRecordParam>(owner), number);
+          if (number == 613) {
+            Add(std::make_unique<TVXPar_ObszarCzasDataZBlokadaZapisu>(owner), number);
+          } else if (number <= 615 || number >= 620) {
+            Add(std::make_unique<TVXPar_ObszarCzas>(owner), number);
+          }
           break;
         case Kind::kByteArray:
-          Add(std::make_unique<ByteArrayParam>(owner, static_cast<unsigned>(row.a), row.b, row.c, row.d, row.e),
-              number);
+          if (row.c == 0) {
+            Add(std::make_unique<TVXPar_templateMultiByteParam>(owner, static_cast<int>(row.a), row.b, row.d, row.e),
+                number);
+          } else {
+            Add(std::make_unique<TVXPar_templateMultiByteWithOffsetParam>(owner, static_cast<int>(row.a), row.c, row.b,
+                                                                          row.d, row.e),
+                number);
+          }
           break;
         case Kind::kMapPoints:
           Add(std::make_unique<MapPointsParam>(), number);
           break;
         case Kind::kWorkTimeView: {
-          // The counter itself stands for its HHMMSS view.
+          // The raw seconds counter is not registered; its HHMMSS view is.
           auto counter = std::make_unique<TVXPar_template4ByteParam>(owner, 0, 4294967296.0, 0.5);
-          GetBucket().RegisterParam(counter.get(), static_cast<unsigned>(number), "counter");
+          Add(std::make_unique<TVXParConv_SekNaHHMMSS>(counter.get(), 0), number);
           counters_[number] = std::move(counter);
           break;
         }

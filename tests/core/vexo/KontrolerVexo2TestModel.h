@@ -81,6 +81,7 @@ class TestModel final : public TVirtualVexoBase, public vexo::IVexo2Host, public
   std::map<Request, std::unique_ptr<TVXTransmissionCombinedPacket_v2>> requests_;
   std::unique_ptr<TVXTransmissionCombinedPacket_v2> settings_packet_;
   std::unique_ptr<TVXTransmissionCombinedPacket_v2> valve_packet_;
+  // The counters outlive the views that show them.
   std::map<int, std::unique_ptr<TVirtualVexoScalarParam>> counters_;
   std::vector<std::unique_ptr<TVirtualVexoInternalParam>> params_;
   std::unique_ptr<TKontrolerVexo_v2> logic_;

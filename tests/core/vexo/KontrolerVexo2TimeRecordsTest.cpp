@@ -64,7 +64,7 @@ class TimeRecordsTest : public KontrolerVexo2Test {
   }
   // The set-up the warranty notice reacts to: the latest modification came
   // from another PC at 10:00 today.
-  void ModifiedByAnotherPc() { Record(620).Receive(2012, 5, 15, 10, 0, 0, kOtherPc); }
+  void ModifiedByAnotherPc() { ReceiveRecord(620, 2012, 5, 15, 10, 0, 0, kOtherPc); }
 
   static constexpr Stamp kNow = {2012, 5, 15, 14, 30, 45, kThisPc};
 };
@@ -121,7 +121,7 @@ TEST_F(TimeRecordsTest, ConfirmedChangeFromAnotherPcShiftsTheList) {
 
 TEST_F(TimeRecordsTest, SamePcIsAcceptedWithoutTheNotice) {
   Connect();
-  Record(620).Receive(2012, 5, 15, 10, 0, 0, kThisPc);
+  ReceiveRecord(620, 2012, 5, 15, 10, 0, 0, kThisPc);
   WarrantyNotice notice(logic(), false);
   WriteSetting(110, 500);
   EXPECT_EQ(notice.shown, 0);
@@ -157,9 +157,9 @@ TEST_F(TimeRecordsTest, ListShiftsAfterTenHoursAndLosesTheOldestEntry) {
   } cases[] = {{9, false}, {11, true}};
   for (const Case& c : cases) {
     Connect();
-    Record(620).Receive(2012, 5, 15, 14 - c.hoursAgo, 30, 45, kThisPc);
+    ReceiveRecord(620, 2012, 5, 15, 14 - c.hoursAgo, 30, 45, kThisPc);
     for (int number = 621; number <= 624; ++number) {
-      Record(number).Receive(2012, 1, number - 620, 0, 0, 0, kOtherPc);
+      ReceiveRecord(number, 2012, 1, number - 620, 0, 0, 0, kOtherPc);
     }
     WriteSetting(110, 500);
     ExpectStamp(620, kNow);
@@ -176,7 +176,7 @@ TEST_F(TimeRecordsTest, ListShiftsAfterTenHoursAndLosesTheOldestEntry) {
 
 TEST_F(TimeRecordsTest, StampFarAheadOfTheClockIsMarkedUnidentifiedOnce) {
   Connect();
-  Record(620).Receive(2012, 5, 15, 17, 0, 0, kThisPc);
+  ReceiveRecord(620, 2012, 5, 15, 17, 0, 0, kThisPc);
   WriteSetting(110, 500);
   ExpectStamp(615, kNow);
   ExpectStamp(620, {2012, 5, 15, 17, 0, 0, kThisPc});
@@ -196,8 +196,8 @@ TEST_F(TimeRecordsTest, WorkTimePassRunsOncePerConnection) {
   counter(602, 2 * 3600);  // 1:00:00 at the last connection
   counter(601, 2 * 4000);
   counter(603, 2 * 1000);
-  Record(612).Receive(2011, 3, 1, 8, 0, 0, kOtherPc);
-  Record(613).Receive(2012, 5, 15, 14, 30, 45, kOtherPc);  // exactly now
+  ReceiveRecord(612, 2011, 3, 1, 8, 0, 0, kOtherPc);
+  ReceiveRecord(613, 2012, 5, 15, 14, 30, 45, kOtherPc);  // exactly now
 
   Tick(11);
   std::int32_t h = 0, m = 0, s = 0;
@@ -237,7 +237,7 @@ TEST_F(TimeRecordsTest, WorkTimePassRunsOncePerConnection) {
 
 TEST_F(TimeRecordsTest, InvalidRecordDateIsReportedOncePerConnection) {
   Connect();
-  Record(611).Receive(2012, 2, 30, 12, 0, 0, kThisPc);
+  ReceiveRecord(611, 2012, 2, 30, 12, 0, 0, kThisPc);
   Tick(8);
   ASSERT_EQ(ErrorBoxes(), 1);
   EXPECT_EQ(sink_.last().text, "Invalid argument to date encode");
@@ -262,7 +262,7 @@ TEST_F(TimeRecordsTest, ResetOfTheInformationAreaClearsRecordsAndLocksStamps) {
   model_->GetWorkTimeCounter(604).PutReceivedByte(0, 50);
   Tick();  // decodes what the controller reported
   for (int number : {610, 611, 612, 613, 614, 615, 620, 621, 622, 623, 624}) {
-    Record(number).Receive(2012, 1, 1, 0, 0, 0, kThisPc);
+    ReceiveRecord(number, 2012, 1, 1, 0, 0, 0, kThisPc);
   }
   model_->Scalar(630).SetFirstValue(1);
   logic().ResetInfoArea();
