@@ -7,29 +7,17 @@
 #include <memory>
 #include <utility>
 
+#include "platform/ftdi/UsbPacketReader.h"
+
 namespace platform {
 
 namespace {
 
-// libftdi gives up on a USB read after this long and drops what that read
-// brought. The adapter answers every read within its latency timer (at most
+// The adapter answers every USB read within its latency timer (at most
 // 255 ms) even when it has nothing, so this only ends the wait on an adapter
 // that has stopped answering.
-constexpr int kUsbReadTimeoutMs = 1000;
-constexpr std::size_t kMaxChunkBytes = 4096;
+constexpr unsigned kUsbReadTimeoutMs = 1000;
 constexpr int kStringBytes = 128;
-
-// One look at the adapter through libftdi.
-class LibFtdiReader final : public IChunkReader {
- public:
-  explicit LibFtdiReader(ftdi_context* context) : context_(context) {}
-  int ReadChunk(std::uint8_t* buffer, std::size_t capacity) override {
-    return ftdi_read_data(context_, buffer, static_cast<int>(std::min(capacity, kMaxChunkBytes)));
-  }
-
- private:
-  ftdi_context* context_;
-};
 
 struct DeviceListDeleter {
   void operator()(ftdi_device_list* list) const { ftdi_list_free2(list); }
@@ -55,7 +43,9 @@ void LibFtdiDevice::ContextDeleter::operator()(ftdi_context* context) const {
   ftdi_free(context);
 }
 
-LibFtdiDevice::~LibFtdiDevice() = default;
+LibFtdiDevice::~LibFtdiDevice() {
+  Close();
+}
 
 FtdiStatus LibFtdiDevice::ListDevices(std::vector<FtdiDeviceInfo>& devices) {
   // A context of its own: libftdi reads the strings through the context's
@@ -104,9 +94,12 @@ FtdiStatus LibFtdiDevice::OpenBySerialNumber(const std::string& serial_number) {
     if (ftdi_usb_get_strings(context.get(), entry->dev, nullptr, 0, nullptr, 0, serial, kStringBytes) != 0) continue;
     if (serial_number != serial) continue;
     if (ftdi_usb_open_dev(context.get(), entry->dev) < 0) return FtdiStatus::kOpenFailed;
-    context->usb_read_timeout = kUsbReadTimeoutMs;
+    // libftdi has found the endpoint and its packet size; they stay as they
+    // are until the device is closed.
+    receiver_ = std::make_unique<BackgroundReceiver>(std::make_unique<UsbPacketReader>(
+        context->usb_ctx, context->usb_dev, static_cast<unsigned char>(context->out_ep), context->max_packet_size,
+        kUsbReadTimeoutMs));
     context_ = std::move(context);
-    fifo_.Clear();
     read_timeout_ms_ = 0;
     return FtdiStatus::kOk;
   }
@@ -115,9 +108,10 @@ FtdiStatus LibFtdiDevice::OpenBySerialNumber(const std::string& serial_number) {
 
 FtdiStatus LibFtdiDevice::Close() {
   if (!IsOpen()) return FtdiStatus::kNotOpen;
+  // The reader uses the USB handle: it ends before the handle is closed.
+  receiver_.reset();
   const int result = ftdi_usb_close(context_.get());
   context_.reset();
-  fifo_.Clear();
   return StatusOf(result);
 }
 
@@ -139,9 +133,8 @@ FtdiStatus LibFtdiDevice::SetFlowControlNone() {
 
 FtdiStatus LibFtdiDevice::ResetDevice() {
   if (!IsOpen()) return FtdiStatus::kNotOpen;
-  // The reset also empties libftdi's own read buffer; keep the FIFO in step.
-  fifo_.Clear();
-  return StatusOf(ftdi_usb_reset(context_.get()));
+  // Resetting the serial engine empties the adapter's receive buffer too.
+  return EmptyReceiveBufferWith(ftdi_usb_reset);
 }
 
 FtdiStatus LibFtdiDevice::SetTimeouts(std::uint32_t read_timeout_ms, std::uint32_t write_timeout_ms) {
@@ -165,23 +158,31 @@ FtdiStatus LibFtdiDevice::Purge(FtdiPurge which) {
   if (!IsOpen()) return FtdiStatus::kNotOpen;
   switch (which) {
     case FtdiPurge::kReceive:
-      fifo_.Clear();
-      return StatusOf(ftdi_tciflush(context_.get()));
+      return EmptyReceiveBufferWith(ftdi_tciflush);
     case FtdiPurge::kTransmit:
       return StatusOf(ftdi_tcoflush(context_.get()));
     case FtdiPurge::kBoth:
-      fifo_.Clear();
-      return StatusOf(ftdi_tcioflush(context_.get()));
+      return EmptyReceiveBufferWith(ftdi_tcioflush);
   }
   return FtdiStatus::kInvalidArgument;
+}
+
+FtdiStatus LibFtdiDevice::EmptyReceiveBufferWith(int (*call)(ftdi_context*)) {
+  // Before: drops what is held and what a USB read under way brings, which
+  // may have left the adapter before the call. After: drops what reads begun
+  // during the call bring, which may have left it before the buffer was
+  // emptied. Bytes reads begun after it bring are kept.
+  receiver_->Discard();
+  const int result = call(context_.get());
+  receiver_->Discard();
+  return StatusOf(result);
 }
 
 FtdiStatus LibFtdiDevice::Read(std::uint8_t* buffer, std::size_t count, std::size_t& bytes_read) {
   bytes_read = 0;
   if (!IsOpen()) return FtdiStatus::kNotOpen;
   if (count == 0) return FtdiStatus::kOk;
-  LibFtdiReader reader(context_.get());
-  return fifo_.Read(reader, buffer, count, read_timeout_ms_, bytes_read) ? FtdiStatus::kOk : FtdiStatus::kIoError;
+  return receiver_->Read(buffer, count, read_timeout_ms_, bytes_read) ? FtdiStatus::kOk : FtdiStatus::kIoError;
 }
 
 FtdiStatus LibFtdiDevice::Write(const std::uint8_t* bytes, std::size_t count, std::size_t& bytes_written) {
@@ -197,10 +198,7 @@ FtdiStatus LibFtdiDevice::Write(const std::uint8_t* bytes, std::size_t count, st
 FtdiStatus LibFtdiDevice::GetQueueStatus(std::size_t& bytes_waiting) {
   bytes_waiting = 0;
   if (!IsOpen()) return FtdiStatus::kNotOpen;
-  LibFtdiReader reader(context_.get());
-  if (!fifo_.Fill(reader)) return FtdiStatus::kIoError;
-  bytes_waiting = fifo_.Size();
-  return FtdiStatus::kOk;
+  return receiver_->QueueStatus(bytes_waiting) ? FtdiStatus::kOk : FtdiStatus::kIoError;
 }
 
 }  // namespace platform

@@ -6,17 +6,26 @@
 #include <string>
 #include <vector>
 
+#include "platform/ftdi/BackgroundReceiver.h"
 #include "platform/ftdi/FtdiDevice.h"
-#include "platform/ftdi/ReceiveFifo.h"
 
 struct ftdi_context;
 
 namespace platform {
 
 // An FTDI adapter driven through libftdi1 (libusb). libftdi cannot say how
-// many bytes are waiting, so received bytes are pulled into a small FIFO:
-// asking for the queue status takes one look at the adapter, which returns
-// after the adapter's latency timer at the latest.
+// many bytes are waiting, and a look at the adapter takes up to its latency
+// timer when it has nothing to send. So, like the vendor's driver, an open
+// device keeps a thread that reads the adapter all the time into a bounded
+// FIFO (BackgroundReceiver over UsbPacketReader): the queue status and Read
+// look only at the FIFO, and Read waits for bytes only up to its time-out.
+//
+// Threads: the reader thread uses only the USB handle, through libusb, which
+// is thread-safe; it never calls libftdi. libftdi's context is no more
+// thread-safe than a plain struct (its calls keep their read buffer and
+// error text in it), so it stays with the owner's calls, which the owner
+// serialises. Writes and control requests therefore never wait for a read,
+// and no lock is held across the read.
 class LibFtdiDevice final : public IFtdiDevice {
  public:
   LibFtdiDevice() = default;
@@ -45,9 +54,12 @@ class LibFtdiDevice final : public IFtdiDevice {
   using ContextPtr = std::unique_ptr<ftdi_context, ContextDeleter>;
 
   bool IsOpen() const { return context_ != nullptr; }
+  // Runs a libftdi call that empties the adapter's receive buffer, with the
+  // FIFO emptied on both sides of it.
+  FtdiStatus EmptyReceiveBufferWith(int (*call)(ftdi_context*));
 
-  ContextPtr context_;  // set while a device is open
-  ReceiveFifo fifo_;
+  ContextPtr context_;                            // set while a device is open
+  std::unique_ptr<BackgroundReceiver> receiver_;  // runs while a device is open; ends before it closes
   std::uint32_t read_timeout_ms_ = 0;
 };
 

@@ -1,0 +1,39 @@
+#include "ui/vcl/FileDialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace vcl {
+
+QStringList FileDialog::ToNameFilters(const QString& filter) {
+  QStringList filters;
+  const QStringList parts = filter.split('|');
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    filters << parts[i] + " (" + patterns.simplified() + ")";
+  }
+  return filters;
+}
+
+bool FileDialog::Execute(QWidget* parent) {
+  QFileDialog dialog(parent, title_, initial_dir_);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(save_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save_ || !file_must_exist_ ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (save_ && !overwrite_prompt_) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  const QStringList filters = ToNameFilters(filter_);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    if (filter_index_ >= 1 && filter_index_ <= filters.size()) dialog.selectNameFilter(filters[filter_index_ - 1]);
+  }
+  if (!default_ext_.isEmpty()) dialog.setDefaultSuffix(default_ext_);
+  if (!file_name_.isEmpty()) dialog.selectFile(file_name_);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  file_name_ = dialog.selectedFiles().first();
+  const int index = filters.indexOf(dialog.selectedNameFilter());
+  if (index >= 0) filter_index_ = index + 1;
+  return true;
+}
+
+}  // namespace vcl

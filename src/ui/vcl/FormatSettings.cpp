@@ -1,0 +1,24 @@
+#include "ui/vcl/FormatSettings.h"
+
+#include <QLocale>
+#include <optional>
+
+namespace vcl {
+
+namespace {
+std::optional<QChar> g_decimal_separator;
+}  // namespace
+
+QChar DecimalSeparator() {
+  if (!g_decimal_separator) {
+    const QString point = QLocale::system().decimalPoint();
+    g_decimal_separator = point.isEmpty() ? QChar('.') : point.at(0);
+  }
+  return *g_decimal_separator;
+}
+
+void SetDecimalSeparator(QChar separator) {
+  g_decimal_separator = separator;
+}
+
+}  // namespace vcl
