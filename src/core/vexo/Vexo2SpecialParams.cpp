@@ -15,7 +15,7 @@ constexpr double kCountsPerPercent = 1.2706480304955527;
 
 TVXPar_NwKorekcjaWtryskiwaczaGazowego::TVXPar_NwKorekcjaWtryskiwaczaGazowego(
     TVirtualVexoTransmissionPacket* ownerPacket)
-    : TVirtualVexoScalarParam(ownerPacket) {
+    : vexo::ScalarKind(ownerPacket) {
   values_.assign(1, 0.0);
   raw_bytes_.assign(1, 0);
 }
@@ -37,18 +37,9 @@ void TVXPar_NwKorekcjaWtryskiwaczaGazowego::StepDown() {
   SetFirstValue(values_.at(0) - kPercentPerCount);
 }
 
-void TVXPar_NwKorekcjaWtryskiwaczaGazowego::DecodeRaw() {
-  if (!decode_pending_) return;
-  decode_pending_ = false;
+void TVXPar_NwKorekcjaWtryskiwaczaGazowego::DecodeValues() {
   const double value = (static_cast<int>(raw_bytes_.at(0)) - kZeroCode) * kPercentPerCount;
   values_.at(0) = vexo::ClampToLimits(value, decode_min_, decode_max_);
-  DecodeDone();
-}
-
-void TVXPar_NwKorekcjaWtryskiwaczaGazowego::EncodeRaw() {
-  if (!encode_pending_) return;
-  encode_pending_ = false;
-  EncodeValue();
 }
 
 void TVXPar_NwKorekcjaWtryskiwaczaGazowego::SetLimits(double min, double max) {

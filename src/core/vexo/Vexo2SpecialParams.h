@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/link/RemoteSetBitParam.h"
+#include "core/link/ScalarKind.h"
 #include "core/link/StringParams.h"
 #include "core/link/VirtualVexoScalarParam.h"
 
@@ -16,7 +17,7 @@ class TVexo_v2;
 // count of 0.787 % steps. What the controller reports is shown within the
 // decode limits (+-100 % unless changed); what the installer sets is held to
 // +-25 %, the range the controller applies.
-class TVXPar_NwKorekcjaWtryskiwaczaGazowego : public TVirtualVexoScalarParam {
+class TVXPar_NwKorekcjaWtryskiwaczaGazowego : public vexo::ScalarKind {
  public:
   static constexpr double kPercentPerCount = 0.787;
   static constexpr int kZeroCode = 128;
@@ -30,12 +31,14 @@ class TVXPar_NwKorekcjaWtryskiwaczaGazowego : public TVirtualVexoScalarParam {
   void StepUp() override;
   void StepDown() override;
   std::string GetClassName() const override { return "TVXPar_NwKorekcjaWtryskiwaczaGazowego"; }
-  void DecodeRaw() override;
-  void EncodeRaw() override;
 
   // The limits a decoded value is held to; GetMin and GetMax stay those of
   // the scalar base.
   virtual void SetLimits(double min, double max);
+
+ protected:
+  void DecodeValues() override;
+  void EncodeForRequest() override { EncodeValue(); }
 
  private:
   void EncodeValue();
