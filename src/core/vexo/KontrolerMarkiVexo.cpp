@@ -3,7 +3,7 @@
 #include "core/link/VirtualVexoBase.h"
 #include "core/vexo/ControllerTypes.h"
 #include "core/vexo/KontrolerVexo_v2.h"
-#include "core/vexo/Vexo2Host.h"
+#include "core/vexo/Vexo_v2.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ std::string TKontrolerMarkiVexo_v2::GetDisplayName() {
   TKontrolerVexo_v2* logic = VirtualVexo ? VirtualVexo->GetKontroler() : nullptr;
   if (!logic) return GetModelName(vexo::kTypeNotRecognised);
   TAVirtualVexoScalarParam* cylinderVariant = nullptr;
-  const int variant = VirtualVexo->GetVirtualVexoBase().GetScalarParam(kParCylinderVariant, cylinderVariant)
+  const int variant = VirtualVexo->GetScalarParam(kParCylinderVariant, cylinderVariant)
                           ? static_cast<int>(cylinderVariant->GetFirstValue())
                           : 0;
   return vexo::ComposeDisplayName(logic->GetModelName(), variant, logic->IsTypeWithExtendedFeatures());

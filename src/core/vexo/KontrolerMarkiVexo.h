@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vexo {
-class IVexo2Host;
-}
+class TVexo_v2;
 
 // The brand's capability table of one controller generation: which features
 // each kind of controller offers and what each kind is called. Every answer
@@ -22,7 +20,7 @@ class TKontrolerMarkiVexo_v2 {
   TKontrolerMarkiVexo_v2& operator=(const TKontrolerMarkiVexo_v2&) = delete;
 
   // Keeps the owning model (not owned).
-  virtual void SetVirtualVexo(vexo::IVexo2Host* model) { VirtualVexo = model; }
+  virtual void SetVirtualVexo(TVexo_v2* model) { VirtualVexo = model; }
   // Per-tick hook; nothing to do in any generation.
   virtual void Process() {}
   // Runs on the controller logic's version-changed event; nothing to do.
@@ -41,7 +39,7 @@ class TKontrolerMarkiVexo_v2 {
   // The model name of the current type with the cylinder variant.
   virtual std::string GetDisplayName();
 
-  vexo::IVexo2Host* VirtualVexo = nullptr;
+  TVexo_v2* VirtualVexo = nullptr;
 
  protected:
   // The current controller type code; not recognised without a model or

@@ -12,12 +12,14 @@
 #include "core/vexo/KontrolerMarkiVexo.h"
 #include "core/vexo/KontrolerVexo_v2Params.h"
 #include "core/vexo/VXTransmissionCombinedPacket_v2.h"
-#include "core/vexo/Vexo2Host.h"
+#include "core/link/NumericParams.h"
+#include "core/vexo/VXInstrukcjaIOS.h"
+#include "core/vexo/Vexo_v2.h"
 #include "core/vexo/VirtualVexoTransmissionQueue_v2.h"
 #include "platform/system/PcIdentifier.h"
 
 using namespace vexo::logic2;
-using Request = vexo::IVexo2Host::Request;
+using vexo::gen2::Packet;
 
 namespace {
 
@@ -48,15 +50,15 @@ struct Subscription {
 // What the logic listens to, in the order it subscribes. The capability
 // object's version handler follows the logic's own one on EventVersionChanged.
 const Subscription kSubscriptions[] = {
-    {Source::kRequestDone, static_cast<int>(Request::kBootloaderInfo), &TKontrolerVexo_v2::MarkChannelOpen},
-    {Source::kRequestDone, static_cast<int>(Request::kLiveFrameFast), &TKontrolerVexo_v2::OnCycleStart},
-    {Source::kRequestDone, static_cast<int>(Request::kLiveFrameFast), &TKontrolerVexo_v2::CheckConnectionCode},
-    {Source::kRequestDone, static_cast<int>(Request::kLiveFrame), &TKontrolerVexo_v2::OnCycleStart},
-    {Source::kRequestDone, static_cast<int>(Request::kLiveFrame), &TKontrolerVexo_v2::CheckConnectionCode},
-    {Source::kRequestDone, static_cast<int>(Request::kCommand5Image), &TKontrolerVexo_v2::RememberConnectionCode},
-    {Source::kRequestDone, static_cast<int>(Request::kFactorySettings), &TKontrolerVexo_v2::RememberConnectionCode},
-    {Source::kRequestDone, static_cast<int>(Request::kMemoryImage), &TKontrolerVexo_v2::RememberConnectionCode},
-    {Source::kRequestDone, static_cast<int>(Request::kMemoryImage), &TKontrolerVexo_v2::OpenChannel},
+    {Source::kRequestDone, static_cast<int>(Packet::kBootloaderInfo), &TKontrolerVexo_v2::MarkChannelOpen},
+    {Source::kRequestDone, static_cast<int>(Packet::kLiveFrameFast), &TKontrolerVexo_v2::OnCycleStart},
+    {Source::kRequestDone, static_cast<int>(Packet::kLiveFrameFast), &TKontrolerVexo_v2::CheckConnectionCode},
+    {Source::kRequestDone, static_cast<int>(Packet::kLiveFrame), &TKontrolerVexo_v2::OnCycleStart},
+    {Source::kRequestDone, static_cast<int>(Packet::kLiveFrame), &TKontrolerVexo_v2::CheckConnectionCode},
+    {Source::kRequestDone, static_cast<int>(Packet::kAbortCalibration), &TKontrolerVexo_v2::RememberConnectionCode},
+    {Source::kRequestDone, static_cast<int>(Packet::kFactorySettings), &TKontrolerVexo_v2::RememberConnectionCode},
+    {Source::kRequestDone, static_cast<int>(Packet::kMemoryImage), &TKontrolerVexo_v2::RememberConnectionCode},
+    {Source::kRequestDone, static_cast<int>(Packet::kMemoryImage), &TKontrolerVexo_v2::OpenChannel},
     {Source::kMainQueueFailed, 0, &TKontrolerVexo_v2::OnMainQueueFailed},
     {Source::kMainQueueRetried, 0, &TKontrolerVexo_v2::RestartTimeout},
     {Source::kMainQueueDone, 0, &TKontrolerVexo_v2::RestartTimeout},
@@ -87,10 +89,10 @@ TKontrolerVexo_v2::TKontrolerVexo_v2() = default;
 // model is being destroyed with the logic.
 TKontrolerVexo_v2::~TKontrolerVexo_v2() = default;
 
-void TKontrolerVexo_v2::Attach(vexo::IVexo2Host* model, TInicjalizatorWersji* owner) {
+void TKontrolerVexo_v2::Attach(TVexo_v2* model, TInicjalizatorWersji* owner) {
   model_ = model;
   owner_ = owner;
-  TVirtualVexoBase& base = model_->GetVirtualVexoBase();
+  TVirtualVexoBase& base = *model_;
 
   link_timeout_.SetInterval(g_link_timeout_seconds);
   link_timeout_.Start();
@@ -101,7 +103,7 @@ void TKontrolerVexo_v2::Attach(vexo::IVexo2Host* model, TInicjalizatorWersji* ow
     TVirtualVexoEvent* event = nullptr;
     switch (s.source) {
       case Source::kRequestDone:
-        event = &model_->GetRequest(static_cast<Request>(s.which)).OnDone;
+        event = &model_->GetPacket(static_cast<Packet>(s.which))->OnDone;
         break;
       case Source::kMainQueueFailed:
         event = base.GetQueue() ? &base.GetQueue()->OnFailed : nullptr;
@@ -113,7 +115,7 @@ void TKontrolerVexo_v2::Attach(vexo::IVexo2Host* model, TInicjalizatorWersji* ow
         event = base.GetQueue() ? &base.GetQueue()->OnDone : nullptr;
         break;
       case Source::kFastQueueDone:
-        event = &model_->GetFastQueue().OnDone;
+        event = &model_->GetFastQueue()->OnDone;
         break;
       case Source::kValueSet:
       case Source::kChange:
@@ -146,9 +148,9 @@ void TKontrolerVexo_v2::Attach(vexo::IVexo2Host* model, TInicjalizatorWersji* ow
   // A local change of these makes the next packet, whatever it is, go
   // through the write guard.
   model_->GetWorkTimeCounter(kParWorkTimeGas)
-      .ValueSetEvent.AddEvent(main_queue_, &TVirtualVexoTransmissionQueue_v2::RaiseWriteEventOnce);
+      ->ValueSetEvent.AddEvent(main_queue_, &TVirtualVexoTransmissionQueue_v2::RaiseWriteEventOnce);
   model_->GetWorkTimeCounter(kParServiceTime)
-      .ValueSetEvent.AddEvent(main_queue_, &TVirtualVexoTransmissionQueue_v2::RaiseWriteEventOnce);
+      ->ValueSetEvent.AddEvent(main_queue_, &TVirtualVexoTransmissionQueue_v2::RaiseWriteEventOnce);
   if (auto* reminder = dynamic_cast<TAVirtualVexoParamHandler*>(FindParam(kParServiceReminderOn))) {
     reminder->ValueSetEvent.AddEvent(main_queue_, &TVirtualVexoTransmissionQueue_v2::RaiseWriteEventOnce);
   }
@@ -162,7 +164,7 @@ bool TKontrolerVexo_v2::IsAttached() {
 
 void TKontrolerVexo_v2::Process() {
   if (!model_) return;
-  TVirtualVexoBase& base = model_->GetVirtualVexoBase();
+  TVirtualVexoBase& base = *model_;
   ++tick_count_;
   if (base.IsConnected() && link_timeout_.IsTimeOut() && tick_count_ > kSilentTicksBeforeTimeout &&
       !(base.GetQueue() && base.GetQueue()->IsWorking())) {
@@ -283,7 +285,7 @@ bool TKontrolerVexo_v2::IsChannelOpen() {
 }
 
 boost::shared_ptr<TAVirtualVexoCommPort> TKontrolerVexo_v2::GetCommPort() {
-  return model_ ? model_->GetVirtualVexoBase().GetPort() : boost::shared_ptr<TAVirtualVexoCommPort>();
+  return model_ ? model_->GetPort() : boost::shared_ptr<TAVirtualVexoCommPort>();
 }
 
 void TKontrolerVexo_v2::SetBootloaderLink(bool bootloaderLink) {
@@ -325,7 +327,7 @@ bool TKontrolerVexo_v2::IsSettingsSendPending() {
 
 void TKontrolerVexo_v2::SendSettings() {
   if (!model_ || !IsConnected()) return;
-  TVXTransmissionCombinedPacket_v2& packet = model_->GetRequest(Request::kSettingsBlock);
+  TVXTransmissionCombinedPacket_v2& packet = *model_->GetPacket(vexo::gen2::Packet::kSettingsBlock);
   // Subscribed before sending: a queue that completes the packet at once
   // must not leave the acknowledgement unheard.
   if (settings_send_pending_) packet.OnDone.AddEvent(this, &TKontrolerVexo_v2::OnSettingsSent);
@@ -334,14 +336,15 @@ void TKontrolerVexo_v2::SendSettings() {
 
 void TKontrolerVexo_v2::OnSettingsSent() {
   if (!settings_send_pending_) return;
-  if (model_) model_->GetRequest(Request::kSettingsBlock).OnDone.RemoveEvent(this, &TKontrolerVexo_v2::OnSettingsSent);
+  if (model_)
+    model_->GetPacket(vexo::gen2::Packet::kSettingsBlock)->OnDone.RemoveEvent(this, &TKontrolerVexo_v2::OnSettingsSent);
   settings_send_pending_ = false;
   EventSettingsWritten.Fire();
 }
 
 void TKontrolerVexo_v2::ClearSendPendingAll() {
   if (!model_) return;
-  for (TVirtualVexoInternalParam* param : model_->GetVirtualVexoBase().GetBucket().GetAllParams()) {
+  for (TVirtualVexoInternalParam* param : model_->GetBucket().GetAllParams()) {
     if (auto* hard = dynamic_cast<TVirtualVexoHardParameter*>(param)) hard->ClearSendPending();
   }
 }
@@ -354,7 +357,7 @@ TVirtualVexoInternalParam* TKontrolerVexo_v2::FindParam(int number) {
   bool taken = false;
   std::string name;
   unsigned char state = 0;
-  model_->GetVirtualVexoBase().GetBucket().GetParamInfo(static_cast<unsigned>(number), param, taken, name, state);
+  model_->GetBucket().GetParamInfo(static_cast<unsigned>(number), param, taken, name, state);
   return param;
 }
 
@@ -373,17 +376,17 @@ double TKontrolerVexo_v2::DecodedValue(int number) {
 }
 
 bool TKontrolerVexo_v2::IsConnected() {
-  return model_ && model_->GetVirtualVexoBase().IsConnected();
+  return model_ && model_->IsConnected();
 }
 
 void TKontrolerVexo_v2::Disconnect() {
-  if (model_) model_->GetVirtualVexoBase().Disconnect();
+  if (model_) model_->Disconnect();
 }
 
 void TKontrolerVexo_v2::SetAvailable(int number, bool available) {
   TVirtualVexoInternalParam* param = FindParam(number);
   if (!param) return;
-  TVirtVexoParamBucket& bucket = model_->GetVirtualVexoBase().GetBucket();
+  TVirtVexoParamBucket& bucket = model_->GetBucket();
   if (available) {
     bucket.EnableParam(param);
   } else {

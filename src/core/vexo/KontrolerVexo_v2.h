@@ -18,9 +18,7 @@ class TVirtualVexoInternalParam;
 class TVirtualVexoTransmissionPacket;
 class TVirtualVexoTransmissionQueue_v2;
 
-namespace vexo {
-class IVexo2Host;
-}
+class TVexo_v2;
 
 // The controller logic of a generation-2 controller and the base of the logic
 // of every later generation: the behaviour that spans parameters. It watches
@@ -90,7 +88,7 @@ class TKontrolerVexo_v2 {
   // Attaches the logic to its model; `owner` is the version initializer that
   // set the model up (may be null). Throws "error! TKontrolerVexo_v2" when
   // the model's main queue is not a generation-2 queue.
-  virtual void Attach(vexo::IVexo2Host* model, TInicjalizatorWersji* owner);
+  virtual void Attach(TVexo_v2* model, TInicjalizatorWersji* owner);
   // Once per tick, after the model's queue pumps and decode pass.
   virtual void Process();
   virtual bool IsAttached();
@@ -214,7 +212,7 @@ class TKontrolerVexo_v2 {
   // Shows a conversion error once; `reported` remembers it was shown.
   static void ReportConversionError(const std::string& message, bool& reported);
 
-  vexo::IVexo2Host* model_ = nullptr;
+  TVexo_v2* model_ = nullptr;
   TInicjalizatorWersji* owner_ = nullptr;
   // The model's main queue as a generation-2 queue; null until attached.
   TVirtualVexoTransmissionQueue_v2* main_queue_ = nullptr;

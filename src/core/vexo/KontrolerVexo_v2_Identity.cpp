@@ -11,7 +11,7 @@
 #include "core/vexo/ControllerTypes.h"
 #include "core/vexo/KontrolerMarkiVexo.h"
 #include "core/vexo/KontrolerVexo_v2Params.h"
-#include "core/vexo/Vexo2Host.h"
+#include "core/vexo/Vexo_v2.h"
 
 using namespace vexo::logic2;
 

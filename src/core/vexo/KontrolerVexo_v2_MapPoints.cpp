@@ -5,7 +5,7 @@
 
 #include "core/link/VirtualVexoBase.h"
 #include "core/vexo/KontrolerVexo_v2Params.h"
-#include "core/vexo/Vexo2Host.h"
+#include "core/vexo/Vexo_v2.h"
 
 using namespace vexo::logic2;
 
@@ -27,7 +27,7 @@ void ResetMap(std::vector<double>& values, std::vector<double>& positions) {
 
 void TKontrolerVexo_v2::PrepareMapCollection() {
   if (!model_) return;
-  TVirtualVexoBase& base = model_->GetVirtualVexoBase();
+  TVirtualVexoBase& base = *model_;
   petrol_map_updated_ = true;
   petrol_map_source_ = nullptr;
   petrol_approximation_source_ = nullptr;

@@ -14,7 +14,7 @@
 #include "core/vexo/KontrolerVexo_v2Params.h"
 #include "core/vexo/KontrolerVexo_v2Tables.h"
 #include "core/vexo/VXTransmissionCombinedPacket_v2.h"
-#include "core/vexo/Vexo2Host.h"
+#include "core/vexo/Vexo_v2.h"
 
 using namespace vexo::logic2;
 
@@ -55,7 +55,7 @@ void TKontrolerVexo_v2::UpdateTypeTexts() {
   // only kind 0, which a controller reporting another kind is set back to
   // without asking for the write permission.
   const bool lambdaChoice = kTypesS.Contains(GetTypSterownika());
-  model_->GetRequest(vexo::IVexo2Host::Request::kLambdaKind).SetModifiesSettings(lambdaChoice);
+  model_->GetPacket(vexo::gen2::Packet::kLambdaKind)->SetModifiesSettings(lambdaChoice);
   auto* lambda = dynamic_cast<TVXPar_template1ByteCustomParam*>(FindParam(kParLambdaKind));
   auto* lambdaTexts = dynamic_cast<TVirtualVexoParamWithString*>(FindParam(kParLambdaKind));
   if (lambda && lambdaTexts) {

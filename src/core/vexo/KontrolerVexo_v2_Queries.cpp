@@ -8,7 +8,7 @@
 #include "core/vexo/KontrolerMarkiVexo.h"
 #include "core/vexo/KontrolerVexo_v2Params.h"
 #include "core/vexo/VXTransmissionCombinedPacket_v2.h"
-#include "core/vexo/Vexo2Host.h"
+#include "core/vexo/Vexo_v2.h"
 
 using namespace vexo::logic2;
 
@@ -90,7 +90,7 @@ void TKontrolerVexo_v2::ClearErrors() {
     if (TAVirtualVexoScalarParam* flag = Scalar(number)) flag->SetFirstValue(0);
   }
   // Clears the controller's error memory as well.
-  model_->GetRequest(vexo::IVexo2Host::Request::kClearErrors).Send();
+  model_->GetPacket(vexo::gen2::Packet::kClearErrors)->Send();
 }
 
 void TKontrolerVexo_v2::ToggleGasValve() {

@@ -11,7 +11,9 @@
 #include "core/link/VirtualVexoTransmissionQueue.h"
 #include "core/vexo/KontrolerVexo_v2Params.h"
 #include "core/vexo/VXTransmissionCombinedPacket_v2.h"
-#include "core/vexo/Vexo2Host.h"
+#include "core/link/NumericParams.h"
+#include "core/vexo/VXInstrukcjaIOS.h"
+#include "core/vexo/Vexo_v2.h"
 #include "core/vexo/VirtualVexoTransmissionQueue_v2.h"
 
 using namespace vexo::logic2;
@@ -101,11 +103,11 @@ void TKontrolerVexo_v2::ResetInfoArea() {
   record_lock_counter_.SetInterval(kRecordLockSeconds);
   record_lock_counter_.Start();
   if (model_) {
-    TVirtualVexoScalarParam& petrolAtConnection = model_->GetWorkTimeCounter(kParWorkTimePetrolAtConnection);
-    TVirtualVexoScalarParam& gasAtConnection = model_->GetWorkTimeCounter(kParWorkTimeGasAtConnection);
-    petrolAtConnection.SetFirstValue(model_->GetWorkTimeCounter(kParWorkTimePetrol).GetFirstValue());
-    gasAtConnection.SetFirstValue(model_->GetWorkTimeCounter(kParWorkTimeGas).GetFirstValue());
-    model_->GetWorkTimeCounter(kParServiceTime).SetFirstValue(0);
+    TVirtualVexoScalarParam& petrolAtConnection = *model_->GetWorkTimeCounter(kParWorkTimePetrolAtConnection);
+    TVirtualVexoScalarParam& gasAtConnection = *model_->GetWorkTimeCounter(kParWorkTimeGasAtConnection);
+    petrolAtConnection.SetFirstValue(model_->GetWorkTimeCounter(kParWorkTimePetrol)->GetFirstValue());
+    gasAtConnection.SetFirstValue(model_->GetWorkTimeCounter(kParWorkTimeGas)->GetFirstValue());
+    model_->GetWorkTimeCounter(kParServiceTime)->SetFirstValue(0);
   }
   for (int number : kTimeRecords) {
     if (TAVirtualVexoScalarParam* record = Scalar(number)) {
@@ -126,7 +128,7 @@ void TKontrolerVexo_v2::UpdateWorkTime() {
 
   TAVirtualVexoScalarParam* petrolTime = Scalar(kParWorkTimePetrol);
   if (petrolTime && petrolTime->IsChanged() && !work_time_pass_done_) {
-    auto raw = [this](int number) { return model_->GetWorkTimeCounter(number).GetFirstValue(); };
+    auto raw = [this](int number) { return model_->GetWorkTimeCounter(number)->GetFirstValue(); };
     SplitSeconds(raw(kParWorkTimePetrol) - raw(kParWorkTimePetrolAtConnection), petrol_hours_, petrol_minutes_,
                  petrol_seconds_);
     SplitSeconds(raw(kParWorkTimeGas) - raw(kParWorkTimeGasAtConnection), gas_hours_, gas_minutes_, gas_seconds_);
@@ -139,16 +141,16 @@ void TKontrolerVexo_v2::UpdateWorkTime() {
     work_time_delay_.Start();
   }
   if (!work_time_delay_.IsTimeOut()) return;
-  TVirtualVexoTransmissionQueue* queue = model_->GetVirtualVexoBase().GetQueue();
+  TVirtualVexoTransmissionQueue* queue = model_->GetQueue();
   if (queue && (queue->IsWorking() || !queue->IsEmpty())) return;
 
   work_time_pass_done_ = true;
   const double now = vexo::Now();
   // The counters as they stand at this connection.
   model_->GetWorkTimeCounter(kParWorkTimeGasAtConnection)
-      .SetFirstValue(model_->GetWorkTimeCounter(kParWorkTimeGas).GetFirstValue());
+      ->SetFirstValue(model_->GetWorkTimeCounter(kParWorkTimeGas)->GetFirstValue());
   model_->GetWorkTimeCounter(kParWorkTimePetrolAtConnection)
-      .SetFirstValue(model_->GetWorkTimeCounter(kParWorkTimePetrol).GetFirstValue());
+      ->SetFirstValue(model_->GetWorkTimeCounter(kParWorkTimePetrol)->GetFirstValue());
 
   const std::uint32_t pcId = GetPcId();
   TAVirtualVexoScalarParam* firstConnection = Scalar(kParFirstPcConnection);
@@ -161,7 +163,7 @@ void TKontrolerVexo_v2::UpdateWorkTime() {
   } else {
     WriteTimeRecord(pcId, now, lastConnection);
   }
-  model_->GetRequest(vexo::IVexo2Host::Request::kInformationArea).Send();
+  model_->GetInformationAreaPacket()->Send();
 }
 
 void TKontrolerVexo_v2::GrantWrites() {

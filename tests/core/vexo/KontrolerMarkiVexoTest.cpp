@@ -47,13 +47,12 @@ class BrandTest : public KontrolerVexo2Test {
  protected:
   // An offline model of the generation whose controller is of `type`.
   TKontrolerMarkiVexo_v2& Brand(int generation, int type) {
-    model_ = std::make_unique<TestModel>();
-    model_->SetUp(MakeBrand(generation));
+    model_ = MakeModel({}, MakeBrand(generation));
     if (type == vexo::kTypeBootloader) {
       logic().SetBootloaderType();
     } else {
-      model_->Receive(45, static_cast<std::uint8_t>(kIdentificationOfType[type].model));
-      model_->Receive(47, static_cast<std::uint8_t>(kIdentificationOfType[type].board));
+      Receive(45, static_cast<std::uint8_t>(kIdentificationOfType[type].model));
+      Receive(47, static_cast<std::uint8_t>(kIdentificationOfType[type].board));
     }
     EXPECT_EQ(logic().GetTypSterownika(), type);
     return *model_->GetKontrolerMarki();
@@ -179,7 +178,7 @@ TEST_F(BrandTest, DisplayNameCarriesTheCylinderVariantOnExtendedTypes) {
   };
   for (const Case& c : cases) {
     TKontrolerMarkiVexo_v2& brand = Brand(c.generation, c.type);
-    model_->Receive(48, c.variant);
+    Receive(48, c.variant);
     EXPECT_EQ(brand.GetDisplayName(), c.name) << c.generation << " " << c.type;
     EXPECT_EQ(logic().GetDisplayName(), c.name);
   }

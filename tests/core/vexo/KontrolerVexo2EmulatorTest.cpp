@@ -1,7 +1,8 @@
 // The controller logic on the framework's port, talking to the emulated
 // generation-2 controller as the running program does: the port's worker
 // pass every millisecond, the model's tick every 20 ms and a live-frame
-// request every 100 ms while the main queue is idle.
+// request every 100 ms (which the model sends only while its main queue is
+// idle).
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
@@ -16,8 +17,6 @@
 namespace kontroler2_test {
 namespace {
 
-using Request = vexo::IVexo2Host::Request;
-
 class EmulatorLinkTest : public ::testing::Test {
  protected:
   static constexpr int kTickMs = 20;
@@ -25,8 +24,8 @@ class EmulatorLinkTest : public ::testing::Test {
 
   EmulatorLinkTest() {
     port_->SetBaudRate(9600);
-    model_ = std::make_unique<TestModel>(port_);
-    model_->SetUp();
+    model_ = std::make_unique<TVexo_v2>(port_, "");
+    model_->Initialize(nullptr);
     port_->Open();
     model_->Connect();
   }
@@ -39,9 +38,7 @@ class EmulatorLinkTest : public ::testing::Test {
       timers_.Advance(1);
       ++elapsed_;
       if (elapsed_ % kTickMs == 0 && model_->IsConnected()) model_->Process();
-      if (elapsed_ % kLiveFrameEveryMs == 0 && model_->IsConnected() && !model_->MainQueue().IsWorking()) {
-        model_->GetRequest(Request::kLiveFrameFast).Send();
-      }
+      if (elapsed_ % kLiveFrameEveryMs == 0) model_->RequestLiveFrame();
     }
   }
 
@@ -51,13 +48,13 @@ class EmulatorLinkTest : public ::testing::Test {
   FixedPcIdentifier pc_{0x11223344};
   emulator::Vexo2Controller controller_;
   boost::shared_ptr<protocol2_test::EmulatedPort> port_ = boost::make_shared<protocol2_test::EmulatedPort>(controller_);
-  std::unique_ptr<TestModel> model_;
+  std::unique_ptr<TVexo_v2> model_;
   long elapsed_ = 0;
 };
 
 TEST_F(EmulatorLinkTest, SilentControllerIsALostLinkAfterThreeSeconds) {
-  EventCounter lost(model_->Logic().EventConnectionLost);
-  EventCounter cycles(model_->Logic().EventCycleComplete);
+  EventCounter lost(model_->GetKontroler()->EventConnectionLost);
+  EventCounter cycles(model_->GetKontroler()->EventCycleComplete);
   Run(5000);
   EXPECT_EQ(lost.count, 0);
   EXPECT_GT(cycles.count, 0);
@@ -78,7 +75,7 @@ TEST_F(EmulatorLinkTest, SilentControllerIsALostLinkAfterThreeSeconds) {
 }
 
 TEST_F(EmulatorLinkTest, SlowButAnsweringControllerKeepsTheLink) {
-  EventCounter lost(model_->Logic().EventConnectionLost);
+  EventCounter lost(model_->GetKontroler()->EventConnectionLost);
   // Each live frame comes back 150 ms late: within the fast request's time.
   controller_.SetFault(emulator::Fault::Late(150).ForCommand(0x01));
   Run(8000);

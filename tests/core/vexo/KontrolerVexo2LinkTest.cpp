@@ -9,17 +9,15 @@
 namespace kontroler2_test {
 namespace {
 
-using Request = vexo::IVexo2Host::Request;
+using vexo::gen2::Packet;
 
 class LinkTest : public KontrolerVexo2Test {
  protected:
   // A byte from the controller that waits in the raw image until the next
   // decode (a live frame's or an image's answer handler puts it there).
-  void Arrive(int number, std::uint8_t byte) {
-    dynamic_cast<TVirtualVexoHardParameter&>(*model_->Param(number)).PutReceivedByte(0, byte);
-  }
+  void Arrive(int number, std::uint8_t byte) { Hard(number).PutReceivedByte(0, byte); }
   // A request completes (the model's answer handler has placed its bytes).
-  void Done(Request request) { model_->GetRequest(request).SetAnswer({}); }
+  void Done(Packet packet) { model_->GetPacket(packet)->SetAnswer({}); }
   // Connected, with the connection's work-time pass and its exchanges done:
   // from here on the link is idle.
   void ConnectAndSettle() {
@@ -59,7 +57,7 @@ TEST_F(LinkTest, CompletedExchangesKeepTheLinkAlive) {
   EventCounter lost(logic().EventConnectionLost);
   for (int i = 0; i < 5; ++i) {
     Tick(100);  // 2 s
-    model_->GetRequest(Request::kLiveFrame).Send();
+    Request(vexo::gen2::Packet::kLiveFrame).Send();
     AnswerAll();
   }
   EXPECT_EQ(lost.count, 0);
@@ -70,7 +68,7 @@ TEST_F(LinkTest, CompletedExchangesKeepTheLinkAlive) {
 TEST_F(LinkTest, NoSilenceWhileThePacketInFlightWaits) {
   Connect();
   EventCounter lost(logic().EventConnectionLost);
-  model_->GetRequest(Request::kLiveFrame).Send();
+  Request(vexo::gen2::Packet::kLiveFrame).Send();
   Tick();  // started; the port never gets to it
   Tick(300);
   EXPECT_EQ(lost.count, 0);
@@ -94,7 +92,7 @@ TEST_F(LinkTest, ZeroTimeoutLeavesOnlyTheFortyTicks) {
 TEST_F(LinkTest, PacketFailingOnTheMainQueueEndsTheConnection) {
   Connect();
   EventCounter lost(logic().EventConnectionLost);
-  model_->GetRequest(Request::kLiveFrame).Send();
+  Request(vexo::gen2::Packet::kLiveFrame).Send();
   for (int round = 0; round < 20 && lost.count == 0; ++round) {
     Tick();
     port_->ProcessChannels();
@@ -127,16 +125,16 @@ TEST_F(LinkTest, ChangedConnectionCodeIsALostLink) {
   EventCounter lost(logic().EventConnectionLost);
   // Before the first image of the connection any code is accepted.
   Arrive(20, 9);
-  Done(Request::kLiveFrameFast);
+  Done(Packet::kLiveFrameFast);
   EXPECT_EQ(lost.count, 0);
 
   Arrive(21, 7);
-  Done(Request::kMemoryImage);
+  Done(Packet::kMemoryImage);
   Arrive(20, 7);
-  Done(Request::kLiveFrame);
+  Done(Packet::kLiveFrame);
   EXPECT_EQ(lost.count, 0);
   Arrive(20, 8);
-  Done(Request::kLiveFrameFast);
+  Done(Packet::kLiveFrameFast);
   EXPECT_EQ(lost.count, 1);
   EXPECT_FALSE(model_->IsConnected());
 }
@@ -145,11 +143,11 @@ TEST_F(LinkTest, ConnectionCodeIsNotCheckedDuringAFirmwareUpdate) {
   Connect();
   EventCounter lost(logic().EventConnectionLost);
   Arrive(21, 7);
-  Done(Request::kFactorySettings);
+  Done(Packet::kFactorySettings);
   logic().SetUpdateMode();
   EXPECT_TRUE(logic().IsChannelOpen());
   Arrive(20, 8);
-  Done(Request::kLiveFrame);
+  Done(Packet::kLiveFrame);
   EXPECT_EQ(lost.count, 0);
 }
 
@@ -158,7 +156,7 @@ TEST_F(LinkTest, SampleCycleIsALiveFrameFollowedByADecodePass) {
   Tick();
   EXPECT_FALSE(logic().IsCycleComplete());
   EXPECT_EQ(complete.count, 0);
-  Done(Request::kLiveFrameFast);
+  Done(Packet::kLiveFrameFast);
   EXPECT_FALSE(logic().IsCycleComplete());
   Tick();
   EXPECT_TRUE(logic().IsCycleComplete());
@@ -231,26 +229,24 @@ TEST_F(LinkTest, OwnChannelGoesWithTheLogic) {
 
 TEST_F(LinkTest, MemoryImageOpensAChannelOnTheModelsPort) {
   auto port = boost::make_shared<CountingPort>();
-  model_ = std::make_unique<TestModel>(port);
-  model_->SetUp();
+  model_ = MakeModel(port);
   const int modelChannels = port->alive;
   logic().SetBootloaderLink(true);
-  Done(Request::kMemoryImage);
+  Done(Packet::kMemoryImage);
   EXPECT_EQ(port->alive, modelChannels + 1);
   EXPECT_TRUE(logic().IsChannelOpen());
   EXPECT_FALSE(logic().IsBootloaderLink());
   EXPECT_EQ(logic().GetCommPort(), port);
   // Without a port the channel flag still rises, on no channel.
-  model_ = std::make_unique<TestModel>();
-  model_->SetUp();
-  Done(Request::kMemoryImage);
+  model_ = MakeModel();
+  Done(Packet::kMemoryImage);
   EXPECT_TRUE(logic().IsChannelOpen());
   EXPECT_EQ(logic().GetCommPort(), nullptr);
 }
 
 TEST_F(LinkTest, BootloaderAnswerMarksTheChannelOpen) {
   EXPECT_FALSE(logic().IsChannelOpen());
-  Done(Request::kBootloaderInfo);
+  Done(Packet::kBootloaderInfo);
   EXPECT_TRUE(logic().IsChannelOpen());
 }
 

@@ -1,6 +1,7 @@
 // Collection of the petrol and gas map points the controller reports.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -10,13 +11,24 @@
 namespace kontroler2_test {
 namespace {
 
+// The model's map-update parameters are replaced by points the test sets at
+// will (the generation-2 kind only ever reports whole positions below 255).
 class MapPointsTest : public KontrolerVexo2Test {
  protected:
-  MapPointsParam& Petrol() { return dynamic_cast<MapPointsParam&>(*model_->Param(1200)); }
-  MapPointsParam& Gas() { return dynamic_cast<MapPointsParam&>(*model_->Param(1202)); }
+  MapPointsTest() {
+    model_ = MakeModel({}, {}, [this](TVexo_v2& model) {
+      model.GetBucket().RegisterParam(&petrol_, 1200, "Par_Mapa_MapaBenzyny_Aktualizacja");
+      model.GetBucket().RegisterParam(&gas_, 1202, "Par_Mapa_MapaGazu_Aktualizacja");
+    });
+  }
+  ~MapPointsTest() override { model_.reset(); }
+  MapPointsParam& Petrol() { return petrol_; }
+  MapPointsParam& Gas() { return gas_; }
   // The logic's tick alone (the model's decode pass would refresh the
   // reports' change flags).
   void Collect() { logic().CollectMapPoints(); }
+  MapPointsParam petrol_;
+  MapPointsParam gas_;
   std::vector<double> values_;
   std::vector<double> positions_;
 };
@@ -101,9 +113,33 @@ TEST_F(MapPointsTest, PositionsOutsideTheMapAreDroppedAndTheRestKept) {
 TEST_F(MapPointsTest, ApproximationFlagsFollowTheirParameters) {
   EXPECT_FALSE(logic().CanApproximatePetrolMap());
   EXPECT_FALSE(logic().CanApproximateGasMap());
-  model_->Scalar(1201).SetFirstValue(1);
+  Scalar(1201).SetFirstValue(1);
   EXPECT_TRUE(logic().CanApproximatePetrolMap());
   EXPECT_FALSE(logic().CanApproximateGasMap());
+}
+
+}  // namespace
+}  // namespace kontroler2_test
+
+namespace kontroler2_test {
+namespace {
+
+using RealMapPointsTest = KontrolerVexo2Test;
+
+TEST_F(RealMapPointsTest, PointsOfTheModelsMapUpdateAreCollected) {
+  // A run of five gas-map points from position 2: start byte, then Y codes.
+  std::vector<double> values, positions;
+  logic().TakeGasMapPoints(values, positions);
+  Tick();
+  ASSERT_FALSE(logic().IsGasMapUpdated());
+  const std::uint8_t report[] = {2, 10, 11, 12, 13, 14};
+  for (unsigned i = 0; i < 6; ++i) Hard(1202).PutReceivedByte(i, report[i]);
+  Tick();  // decodes the report and collects it
+  EXPECT_TRUE(logic().IsGasMapUpdated());
+  logic().TakeGasMapPoints(values, positions);
+  EXPECT_NEAR(values[2], 1.0, 1e-9);
+  EXPECT_NEAR(values[6], 1.4, 1e-9);
+  EXPECT_DOUBLE_EQ(positions[6], 6);
 }
 
 }  // namespace

@@ -19,77 +19,73 @@ class PresetsTest : public KontrolerVexo2Test {
  protected:
   // Makes the controller one of the given bootloader model and board.
   void Identify(std::uint8_t controllerModel, std::uint8_t board) {
-    model_->Receive(47, board);
-    model_->Receive(45, controllerModel);
+    Receive(47, board);
+    Receive(45, controllerModel);
     logic().OnVersionChanged();
   }
   std::vector<std::uint8_t> Codes(int number) {
     std::vector<std::uint8_t> codes;
     std::vector<double> values;
-    dynamic_cast<TVXPar_template1ByteCustomParam&>(*model_->Param(number)).GetCodeTable(codes, values);
+    dynamic_cast<TVXPar_template1ByteCustomParam&>(*Param(number)).GetCodeTable(codes, values);
     return codes;
   }
   std::vector<double> TextValues(int number) {
     std::vector<double> values;
     std::vector<std::string> texts;
-    dynamic_cast<TVirtualVexoParamWithString&>(*model_->Param(number)).GetValueTexts(values, texts);
+    dynamic_cast<TVirtualVexoParamWithString&>(*Param(number)).GetValueTexts(values, texts);
     return values;
-  }
-  // Completes the local edits waiting on the offline queue.
-  void Settle() {
-    for (int i = 0; i < 1000 && !model_->MainQueue().IsEmpty(); ++i) model_->MainQueue().Process();
   }
   // What the controller shows for a multi-bit choice whose bits say `code`.
   double MultiBitValueOf(int number, std::uint8_t code) {
-    auto& hard = dynamic_cast<TVirtualVexoHardParameter&>(*model_->Param(number));
+    auto& hard = Hard(number);
     for (unsigned bit = 0; bit < static_cast<unsigned>(hard.GetBitCount()); ++bit) {
       hard.PutReceivedBitValue(bit, (code >> bit) & 1u);
     }
-    return model_->Value(number);
+    return Value(number);
   }
 };
 
 TEST_F(PresetsTest, UnrecognisedControllerGetsTheReducedParameterSet) {
   Identify(0, 0);
-  for (int hidden : {119, 120, 121, 170, 177, 1041, 223, 224}) EXPECT_FALSE(model_->Available(hidden)) << hidden;
-  EXPECT_TRUE(model_->Available(171));
+  for (int hidden : {119, 120, 121, 170, 177, 1041, 223, 224}) EXPECT_FALSE(Available(hidden)) << hidden;
+  EXPECT_TRUE(Available(171));
   EXPECT_EQ(Codes(120), std::vector<std::uint8_t>({0}));
   EXPECT_EQ(TextValues(120), std::vector<double>({0}));
-  EXPECT_FALSE(model_->GetRequest(vexo::IVexo2Host::Request::kLambdaKind).GetModifiesSettings());
+  EXPECT_FALSE(Request(vexo::gen2::Packet::kLambdaKind).GetModifiesSettings());
   // The bit of 177 is written as 0 whatever is set.
-  model_->Scalar(177).SetFirstValue(1);
-  EXPECT_EQ(model_->Value(177), 0);
+  Scalar(177).SetFirstValue(1);
+  EXPECT_EQ(Value(177), 0);
   // A controller reporting another lambda kind is set back to kind 0.
-  model_->Receive(120, 2);
-  EXPECT_EQ(model_->Value(120), 0);
+  Receive(120, 2);
+  EXPECT_EQ(Value(120), 0);
 }
 
 TEST_F(PresetsTest, ExtendedControllerGetsEveryParameter) {
   Identify(3, 0);
-  for (int shown : {119, 120, 121, 170, 177, 1041, 223, 224}) EXPECT_TRUE(model_->Available(shown)) << shown;
-  EXPECT_FALSE(model_->Available(171));
+  for (int shown : {119, 120, 121, 170, 177, 1041, 223, 224}) EXPECT_TRUE(Available(shown)) << shown;
+  EXPECT_FALSE(Available(171));
   EXPECT_EQ(Codes(120), std::vector<std::uint8_t>({0, 1, 2}));
   EXPECT_EQ(TextValues(120), std::vector<double>({0, 1, 2}));
-  EXPECT_TRUE(model_->GetRequest(vexo::IVexo2Host::Request::kLambdaKind).GetModifiesSettings());
+  EXPECT_TRUE(Request(vexo::gen2::Packet::kLambdaKind).GetModifiesSettings());
   EXPECT_EQ(Codes(223), std::vector<std::uint8_t>({0, 1, 2}));
   EXPECT_EQ(MultiBitValueOf(224, 1), 1);
-  model_->Scalar(177).SetFirstValue(1);
-  EXPECT_EQ(model_->Value(177), 1);
+  Scalar(177).SetFirstValue(1);
+  EXPECT_EQ(Value(177), 1);
   // The second lambda probe's voltage is measured.
-  model_->Receive(1041, 100);
-  EXPECT_DOUBLE_EQ(model_->Value(1041), 1.96);
+  Receive(1041, 100);
+  EXPECT_DOUBLE_EQ(Value(1041), 1.96);
 }
 
 TEST_F(PresetsTest, Vexo614KeepsItsSwitchesAndGetsRenixOnlyFromType2) {
   Identify(2, 0);  // VEXO-614, first boards
-  EXPECT_FALSE(model_->Available(170));
-  EXPECT_TRUE(model_->Available(177));
-  EXPECT_TRUE(model_->Available(171));
-  EXPECT_TRUE(model_->Available(1041));
+  EXPECT_FALSE(Available(170));
+  EXPECT_TRUE(Available(177));
+  EXPECT_TRUE(Available(171));
+  EXPECT_TRUE(Available(1041));
   Identify(8, 0);  // VEXO-9 eco
-  EXPECT_FALSE(model_->Available(170));
-  EXPECT_FALSE(model_->Available(177));
-  EXPECT_TRUE(model_->Available(121));
+  EXPECT_FALSE(Available(170));
+  EXPECT_FALSE(Available(177));
+  EXPECT_TRUE(Available(121));
 }
 
 TEST_F(PresetsTest, GasLevelSensorKindsZeroAndTwoNeedALaterBoard) {
@@ -114,30 +110,32 @@ TEST_F(PresetsTest, CylinderChoicesFollowTheVariant) {
       {8, {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 8}, 8},
   };
   for (const Case& c : cases) {
-    model_->Receive(48, c.variant);
+    Receive(48, c.variant);
     EXPECT_EQ(TextValues(102), c.cylinders) << int(c.variant);
     EXPECT_EQ(TextValues(101), c.perCoil) << int(c.variant);
     if (c.defaultCount > 0) {
-      model_->Receive(102, static_cast<std::uint8_t>(0xE0 + c.variant));  // a code the list does not have
-      EXPECT_EQ(model_->Value(102), c.defaultCount) << int(c.variant);
+      // A code the list does not have shows (and writes back) the default.
+      Receive(102, static_cast<std::uint8_t>(0xE0 + c.variant));
+      EXPECT_EQ(Value(102), c.defaultCount) << int(c.variant);
+      Settle();
     }
   }
   // Ignition coils never serve 7 cylinders: code 6 is 8 per coil.
-  model_->Receive(101, 6);
-  EXPECT_EQ(model_->Value(101), 8);
+  Receive(101, 6);
+  EXPECT_EQ(Value(101), 8);
 }
 
 TEST_F(PresetsTest, WorkingPressureStaysAboveTheValveMinimum) {
-  model_->Scalar(106).SetFirstValue(2.0);
-  model_->Scalar(107).SetFirstValue(1.2);
-  model_->Scalar(106).SetFirstValue(0.8);
-  EXPECT_NEAR(model_->Value(106), 1.2, 1e-9);
-  model_->Scalar(107).SetFirstValue(2.0);
-  EXPECT_NEAR(model_->Value(107), 1.2, 1e-9);
-  model_->Scalar(106).SetFirstValue(1.5);
-  model_->Scalar(107).SetFirstValue(1.0);
-  EXPECT_NEAR(model_->Value(106), 1.5, 1e-9);
-  EXPECT_NEAR(model_->Value(107), 1.0, 1e-9);
+  Scalar(106).SetFirstValue(2.0);
+  Scalar(107).SetFirstValue(1.2);
+  Scalar(106).SetFirstValue(0.8);
+  EXPECT_NEAR(Value(106), 1.2, 1e-9);
+  Scalar(107).SetFirstValue(2.0);
+  EXPECT_NEAR(Value(107), 1.2, 1e-9);
+  Scalar(106).SetFirstValue(1.5);
+  Scalar(107).SetFirstValue(1.0);
+  EXPECT_NEAR(Value(106), 1.5, 1e-9);
+  EXPECT_NEAR(Value(107), 1.0, 1e-9);
 }
 
 TEST_F(PresetsTest, GasLevelSensorKindSetsTheLedThresholds) {
@@ -152,13 +150,13 @@ TEST_F(PresetsTest, GasLevelSensorKindSetsTheLedThresholds) {
   };
   Identify(3, 0);
   for (const Case& c : cases) {
-    model_->Scalar(160).SetFirstValue(c.kind);
-    for (int led = 0; led < 4; ++led) EXPECT_NEAR(model_->Value(150 + led), c.volts[led], 1e-9) << int(c.kind);
+    Scalar(160).SetFirstValue(c.kind);
+    for (int led = 0; led < 4; ++led) EXPECT_NEAR(Value(150 + led), c.volts[led], 1e-9) << int(c.kind);
   }
   // A decoded sensor kind is the controller's: it presets nothing.
   Settle();
   EXPECT_EQ(MultiBitValueOf(160, 1), 1);
-  EXPECT_NEAR(model_->Value(150), 4, 1e-9);
+  EXPECT_NEAR(Value(150), 4, 1e-9);
 }
 
 TEST_F(PresetsTest, InjectorTypePresetsItsTimings) {
@@ -171,67 +169,67 @@ TEST_F(PresetsTest, InjectorTypePresetsItsTimings) {
       {8, 0.6, 3, 35, 2},   {9, 0.6, 4.5, 40, 1}, {10, 0.9, 4.5, 50, 2}, {11, 0.9, 4.5, 50, 2},
   };
   for (const Case& c : cases) {
-    model_->Scalar(112).SetFirstValue(c.type);
-    EXPECT_NEAR(model_->Value(111), c.openClose, 1e-9) << c.type;
-    EXPECT_NEAR(model_->Value(116), c.limitationStart, 1e-9) << c.type;
+    Scalar(112).SetFirstValue(c.type);
+    EXPECT_NEAR(Value(111), c.openClose, 1e-9) << c.type;
+    EXPECT_NEAR(Value(116), c.limitationStart, 1e-9) << c.type;
     // 119 is kept in steps of 0.392 %.
-    EXPECT_NEAR(model_->Value(119), c.limitationFill, 0.392 / 2) << c.type;
-    EXPECT_NEAR(model_->Value(226), c.heater, 1e-9) << c.type;
+    EXPECT_NEAR(Value(119), c.limitationFill, 0.392 / 2) << c.type;
+    EXPECT_NEAR(Value(226), c.heater, 1e-9) << c.type;
   }
 }
 
 TEST_F(PresetsTest, InjectorTypeFromTheControllerOrOutsideTheTablePresetsNothing) {
-  model_->Scalar(111).SetFirstValue(2.5);
-  model_->Receive(112, 3);  // decoded, not set locally
-  EXPECT_DOUBLE_EQ(model_->Value(111), 2.5);
-  auto& type = dynamic_cast<TVXPar_template1ByteCustomParam&>(*model_->Param(112));
+  Scalar(111).SetFirstValue(2.5);
+  Receive(112, 3);  // decoded, not set locally
+  EXPECT_DOUBLE_EQ(Value(111), 2.5);
+  auto& type = dynamic_cast<TVXPar_template1ByteCustomParam&>(*Param(112));
   type.AddCode(12, 12);
   type.SetFirstValue(12);
-  EXPECT_DOUBLE_EQ(model_->Value(111), 2.5);
+  EXPECT_DOUBLE_EQ(Value(111), 2.5);
 }
 
 TEST_F(PresetsTest, GeneralPetrolTimeIsTheFirstActiveCylinder) {
   Tick();
-  EXPECT_EQ(model_->Value(1010), 0);
-  model_->Receive(1003, 25);
-  model_->Receive(1005, 40);
+  EXPECT_EQ(Value(1010), 0);
+  Receive(1003, 25);
+  Receive(1005, 40);
   Tick();
-  EXPECT_DOUBLE_EQ(model_->Value(1010), 2.5);
-  model_->Receive(1003, 0);
+  EXPECT_DOUBLE_EQ(Value(1010), 2.5);
+  Receive(1003, 0);
   Tick();
-  EXPECT_DOUBLE_EQ(model_->Value(1010), 4.0);
+  EXPECT_DOUBLE_EQ(Value(1010), 4.0);
 }
 
 class DefaultsTest : public PresetsTest {};
 
 TEST_F(DefaultsTest, DefaultsAreSetWithTheirPresetsAndSendNothing) {
-  model_->Receive(107, 200);  // the controller's minimum pressure, 2.0
+  Receive(107, 200);  // the controller's minimum pressure, 2.0
   logic().SetDefaults();
   // The sensor kind re-derived the LED thresholds set before it.
   const double led[] = {0.6, 1.2, 1.8, 2.4};
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(model_->Value(150 + i), led[i], 1e-9);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(Value(150 + i), led[i], 1e-9);
   // Injector type 3 preset 111; its own rows then set 116, 119 and 226.
-  EXPECT_NEAR(model_->Value(111), 0.9, 1e-9);
-  EXPECT_DOUBLE_EQ(model_->Value(116), 0);
-  EXPECT_DOUBLE_EQ(model_->Value(119), 0);
-  EXPECT_DOUBLE_EQ(model_->Value(226), 2);
+  EXPECT_NEAR(Value(111), 0.9, 1e-9);
+  EXPECT_DOUBLE_EQ(Value(116), 0);
+  EXPECT_DOUBLE_EQ(Value(119), 0);
+  EXPECT_DOUBLE_EQ(Value(226), 2);
   // The working pressure was raised to the old minimum before that was set.
-  EXPECT_NEAR(model_->Value(106), 2.0, 1e-9);
-  EXPECT_NEAR(model_->Value(107), 0.6, 1e-9);
-  for (unsigned i = 0; i < 256; ++i) ASSERT_DOUBLE_EQ(model_->Value(405, i), 1.0) << i;
-  for (unsigned i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(model_->Value(1215, i), -128.0);
-  for (unsigned i = 0; i < 338; ++i) ASSERT_NEAR(model_->Value(1210, i), 0.0, 0.78125 / 2);
-  EXPECT_DOUBLE_EQ(model_->Value(103), 660);
-  EXPECT_NEAR(model_->Value(121), 2.5, 0.058823 / 2);
-  EXPECT_EQ(model_->Value(163), 4);  // disabled, yet given its value
-  EXPECT_TRUE(model_->MainQueue().IsEmpty());
-  EXPECT_FALSE(model_->MainQueue().IsPaused());
+  EXPECT_NEAR(Value(106), 2.0, 1e-9);
+  EXPECT_NEAR(Value(107), 0.6, 1e-9);
+  for (unsigned i = 0; i < 256; ++i) ASSERT_DOUBLE_EQ(Value(405, i), 1.0) << i;
+  for (unsigned i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(Value(1215, i), -128.0);
+  for (unsigned i = 0; i < 338; ++i) ASSERT_NEAR(Value(1210, i), 0.0, 0.78125 / 2);
+  EXPECT_DOUBLE_EQ(Value(103), 660);
+  EXPECT_NEAR(Value(121), 2.5, 0.058823 / 2);
+  EXPECT_EQ(Value(163), 4);  // disabled, yet given its value
+  EXPECT_TRUE(MainQueue().IsEmpty());
+  EXPECT_FALSE(MainQueue().IsPaused());
 }
 
 TEST_F(DefaultsTest, FreshModelEndsWithWorkingPressureOne) {
   logic().SetDefaults();
-  EXPECT_NEAR(model_->Value(106), 1.0, 1e-9);
-  EXPECT_NEAR(model_->Value(107), 0.6, 1e-9);
+  EXPECT_NEAR(Value(106), 1.0, 1e-9);
+  EXPECT_NEAR(Value(107), 0.6, 1e-9);
 }
 
 TEST_F(DefaultsTest, ConnectedControllerHearsNothingOfTheDefaults) {
@@ -240,8 +238,8 @@ TEST_F(DefaultsTest, ConnectedControllerHearsNothingOfTheDefaults) {
   Tick(5);
   port_->ProcessChannels();
   EXPECT_TRUE(port_->Written().empty());
-  EXPECT_TRUE(model_->MainQueue().IsEmpty());
-  EXPECT_FALSE(model_->MainQueue().IsPaused());
+  EXPECT_TRUE(MainQueue().IsEmpty());
+  EXPECT_FALSE(MainQueue().IsPaused());
 }
 
 }  // namespace

@@ -22,35 +22,35 @@ TEST_F(QueriesTest, SerialNumberIsHexUpToTheFirstErasedByte) {
        "000102030405060708090A0B0C0D0EFE"},
   };
   for (const Case& c : cases) {
-    auto& serial = dynamic_cast<TVirtualVexoHardParameter&>(*model_->Param(13));
+    auto& serial = Hard(13);
     for (unsigned i = 0; i < 16; ++i) serial.PutReceivedByte(i, i < c.bytes.size() ? c.bytes[i] : 0x55);
     EXPECT_EQ(logic().GetSerialNumberText(), c.text);
   }
 }
 
 TEST_F(QueriesTest, GasValveKeyTogglesTheValve) {
-  const double first = model_->Value(1310);
+  const double first = Value(1310);
   logic().ToggleGasValve();
-  EXPECT_NE(model_->Value(1310), first);
+  EXPECT_NE(Value(1310), first);
   logic().ToggleGasValve();
-  EXPECT_EQ(model_->Value(1310), first);
+  EXPECT_EQ(Value(1310), first);
 }
 
 TEST_F(QueriesTest, RpmCorrectionMapIsClearedWhole) {
-  auto& map = dynamic_cast<TVirtualVexoHardParameter&>(*model_->Param(1210));
+  auto& map = Hard(1210);
   for (unsigned i = 0; i < 338; ++i) map.PutReceivedByte(i, 200);
   logic().ClearKorekcjaOdObrotow();
-  for (unsigned i = 0; i < 338; ++i) ASSERT_NEAR(model_->Value(1210, i), 0.0, 0.78125 / 2) << i;
+  for (unsigned i = 0; i < 338; ++i) ASSERT_NEAR(Value(1210, i), 0.0, 0.78125 / 2) << i;
 }
 
 TEST_F(QueriesTest, ClearErrorsResetsTheFlagsAndAsksTheController) {
   Connect();
   for (int number : {1500, 1511, 1521, 1528}) {
-    dynamic_cast<TVirtualVexoHardParameter&>(*model_->Param(number)).PutReceivedBitValue(0, 0);  // inverted: set
-    EXPECT_EQ(model_->Value(number), 1) << number;
+    Hard(number).PutReceivedBitValue(0, 0);  // inverted: set
+    EXPECT_EQ(Value(number), 1) << number;
   }
   logic().ClearErrors();
-  for (int number : {1500, 1511, 1521, 1528}) EXPECT_EQ(model_->Value(number), 0) << number;
+  for (int number : {1500, 1511, 1521, 1528}) EXPECT_EQ(Value(number), 0) << number;
   AnswerAll();
   // Command 16 went out (after the write guard accepted this PC).
   bool sent = false;
@@ -59,7 +59,7 @@ TEST_F(QueriesTest, ClearErrorsResetsTheFlagsAndAsksTheController) {
 }
 
 TEST_F(QueriesTest, CapabilitiesOfGeneration2) {
-  model_->Receive(45, 3);
+  Receive(45, 3);
   EXPECT_TRUE(logic().HasKorekcjaOdObrotow());
   EXPECT_TRUE(logic().HasKorekcjaOdTemperatury());
   EXPECT_TRUE(logic().HasPodgrzewaczWtrGazowych());
@@ -67,7 +67,7 @@ TEST_F(QueriesTest, CapabilitiesOfGeneration2) {
   EXPECT_FALSE(logic().HasDaneOBD());
   EXPECT_FALSE(logic().IsAutoAdaptacjaOn());
   EXPECT_FALSE(logic().HasAutoAdaptacja());
-  model_->Receive(45, 2);
+  Receive(45, 2);
   EXPECT_FALSE(logic().HasKorekcjaOdObrotow());
   EXPECT_FALSE(logic().HasPodgrzewaczWtrGazowych());
 }
@@ -83,11 +83,11 @@ TEST_F(QueriesTest, FirmwareUploadStateOfAnIdleLogic) {
 
 TEST_F(QueriesTest, SettingsBlockGoesOnlyToAConnectedController) {
   logic().SendSettings();
-  EXPECT_FALSE(model_->MainQueue().ContainsPacket(&model_->GetRequest(vexo::IVexo2Host::Request::kSettingsBlock)));
+  EXPECT_FALSE(MainQueue().ContainsPacket(&Request(vexo::gen2::Packet::kSettingsBlock)));
   Connect();
   EventCounter writtenConnected(logic().EventSettingsWritten);
   logic().SendSettings();
-  EXPECT_TRUE(model_->MainQueue().ContainsPacket(&model_->GetRequest(vexo::IVexo2Host::Request::kSettingsBlock)));
+  EXPECT_TRUE(MainQueue().ContainsPacket(&Request(vexo::gen2::Packet::kSettingsBlock)));
   AnswerAll();
   EXPECT_EQ(writtenConnected.count, 0);  // no settings file was loaded
   EXPECT_FALSE(logic().IsSettingsSendPending());
@@ -95,10 +95,10 @@ TEST_F(QueriesTest, SettingsBlockGoesOnlyToAConnectedController) {
 
 TEST_F(QueriesTest, ClearSendPendingAllReleasesHeldAnswers) {
   // A local edit waiting for its write keeps the controller's bytes out.
-  model_->Scalar(110).SetFirstValue(500);
+  Scalar(110).SetFirstValue(500);
   logic().ClearSendPendingAll();
-  model_->Receive(110, 3);
-  EXPECT_EQ(model_->Value(110), 30);
+  Receive(110, 3);
+  EXPECT_EQ(Value(110), 30);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class TimeRecordsTest : public KontrolerVexo2Test {
     std::uint32_t pc;
   };
   Stamp StampOf(int number) {
-    TAVirtualVexoScalarParam& r = model_->Scalar(number);
+    TAVirtualVexoScalarParam& r = Scalar(number);
     std::uint32_t pc = 0;
     for (unsigned i = 0; i < 4; ++i) pc |= static_cast<std::uint32_t>(r.GetValue(6 + i)) << (8 * i);
     return {static_cast<int>(r.GetValue(0)),
@@ -77,7 +77,7 @@ TEST_F(TimeRecordsTest, EmptyModificationRecordGrantsWritesSilently) {
   EXPECT_EQ(notice.shown, 0);
   EXPECT_EQ(beforeWrite.count, 1);
   EXPECT_TRUE(logic().IsWriteAllowed());
-  EXPECT_DOUBLE_EQ(model_->Value(110), 500);
+  EXPECT_DOUBLE_EQ(Value(110), 500);
   ExpectStamp(614, kNow);
   ExpectStamp(620, kNow);
   ExpectEmpty(621);
@@ -89,19 +89,21 @@ TEST_F(TimeRecordsTest, ChangeFromAnotherPcIsRefusedUnlessTheInstallerConfirms) 
   ModifiedByAnotherPc();
   WarrantyNotice notice(logic(), false);
   const std::size_t writtenBefore = port_->Written().size();
-  model_->Scalar(110).SetFirstValue(500);
+  const double before = Value(110);
+  const double before111 = Value(111);
+  Scalar(110).SetFirstValue(500);
   Tick();
   port_->ProcessChannels();
   EXPECT_EQ(notice.shown, 1);
   EXPECT_EQ(port_->Written().size(), writtenBefore);  // nothing went out
-  EXPECT_DOUBLE_EQ(model_->Value(110), 0);            // the edit rolled back
-  EXPECT_TRUE(model_->MainQueue().IsPaused());
+  EXPECT_DOUBLE_EQ(Value(110), before);               // the edit rolled back
+  EXPECT_TRUE(MainQueue().IsPaused());
   EXPECT_FALSE(logic().IsWriteAllowed());
   ExpectEmpty(614);
   // Every later write is refused as well.
-  model_->Scalar(111).SetFirstValue(2.0);
+  Scalar(111).SetFirstValue(2.0);
   Tick();
-  EXPECT_DOUBLE_EQ(model_->Value(111), 0);
+  EXPECT_DOUBLE_EQ(Value(111), before111);
 }
 
 TEST_F(TimeRecordsTest, ConfirmedChangeFromAnotherPcShiftsTheList) {
@@ -110,7 +112,7 @@ TEST_F(TimeRecordsTest, ConfirmedChangeFromAnotherPcShiftsTheList) {
   WarrantyNotice notice(logic(), true);
   WriteSetting(110, 500);
   EXPECT_EQ(notice.shown, 1);
-  EXPECT_DOUBLE_EQ(model_->Value(110), 500);
+  EXPECT_DOUBLE_EQ(Value(110), 500);
   ExpectStamp(620, kNow);
   ExpectStamp(621, {2012, 5, 15, 10, 0, 0, kOtherPc});
   ExpectStamp(614, kNow);
@@ -187,17 +189,14 @@ TEST_F(TimeRecordsTest, StampFarAheadOfTheClockIsMarkedUnidentifiedOnce) {
 }
 
 TEST_F(TimeRecordsTest, WorkTimePassRunsOncePerConnection) {
-  Connect();
-  auto counter = [this](int number, std::uint32_t halfSeconds) {
-    auto& raw = model_->GetWorkTimeCounter(number);
-    for (unsigned i = 0; i < 4; ++i) raw.PutReceivedByte(i, static_cast<std::uint8_t>(halfSeconds >> (8 * i)));
-  };
-  counter(600, 2 * 7265);  // 2:01:05 on petrol
-  counter(602, 2 * 3600);  // 1:00:00 at the last connection
-  counter(601, 2 * 4000);
-  counter(603, 2 * 1000);
-  ReceiveRecord(612, 2011, 3, 1, 8, 0, 0, kOtherPc);
-  ReceiveRecord(613, 2012, 5, 15, 14, 30, 45, kOtherPc);  // exactly now
+  Connect([](emulator::Bytes& image) {
+    PutRecord(image, 612, 2011, 3, 1, 8, 0, 0, kOtherPc);
+    PutRecord(image, 613, 2012, 5, 15, 14, 30, 45, kOtherPc);  // exactly now
+  });
+  ReceiveCounter(600, 7265);  // 2:01:05 on petrol
+  ReceiveCounter(602, 3600);  // 1:00:00 at the last connection
+  ReceiveCounter(601, 4000);
+  ReceiveCounter(603, 1000);
 
   Tick(11);
   std::int32_t h = 0, m = 0, s = 0;
@@ -214,8 +213,8 @@ TEST_F(TimeRecordsTest, WorkTimePassRunsOncePerConnection) {
   Tick(1, 2001);
   // The counters at this connection, the last connection a second after the
   // equal stamp, the first connection kept.
-  EXPECT_DOUBLE_EQ(model_->GetWorkTimeCounter(602).GetFirstValue(), 7265);
-  EXPECT_DOUBLE_EQ(model_->GetWorkTimeCounter(603).GetFirstValue(), 4000);
+  EXPECT_DOUBLE_EQ(Counter(602).GetFirstValue(), 7265);
+  EXPECT_DOUBLE_EQ(Counter(603).GetFirstValue(), 4000);
   ExpectStamp(613, {2012, 5, 15, 14, 30, 46, kThisPc});
   ExpectStamp(612, {2011, 3, 1, 8, 0, 0, kOtherPc});
 
@@ -242,7 +241,7 @@ TEST_F(TimeRecordsTest, InvalidRecordDateIsReportedOncePerConnection) {
   ASSERT_EQ(ErrorBoxes(), 1);
   EXPECT_EQ(sink_.last().text, "Invalid argument to date encode");
   // Not taken for damage of the information area.
-  EXPECT_EQ(model_->Value(631), 0);
+  EXPECT_EQ(Value(631), 0);
   EXPECT_EQ(StampOf(611).year, 2012);
 
   port_->Close();
@@ -255,25 +254,23 @@ TEST_F(TimeRecordsTest, InvalidRecordDateIsReportedOncePerConnection) {
 
 TEST_F(TimeRecordsTest, ResetOfTheInformationAreaClearsRecordsAndLocksStamps) {
   Connect();
-  auto& petrol = model_->GetWorkTimeCounter(600);
-  auto& gas = model_->GetWorkTimeCounter(601);
-  petrol.PutReceivedByte(0, 200);
-  gas.PutReceivedByte(0, 100);
-  model_->GetWorkTimeCounter(604).PutReceivedByte(0, 50);
+  ReceiveCounter(600, 100);
+  ReceiveCounter(601, 50);
+  ReceiveCounter(604, 25);
   Tick();  // decodes what the controller reported
   for (int number : {610, 611, 612, 613, 614, 615, 620, 621, 622, 623, 624}) {
     ReceiveRecord(number, 2012, 1, 1, 0, 0, 0, kThisPc);
   }
-  model_->Scalar(630).SetFirstValue(1);
+  Scalar(630).SetFirstValue(1);
   logic().ResetInfoArea();
-  EXPECT_DOUBLE_EQ(model_->GetWorkTimeCounter(602).GetFirstValue(), 100);
-  EXPECT_DOUBLE_EQ(model_->GetWorkTimeCounter(603).GetFirstValue(), 50);
-  EXPECT_DOUBLE_EQ(model_->GetWorkTimeCounter(604).GetFirstValue(), 0);
+  EXPECT_DOUBLE_EQ(Counter(602).GetFirstValue(), 100);
+  EXPECT_DOUBLE_EQ(Counter(603).GetFirstValue(), 50);
+  EXPECT_DOUBLE_EQ(Counter(604).GetFirstValue(), 0);
   for (int number : {610, 611, 612, 613, 614, 615, 620, 621, 622, 623, 624}) {
-    for (unsigned i = 0; i < 10; ++i) EXPECT_EQ(model_->Scalar(number).GetValue(i), 0) << number << "/" << i;
+    for (unsigned i = 0; i < 10; ++i) EXPECT_EQ(Scalar(number).GetValue(i), 0) << number << "/" << i;
   }
-  EXPECT_EQ(model_->Value(630), 0);
-  EXPECT_EQ(model_->Value(631), 1);
+  EXPECT_EQ(Value(630), 0);
+  EXPECT_EQ(Value(631), 1);
 
   // No stamp for ten seconds.
   WriteSetting(110, 500);
