@@ -6,13 +6,13 @@
 #include <exception>
 
 #include "core/foundation/DateTime.h"
+#include "core/link/NumericParams.h"
 #include "core/link/VirtualVexoBase.h"
 #include "core/link/VirtualVexoScalarParam.h"
 #include "core/link/VirtualVexoTransmissionQueue.h"
 #include "core/vexo/KontrolerVexo_v2Params.h"
-#include "core/vexo/VXTransmissionCombinedPacket_v2.h"
-#include "core/link/NumericParams.h"
 #include "core/vexo/VXInstrukcjaIOS.h"
+#include "core/vexo/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/Vexo_v2.h"
 #include "core/vexo/VirtualVexoTransmissionQueue_v2.h"
 

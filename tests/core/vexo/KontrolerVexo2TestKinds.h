@@ -4,8 +4,9 @@
 
 #include "core/link/VirtualVexo2DParam.h"
 
-// The map-update points of the controller logic's test model, which the test
-// sets as a decode of a live frame would.
+// Map-update points that the map-point tests put in the place of the
+// model's own, to report positions the generation-2 kind cannot (fractions,
+// and positions outside the map).
 namespace kontroler2_test {
 
 // A map-update parameter: five points the controller reports.
