@@ -131,12 +131,17 @@ TEST_F(Vexo2EndToEndTest, ReadMemoryImageFillsTheParametersFromTheController) {
 
 TEST_F(Vexo2EndToEndTest, SettingIsWrittenAndCommittedOnTheAcknowledgement) {
   ASSERT_TRUE(model_->ReadMemoryImage());
-  model_->GetMainQueue()->AllowWrites();  // the controller logic's consent
+  // No settings modification is recorded yet: the controller logic lets this
+  // PC write without asking, and stamps its modification records.
   Scalar(107).SetFirstValue(0.8);
   RunUntilIdle();
   EXPECT_EQ(emulator_.GetImageByte(358), 80);
   EXPECT_EQ(emulator_.CountRequests(0x1E), 1u);
   EXPECT_DOUBLE_EQ(Scalar(107).GetFirstValue(), 0.8);
+  // The latest modification record (620, image offsets 128-138) carries a
+  // date now.
+  EXPECT_EQ(emulator_.CountRequests(0x3B), 1u);
+  EXPECT_NE(emulator_.GetImageByte(128) | emulator_.GetImageByte(129) << 8, 0);
   // Committed: the next image shows the same value.
   ASSERT_TRUE(model_->ReadMemoryImage());
   EXPECT_DOUBLE_EQ(Scalar(107).GetFirstValue(), 0.8);
@@ -144,7 +149,6 @@ TEST_F(Vexo2EndToEndTest, SettingIsWrittenAndCommittedOnTheAcknowledgement) {
 
 TEST_F(Vexo2EndToEndTest, BadChecksumGivesFourTriesThenTheOldValueAgain) {
   ASSERT_TRUE(model_->ReadMemoryImage());
-  model_->GetMainQueue()->AllowWrites();
   emulator_.SetFault(emulator::Fault::WrongChecksum().ForCommand(0x1E));
   Scalar(107).SetFirstValue(0.8);
   RunUntilIdle();
