@@ -147,6 +147,21 @@ TEST_F(Vexo2EndToEndTest, SettingIsWrittenAndCommittedOnTheAcknowledgement) {
   EXPECT_DOUBLE_EQ(Scalar(107).GetFirstValue(), 0.8);
 }
 
+// Connecting must never change what the controller holds: whatever the
+// model writes after the first image read (time records) stays outside the
+// settings, which are only ever written by the installer.
+TEST_F(Vexo2EndToEndTest, ReadingTheImageLeavesTheControllerSettingsAsTheyWere) {
+  const emulator::Bytes before = emulator_.GetSettings();
+  ASSERT_TRUE(model_->ReadMemoryImage());
+  RunUntilIdle();
+  for (int tick = 0; tick < 50; ++tick) {
+    model_->Process();
+    Step();
+  }
+  RunUntilIdle();
+  EXPECT_EQ(vexo2_test::Hex(emulator_.GetSettings()), vexo2_test::Hex(before));
+}
+
 TEST_F(Vexo2EndToEndTest, BadChecksumGivesFourTriesThenTheOldValueAgain) {
   ASSERT_TRUE(model_->ReadMemoryImage());
   emulator_.SetFault(emulator::Fault::WrongChecksum().ForCommand(0x1E));
