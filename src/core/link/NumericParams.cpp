@@ -11,7 +11,7 @@ namespace {
 // A code the unsigned byte can hold; anything else is capped to the byte's
 // range instead of wrapping into an unrelated setting.
 std::uint8_t UnsignedByteCode(double code) {
-  return static_cast<std::uint8_t>(vexo::CapCode(code, 0, 255));
+  return vexo::CapToByte(code);
 }
 
 // The same for a signed byte: -128..127, stored as its two's-complement byte.
@@ -258,7 +258,7 @@ TVXPar_template2ByteParam::TVXPar_template2ByteParam(TVirtualVexoTransmissionPac
 }
 
 void TVXPar_template2ByteParam::Encode() {
-  const std::uint32_t word = vexo::LowBits32(vexo::RoundHalfUp(values_.at(0) / resolution_));
+  const std::uint16_t word = vexo::CapToWord(vexo::RoundHalfUp(values_.at(0) / resolution_));
   raw_bytes_.at(0) = static_cast<std::uint8_t>(word);
   raw_bytes_.at(1) = static_cast<std::uint8_t>(word >> 8);
 }
@@ -327,7 +327,9 @@ TVXPar_template4ByteParam::TVXPar_template4ByteParam(TVirtualVexoTransmissionPac
 }
 
 void TVXPar_template4ByteParam::Encode() {
-  const std::uint32_t number = vexo::LowBits32(vexo::Truncate(values_.at(0) / resolution_));
+  // A counter beyond 32 bits is written as the largest number the controller
+  // holds, never wrapped to a small one.
+  const std::uint32_t number = vexo::CapToUint32(vexo::Truncate(values_.at(0) / resolution_));
   for (int i = 0; i < 4; ++i) raw_bytes_.at(i) = static_cast<std::uint8_t>(number >> (8 * i));
 }
 

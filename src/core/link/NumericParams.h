@@ -18,11 +18,11 @@
 //   multi-bit value          offset + step x c           half to even
 //
 // A local write (SetValue) clamps the value to [min, max], stores it, opens
-// the edit, encodes and queues the write. The one-byte codes are capped to
-// what the byte holds (0..255, -128..127 for the signed kind) and the bit
-// group to its width, so an out-of-range value never wraps into another
-// setting; the two- and four-byte kinds keep the low bits of the code, their
-// limits being the only bound.
+// the edit, encodes and queues the write. Every code is capped to what its
+// field holds (0..255 for a byte, -128..127 for the signed kind, 0..65535 for
+// the word, 0..4294967295 for the four bytes, the bit group to its width), so
+// an out-of-range value is written as the nearest end of the field and never
+// wraps into another setting.
 
 // One unsigned byte times a resolution.
 class TVXPar_template1ByteParam : public TVirtualVexoScalarParam {

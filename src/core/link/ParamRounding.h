@@ -46,6 +46,21 @@ inline std::int64_t CapCode(double code, std::int64_t low, std::int64_t high) {
   return whole < low ? low : (whole > high ? high : whole);
 }
 
+// A code capped to what one unsigned byte holds (0..255; NaN gives 0), so a
+// value beyond the byte's range is written as the nearest end instead of
+// wrapping into an unrelated setting.
+inline std::uint8_t CapToByte(double code) {
+  return static_cast<std::uint8_t>(CapCode(code, 0, 255));
+}
+
+// The same for an unsigned 16-bit word and an unsigned 32-bit number.
+inline std::uint16_t CapToWord(double code) {
+  return static_cast<std::uint16_t>(CapCode(code, 0, 0xFFFF));
+}
+inline std::uint32_t CapToUint32(double code) {
+  return static_cast<std::uint32_t>(CapCode(code, 0, 0xFFFFFFFF));
+}
+
 // The limits of a value: anything not at or above `min` (NaN included)
 // becomes `min`; then anything above `max` becomes `max`.
 inline double ClampToLimits(double value, double min, double max) {

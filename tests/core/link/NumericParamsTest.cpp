@@ -103,11 +103,17 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"TwoBytesHalfGoesUp", TwoBytes(0, 30000, 0.5), 500.25, {0xE9, 0x03}, {}, 500.5},
         WriteCase{"TwoBytesBelowHalf", TwoBytes(0, 30000, 0.5), 500.24, {0xE8, 0x03}, {}, 500.0},
         WriteCase{"TwoBytesClamped", TwoBytes(0, 1000, 1), 5000, {0xE8, 0x03}, {}, 1000.0},
+        WriteCase{"TwoBytesWordCappedNotWrapped", TwoBytes(0, 1e6, 1), 70000, {0xFF, 0xFF}, {}, 65535.0},
+        WriteCase{"TwoBytesNegativeWordCappedAt0", TwoBytes(-10, 10, 1), -3, {0x00, 0x00}, {}, 0.0},
         // four bytes: toward zero
         WriteCase{"FourBytesTruncates", FourBytes(0, 1e9, 0.5), 1000.9, {0xD1, 0x07, 0, 0}, {}, 1000.5},
         WriteCase{"FourBytesHalfTruncates", FourBytes(0, 1e9, 0.5), 500.25, {0xE8, 0x03, 0, 0}, {}, 500.0},
         WriteCase{
             "FourBytesTop", FourBytes(0, 4294967295.0, 1), 4294967295.0, {0xFF, 0xFF, 0xFF, 0xFF}, {}, 4294967295.0},
+        // counters above 2^31 s keep their value; above 2^32 - 1 they stay at the top
+        WriteCase{"FourBytesAbove2To31", FourBytes(0, 1e12, 1), 2147483653.0, {0x05, 0, 0, 0x80}, {}, 2147483653.0},
+        WriteCase{"FourBytesCappedNotWrapped", FourBytes(0, 1e12, 1), 5e9, {0xFF, 0xFF, 0xFF, 0xFF}, {}, 4294967295.0},
+        WriteCase{"FourBytesNegativeCappedAt0", FourBytes(-10, 10, 1), -3, {0, 0, 0, 0}, {}, 0.0},
         // multi-bit value: half to even, bit group capped to its width
         WriteCase{"MultiBit14", MultiBitValue(3, 0, 30, 2, 10), 14, {}, {0, 1, 0}, 14.0},
         WriteCase{"MultiBitHalfToEvenUp", MultiBitValue(3, 0, 30, 2, 10), 13, {}, {0, 1, 0}, 14.0},
