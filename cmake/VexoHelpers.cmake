@@ -21,7 +21,7 @@ function(vexo_add_layer name dir)
   endif()
 endfunction()
 
-# One GoogleTest executable per test folder; CTest discovers its cases.
+# One GoogleTest executable per test folder, run by CTest.
 # Usage: vexo_add_test_folder(<folder relative to tests/> [QT] LIBS <targets...>)
 function(vexo_add_test_folder folder)
   cmake_parse_arguments(ARG "QT" "" "LIBS" ${ARGN})
@@ -36,8 +36,11 @@ function(vexo_add_test_folder folder)
   if(ARG_QT)
     set_target_properties(${exe} PROPERTIES AUTOMOC ON)
   endif()
-  gtest_discover_tests(${exe}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VEXO_SOURCE_DIR=${PROJECT_SOURCE_DIR};VEXO_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"
-    DISCOVERY_TIMEOUT 60)
+  # One CTest entry per program: the cases of a folder run in one process,
+  # which keeps sanitizer and QApplication start-up out of every single case.
+  # A failing case is named in the program's output (--output-on-failure).
+  add_test(NAME ${exe} COMMAND ${exe} --gtest_color=no WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${exe} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VEXO_SOURCE_DIR=${PROJECT_SOURCE_DIR};VEXO_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"
+    TIMEOUT 900)
 endfunction()
