@@ -15,7 +15,8 @@ namespace vexo {
 // built here, and the steps of a recognition that work on a model are taken
 // here. `Model` is the generation-2 model, the base of every generation's
 // model; the recognition itself (VersionRecognition) only decides which step
-// comes next.
+// comes next and never looks into a model, so it builds with the model class
+// declared only.
 //
 // A generation becomes available by adding its model to the factory; until
 // then a firmware of that generation is newer than the factory supports.
@@ -25,6 +26,13 @@ class IModelFactory {
   using ModelPtr = boost::shared_ptr<Model>;
   using PortPtr = boost::shared_ptr<TAVirtualVexoCommPort>;
   using Bytes = std::vector<std::uint8_t>;
+
+  // What became of a controller's image answer.
+  enum class ImageAnswer {
+    kRefused,       // the model's memory-image packet refused it; nothing done
+    kConnected,     // taken, and the model is connected
+    kNotConnected,  // taken, but the model is not connected (the line went away)
+  };
 
   virtual ~IModelFactory() = default;
 
@@ -41,6 +49,10 @@ class IModelFactory {
   // The model shown while no controller is connected: the newest generation
   // without a port, set to defaults, claiming that generation's firmware N.0.
   virtual ModelPtr CreateDefaultModel() = 0;
+  // The model that plays recordings back: the newest generation without a
+  // port, with the identity {controller model 7, type 0, board version 0,
+  // cylinder variant 8}; no defaults and no version values are set.
+  virtual ModelPtr CreatePlaybackModel() = 0;
 
   // Reads the version record from a whole memory-image answer (four header
   // bytes, the image, the sum byte) with a throw-away generation-2 model,
@@ -64,16 +76,15 @@ class IModelFactory {
   // The firmware is held for an update: connects `model`, hands its logic
   // the port in update mode with the bootloader link, and decodes the image
   // carried by `answer` (zero-padded to the model's image length).
-  virtual void EnterUpdateMode(Model& model, const Bytes& answer, const PortPtr& port) = 0;
+  virtual void EnterUpdateMode(const ModelPtr& model, const Bytes& answer, const PortPtr& port) = 0;
   // The controller answered with its image: when the model's memory-image
   // packet accepts `answer` (the generation's image length and a correct
   // sum), connects the model, sets its logic up on the port and decodes the
-  // image taken from `channel`; true. False, with nothing done, when the
-  // packet refuses the answer.
-  virtual bool TakeImageAnswer(Model& model, const Bytes& answer, TAVirtualVexoCommPortSocket& channel,
-                               const PortPtr& port) = 0;
+  // image taken from `channel`; then whether the model is connected.
+  virtual ImageAnswer TakeImageAnswer(const ModelPtr& model, const Bytes& answer, TAVirtualVexoCommPortSocket& channel,
+                                      const PortPtr& port) = 0;
   // The first live frames of a recognised, connected controller.
-  virtual void PollLiveFrames(Model& model) = 0;
+  virtual void PollLiveFrames(const ModelPtr& model) = 0;
 };
 
 }  // namespace vexo

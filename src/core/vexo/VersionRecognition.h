@@ -166,10 +166,14 @@ class VersionRecognitionBase {
 //
 // Runs on the GUI thread and runs the GUI's events while it waits, so a
 // screen command may Abort it; a nested Recognise is refused.
+//
+// Models are only passed on and kept, never looked into: `Model` may be a
+// declared-only class here.
 template <class Model>
 class VersionRecognition : public VersionRecognitionBase {
  public:
   using ModelPtr = typename IModelFactory<Model>::ModelPtr;
+  using ImageAnswer = typename IModelFactory<Model>::ImageAnswer;
 
   // The factory must outlive the recognition.
   explicit VersionRecognition(IModelFactory<Model>& factory)
@@ -189,8 +193,6 @@ class VersionRecognition : public VersionRecognitionBase {
   // flag set, when the firmware is newer (the record keeps what was read), or
   // with the record untouched when the answer is no memory-image answer.
   bool DecodeVersion(Bytes answer, TWersjaSterownika& version);
-
-  IModelFactory<Model>& GetFactory() const { return factory_; }
 
  private:
   ModelPtr Keep(ModelPtr model) {
@@ -234,15 +236,19 @@ auto VersionRecognition<Model>::Recognise(const boost::shared_ptr<TVirtualVexoCo
       return Fallback();
     }
     if (IsBootModeVersion(lastVersion_)) {
-      factory_.EnterUpdateMode(*model, answer, port);
+      factory_.EnterUpdateMode(model, answer, port);
       bootMode_ = true;
       return Keep(std::move(model));
     }
-    if (factory_.TakeImageAnswer(*model, answer, session.Channel(Listener::kImage), port)) {
-      if (!model->IsConnected()) return Fallback();  // the port stays open
-      factory_.PollLiveFrames(*model);
-      recognised_ = true;
-      return Keep(std::move(model));
+    switch (factory_.TakeImageAnswer(model, answer, session.Channel(Listener::kImage), port)) {
+      case ImageAnswer::kConnected:
+        factory_.PollLiveFrames(model);
+        recognised_ = true;
+        return Keep(std::move(model));
+      case ImageAnswer::kNotConnected:
+        return Fallback();  // the port stays open
+      case ImageAnswer::kRefused:
+        break;
     }
     // An image of the wrong length for its generation: not a controller of
     // ours after all; the other tests follow.

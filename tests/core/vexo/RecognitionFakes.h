@@ -25,7 +25,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct FakeModel {
   // What the factory built it as.
-  enum class Kind { kDefault, kFirmwareTooNew, kBootloader, kGeneration };
+  enum class Kind { kDefault, kPlayback, kFirmwareTooNew, kBootloader, kGeneration };
 
   FakeModel(Kind kind, int generation, boost::shared_ptr<TAVirtualVexoCommPort> port)
       : kind(kind), generation(generation), port(std::move(port)) {}
@@ -82,6 +82,13 @@ class FakeModelFactory final : public vexo::IModelFactory<FakeModel> {
     return model;
   }
 
+  ModelPtr CreatePlaybackModel() override {
+    Enter("CreatePlaybackModel");
+    ModelPtr model(new FakeModel(FakeModel::Kind::kPlayback, static_cast<int>(newest_), {}));
+    model->identity = {0, 0, 7, 0, 0};
+    return model;
+  }
+
   bool ReadVersion(const Bytes& answer, TWersjaSterownika& version) override {
     Enter("ReadVersion");
     if (answer.size() <= 3 || answer[0] != 0xF0 || answer[3] != 0x0C) return false;
@@ -115,35 +122,35 @@ class FakeModelFactory final : public vexo::IModelFactory<FakeModel> {
     return model;
   }
 
-  void EnterUpdateMode(FakeModel& model, const Bytes& answer, const PortPtr& port) override {
+  void EnterUpdateMode(const ModelPtr& model, const Bytes& answer, const PortPtr& port) override {
     Enter("EnterUpdateMode");
-    model.connectedMark = true;
-    model.defaults = true;
-    model.bootloaderLink = true;
-    model.logicPort = port;
-    model.updateMode = true;
-    model.decoded.assign(emulator::vexo2::ImageBytes(model.generation), 0);
-    std::copy_n(answer.begin() + 4, std::min(answer.size() - 4, model.decoded.size()), model.decoded.begin());
+    model->connectedMark = true;
+    model->defaults = true;
+    model->bootloaderLink = true;
+    model->logicPort = port;
+    model->updateMode = true;
+    model->decoded.assign(emulator::vexo2::ImageBytes(model->generation), 0);
+    std::copy_n(answer.begin() + 4, std::min(answer.size() - 4, model->decoded.size()), model->decoded.begin());
   }
 
-  bool TakeImageAnswer(FakeModel& model, const Bytes& answer, TAVirtualVexoCommPortSocket& channel,
-                       const PortPtr& port) override {
+  ImageAnswer TakeImageAnswer(const ModelPtr& model, const Bytes& answer, TAVirtualVexoCommPortSocket& channel,
+                              const PortPtr& port) override {
     Enter("TakeImageAnswer");
-    if (answer.size() != emulator::vexo2::ImageBytes(model.generation) + 5 ||
+    if (answer.size() != emulator::vexo2::ImageBytes(model->generation) + 5 ||
         !emulator::protocol2::IsWellFormedAnswer(answer)) {
-      return false;
+      return ImageAnswer::kRefused;
     }
-    model.connectedMark = !imageLeavesModelDisconnected;
-    model.defaults = true;
-    model.logicPort = port;
+    model->connectedMark = !imageLeavesModelDisconnected;
+    model->defaults = true;
+    model->logicPort = port;
     const Bytes taken = channel.GetAnswer();
-    model.decoded.assign(taken.begin() + 4, taken.end() - 1);
-    return true;
+    model->decoded.assign(taken.begin() + 4, taken.end() - 1);
+    return model->IsConnected() ? ImageAnswer::kConnected : ImageAnswer::kNotConnected;
   }
 
-  void PollLiveFrames(FakeModel& model) override {
+  void PollLiveFrames(const ModelPtr& model) override {
     Enter("PollLiveFrames");
-    model.livePolled = true;
+    model->livePolled = true;
   }
 
  private:

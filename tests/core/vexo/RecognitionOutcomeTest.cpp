@@ -264,6 +264,9 @@ TEST_P(RecognitionOutcomeTest, FlagsModelAndPortMatchTheOutcome) {
       EXPECT_EQ(model->claimedMajor, static_cast<int>(c.newestGeneration));
       EXPECT_FALSE(model->port);
       break;
+    case Kind::kPlayback:
+      ADD_FAILURE() << "a recognition never keeps the playback model";
+      break;
     case Kind::kFirmwareTooNew:
       EXPECT_EQ(model->generation, 2);
       EXPECT_FALSE(model->port);
