@@ -75,8 +75,10 @@ void Put(Bytes& bytes, std::size_t offset, std::initializer_list<std::uint8_t> v
   std::copy(values.begin(), values.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
+// The working-time counters count half seconds, little-endian.
 void PutCounter(Bytes& bytes, std::size_t offset, std::uint32_t seconds) {
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(seconds >> (8 * i));  // little-endian
+  const std::uint32_t halfSeconds = 2 * seconds;
+  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(halfSeconds >> (8 * i));
 }
 
 }  // namespace

@@ -24,10 +24,7 @@ TVXPar_templateMultiByteParam::TVXPar_templateMultiByteParam(TVirtualVexoTransmi
 
 TVXPar_templateMultiByteParam::TVXPar_templateMultiByteParam(TVirtualVexoTransmissionPacket* ownerPacket, double offset,
                                                              double resolution, double min, double max)
-    : TVirtualVexoScalarParam(ownerPacket), offset_(offset), resolution_(resolution) {
-  min_ = min;
-  max_ = max;
-}
+    : LimitedScalarKind(ownerPacket, min, max), offset_(offset), resolution_(resolution) {}
 
 void TVXPar_templateMultiByteParam::Resize(int count) {
   count_ = std::max(count, 0);
@@ -35,38 +32,14 @@ void TVXPar_templateMultiByteParam::Resize(int count) {
   raw_bytes_.assign(static_cast<std::size_t>(count_), 0);
 }
 
-std::uint8_t TVXPar_templateMultiByteParam::CodeOf(double value) const {
-  return vexo::CapToByte(vexo::RoundHalfUp((value - offset_) / resolution_));
-}
-
-void TVXPar_templateMultiByteParam::EncodeAll() {
-  for (std::size_t i = 0; i < raw_bytes_.size(); ++i) raw_bytes_[i] = CodeOf(values_.at(i));
-}
-
-void TVXPar_templateMultiByteParam::SetValue(unsigned index, double value) {
-  values_.at(index) = Clamp(value);
-  BeginEdit();
-  EncodeAll();
-  ValueSet();
-}
-
-void TVXPar_templateMultiByteParam::DecodeRaw() {
-  if (!decode_pending_) return;
-  decode_pending_ = false;
+void TVXPar_templateMultiByteParam::DecodeValues() {
   for (std::size_t i = 0; i < values_.size(); ++i) values_[i] = raw_bytes_.at(i) * resolution_ + offset_;
-  DecodeDone();
 }
 
-void TVXPar_templateMultiByteParam::EncodeRaw() {
-  if (!encode_pending_) return;
-  encode_pending_ = false;
-  EncodeAll();
-}
-
-void TVXPar_templateMultiByteParam::SetMinMax(double min, double max) {
-  min_ = min;
-  max_ = max;
-  decode_pending_ = true;
+void TVXPar_templateMultiByteParam::EncodeValues() {
+  for (std::size_t i = 0; i < raw_bytes_.size(); ++i) {
+    raw_bytes_[i] = vexo::CapToByte(vexo::RoundHalfUp((values_.at(i) - offset_) / resolution_));
+  }
 }
 
 // ---- bytes with offset ------------------------------------------------------
@@ -86,9 +59,7 @@ void TVXPar_templateMultiByteWithOffsetParam::SetCount(int count) {
 
 TVXPar_templateMultiBitWithOffsetParam::TVXPar_templateMultiBitWithOffsetParam(
     TVirtualVexoTransmissionPacket* ownerPacket, int count, double offset, double resolution, double min, double max)
-    : TVirtualVexoScalarParam(ownerPacket), offset_(offset), resolution_(resolution) {
-  min_ = min;
-  max_ = max;
+    : LimitedScalarKind(ownerPacket, min, max), offset_(offset), resolution_(resolution) {
   SetCount(count);
 }
 
@@ -114,26 +85,18 @@ void TVXPar_templateMultiBitWithOffsetParam::PackAllBytes() {
   for (std::size_t p = 0; p < raw_bytes_.size(); ++p) raw_bytes_[p] = PackedByte(static_cast<unsigned>(p));
 }
 
-void TVXPar_templateMultiBitWithOffsetParam::SetValue(unsigned index, double value) {
-  values_.at(index) = Clamp(value);
-  BeginEdit();
+void TVXPar_templateMultiBitWithOffsetParam::DecodeValues() {
+  for (std::size_t i = 0; i < values_.size(); ++i) values_[i] = raw_bits_.at(i) * resolution_ + offset_;
+}
+
+void TVXPar_templateMultiBitWithOffsetParam::EncodeValues() {
   for (std::size_t i = 0; i < raw_bits_.size(); ++i) {
     raw_bits_[i] = vexo::RoundHalfUp((values_.at(i) - offset_) / resolution_) > 0.5 ? 1 : 0;
   }
   PackAllBytes();
-  ValueSet();
 }
 
-void TVXPar_templateMultiBitWithOffsetParam::DecodeRaw() {
-  if (!decode_pending_) return;
-  decode_pending_ = false;
-  for (std::size_t i = 0; i < values_.size(); ++i) values_[i] = raw_bits_.at(i) * resolution_ + offset_;
-  DecodeDone();
-}
-
-void TVXPar_templateMultiBitWithOffsetParam::EncodeRaw() {
-  if (!encode_pending_) return;
-  encode_pending_ = false;
+void TVXPar_templateMultiBitWithOffsetParam::EncodeForRequest() {
   for (std::uint8_t& bit : raw_bits_) bit = bit != 0 ? 1 : 0;
   PackAllBytes();
 }
@@ -150,10 +113,4 @@ void TVXPar_templateMultiBitWithOffsetParam::PutReceivedByte(unsigned position, 
 std::uint8_t TVXPar_templateMultiBitWithOffsetParam::GetByteToSend(unsigned position) const {
   (void)raw_bytes_.at(position);  // a position outside the image throws
   return PackedByte(position);
-}
-
-void TVXPar_templateMultiBitWithOffsetParam::SetMinMax(double min, double max) {
-  min_ = min;
-  max_ = max;
-  decode_pending_ = true;
 }

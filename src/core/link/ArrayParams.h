@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/link/VirtualVexoScalarParam.h"
+#include "core/link/ScalarKind.h"
 
 // Arrays of values, one raw byte (or one raw bit) each. Value i belongs to raw
 // byte i; in the bit kind raw bit i travels in bit (i mod 8) of raw byte
@@ -16,25 +16,21 @@
 // the range.
 
 // Values of raw byte x resolution.
-class TVXPar_templateMultiByteParam : public TVirtualVexoScalarParam {
+class TVXPar_templateMultiByteParam : public vexo::LimitedScalarKind {
  public:
   TVXPar_templateMultiByteParam(TVirtualVexoTransmissionPacket* ownerPacket, int count, double resolution, double min,
                                 double max);
 
-  void SetValue(unsigned index, double value) override;
   std::string GetClassName() const override { return "TVXPar_templateMultiByteParam"; }
-  void DecodeRaw() override;
-  // Re-encodes every value; no clamp.
-  void EncodeRaw() override;
-
-  virtual void SetMinMax(double min, double max);
 
  protected:
   // The constructor of the offset kind sizes the arrays itself.
   TVXPar_templateMultiByteParam(TVirtualVexoTransmissionPacket* ownerPacket, double offset, double resolution,
                                 double min, double max);
-  std::uint8_t CodeOf(double value) const;
-  void EncodeAll();
+  void DecodeValues() override;
+  // Every value, also in EncodeRaw, which does not clamp.
+  void EncodeValues() override;
+  bool ClampsBeforeEncode() const override { return false; }
   void Resize(int count);
 
   double offset_ = 0.0;
@@ -58,18 +54,12 @@ class TVXPar_templateMultiByteWithOffsetParam : public TVXPar_templateMultiByteP
 // Two-level values (raw bit x resolution + offset), packed eight to a raw
 // byte for the packets; the bits of the last byte beyond the count are sent
 // as 0.
-class TVXPar_templateMultiBitWithOffsetParam : public TVirtualVexoScalarParam {
+class TVXPar_templateMultiBitWithOffsetParam : public vexo::LimitedScalarKind {
  public:
   TVXPar_templateMultiBitWithOffsetParam(TVirtualVexoTransmissionPacket* ownerPacket, int count, double offset,
                                          double resolution, double min, double max);
 
-  // Clamps and stores the value, then sets every raw bit whose value codes
-  // above one half.
-  void SetValue(unsigned index, double value) override;
   std::string GetClassName() const override { return "TVXPar_templateMultiBitWithOffsetParam"; }
-  void DecodeRaw() override;
-  // Only normalises the bits to 0 or 1; the values are not encoded.
-  void EncodeRaw() override;
 
   // Unpacks a received byte into its raw bits (dropped while a local edit is
   // pending).
@@ -77,8 +67,14 @@ class TVXPar_templateMultiBitWithOffsetParam : public TVirtualVexoScalarParam {
   // The raw byte packed from its raw bits.
   std::uint8_t GetByteToSend(unsigned position) const override;
 
-  virtual void SetMinMax(double min, double max);
   virtual void SetCount(int count);
+
+ protected:
+  void DecodeValues() override;
+  // Sets every raw bit whose value codes above one half.
+  void EncodeValues() override;
+  // EncodeRaw only normalises the bits to 0 or 1; the values are not encoded.
+  void EncodeForRequest() override;
 
  private:
   std::uint8_t PackedByte(unsigned position) const;

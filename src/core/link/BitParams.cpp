@@ -5,10 +5,7 @@
 // ---- one bit --------------------------------------------------------------
 
 TVXPar_template1BitParam::TVXPar_template1BitParam(TVirtualVexoTransmissionPacket* ownerPacket, bool inverted)
-    : TVirtualVexoScalarParam(ownerPacket),
-      inverted_(inverted),
-      raw_for_one_(inverted ? 0 : 1),
-      raw_for_zero_(inverted ? 1 : 0) {
+    : ScalarKind(ownerPacket), inverted_(inverted), raw_for_one_(inverted ? 0 : 1), raw_for_zero_(inverted ? 1 : 0) {
   values_.assign(1, 0.0);
   raw_bits_.assign(1, raw_for_zero_);
 }
@@ -22,17 +19,11 @@ void TVXPar_template1BitParam::SetValue(unsigned index, double value) {
   ValueSet();
 }
 
-void TVXPar_template1BitParam::DecodeRaw() {
-  if (!decode_pending_) return;
-  decode_pending_ = false;
+void TVXPar_template1BitParam::DecodeValues() {
   values_.at(0) = raw_bits_.at(0) == raw_for_one_ ? 1.0 : 0.0;
-  DecodeDone();
 }
 
-void TVXPar_template1BitParam::EncodeRaw() {
-  if (!encode_pending_) return;
-  encode_pending_ = false;
-  // A forced switch whose controller value differs is written back.
+void TVXPar_template1BitParam::EncodeForRequest() {
   if (force_value_ && forced_value_ != values_.at(0)) {
     SetFirstValue(forced_value_);
     ValueSet();
@@ -55,7 +46,7 @@ void TVXPar_template1BitParam::SetInverted(bool inverted) {
 // ---- multi-bit choice -----------------------------------------------------
 
 TVXPar_templateMultiBitParam::TVXPar_templateMultiBitParam(TVirtualVexoTransmissionPacket* ownerPacket, int bitCount)
-    : TVirtualVexoScalarParam(ownerPacket), bit_count_(std::max(bitCount, 0)) {
+    : ScalarKind(ownerPacket), bit_count_(std::max(bitCount, 0)) {
   values_.assign(1, 0.0);
   raw_bits_.assign(static_cast<std::size_t>(bit_count_), 0);
 }
@@ -84,9 +75,7 @@ void TVXPar_templateMultiBitParam::SetValue(unsigned index, double value) {
   ValueSet();
 }
 
-void TVXPar_templateMultiBitParam::DecodeRaw() {
-  if (!decode_pending_) return;
-  decode_pending_ = false;
+void TVXPar_templateMultiBitParam::DecodeValues() {
   values_.at(0) = 0.0;
   const int entry = table_.IndexOfCode(CodeOfBits());
   if (entry != vexo::CodeTable::kNone) {
@@ -96,12 +85,9 @@ void TVXPar_templateMultiBitParam::DecodeRaw() {
     values_[0] = table_.default_value;
     if (table_.write_default_on_invalid) SetFirstValue(table_.default_value);
   }
-  DecodeDone();
 }
 
-void TVXPar_templateMultiBitParam::EncodeRaw() {
-  if (!encode_pending_) return;
-  encode_pending_ = false;
+void TVXPar_templateMultiBitParam::EncodeForRequest() {
   if (table_.IndexOfCode(CodeOfBits()) != vexo::CodeTable::kNone) return;
   const int entry = table_.LastIndexOfValue(values_.at(0));
   if (entry != vexo::CodeTable::kNone) PutCode(table_.codes[static_cast<std::size_t>(entry)]);

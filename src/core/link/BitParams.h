@@ -6,12 +6,12 @@
 
 #include "core/foundation/VirtualVexoEvent.h"
 #include "core/link/CodeTable.h"
-#include "core/link/VirtualVexoScalarParam.h"
+#include "core/link/ScalarKind.h"
 
 // A switch: one raw bit that reads as the value 0 or 1, with an optional
 // inverted sense and an optional forced value that every local write stores
 // and that an encode writes back when the controller holds another.
-class TVXPar_template1BitParam : public TVirtualVexoScalarParam {
+class TVXPar_template1BitParam : public vexo::ScalarKind {
  public:
   TVXPar_template1BitParam(TVirtualVexoTransmissionPacket* ownerPacket, bool inverted);
 
@@ -19,13 +19,16 @@ class TVXPar_template1BitParam : public TVirtualVexoScalarParam {
   // ignored without an edit, a write or an event.
   void SetValue(unsigned index, double value) override;
   std::string GetClassName() const override { return "TVXPar_template1BitParam"; }
-  void DecodeRaw() override;
-  void EncodeRaw() override;
 
   virtual void SetForced(bool force) { SetForcedValue(force, 0); }
   virtual void SetForcedValue(bool force, std::int8_t value);
   // Changes the sense and decodes again.
   virtual void SetInverted(bool inverted);
+
+ protected:
+  void DecodeValues() override;
+  // A forced switch whose controller value differs is written back.
+  void EncodeForRequest() override;
 
  private:
   std::uint8_t RawFor(double value) const { return value == 1.0 ? raw_for_one_ : raw_for_zero_; }
@@ -41,7 +44,7 @@ class TVXPar_template1BitParam : public TVirtualVexoScalarParam {
 // forms an 8-bit code looked up in a code table. A code missing from the
 // table shows the default value, fires InvalidCodeEvent and, when asked to,
 // writes the default back.
-class TVXPar_templateMultiBitParam : public TVirtualVexoScalarParam {
+class TVXPar_templateMultiBitParam : public vexo::ScalarKind {
  public:
   TVXPar_templateMultiBitParam(TVirtualVexoTransmissionPacket* ownerPacket, int bitCount);
 
@@ -49,10 +52,6 @@ class TVXPar_templateMultiBitParam : public TVirtualVexoScalarParam {
   // leaves the bits unchanged but still ends in a write of the image.
   void SetValue(unsigned index, double value) override;
   std::string GetClassName() const override { return "TVXPar_templateMultiBitParam"; }
-  void DecodeRaw() override;
-  // A valid code stays; an invalid one becomes the code of the last table
-  // entry equal to the value (or stays when there is none).
-  void EncodeRaw() override;
 
   // Resizes the bit group; existing bits keep their values, new ones are 0.
   virtual void SetBitCount(std::uint8_t count);
@@ -69,6 +68,12 @@ class TVXPar_templateMultiBitParam : public TVirtualVexoScalarParam {
   virtual void SetWriteDefaultOnInvalid(bool on) { table_.write_default_on_invalid = on; }
 
   TVirtualVexoEvent InvalidCodeEvent;
+
+ protected:
+  void DecodeValues() override;
+  // A valid code stays; an invalid one becomes the code of the last table
+  // entry equal to the value (or stays when there is none).
+  void EncodeForRequest() override;
 
  private:
   std::uint8_t CodeOfBits() const;

@@ -1,7 +1,7 @@
 #include "core/link/CustomByteParam.h"
 
 TVXPar_template1ByteCustomParam::TVXPar_template1ByteCustomParam(TVirtualVexoTransmissionPacket* ownerPacket)
-    : TVirtualVexoScalarParam(ownerPacket) {
+    : ScalarKind(ownerPacket) {
   values_.assign(1, 0.0);
   raw_bytes_.assign(1, 0);
 }
@@ -16,9 +16,7 @@ void TVXPar_template1ByteCustomParam::SetValue(unsigned index, double value) {
   ValueSet();
 }
 
-void TVXPar_template1ByteCustomParam::DecodeRaw() {
-  if (!decode_pending_) return;
-  decode_pending_ = false;
+void TVXPar_template1ByteCustomParam::DecodeValues() {
   const int entry = table_.IndexOfCode(raw_bytes_.at(0));
   if (entry != vexo::CodeTable::kNone) {
     values_.at(0) = table_.values[static_cast<std::size_t>(entry)];
@@ -27,12 +25,9 @@ void TVXPar_template1ByteCustomParam::DecodeRaw() {
     if (table_.has_default) values_.at(0) = table_.default_value;
     if (table_.write_default_on_invalid) SetFirstValue(table_.default_value);
   }
-  DecodeDone();
 }
 
-void TVXPar_template1ByteCustomParam::EncodeRaw() {
-  if (!encode_pending_) return;
-  encode_pending_ = false;
+void TVXPar_template1ByteCustomParam::EncodeForRequest() {
   if (table_.IndexOfCode(raw_bytes_.at(0)) != vexo::CodeTable::kNone) return;
   const int entry = table_.LastIndexOfValue(values_.at(0));
   if (entry != vexo::CodeTable::kNone) raw_bytes_.at(0) = table_.codes[static_cast<std::size_t>(entry)];

@@ -6,12 +6,12 @@
 
 #include "core/foundation/VirtualVexoEvent.h"
 #include "core/link/CodeTable.h"
-#include "core/link/VirtualVexoScalarParam.h"
+#include "core/link/ScalarKind.h"
 
 // A one-byte choice: the raw byte is a code looked up in a code table. A code
 // missing from the table fires InvalidCodeEvent and shows the default value
 // (when one is set), and can write the default back to the controller.
-class TVXPar_template1ByteCustomParam : public TVirtualVexoScalarParam {
+class TVXPar_template1ByteCustomParam : public vexo::ScalarKind {
  public:
   explicit TVXPar_template1ByteCustomParam(TVirtualVexoTransmissionPacket* ownerPacket);
 
@@ -19,10 +19,6 @@ class TVXPar_template1ByteCustomParam : public TVirtualVexoScalarParam {
   // (no edit, no write). The index is checked first.
   void SetValue(unsigned index, double value) override;
   std::string GetClassName() const override { return "TVXPar_template1ByteCustomParam"; }
-  void DecodeRaw() override;
-  // A known code is never replaced; an unknown one becomes the code of the
-  // last table entry equal to the value.
-  void EncodeRaw() override;
 
   virtual void AddCode(std::uint8_t code, double value) { table_.Add(code, value); }
   virtual void RemoveValue(double value) { table_.RemoveFirst(value); }
@@ -34,6 +30,12 @@ class TVXPar_template1ByteCustomParam : public TVirtualVexoScalarParam {
   virtual void GetCodeTable(std::vector<std::uint8_t>& codes, std::vector<double>& values) const;
 
   TVirtualVexoEvent InvalidCodeEvent;
+
+ protected:
+  void DecodeValues() override;
+  // A known code is never replaced; an unknown one becomes the code of the
+  // last table entry equal to the value.
+  void EncodeForRequest() override;
 
  private:
   vexo::CodeTable table_;

@@ -29,7 +29,7 @@ TVXPar_DataCzas::TVXPar_DataCzas(TVirtualVexoTransmissionPacket* ownerPacket)
     : TVXPar_DataCzas(ownerPacket, kDateTimeBytes, kFieldCount) {}
 
 TVXPar_DataCzas::TVXPar_DataCzas(TVirtualVexoTransmissionPacket* ownerPacket, int byteCount, int valueCount)
-    : TVirtualVexoScalarParam(ownerPacket) {
+    : ScalarKind(ownerPacket) {
   raw_bytes_.assign(static_cast<std::size_t>(byteCount), 0);
   values_.assign(static_cast<std::size_t>(valueCount), 0.0);
 }
@@ -38,26 +38,7 @@ int TVXPar_DataCzas::FieldOf(unsigned index) const {
   return static_cast<int>(vexo::ToInt64(vexo::Truncate(GetValue(index))));
 }
 
-int TVXPar_DataCzas::GetYear() const {
-  return FieldOf(kYear);
-}
-int TVXPar_DataCzas::GetMonth() const {
-  return FieldOf(kMonth);
-}
-int TVXPar_DataCzas::GetDay() const {
-  return FieldOf(kDay);
-}
-int TVXPar_DataCzas::GetHour() const {
-  return FieldOf(kHour);
-}
-int TVXPar_DataCzas::GetMinute() const {
-  return FieldOf(kMinute);
-}
-int TVXPar_DataCzas::GetSecond() const {
-  return FieldOf(kSecond);
-}
-
-void TVXPar_DataCzas::DecodeDateTime() {
+void TVXPar_DataCzas::DecodeValues() {
   values_.at(kYear) = raw_bytes_.at(1) * 256 + raw_bytes_.at(0);
   for (unsigned k = kMonth; k < kFieldCount; ++k) values_.at(k) = raw_bytes_.at(k + 1);
 }
@@ -67,19 +48,6 @@ void TVXPar_DataCzas::EncodeDateTime() {
   raw_bytes_.at(0) = static_cast<std::uint8_t>(year);
   raw_bytes_.at(1) = static_cast<std::uint8_t>(year >> 8);
   for (unsigned k = kMonth; k < kFieldCount; ++k) raw_bytes_.at(k + 1) = static_cast<std::uint8_t>(Rounded(values_[k]));
-}
-
-void TVXPar_DataCzas::DecodeRaw() {
-  if (!decode_pending_) return;
-  decode_pending_ = false;
-  DecodeDateTime();
-  DecodeDone();
-}
-
-void TVXPar_DataCzas::EncodeRaw() {
-  if (!encode_pending_) return;
-  encode_pending_ = false;
-  EncodeDateTime();
 }
 
 void TVXPar_DataCzas::SetValue(unsigned index, double value) {
@@ -119,18 +87,9 @@ void TVXPar_ObszarCzas::SetValue(unsigned index, double value) {
   TVXPar_DataCzas::SetValue(index, value);
 }
 
-void TVXPar_ObszarCzas::DecodeRaw() {
-  if (!decode_pending_) return;
-  decode_pending_ = false;
+void TVXPar_ObszarCzas::DecodeValues() {
   for (unsigned k = 0; k < kSingleCount; ++k) values_.at(kFirstSingle + k) = raw_bytes_.at(kDateTimeBytes + k);
-  DecodeDateTime();
-  DecodeDone();
-}
-
-void TVXPar_ObszarCzas::EncodeRaw() {
-  if (!encode_pending_) return;
-  encode_pending_ = false;
-  EncodeSingles();
+  TVXPar_DataCzas::DecodeValues();
 }
 
 void TVXPar_ObszarCzas::Clear() {

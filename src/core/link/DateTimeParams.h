@@ -2,29 +2,27 @@
 
 #include <string>
 
-#include "core/link/VirtualVexoScalarParam.h"
+#include "core/link/ScalarKind.h"
 
 // A date and time in seven raw bytes, six values: year (bytes 0-1,
 // little-endian, the full year), month, day, hour, minute, second (bytes 2-6,
 // plain unsigned bytes). A local write is refused only when every one of the
 // six values would be out of range, so the fields can be set one by one
 // starting from all zeros.
-class TVXPar_DataCzas : public TVirtualVexoScalarParam {
+class TVXPar_DataCzas : public vexo::ScalarKind {
  public:
   explicit TVXPar_DataCzas(TVirtualVexoTransmissionPacket* ownerPacket);
 
   // Indexes above 5 are ignored.
   void SetValue(unsigned index, double value) override;
   std::string GetClassName() const override { return "TVXPar_DataCzas"; }
-  void DecodeRaw() override;
-  void EncodeRaw() override;
 
-  virtual int GetYear() const;
-  virtual int GetMonth() const;
-  virtual int GetDay() const;
-  virtual int GetHour() const;
-  virtual int GetMinute() const;
-  virtual int GetSecond() const;
+  virtual int GetYear() const { return FieldOf(kYear); }
+  virtual int GetMonth() const { return FieldOf(kMonth); }
+  virtual int GetDay() const { return FieldOf(kDay); }
+  virtual int GetHour() const { return FieldOf(kHour); }
+  virtual int GetMinute() const { return FieldOf(kMinute); }
+  virtual int GetSecond() const { return FieldOf(kSecond); }
   virtual void SetYear(unsigned year) { SetValue(kYear, year); }
   virtual void SetMonth(unsigned month) { SetValue(kMonth, month); }
   virtual void SetDay(unsigned day) { SetValue(kDay, day); }
@@ -38,8 +36,10 @@ class TVXPar_DataCzas : public TVirtualVexoScalarParam {
 
   // Sizes the image and the values of a derived area.
   TVXPar_DataCzas(TVirtualVexoTransmissionPacket* ownerPacket, int byteCount, int valueCount);
+  // The date and time from bytes 0 to 6.
+  void DecodeValues() override;
+  void EncodeForRequest() override { EncodeDateTime(); }
   int FieldOf(unsigned index) const;
-  void DecodeDateTime();
   void EncodeDateTime();
 };
 
@@ -52,10 +52,6 @@ class TVXPar_ObszarCzas : public TVXPar_DataCzas {
   // Values 6 to 9 are written unchecked; 0 to 5 as a date and time.
   void SetValue(unsigned index, double value) override;
   std::string GetClassName() const override { return "TVXPar_ObszarCzas"; }
-  void DecodeRaw() override;
-  // Encodes the four single bytes; the date and time bytes always hold the
-  // encoding of their values already.
-  void EncodeRaw() override;
 
   // Zeroes every value, one local write each.
   virtual void Clear();
@@ -63,6 +59,11 @@ class TVXPar_ObszarCzas : public TVXPar_DataCzas {
  protected:
   static constexpr unsigned kFirstSingle = 6;
   static constexpr unsigned kSingleCount = 4;
+
+  void DecodeValues() override;
+  // Encodes the four single bytes; the date and time bytes always hold the
+  // encoding of their values already.
+  void EncodeForRequest() override { EncodeSingles(); }
 
  private:
   void EncodeSingles();

@@ -32,53 +32,20 @@ constexpr double kWalkTolerance = 1e-8;
 
 TVXPar_template1ByteParam::TVXPar_template1ByteParam(TVirtualVexoTransmissionPacket* ownerPacket, double min,
                                                      double max, double resolution)
-    : TVirtualVexoScalarParam(ownerPacket), resolution_(resolution) {
-  min_ = min;
-  max_ = max;
-  values_.assign(1, 0.0);
-  raw_bytes_.assign(1, 0);
-}
+    : SingleValueKind(ownerPacket, min, max, 1, 0), resolution_(resolution) {}
 
-void TVXPar_template1ByteParam::SetValue(unsigned index, double value) {
-  values_.at(index) = Clamp(value);
-  BeginEdit();
-  raw_bytes_.at(0) = UnsignedByteCode(vexo::RoundHalfUp(values_[0] / resolution_));
-  ValueSet();
-}
-
-void TVXPar_template1ByteParam::StepUp() {
-  SetFirstValue(values_.at(0) + resolution_);
-}
-
-void TVXPar_template1ByteParam::StepDown() {
-  SetFirstValue(values_.at(0) - resolution_);
-}
-
-void TVXPar_template1ByteParam::DecodeRaw() {
-  if (!decode_pending_) return;
-  decode_pending_ = false;
+void TVXPar_template1ByteParam::DecodeValues() {
   values_.at(0) = raw_bytes_.at(0) * resolution_;
-  DecodeDone();
 }
 
-void TVXPar_template1ByteParam::EncodeRaw() {
-  if (!encode_pending_) return;
-  encode_pending_ = false;
+void TVXPar_template1ByteParam::EncodeValues() {
   raw_bytes_.at(0) = UnsignedByteCode(vexo::RoundHalfUp(values_.at(0) / resolution_));
 }
 
 void TVXPar_template1ByteParam::CopyLimitsFrom(TVXPar_template1ByteParam* other) {
   if (other == nullptr) return;
-  min_ = other->min_;
-  max_ = other->max_;
+  CopyMinMaxFrom(*other);
   resolution_ = other->resolution_;
-  decode_pending_ = true;
-}
-
-void TVXPar_template1ByteParam::SetMinMax(double min, double max) {
-  min_ = min;
-  max_ = max;
-  decode_pending_ = true;
 }
 
 void TVXPar_template1ByteParam::SetResolution(double resolution) {
@@ -93,29 +60,12 @@ TVXPar_template1ByteWithOffsetParam::TVXPar_template1ByteWithOffsetParam(TVirtua
                                                                          double offset)
     : TVXPar_template1ByteParam(ownerPacket, min, max, resolution), offset_(offset) {}
 
-std::uint8_t TVXPar_template1ByteWithOffsetParam::Code() const {
-  return UnsignedByteCode(vexo::RoundHalfEven((values_.at(0) - offset_) / resolution_));
-}
-
-void TVXPar_template1ByteWithOffsetParam::SetValue(unsigned index, double value) {
-  values_.at(index) = Clamp(value);
-  BeginEdit();
-  raw_bytes_.at(0) = Code();
-  ValueSet();
-}
-
-void TVXPar_template1ByteWithOffsetParam::DecodeRaw() {
-  if (!decode_pending_) return;
-  decode_pending_ = false;
+void TVXPar_template1ByteWithOffsetParam::DecodeValues() {
   values_.at(0) = raw_bytes_.at(0) * resolution_ + offset_;
-  DecodeDone();
 }
 
-void TVXPar_template1ByteWithOffsetParam::EncodeRaw() {
-  if (!encode_pending_) return;
-  encode_pending_ = false;
-  values_.at(0) = Clamp(values_.at(0));
-  raw_bytes_.at(0) = Code();
+void TVXPar_template1ByteWithOffsetParam::EncodeValues() {
+  raw_bytes_.at(0) = UnsignedByteCode(vexo::RoundHalfEven((values_.at(0) - offset_) / resolution_));
 }
 
 // ---- inverse function -----------------------------------------------------
@@ -143,24 +93,15 @@ std::uint8_t TVXPar_template1ByteFunkcjaOdwroconaParam::Code() const {
   return UnsignedByteCode(vexo::Truncate(resolution_ / (base - offset_) + 0.5));
 }
 
-void TVXPar_template1ByteFunkcjaOdwroconaParam::SetValue(unsigned index, double value) {
-  values_.at(index) = RoundToPrecision(Clamp(value));
-  BeginEdit();
-  raw_bytes_.at(0) = Code();
-  ValueSet();
+double TVXPar_template1ByteFunkcjaOdwroconaParam::Admit(double value) const {
+  return RoundToPrecision(Clamp(value));
 }
 
-void TVXPar_template1ByteFunkcjaOdwroconaParam::DecodeRaw() {
-  if (!decode_pending_) return;
-  decode_pending_ = false;
+void TVXPar_template1ByteFunkcjaOdwroconaParam::DecodeValues() {
   values_.at(0) = RoundToPrecision(ValueOfCode(raw_bytes_.at(0)));
-  DecodeDone();
 }
 
-void TVXPar_template1ByteFunkcjaOdwroconaParam::EncodeRaw() {
-  if (!encode_pending_) return;
-  encode_pending_ = false;
-  values_.at(0) = Clamp(values_.at(0));
+void TVXPar_template1ByteFunkcjaOdwroconaParam::EncodeValues() {
   raw_bytes_.at(0) = Code();
 }
 
@@ -200,114 +141,40 @@ void TVXPar_template1ByteFunkcjaOdwroconaParam::StepToNextCode(int direction) {
 
 TVXPar_template1ByteZnakParam::TVXPar_template1ByteZnakParam(TVirtualVexoTransmissionPacket* ownerPacket, double min,
                                                              double max, double resolution)
-    : TVirtualVexoScalarParam(ownerPacket), resolution_(resolution) {
-  min_ = min;
-  max_ = max;
-  values_.assign(1, 0.0);
-  raw_bytes_.assign(1, 0);
-}
+    : SingleValueKind(ownerPacket, min, max, 1, 0), resolution_(resolution) {}
 
-std::uint8_t TVXPar_template1ByteZnakParam::Code() const {
-  return SignedByteCode(vexo::RoundHalfEven(values_.at(0) / resolution_));
-}
-
-void TVXPar_template1ByteZnakParam::SetValue(unsigned index, double value) {
-  values_.at(index) = Clamp(value);
-  BeginEdit();
-  raw_bytes_.at(0) = Code();
-  ValueSet();
-}
-
-void TVXPar_template1ByteZnakParam::StepUp() {
-  SetFirstValue(values_.at(0) + resolution_);
-}
-
-void TVXPar_template1ByteZnakParam::StepDown() {
-  SetFirstValue(values_.at(0) - resolution_);
-}
-
-void TVXPar_template1ByteZnakParam::DecodeRaw() {
-  if (!decode_pending_) return;
-  decode_pending_ = false;
+void TVXPar_template1ByteZnakParam::DecodeValues() {
   values_.at(0) = static_cast<std::int8_t>(raw_bytes_.at(0)) * resolution_;
-  DecodeDone();
 }
 
-void TVXPar_template1ByteZnakParam::EncodeRaw() {
-  if (!encode_pending_) return;
-  encode_pending_ = false;
-  values_.at(0) = Clamp(values_.at(0));
-  raw_bytes_.at(0) = Code();
-}
-
-void TVXPar_template1ByteZnakParam::SetMinMax(double min, double max) {
-  min_ = min;
-  max_ = max;
-  decode_pending_ = true;
+void TVXPar_template1ByteZnakParam::EncodeValues() {
+  raw_bytes_.at(0) = SignedByteCode(vexo::RoundHalfEven(values_.at(0) / resolution_));
 }
 
 // ---- two bytes ------------------------------------------------------------
 
 TVXPar_template2ByteParam::TVXPar_template2ByteParam(TVirtualVexoTransmissionPacket* ownerPacket, double min,
                                                      double max, double resolution)
-    : TVirtualVexoScalarParam(ownerPacket), resolution_(resolution) {
-  min_ = min;
-  max_ = max;
-  values_.assign(1, 0.0);
-  raw_bytes_.assign(2, 0);
+    : SingleValueKind(ownerPacket, min, max, 2, 0), resolution_(resolution) {}
+
+void TVXPar_template2ByteParam::DecodeValues() {
+  values_.at(0) = GetRawWord() * resolution_;
 }
 
-void TVXPar_template2ByteParam::Encode() {
+void TVXPar_template2ByteParam::EncodeValues() {
   const std::uint16_t word = vexo::CapToWord(vexo::RoundHalfUp(values_.at(0) / resolution_));
   raw_bytes_.at(0) = static_cast<std::uint8_t>(word);
   raw_bytes_.at(1) = static_cast<std::uint8_t>(word >> 8);
 }
 
-void TVXPar_template2ByteParam::SetValue(unsigned index, double value) {
-  values_.at(index) = Clamp(value);
-  BeginEdit();
-  Encode();
-  ValueSet();
-}
-
-void TVXPar_template2ByteParam::StepUp() {
-  SetFirstValue(values_.at(0) + resolution_);
-}
-
-void TVXPar_template2ByteParam::StepDown() {
-  SetFirstValue(values_.at(0) - resolution_);
-}
-
-void TVXPar_template2ByteParam::DecodeRaw() {
-  if (!decode_pending_) return;
-  decode_pending_ = false;
-  values_.at(0) = GetRawWord() * resolution_;
-  DecodeDone();
-}
-
-void TVXPar_template2ByteParam::EncodeRaw() {
-  if (!encode_pending_) return;
-  encode_pending_ = false;
-  values_.at(0) = Clamp(values_.at(0));
-  Encode();
-}
-
 void TVXPar_template2ByteParam::CopyLimitsFrom(TVXPar_template2ByteParam* other) {
   if (other == nullptr) return;
-  min_ = other->min_;
-  max_ = other->max_;
+  CopyMinMaxFrom(*other);
   resolution_ = other->resolution_;
-  decode_pending_ = true;
 }
 
 int TVXPar_template2ByteParam::GetRawWord() const {
   return raw_bytes_.at(1) * 256 + raw_bytes_.at(0);
-}
-
-void TVXPar_template2ByteParam::SetMinMax(double min, double max) {
-  min_ = min;
-  max_ = max;
-  decode_pending_ = true;
 }
 
 void TVXPar_template2ByteParam::SetResolution(double resolution) {
@@ -319,55 +186,19 @@ void TVXPar_template2ByteParam::SetResolution(double resolution) {
 
 TVXPar_template4ByteParam::TVXPar_template4ByteParam(TVirtualVexoTransmissionPacket* ownerPacket, double min,
                                                      double max, double resolution)
-    : TVirtualVexoScalarParam(ownerPacket), resolution_(resolution) {
-  min_ = min;
-  max_ = max;
-  values_.assign(1, 0.0);
-  raw_bytes_.assign(4, 0);
+    : SingleValueKind(ownerPacket, min, max, 4, 0), resolution_(resolution) {}
+
+void TVXPar_template4ByteParam::DecodeValues() {
+  std::uint32_t number = 0;
+  for (int i = 3; i >= 0; --i) number = (number << 8) | raw_bytes_.at(i);
+  values_.at(0) = number * resolution_;
 }
 
-void TVXPar_template4ByteParam::Encode() {
+void TVXPar_template4ByteParam::EncodeValues() {
   // A counter beyond 32 bits is written as the largest number the controller
   // holds, never wrapped to a small one.
   const std::uint32_t number = vexo::CapToUint32(vexo::Truncate(values_.at(0) / resolution_));
   for (int i = 0; i < 4; ++i) raw_bytes_.at(i) = static_cast<std::uint8_t>(number >> (8 * i));
-}
-
-void TVXPar_template4ByteParam::SetValue(unsigned index, double value) {
-  values_.at(index) = Clamp(value);
-  BeginEdit();
-  Encode();
-  ValueSet();
-}
-
-void TVXPar_template4ByteParam::StepUp() {
-  SetFirstValue(values_.at(0) + resolution_);
-}
-
-void TVXPar_template4ByteParam::StepDown() {
-  SetFirstValue(values_.at(0) - resolution_);
-}
-
-void TVXPar_template4ByteParam::DecodeRaw() {
-  if (!decode_pending_) return;
-  decode_pending_ = false;
-  std::uint32_t number = 0;
-  for (int i = 3; i >= 0; --i) number = (number << 8) | raw_bytes_.at(i);
-  values_.at(0) = number * resolution_;
-  DecodeDone();
-}
-
-void TVXPar_template4ByteParam::EncodeRaw() {
-  if (!encode_pending_) return;
-  encode_pending_ = false;
-  values_.at(0) = Clamp(values_.at(0));
-  Encode();
-}
-
-void TVXPar_template4ByteParam::SetMinMax(double min, double max) {
-  min_ = min;
-  max_ = max;
-  decode_pending_ = true;
 }
 
 // ---- multi-bit value ------------------------------------------------------
@@ -375,57 +206,25 @@ void TVXPar_template4ByteParam::SetMinMax(double min, double max) {
 TVXPar_templateMultiBitValueParam::TVXPar_templateMultiBitValueParam(TVirtualVexoTransmissionPacket* ownerPacket,
                                                                      int bitCount, double min, double max, double step,
                                                                      double offset)
-    : TVirtualVexoScalarParam(ownerPacket), bit_count_(std::max(bitCount, 0)), step_(step), offset_(offset) {
-  min_ = min;
-  max_ = max;
-  values_.assign(1, 0.0);
-  raw_bits_.assign(static_cast<std::size_t>(bit_count_), 0);
-}
+    : SingleValueKind(ownerPacket, min, max, 0, static_cast<std::size_t>(std::max(bitCount, 0))),
+      bit_count_(std::max(bitCount, 0)),
+      step_(step),
+      offset_(offset) {}
 
-void TVXPar_templateMultiBitValueParam::Encode() {
-  // The code is capped to what the bit group holds.
-  const auto width = static_cast<std::size_t>(bit_count_);
-  const std::int64_t highest = width >= 63 ? std::numeric_limits<std::int64_t>::max() : (std::int64_t{1} << width) - 1;
-  const std::int64_t code = vexo::CapCode(vexo::RoundHalfEven((values_.at(0) - offset_) / step_), 0, highest);
-  for (std::size_t i = 0; i < width; ++i) raw_bits_.at(i) = i < 63 ? static_cast<std::uint8_t>((code >> i) & 1) : 0;
-}
-
-void TVXPar_templateMultiBitValueParam::SetValue(unsigned index, double value) {
-  values_.at(index) = Clamp(value);
-  BeginEdit();
-  Encode();
-  ValueSet();
-}
-
-void TVXPar_templateMultiBitValueParam::StepUp() {
-  SetFirstValue(values_.at(0) + step_);
-}
-
-void TVXPar_templateMultiBitValueParam::StepDown() {
-  SetFirstValue(values_.at(0) - step_);
-}
-
-void TVXPar_templateMultiBitValueParam::DecodeRaw() {
-  if (!decode_pending_) return;
-  decode_pending_ = false;
+void TVXPar_templateMultiBitValueParam::DecodeValues() {
   double code = 0.0;
   for (std::size_t i = 0; i < raw_bits_.size(); ++i) {
     if (raw_bits_[i] == 1) code += std::ldexp(1.0, static_cast<int>(i));
   }
   values_.at(0) = offset_ + step_ * code;
-  DecodeDone();
 }
 
-void TVXPar_templateMultiBitValueParam::EncodeRaw() {
-  if (!encode_pending_) return;
-  encode_pending_ = false;
-  Encode();
-}
-
-void TVXPar_templateMultiBitValueParam::SetMinMax(double min, double max) {
-  min_ = min;
-  max_ = max;
-  decode_pending_ = true;
+void TVXPar_templateMultiBitValueParam::EncodeValues() {
+  // The code is capped to what the bit group holds.
+  const auto width = static_cast<std::size_t>(bit_count_);
+  const std::int64_t highest = width >= 63 ? std::numeric_limits<std::int64_t>::max() : (std::int64_t{1} << width) - 1;
+  const std::int64_t code = vexo::CapCode(vexo::RoundHalfEven((values_.at(0) - offset_) / step_), 0, highest);
+  for (std::size_t i = 0; i < width; ++i) raw_bits_.at(i) = i < 63 ? static_cast<std::uint8_t>((code >> i) & 1) : 0;
 }
 
 void TVXPar_templateMultiBitValueParam::SetStep(double step) {

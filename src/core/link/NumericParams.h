@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/link/VirtualVexoScalarParam.h"
+#include "core/link/ScalarKind.h"
 
 // The seven numeric parameter kinds. Each holds one value (v) in engineering
 // units and converts it to and from the raw image with its own rounding:
@@ -17,32 +17,34 @@
 //   four bytes               uint32 x res                toward zero
 //   multi-bit value          offset + step x c           half to even
 //
-// A local write (SetValue) clamps the value to [min, max], stores it, opens
-// the edit, encodes and queues the write. Every code is capped to what its
+// Each kind supplies only its decode, its encode and its rounding; the frame
+// is the common one (vexo::SingleValueKind). A local write (SetValue) clamps
+// the value to [min, max], stores it, opens the edit, encodes and queues the
+// write. EncodeRaw clamps the stored value in place first, except in the plain
+// one-byte and the multi-bit value kinds. Every code is capped to what its
 // field holds (0..255 for a byte, -128..127 for the signed kind, 0..65535 for
 // the word, 0..4294967295 for the four bytes, the bit group to its width), so
 // an out-of-range value is written as the nearest end of the field and never
 // wraps into another setting.
 
 // One unsigned byte times a resolution.
-class TVXPar_template1ByteParam : public TVirtualVexoScalarParam {
+class TVXPar_template1ByteParam : public vexo::SingleValueKind {
  public:
   TVXPar_template1ByteParam(TVirtualVexoTransmissionPacket* ownerPacket, double min, double max, double resolution);
 
-  void SetValue(unsigned index, double value) override;
-  void StepUp() override;
-  void StepDown() override;
   std::string GetClassName() const override { return "TVXPar_template1ByteParam"; }
-  void DecodeRaw() override;
-  void EncodeRaw() override;
   double GetResolution() const override { return resolution_; }
 
   // Copies min, max and resolution (not an offset or precision).
   virtual void CopyLimitsFrom(TVXPar_template1ByteParam* other);
-  virtual void SetMinMax(double min, double max);
   virtual void SetResolution(double resolution);
 
  protected:
+  void DecodeValues() override;
+  void EncodeValues() override;
+  bool ClampsBeforeEncode() const override { return false; }
+  double StepSize() const override { return resolution_; }
+
   double resolution_;
 };
 
@@ -52,15 +54,14 @@ class TVXPar_template1ByteWithOffsetParam : public TVXPar_template1ByteParam {
   TVXPar_template1ByteWithOffsetParam(TVirtualVexoTransmissionPacket* ownerPacket, double min, double max,
                                       double resolution, double offset);
 
-  void SetValue(unsigned index, double value) override;
   std::string GetClassName() const override { return "TVXPar_template1ByteWithOffsetParam"; }
-  void DecodeRaw() override;
-  void EncodeRaw() override;
 
   virtual void SetOffset(double offset) { offset_ = offset; }
 
  protected:
-  std::uint8_t Code() const;
+  void DecodeValues() override;
+  void EncodeValues() override;
+  bool ClampsBeforeEncode() const override { return true; }
 
   double offset_;
 };
@@ -73,18 +74,22 @@ class TVXPar_template1ByteFunkcjaOdwroconaParam : public TVXPar_template1BytePar
   TVXPar_template1ByteFunkcjaOdwroconaParam(TVirtualVexoTransmissionPacket* ownerPacket, double min, double max,
                                             double factor, double offset);
 
-  void SetValue(unsigned index, double value) override;
   void StepUp() override { StepToNextCode(-1); }
   void StepDown() override { StepToNextCode(+1); }
   std::string GetClassName() const override { return "TVXPar_template1ByteFunkcjaOdwroconaParam"; }
-  void DecodeRaw() override;
-  void EncodeRaw() override;
 
   // direction -1: towards smaller codes (greater values), +1 the other way.
   virtual void StepToNextCode(int direction);
   virtual void SetOffset(double offset) { offset_ = offset; }
   virtual void SetPrecision(double precision) { precision_ = precision; }
   virtual double GetPrecision() const { return precision_; }
+
+ protected:
+  void DecodeValues() override;
+  void EncodeValues() override;
+  // Clamped, then rounded to the precision.
+  double Admit(double value) const override;
+  bool ClampsBeforeEncode() const override { return true; }
 
  private:
   // The value a code stands for (code 0: far above any limit).
@@ -98,92 +103,78 @@ class TVXPar_template1ByteFunkcjaOdwroconaParam : public TVXPar_template1BytePar
 };
 
 // One signed byte times a resolution.
-class TVXPar_template1ByteZnakParam : public TVirtualVexoScalarParam {
+class TVXPar_template1ByteZnakParam : public vexo::SingleValueKind {
  public:
   TVXPar_template1ByteZnakParam(TVirtualVexoTransmissionPacket* ownerPacket, double min, double max, double resolution);
 
-  void SetValue(unsigned index, double value) override;
-  void StepUp() override;
-  void StepDown() override;
   std::string GetClassName() const override { return "TVXPar_template1ByteZnakParam"; }
-  void DecodeRaw() override;
-  void EncodeRaw() override;
-
-  virtual void SetMinMax(double min, double max);
 
  protected:
-  std::uint8_t Code() const;
+  void DecodeValues() override;
+  void EncodeValues() override;
+  double StepSize() const override { return resolution_; }
 
   double resolution_;
 };
 
 // An unsigned 16-bit little-endian number times a resolution.
-class TVXPar_template2ByteParam : public TVirtualVexoScalarParam {
+class TVXPar_template2ByteParam : public vexo::SingleValueKind {
  public:
   TVXPar_template2ByteParam(TVirtualVexoTransmissionPacket* ownerPacket, double min, double max, double resolution);
 
-  void SetValue(unsigned index, double value) override;
-  void StepUp() override;
-  void StepDown() override;
   std::string GetClassName() const override { return "TVXPar_template2ByteParam"; }
-  void DecodeRaw() override;
-  void EncodeRaw() override;
   double GetResolution() const override { return resolution_; }
 
   virtual void CopyLimitsFrom(TVXPar_template2ByteParam* other);
   // raw byte 1 x 256 + raw byte 0.
   virtual int GetRawWord() const;
-  virtual void SetMinMax(double min, double max);
   virtual void SetResolution(double resolution);
 
- private:
-  void Encode();
+ protected:
+  void DecodeValues() override;
+  void EncodeValues() override;
+  double StepSize() const override { return resolution_; }
 
+ private:
   double resolution_;
 };
 
 // An unsigned 32-bit little-endian number times a resolution.
-class TVXPar_template4ByteParam : public TVirtualVexoScalarParam {
+class TVXPar_template4ByteParam : public vexo::SingleValueKind {
  public:
   TVXPar_template4ByteParam(TVirtualVexoTransmissionPacket* ownerPacket, double min, double max, double resolution);
 
-  void SetValue(unsigned index, double value) override;
-  void StepUp() override;
-  void StepDown() override;
   std::string GetClassName() const override { return "TVXPar_template4ByteParam"; }
-  void DecodeRaw() override;
-  void EncodeRaw() override;
 
-  virtual void SetMinMax(double min, double max);
+ protected:
+  void DecodeValues() override;
+  void EncodeValues() override;
+  double StepSize() const override { return resolution_; }
 
  private:
-  void Encode();
-
   double resolution_;
 };
 
 // An offset plus a step times the number formed by a group of raw bits
 // (raw bit 0 the least significant).
-class TVXPar_templateMultiBitValueParam : public TVirtualVexoScalarParam {
+class TVXPar_templateMultiBitValueParam : public vexo::SingleValueKind {
  public:
   TVXPar_templateMultiBitValueParam(TVirtualVexoTransmissionPacket* ownerPacket, int bitCount, double min, double max,
                                     double step, double offset);
 
-  void SetValue(unsigned index, double value) override;
-  void StepUp() override;
-  void StepDown() override;
   std::string GetClassName() const override { return "TVXPar_templateMultiBitValueParam"; }
-  void DecodeRaw() override;
-  void EncodeRaw() override;
   double GetResolution() const override { return step_; }
 
-  virtual void SetMinMax(double min, double max);
   virtual void SetStep(double step);
   virtual void SetOffset(double offset);
 
- private:
-  void Encode();
+ protected:
+  void DecodeValues() override;
+  void EncodeValues() override;
+  bool ClampsBeforeEncode() const override { return false; }
+  double StepSize() const override { return step_; }
 
+ private:
   int bit_count_;
   double step_;
   double offset_;

@@ -28,6 +28,11 @@ class TVXPar_template1BitParamWithRemoteSetValue : public TVXPar_template1BitPar
   void PutReceivedBit(unsigned position, std::uint8_t answerByte, std::uint8_t mask) override;
   void PutReceivedBitValue(unsigned position, std::uint8_t value) override { PutReceivedBit(position, value, 1); }
 
+ protected:
+  // The next connected decode takes the report again (a kind that holds
+  // reports back decides when they count).
+  void MarkReportChanged() { reported_changed_ = true; }
+
  private:
   bool IsModelConnected() const;
 
