@@ -9,12 +9,12 @@
 #include <chrono>
 #include <thread>
 
-#include "KontrolerDouble.h"
 #include "Vexo2TestSupport.h"
 #include "core/link/AVirtualVexoCommPort.h"
 #include "core/link/AVirtualVexoParams.h"
 #include "core/link/CommPort_RS232.h"
 #include "core/link/VirtualVexoCommPortSocket.h"
+#include "core/vexo/KontrolerVexo_v2.h"
 #include "core/vexo/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/Vexo_v2.h"
 #include "core/vexo/VirtualVexoTransmissionQueue_v2.h"
@@ -25,6 +25,7 @@
 #include "emulator/Vexo2Layout.h"
 #include "support/FakeCommPort.h"
 #include "support/ManualClock.h"
+#include "support/ManualTimerScheduler.h"
 #include "support/WaitUntil.h"
 
 namespace {
@@ -94,6 +95,8 @@ class Vexo2EndToEndTest : public ::testing::Test {
   }
 
   testing_support::ScopedManualClock clock_{1000};
+  // The controller logic's time counters run on the engine's timers.
+  testing_support::ManualTimerScheduler timers_{clock_};
   emulator::PseudoTerminal terminal_;
   emulator::Vexo2Controller emulator_;
   boost::shared_ptr<testing_support::RecordingErrorSink> sink_;
@@ -181,6 +184,48 @@ TEST_F(Vexo2EndToEndTest, SilentControllerFailsTheImageReadAfterItsAttempts) {
   model_->SetWaitStep([this] { Step(false); });
   EXPECT_FALSE(model_->ReadMemoryImage());
   EXPECT_TRUE(WaitUntil([&] { return emulator_.CountRequests(0x0C) == 4u; }));
+}
+
+// Counts the link losses the controller logic reports.
+struct LostLinks {
+  void Lost() { ++count; }
+  int count = 0;
+};
+
+TEST_F(Vexo2EndToEndTest, SilentControllerIsALostLinkAfterThreeSeconds) {
+  ASSERT_TRUE(model_->ReadMemoryImage());
+  RunUntilIdle();
+  LostLinks lost;
+  model_->GetKontroler()->EventConnectionLost.AddEvent(&lost, &LostLinks::Lost);
+  // The application's run state: a tick every 20 ms, a live frame asked for
+  // every 100 ms.
+  platform::Tick lastRequest = clock_.NowMs();
+  auto runFor = [&](platform::Tick ms, bool answerExpected) {
+    const platform::Tick start = clock_.NowMs();
+    for (int guard = 0; guard < 200000 && lost.count == 0 && clock_.NowMs() - start < ms; ++guard) {
+      if (clock_.NowMs() - lastRequest >= 100) {
+        model_->RequestLiveFrame();
+        lastRequest = clock_.NowMs();
+      }
+      model_->Process();
+      Step(answerExpected);
+    }
+  };
+  // Four seconds of live frames: the connection's work-time pass is over.
+  runFor(4000, true);
+  ASSERT_EQ(lost.count, 0);
+  EXPECT_GT(emulator_.CountRequests(0x01), 20u);
+  EXPECT_EQ(emulator_.CountRequests(0x3B), 1u);
+
+  emulator_.SetFault(emulator::Fault::Silence());
+  const platform::Tick silentFrom = clock_.NowMs();
+  runFor(10000, false);
+  ASSERT_EQ(lost.count, 1);
+  const platform::Tick detectedAfter = clock_.NowMs() - silentFrom;
+  EXPECT_GE(detectedAfter, 2900u);
+  EXPECT_LE(detectedAfter, 3200u);
+  EXPECT_FALSE(model_->IsConnected());
+  model_->GetKontroler()->EventConnectionLost.RemoveEvent(&lost, &LostLinks::Lost);
 }
 
 }  // namespace

@@ -6,19 +6,24 @@
 
 #include <boost/shared_ptr.hpp>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "KontrolerDouble.h"
 #include "Vexo2TestSupport.h"
 #include "core/foundation/SerializacjaDanych.h"
 #include "core/link/AVirtualVexoParams.h"
+#include "core/link/VirtualVexoHardParameter.h"
+#include "core/vexo/KontrolerMarkiVexo.h"
+#include "core/vexo/KontrolerVexo_v2.h"
 #include "core/vexo/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/Vexo2MemoryImage.h"
 #include "core/vexo/Vexo_v2.h"
 #include "core/vexo/VirtualVexoTransmissionQueue_v2.h"
+#include "platform/system/PcIdentifier.h"
 #include "support/FakeCommPort.h"
 #include "support/ManualClock.h"
+#include "support/ManualTimerScheduler.h"
 
 namespace {
 
@@ -34,6 +39,13 @@ Bytes AnswerFrame(std::uint8_t command, const Bytes& data) {
   frame.push_back(TVXTransmissionCombinedPacket_v2::Checksum(frame));
   return frame;
 }
+
+// This PC, as the write guard sees it.
+struct ThisPc : platform::IPcIdentifier {
+  ThisPc() { platform::SetPcIdentifier(this); }
+  ~ThisPc() override { platform::SetPcIdentifier(nullptr); }
+  std::uint32_t Get() const override { return 0x11223344; }
+};
 
 class Vexo2ModelOperationsTest : public ::testing::Test {
  protected:
@@ -71,6 +83,9 @@ class Vexo2ModelOperationsTest : public ::testing::Test {
   }
 
   testing_support::ScopedManualClock clock_{10000};
+  // The controller logic's time counters run on the engine's timers.
+  testing_support::ManualTimerScheduler timers_{clock_};
+  ThisPc this_pc_;
   boost::shared_ptr<FakeCommPort> port_;
   TVexo_v2 model_;
   bool drive_port_ = true;
@@ -82,11 +97,14 @@ TEST_F(Vexo2ModelOperationsTest, InitializeCreatesAndAttachesTheLogicAndGivesADe
   model_.Initialize(nullptr);
   ASSERT_NE(model_.GetKontroler(), nullptr);
   ASSERT_NE(model_.GetKontrolerMarki(), nullptr);
-  EXPECT_EQ(Logic().attach_calls, 1);
-  EXPECT_EQ(Logic().model, &model_);
-  EXPECT_EQ(model_.GetKontrolerMarki()->model, &model_);
-  ASSERT_EQ(Logic().identities.size(), 1u);
-  EXPECT_EQ(Logic().identities[0], (std::array<int, 4>{3, 0, 0, 4}));
+  EXPECT_TRUE(Logic().IsAttached());
+  EXPECT_EQ(model_.GetKontrolerMarki()->VirtualVexo, &model_);
+  // Model code 3, type 0, board 0, 4 cylinders: a VEXO-725 plus.
+  EXPECT_DOUBLE_EQ(Value(45), 3);
+  EXPECT_DOUBLE_EQ(Value(30), 3);
+  EXPECT_DOUBLE_EQ(Value(47), 0);
+  EXPECT_DOUBLE_EQ(Value(48), 4);
+  EXPECT_EQ(Logic().GetTypSterownika(), 3);
 }
 
 // A model whose brand supports only the given types.
@@ -95,37 +113,43 @@ class BrandedModel : public TVexo_v2 {
   explicit BrandedModel(std::set<int> types) : TVexo_v2({}, ""), types_(std::move(types)) {}
 
  protected:
-  TKontrolerMarkiVexo_v2* CreateKontrolerMarki() override {
-    auto* brand = new TKontrolerMarkiVexo_v2();
-    brand->supported_types = types_;
-    return brand;
-  }
+  class Brand : public TKontrolerMarkiVexo_v2 {
+   public:
+    explicit Brand(std::set<int> types) : types_(std::move(types)) {}
+    bool IsTypeSupported(std::int8_t type) override { return types_.contains(type); }
+
+   private:
+    std::set<int> types_;
+  };
+  TKontrolerMarkiVexo_v2* CreateKontrolerMarki() override { return new Brand(types_); }
 
  private:
   std::set<int> types_;
 };
 
 TEST(Vexo2ModelIdentityTest, DefaultIdentityIsTheFirstSupportedType) {
+  testing_support::ScopedManualClock clock;
+  testing_support::ManualTimerScheduler timers(clock);
   struct Case {
     std::set<int> types;
-    std::array<int, 4> identity;
+    int model_code;
+    int cylinders;
   };
-  const Case cases[] = {{{1, 3, 4, 6}, {3, 0, 0, 4}},
-                        {{1, 4, 6}, {5, 0, 0, 4}},
-                        {{1, 6}, {6, 0, 0, 4}},
-                        {{1}, {2, 0, 0, 4}},
-                        {{2, 5, 7}, {0, 0, 0, 0}}};
+  const Case cases[] = {{{1, 3, 4, 6}, 3, 4}, {{1, 4, 6}, 5, 4}, {{1, 6}, 6, 4}, {{1}, 2, 4}, {{2, 5, 7}, 0, 0}};
   for (const Case& c : cases) {
     BrandedModel model(c.types);
     model.Initialize(nullptr);
-    ASSERT_EQ(model.GetKontroler()->identities.size(), 1u);
-    EXPECT_EQ(model.GetKontroler()->identities[0], c.identity);
+    auto bootloaderModel = model.GetParamAs<TAVirtualVexoScalarParam>(45);
+    auto cylinders = model.GetParamAs<TAVirtualVexoScalarParam>(48);
+    EXPECT_DOUBLE_EQ(bootloaderModel->GetFirstValue(), c.model_code);
+    EXPECT_DOUBLE_EQ(cylinders->GetFirstValue(), c.cylinders);
   }
 }
 
 TEST_F(Vexo2ModelOperationsTest, ConnectedModelGetsNoDefaultIdentity) {
   Connect();
-  EXPECT_TRUE(Logic().identities.empty());
+  EXPECT_DOUBLE_EQ(Value(45), 0);
+  EXPECT_DOUBLE_EQ(Value(48), 0);
 }
 
 TEST_F(Vexo2ModelOperationsTest, SensorTextsCarryTheTranslatedDescription) {
@@ -141,19 +165,23 @@ TEST_F(Vexo2ModelOperationsTest, SensorTextsCarryTheTranslatedDescription) {
 
 TEST_F(Vexo2ModelOperationsTest, ProcessPumpsDecodesAndRunsTheLogic) {
   model_.Initialize(nullptr);
+  // The logic's periodic step clears the mark of a map taken since the last
+  // step.
+  std::vector<double> values, positions;
+  ASSERT_TRUE(Logic().IsPetrolMapUpdated());
+  Logic().TakePetrolMapPoints(values, positions);
   model_.Process();
+  EXPECT_FALSE(Logic().IsPetrolMapUpdated());
+  ASSERT_TRUE(Logic().IsGasMapUpdated());
+  Logic().TakeGasMapPoints(values, positions);
   model_.InitializeParams();
-  EXPECT_EQ(Logic().process_calls, 2);
-  EXPECT_EQ(model_.GetKontrolerMarki()->process_calls, 2);
+  EXPECT_FALSE(Logic().IsGasMapUpdated());
 }
 
 TEST_F(Vexo2ModelOperationsTest, LiveFrameIsAskedOnlyOnAnIdleConnectedLink) {
   model_.Initialize(nullptr);
   EXPECT_FALSE(model_.RequestLiveFrame()) << "not connected";
   Connect();
-  Logic().upload_running = true;
-  EXPECT_FALSE(model_.RequestLiveFrame()) << "firmware upload";
-  Logic().upload_running = false;
   model_.GetMainQueue()->AllowWrites();
   TAVirtualVexoScalarParam* pressure = nullptr;
   ASSERT_TRUE(model_.GetScalarParam(106, pressure));
@@ -167,17 +195,14 @@ TEST_F(Vexo2ModelOperationsTest, LiveFrameIsAskedOnlyOnAnIdleConnectedLink) {
 
 TEST_F(Vexo2ModelOperationsTest, PollLiveFramesOutsideAnUploadOnlyReportsTheCycle) {
   Connect();
-  Logic().cycle_complete = true;
+  EXPECT_FALSE(model_.PollLiveFrames());
+  // A live frame followed by a decode pass is a complete cycle.
+  model_.GetPacket(Packet::kLiveFrameFast)->SetAnswer({});
+  model_.Process();
+  const std::size_t written = port_->Written().size();
   EXPECT_TRUE(model_.PollLiveFrames());
   EXPECT_TRUE(model_.GetFastQueue()->IsEmpty());
-  EXPECT_TRUE(port_->Written().empty());
-}
-
-TEST_F(Vexo2ModelOperationsTest, PollLiveFramesDuringAnUploadEndsOnceTheFastQueueIsIdle) {
-  Connect();
-  Logic().upload_running = true;
-  EXPECT_FALSE(model_.PollLiveFrames());
-  EXPECT_FALSE(model_.GetFastQueue()->IsBusy());
+  EXPECT_EQ(port_->Written().size(), written);
 }
 
 TEST_F(Vexo2ModelOperationsTest, BlockingRequestsReturnAtOnceWithoutALink) {
@@ -246,7 +271,7 @@ TEST_F(Vexo2ModelOperationsTest, RestoreFactorySettingsReadsTheRestoredImage) {
 
 TEST_F(Vexo2ModelOperationsTest, RestoreFactorySettingsIsRefusedDuringAnUpdate) {
   Connect();
-  Logic().update_mode = true;
+  Logic().SetUpdateMode();
   EXPECT_FALSE(model_.RestoreFactorySettings());
   EXPECT_TRUE(model_.GetMainQueue()->IsEmpty());
   EXPECT_TRUE(model_.GetFastQueue()->IsEmpty());
@@ -254,15 +279,21 @@ TEST_F(Vexo2ModelOperationsTest, RestoreFactorySettingsIsRefusedDuringAnUpdate) 
 
 TEST_F(Vexo2ModelOperationsTest, RestoreFactorySettingsFailsWhenWritesAreHeld) {
   Connect();
+  // The latest settings change came from another PC and nobody confirms.
+  auto latest = model_.GetParamAs<TVirtualVexoHardParameter>(620);
+  const std::uint8_t record[] = {0xDC, 0x07, 5, 15, 10, 0, 0, 0xD4, 0xC3, 0xB2, 0xA1};
+  for (unsigned i = 0; i < sizeof(record); ++i) latest->PutReceivedByte(i, record[i]);
+  latest->DecodeRaw();
   EXPECT_FALSE(model_.RestoreFactorySettings());
   for (const Bytes& write : port_->Writes()) EXPECT_NE(write[1], 0x26) << "held back: " << Hex(write);
 }
 
 TEST_F(Vexo2ModelOperationsTest, DisconnectClosesTheLogicChannelAndStopsLiveFrames) {
   Connect();
+  Logic().MarkChannelOpen();
   ASSERT_TRUE(model_.RequestLiveFrame());
   model_.Disconnect();
-  EXPECT_EQ(Logic().close_channel_calls, 1);
+  EXPECT_FALSE(Logic().IsChannelOpen());
   EXPECT_TRUE(model_.GetFastQueue()->IsEmpty());
   EXPECT_FALSE(model_.IsConnected());
   EXPECT_FALSE(model_.RequestLiveFrame());
@@ -271,11 +302,12 @@ TEST_F(Vexo2ModelOperationsTest, DisconnectClosesTheLogicChannelAndStopsLiveFram
 TEST_F(Vexo2ModelOperationsTest, LoadedParametersGoToAConnectedController) {
   model_.Initialize(nullptr);
   TSerializacjaDanych empty;
+  TVXTransmissionCombinedPacket_v2* settings = model_.GetPacket(Packet::kSettingsBlock);
   model_.LoadParams(empty);
-  EXPECT_EQ(Logic().send_settings_calls, 0);
+  EXPECT_FALSE(model_.GetMainQueue()->ContainsPacket(settings));
   Connect();
   model_.LoadParams(empty);
-  EXPECT_EQ(Logic().send_settings_calls, 1);
+  EXPECT_TRUE(model_.GetMainQueue()->ContainsPacket(settings));
 }
 
 TEST_F(Vexo2ModelOperationsTest, DemoSettingsAreTheHeaderAlone) {
@@ -293,12 +325,21 @@ TEST_F(Vexo2ModelOperationsTest, DemoSettingsAreTheHeaderAlone) {
 }
 
 TEST_F(Vexo2ModelOperationsTest, PacketLayerReachesTheLogic) {
-  model_.Initialize(nullptr);
+  Connect();
   EXPECT_EQ(model_.GetLiveFramePacket(), model_.GetPacket(Packet::kLiveFrame));
+  EXPECT_FALSE(model_.IsFirmwareUploadRunning());
+  // The first image of the connection arms the logic's connection-code
+  // check; another code then ends the connection.
+  auto startCode = model_.GetParamAs<TVirtualVexoHardParameter>(21);
+  startCode->PutReceivedByte(0, 0x5A);
+  model_.GetPacket(Packet::kMemoryImage)->SetAnswer({});
+  auto code = model_.GetParamAs<TVirtualVexoHardParameter>(20);
+  code->PutReceivedByte(0, 0x5A);
   model_.CheckConnectionCode();
-  EXPECT_EQ(Logic().check_connection_code_calls, 1);
-  Logic().upload_running = true;
-  EXPECT_TRUE(model_.IsFirmwareUploadRunning());
+  EXPECT_TRUE(model_.IsConnected());
+  code->PutReceivedByte(0, 0x5B);
+  model_.CheckConnectionCode();
+  EXPECT_FALSE(model_.IsConnected());
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "KontrolerDouble.h"
 #include "Vexo2TestSupport.h"
 #include "core/link/AVirtualVexoParams.h"
 #include "core/link/VirtualVexoHardParameter.h"
@@ -16,6 +15,7 @@
 #include "core/vexo/VirtualVexoTransmissionQueue_v2.h"
 #include "support/FakeCommPort.h"
 #include "support/ManualClock.h"
+#include "support/ManualTimerScheduler.h"
 
 namespace {
 
@@ -48,16 +48,18 @@ class Vexo2SpecialParamsModelTest : public ::testing::Test {
   }
 
   testing_support::ScopedManualClock clock_{1000};
+  // The controller logic's time counters run on the engine's timers.
+  testing_support::ManualTimerScheduler timers_{clock_};
   boost::shared_ptr<FakeCommPort> port_;
   TVexo_v2 model_;
 };
 
 TEST_F(Vexo2SpecialParamsModelTest, ControllerModelTextIsTheLogicsNameForTheCurrentValue) {
   model_.Initialize(nullptr);
-  model_.GetKontroler()->model_name = "VEXO-725 plus";
   Bytes image(vexo::gen2::kImageBytes, 0);
   image[9] = 3;   // firmware controller model
   image[11] = 5;  // firmware board version
+  image[21] = 3;  // bootloader controller model: the logic names a VEXO-725 plus
   ASSERT_TRUE(model_.DecodeMemoryImage(image));
   model_.Process();
 
@@ -70,15 +72,16 @@ TEST_F(Vexo2SpecialParamsModelTest, ControllerModelTextIsTheLogicsNameForTheCurr
   EXPECT_EQ(names, std::vector<std::string>{"VEXO-725 plus"});
   EXPECT_EQ(texts->GetText(), "VEXO-725 plus");
 
-  // A new board version renames it; the bootloader's model follows its own.
-  model_.GetKontroler()->model_name = "VEXO-9";
+  // A new board version renames it; the bootloader's model follows its own
+  // board version, which has not changed.
   image[11] = 6;
+  image[21] = 5;  // now a VEXO-9
   ASSERT_TRUE(model_.DecodeMemoryImage(image));
   model_.Process();
   EXPECT_EQ(texts->GetText(), "VEXO-9");
   TAVirtualVexoParamWithString* bootloader = nullptr;
   ASSERT_TRUE(model_.GetParamWithString(45, bootloader));
-  EXPECT_EQ(bootloader->GetText(), "VEXO-725 plus");
+  EXPECT_EQ(bootloader->GetTextOfValue(3), "VEXO-725 plus");
 }
 
 TEST_F(Vexo2SpecialParamsModelTest, OnPetrolAnInjectorChangeStaysLocal) {

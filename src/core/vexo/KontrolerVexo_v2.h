@@ -1,0 +1,280 @@
+#pragma once
+
+#include <boost/shared_ptr.hpp>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/foundation/VirtualVexoEvent.h"
+#include "core/foundation/VirtualVexoTimeCounter.h"
+
+class TAVirtualVexo2DParam;
+class TAVirtualVexoCommPort;
+class TAVirtualVexoCommPortSocket;
+class TAVirtualVexoScalarParam;
+class TInicjalizatorWersji;
+class TVirtualVexoInternalParam;
+class TVirtualVexoTransmissionPacket;
+class TVirtualVexoTransmissionQueue_v2;
+
+class TVexo_v2;
+
+// The controller logic of a generation-2 controller and the base of the logic
+// of every later generation: the behaviour that spans parameters. It watches
+// the link, guards settings writes by the PC that last changed the
+// controller, keeps the time records of the controller's information area,
+// reports complete sample cycles, derives the controller type code and adapts
+// the parameter table to it, presets settings that depend on the installer's
+// choices, collects the map points the controller reports and answers the
+// screens' small queries.
+//
+// The model creates the logic, attaches it once and owns it for its whole
+// life; a new model (after every identification) brings a new logic, so
+// every flag, record lock and once-per-connection pass starts afresh. The
+// model runs Process once per tick after its queue pumps and its decode pass.
+// Everything runs on the GUI thread.
+class TKontrolerVexo_v2 {
+ public:
+  // The link time-out every new logic starts with, in seconds.
+  static constexpr int kDefaultLinkTimeoutSeconds = 3;
+  // Ticks of Process that must pass after the last exchange before silence
+  // counts as a lost link.
+  static constexpr std::uint32_t kSilentTicksBeforeTimeout = 40;
+
+  TKontrolerVexo_v2();
+  virtual ~TKontrolerVexo_v2();
+  TKontrolerVexo_v2(const TKontrolerVexo_v2&) = delete;
+  TKontrolerVexo_v2& operator=(const TKontrolerVexo_v2&) = delete;
+
+  // Version and parameter availability (on the version-changed event and the
+  // cylinder-variant parameter).
+  virtual void OnVersionChanged();
+  // Own channel flag off; the channel and the port reference stay.
+  virtual void CloseChannel();
+  // Presets that keep dependent settings consistent after a local change.
+  virtual void KeepWorkingPressureAboveMinimum();
+  virtual void KeepMinimumPressureBelowWorking();
+  virtual void OnGasLevelSensorChanged();
+  virtual void UpdateTypeTexts();
+  virtual void UpdateCylinderTexts();
+  // The sample-cycle handshake: a live frame, then a decode pass.
+  virtual void OnCycleStart();
+  virtual void OnCycleEnd();
+  // Parameter 1010 from the first cylinder with a petrol injection time.
+  virtual void SelectFirstActive();
+  // Link supervision.
+  virtual void RestartTimeout();
+  virtual void OnMainQueueFailed();
+  virtual void OnConnectionTimeout();
+  virtual void OnInjectorTypeChanged();
+  virtual void RememberConnectionCode();
+  virtual void CheckConnectionCode();
+  // Time records and the write permission.
+  virtual void ValidateTimeRecords();
+  virtual void UpdateWorkTime();
+  virtual void WriteConnectionRecord();
+  virtual bool IsTimeRecordSet(TAVirtualVexoScalarParam* record);
+  virtual void CheckPcId();
+  virtual void MarkChannelOpen();
+  // Settings written after a settings-file load.
+  virtual void OnSettingsSent();
+  // Clears the send-pending mark of every parameter with controller memory.
+  virtual void ClearSendPendingAll();
+  // Map-point collection.
+  virtual void PrepareMapCollection();
+  virtual void CollectMapPoints();
+
+  // Attaches the logic to its model; `owner` is the version initializer that
+  // set the model up (may be null). Throws "error! TKontrolerVexo_v2" when
+  // the model's main queue is not a generation-2 queue.
+  virtual void Attach(TVexo_v2* model, TInicjalizatorWersji* owner);
+  // Once per tick, after the model's queue pumps and decode pass.
+  virtual void Process();
+  virtual bool IsAttached();
+
+  // Controller type code (see core/vexo/ControllerTypes.h), from the
+  // bootloader's identification.
+  virtual std::uint8_t GetTypSterownika();
+  // The type code of an identity record: controller model, controller type,
+  // board version, cylinder variant (a longer record may follow).
+  virtual std::uint8_t TypeFromIdentity(const std::int32_t* identity);
+  // Takes an identity while no controller is connected.
+  virtual void ApplyIdentity(const std::int32_t* identity);
+  // Marks an unconnected model as a controller seen through its bootloader.
+  virtual void SetBootloaderType();
+  virtual std::string GetModelName();
+  // The text of the status bar: display name, firmware version, hardware and
+  // firmware build time.
+  virtual std::string GetVersionText();
+  virtual bool IsTypeWithExtendedFeatures();
+
+  virtual bool IsCycleComplete();
+  virtual void ClearCycleComplete();
+  // Accepts this PC for writing settings; nothing revokes it.
+  virtual void GrantWrites();
+  // The link time-out for this and every later logic.
+  virtual void SetTimeout(int seconds);
+  // The model's port.
+  virtual boost::shared_ptr<TAVirtualVexoCommPort> GetCommPort();
+  virtual void SetBootloaderLink(bool bootloaderLink);
+  virtual bool IsBootloaderLink();
+  // An own logical channel on the model's port, or on a given one.
+  virtual void OpenChannel();
+  virtual void SetCommPort(boost::shared_ptr<TAVirtualVexoCommPort> port);
+  virtual bool IsChannelOpen();
+
+  // The firmware-upload state that the model, the recognition and the
+  // application controller read (the upload itself is not part of this
+  // class yet: nothing starts one).
+  virtual bool IsFirmwareUploadFinished();
+  virtual bool IsFirmwareUploadRunning();
+  virtual bool IsFirmwareUploadOk();
+  // The controller is held in its bootloader for a firmware update; the own
+  // channel counts as open.
+  virtual void SetUpdateMode();
+  virtual bool IsUpdateMode();
+
+  virtual bool IsSettingsSendPending();
+  // Queues the settings block on a connected model; after a settings-file
+  // load, its acknowledgement fires EventSettingsWritten.
+  virtual void SendSettings();
+
+  // Every settings parameter to its defined starting value, without talking
+  // to the controller.
+  virtual void SetDefaults();
+  // CheckPcId, then whether this PC may write.
+  virtual bool IsWriteAllowed();
+  // Resets the information area after damage and locks record stamps for
+  // 10 s.
+  virtual void ResetInfoArea();
+  // Time on petrol and on gas since the last connection with a PC.
+  virtual void GetWorkTimePetrol(std::int32_t& hours, std::int32_t& minutes, std::int32_t& seconds);
+  virtual void GetWorkTimeGas(std::int32_t& hours, std::int32_t& minutes, std::int32_t& seconds);
+  virtual std::string GetSerialNumberText();
+  // A time record's date-time (days); 0 when the record holds no valid date.
+  virtual double GetTimeRecordDateTime(TAVirtualVexoScalarParam* record);
+  virtual void WriteTimeRecord(std::uint32_t pcId, double dateTime, TAVirtualVexoScalarParam* record);
+  virtual void CopyTimeRecord(TAVirtualVexoScalarParam* source, TAVirtualVexoScalarParam* destination);
+  // Capabilities, mostly from the brand capability object.
+  virtual std::string GetDisplayName();
+  virtual bool HasKorekcjaOdObrotow();
+  virtual bool HasKorekcjaOdTemperatury();
+  virtual bool HasKorekcjaOdCisnienia();
+  virtual bool HasPodgrzewaczWtrGazowych();
+  virtual bool HasDaneOBD();
+  virtual bool IsAutoAdaptacjaOn();
+  virtual bool HasAutoAdaptacja();
+  // Small commands.
+  virtual void ClearErrors();
+  virtual void ToggleGasValve();
+  virtual void ClearKorekcjaOdObrotow();
+  // The collected petrol and gas map points.
+  virtual bool IsPetrolMapUpdated();
+  virtual bool IsGasMapUpdated();
+  virtual bool CanApproximatePetrolMap();
+  virtual bool CanApproximateGasMap();
+  virtual void TakePetrolMapPoints(std::vector<double>& values, std::vector<double>& positions);
+  virtual void TakeGasMapPoints(std::vector<double>& values, std::vector<double>& positions);
+
+  // The identifier of this PC that the time records carry.
+  std::uint32_t GetPcId();
+
+  // A complete sample cycle was seen (again on every decode pass until
+  // cleared).
+  TVirtualVexoEvent EventCycleComplete;
+  // The link was lost; the model has been (or is being) disconnected.
+  TVirtualVexoEvent EventConnectionLost;
+  // Before a guarded write, ahead of the PC check.
+  TVirtualVexoEvent EventBeforeWrite;
+  // The latest settings modification came from another PC; a listener may
+  // grant the writes (GrantWrites), else they are refused.
+  TVirtualVexoEvent EventPcChanged;
+  TVirtualVexoEvent EventVersionChanged;
+  // The settings of a loaded settings file were acknowledged by the
+  // controller.
+  TVirtualVexoEvent EventSettingsWritten;
+
+ protected:
+  // A parameter of the model's table by number, found whether it is active
+  // or not and without marking the number taken; null when there is none.
+  // The logic never throws for a parameter its model lacks: it skips it.
+  TVirtualVexoInternalParam* FindParam(int number);
+  TAVirtualVexoScalarParam* Scalar(int number);
+  // The first value of a scalar parameter decoded from its raw image now;
+  // 0 when the model has no such parameter.
+  double DecodedValue(int number);
+  void DecodeNow(int number);
+  bool IsConnected();
+  void Disconnect();
+  // Enables or disables a parameter by number.
+  void SetAvailable(int number, bool available);
+  // Shows a conversion error once; `reported` remembers it was shown.
+  static void ReportConversionError(const std::string& message, bool& reported);
+
+  TVexo_v2* model_ = nullptr;
+  TInicjalizatorWersji* owner_ = nullptr;
+  // The model's main queue as a generation-2 queue; null until attached.
+  TVirtualVexoTransmissionQueue_v2* main_queue_ = nullptr;
+
+  bool bootloader_type_ = false;
+
+  bool cycle_started_ = false;
+  bool cycle_complete_ = false;
+
+  std::uint32_t tick_count_ = 0;
+  TVirtualVexoTimeCounter link_timeout_;
+  bool connection_code_armed_ = false;
+  std::uint8_t kept_connection_code_ = 0;
+
+  bool work_time_pass_done_ = false;
+  bool record_lock_ = false;
+  std::int32_t work_time_pass_count_ = 0;
+  TVirtualVexoTimeCounter work_time_delay_;
+  TVirtualVexoTimeCounter record_lock_counter_;
+  std::int32_t petrol_hours_ = 0;
+  std::int32_t petrol_minutes_ = 0;
+  std::int32_t petrol_seconds_ = 0;
+  std::int32_t gas_hours_ = 0;
+  std::int32_t gas_minutes_ = 0;
+  std::int32_t gas_seconds_ = 0;
+  // An invalid date in a time record is shown once per connection.
+  bool time_record_error_reported_ = false;
+  // An invalid firmware build date is shown once per model.
+  bool version_date_error_reported_ = false;
+
+  bool writes_allowed_ = false;
+
+  boost::shared_ptr<TAVirtualVexoCommPort> comm_port_;
+  std::unique_ptr<TAVirtualVexoCommPortSocket> channel_;
+  bool own_channel_open_ = false;
+  bool bootloader_link_ = false;
+
+  bool update_mode_ = false;
+  bool upload_running_ = false;
+  bool upload_ok_ = false;
+
+  bool settings_send_pending_ = false;
+
+  TAVirtualVexo2DParam* petrol_map_source_ = nullptr;
+  TAVirtualVexo2DParam* gas_map_source_ = nullptr;
+  TAVirtualVexoScalarParam* petrol_approximation_source_ = nullptr;
+  TAVirtualVexoScalarParam* gas_approximation_source_ = nullptr;
+  std::vector<double> petrol_values_;
+  std::vector<double> petrol_positions_;
+  std::vector<double> gas_values_;
+  std::vector<double> gas_positions_;
+  bool petrol_map_updated_ = false;
+  bool gas_map_updated_ = false;
+  bool petrol_map_taken_ = false;
+  bool gas_map_taken_ = false;
+
+  // Never queued: the identity that a failed packet of the main queue is
+  // compared with.
+  boost::shared_ptr<TVirtualVexoTransmissionPacket> own_packet_;
+
+ private:
+  // Map collection of one map.
+  static void CollectFrom(TAVirtualVexo2DParam* source, std::vector<double>& values, std::vector<double>& positions,
+                          bool& updated);
+};
