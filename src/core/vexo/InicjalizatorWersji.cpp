@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/vexo/VexoFactory.h"
+
 namespace {
 
 std::unique_ptr<TInicjalizatorWersji::TModelFactory> MakeFactory(const TInicjalizatorWersji::TFactoryMaker& make,
@@ -13,6 +15,8 @@ std::unique_ptr<TInicjalizatorWersji::TModelFactory> MakeFactory(const TInicjali
 }
 
 }  // namespace
+
+TInicjalizatorWersji::TInicjalizatorWersji() : TInicjalizatorWersji(&vexo::MakeVexoFactory) {}
 
 TInicjalizatorWersji::TInicjalizatorWersji(const TFactoryMaker& makeFactory)
     : factory_(MakeFactory(makeFactory, *this)), recognition_(*factory_) {}

@@ -46,6 +46,9 @@ class TInicjalizatorWersji {
   // every model it builds as its owner.
   using TFactoryMaker = std::function<std::unique_ptr<TModelFactory>(TInicjalizatorWersji& owner)>;
 
+  // With the program's model factory (the models of every generation built
+  // so far).
+  TInicjalizatorWersji();
   explicit TInicjalizatorWersji(const TFactoryMaker& makeFactory);
   virtual ~TInicjalizatorWersji();
   TInicjalizatorWersji(const TInicjalizatorWersji&) = delete;

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/clock/Clock.h"
+
 namespace vexo {
 
 void SleepingRecognitionWaits::ProcessPendingEvents() {
@@ -10,7 +12,7 @@ void SleepingRecognitionWaits::ProcessPendingEvents() {
 }
 
 void SleepingRecognitionWaits::Pause(unsigned ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  platform::SleepMs(ms);
 }
 
 }  // namespace vexo

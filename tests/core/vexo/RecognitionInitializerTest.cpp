@@ -102,7 +102,7 @@ TEST_F(RecognitionInitializerTest, DecodeVersionJudgesAgainstTheNewestGeneration
 }
 
 TEST(RecognitionInitializerWithoutFactoryTest, IsRefused) {
-  EXPECT_THROW(TInicjalizatorWersji({}), std::invalid_argument);
+  EXPECT_THROW(TInicjalizatorWersji(TInicjalizatorWersji::TFactoryMaker{}), std::invalid_argument);
   EXPECT_THROW(TInicjalizatorWersji([](TInicjalizatorWersji&) { return nullptr; }), std::invalid_argument);
 }
 

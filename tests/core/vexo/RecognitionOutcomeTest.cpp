@@ -1,25 +1,42 @@
 // Every way a recognition can end, over the emulated devices: the outcome
 // flags, the model kept, the port's state and baud rate afterwards, the major
-// version reported and what went out on the line.
+// version reported and what went out on the line. Once with the program's
+// initializer and its generation models, once with the fake factory, which
+// also stands for the generations not built yet and lets a model refuse to
+// connect.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "RecognitionRig.h"
+#include "core/link/AVirtualVexoParams.h"
+#include "core/link/VirtualVexoInternalParam.h"
+#include "core/vexo/KontrolerVexo_v2.h"
+#include "core/vexo/Vexo_v2.h"
 
 namespace recognition_test {
 namespace {
 
-using emulator::ProbeAnswer;
 using emulator::RecognitionDevice;
 using emulator::RecognitionScript;
-using Kind = FakeModel::Kind;
 
 enum class Flag { kNone, kPortError, kFastProbe, kFirmwareTooNew, kForeignDevice, kRecognised, kBootMode };
+
+// The model a recognition keeps.
+enum class Model {
+  kDefault,         // the newest generation without a port, claiming its firmware
+  kFirmwareTooNew,  // generation 2 without a port, disconnected
+  kBootloader,      // generation 2 without a port, its logic on the bootloader
+  kOwnGeneration,   // the generation of the controller's firmware, on the port
+};
 
 // Something the GUI or the line does while the recognition runs.
 enum class Event {
@@ -31,7 +48,8 @@ enum class Event {
   // listener has ended: the wait does not look at the request any more.
   kAbortAfterListening,
   kAbortDuringFastProbe,
-  // The model takes the controller's image but does not connect.
+  // The model takes the controller's image but does not connect (the fake
+  // factory only).
   kModelNotConnectedAfterImage,
   // A second Recognise from a GUI event while the listeners wait.
   kNestedRecognise,
@@ -42,8 +60,7 @@ enum class PortAfter { kClosed, kOpenAt9600, kOpenAt57600 };
 struct Expected {
   Flag flag = Flag::kNone;
   bool aborted = false;
-  Kind model = Kind::kDefault;
-  int modelGeneration = 9;  // for Kind::kGeneration
+  Model model = Model::kDefault;
   PortAfter port = PortAfter::kClosed;
   int major = 0;
   // Whether the 57600-baud probe went out after the 9600-baud one.
@@ -54,7 +71,6 @@ struct OutcomeCase {
   std::string name;
   RecognitionScript script;
   Event event = Event::kNone;
-  unsigned newestGeneration = 9;
   Expected expected;
 };
 
@@ -69,103 +85,156 @@ RecognitionScript Script(const std::string& name) {
   throw std::invalid_argument("no recognition script " + name);
 }
 
-Expected Recognised(int generation) {
-  return {Flag::kRecognised, false, Kind::kGeneration, generation, PortAfter::kOpenAt9600, generation};
-}
-Expected BootMode(int major) {
-  return {Flag::kBootMode, false, Kind::kGeneration, 8, PortAfter::kOpenAt9600, major};
-}
-Expected TooNew(int major) {
-  return {Flag::kFirmwareTooNew, false, Kind::kFirmwareTooNew, 2, PortAfter::kOpenAt9600, major};
-}
 Expected NothingFound(int major, bool fastProbeSent) {
-  return {Flag::kNone, false, Kind::kDefault, 9, PortAfter::kClosed, major, fastProbeSent};
+  return {Flag::kNone, false, Model::kDefault, PortAfter::kClosed, major, fastProbeSent};
 }
 
-// What a device of the standard scripts leads to when the factory has models
-// up to generation 9.
-Expected ExpectedFor(const RecognitionScript& script) {
-  const std::string& name = script.name;
-  if (name == "firmware_8_0_boot_mode") return BootMode(8);
-  if (name == "firmware_8_1_boot_mode") return BootMode(8);
-  if (name == "firmware_8_2") return Recognised(8);
-  if (name == "firmware_major_0") return NothingFound(0, false);
-  if (name == "firmware_major_1") return NothingFound(1, false);
-  if (name == "firmware_major_10") return TooNew(10);
-  // The generation-4 model refuses an image of the generation-2 length.
-  if (name == "firmware_4_with_generation2_image") return NothingFound(0, true);
-  if (name == "bootloader" || name == "bootloader_once") {
-    return {Flag::kBootMode, false, Kind::kBootloader, 2, PortAfter::kOpenAt9600, 0};
+// What a device leads to when the factory has models up to `newest`.
+Expected ExpectedFor(const RecognitionScript& script, int newest) {
+  switch (script.device) {
+    case RecognitionDevice::kBootloader:
+      return {Flag::kBootMode, false, Model::kBootloader, PortAfter::kOpenAt9600, 0};
+    case RecognitionDevice::kForeignDevice:
+      if (script.foreign_answer_bytes < 20) return NothingFound(0, true);
+      return {Flag::kForeignDevice, false, Model::kDefault, PortAfter::kClosed, 17};
+    case RecognitionDevice::kFastProbeDevice:
+      return {Flag::kFastProbe, false, Model::kDefault, PortAfter::kOpenAt57600, 0, true};
+    case RecognitionDevice::kSilence:
+      return NothingFound(0, true);
+    case RecognitionDevice::kController:
+      break;
   }
-  if (name == "foreign_20_bytes") return {Flag::kForeignDevice, false, Kind::kDefault, 9, PortAfter::kClosed, 17};
-  if (name == "foreign_19_bytes") return NothingFound(0, true);
-  if (name == "fast_probe_57600") return {Flag::kFastProbe, false, Kind::kDefault, 9, PortAfter::kOpenAt57600, 0, true};
-  if (name == "silence") return NothingFound(0, true);
-  // generationN_every_copy and generationN_once: firmware N.0, and 8.0 is held
-  // for an update.
-  if (script.firmware_major == 8) return BootMode(8);
-  return Recognised(script.firmware_major);
+  const int major = script.firmware_major;
+  if (major < 2) return NothingFound(major, false);
+  if (major > newest) return {Flag::kFirmwareTooNew, false, Model::kFirmwareTooNew, PortAfter::kOpenAt9600, major};
+  if (major == 8 && script.firmware_minor <= 1) {
+    return {Flag::kBootMode, false, Model::kOwnGeneration, PortAfter::kOpenAt9600, major};
+  }
+  // The model of the firmware's generation refuses an image of another
+  // length; the recognition goes on as if nothing had answered.
+  if (emulator::vexo2::ImageBytes(script.generation) != emulator::vexo2::ImageBytes(major)) {
+    return NothingFound(0, true);
+  }
+  return {Flag::kRecognised, false, Model::kOwnGeneration, PortAfter::kOpenAt9600, major};
 }
 
-std::vector<OutcomeCase> Cases() {
+// Every standard device, and the rows of the outcome that need more than a
+// device on the line.
+std::vector<OutcomeCase> Cases(int newest, bool withModelRefusingToConnect) {
   std::vector<OutcomeCase> cases;
   for (const RecognitionScript& script : emulator::StandardRecognitionScripts()) {
-    cases.push_back({script.name, script, Event::kNone, 9, ExpectedFor(script)});
+    cases.push_back({script.name, script, Event::kNone, ExpectedFor(script, newest)});
   }
-  // The rows of the outcome that need more than a device on the line.
   cases.push_back({"port_fails_to_open",
                    Script("generation2_every_copy"),
                    Event::kPortFailsToOpen,
-                   9,
-                   {Flag::kPortError, false, Kind::kDefault, 9, PortAfter::kClosed, 0}});
+                   {Flag::kPortError, false, Model::kDefault, PortAfter::kClosed, 0}});
   cases.push_back({"abort_while_listening",
                    Script("silence"),
                    Event::kAbortWhileListening,
-                   9,
-                   {Flag::kNone, true, Kind::kDefault, 9, PortAfter::kClosed, 0}});
+                   {Flag::kNone, true, Model::kDefault, PortAfter::kClosed, 0}});
   cases.push_back({"abort_after_listening",
                    Script("foreign_19_bytes"),
                    Event::kAbortAfterListening,
-                   9,
-                   {Flag::kNone, true, Kind::kDefault, 9, PortAfter::kOpenAt57600, 0}});
+                   {Flag::kNone, true, Model::kDefault, PortAfter::kOpenAt57600, 0}});
   // The outcome of the 9600-baud answers wins; the request stays set beside it.
   cases.push_back({"abort_after_listening_to_foreign_device",
                    Script("foreign_20_bytes"),
                    Event::kAbortAfterListening,
-                   9,
-                   {Flag::kForeignDevice, true, Kind::kDefault, 9, PortAfter::kClosed, 17}});
+                   {Flag::kForeignDevice, true, Model::kDefault, PortAfter::kClosed, 17}});
   cases.push_back({"abort_during_fast_probe",
                    Script("silence"),
                    Event::kAbortDuringFastProbe,
-                   9,
-                   {Flag::kNone, true, Kind::kDefault, 9, PortAfter::kClosed, 0, true}});
-  cases.push_back({"image_accepted_but_not_connected",
-                   Script("generation5_every_copy"),
-                   Event::kModelNotConnectedAfterImage,
-                   9,
-                   {Flag::kNone, false, Kind::kDefault, 9, PortAfter::kOpenAt9600, 5}});
-  cases.push_back({"nested_recognise_refused", Script("generation3_once"), Event::kNestedRecognise, 9, Recognised(3)});
-  // A factory without the later generations yet: their firmware is newer
-  // than supported, which tells the installer to get a newer program, and the
-  // default model is the newest generation present.
-  auto tooNewFor2 = [&cases](const std::string& name, int major) {
-    cases.push_back({name + "_with_generation2_only", Script(name), Event::kNone, 2, TooNew(major)});
-  };
-  tooNewFor2("generation3_every_copy", 3);
-  tooNewFor2("generation9_once", 9);
-  tooNewFor2("firmware_8_0_boot_mode", 8);
-  tooNewFor2("firmware_4_with_generation2_image", 4);
-  Expected generation2 = Recognised(2);
-  cases.push_back({"generation2_once_with_generation2_only", Script("generation2_once"), Event::kNone, 2, generation2});
-  cases.push_back({"silence_with_generation2_only", Script("silence"), Event::kNone, 2, NothingFound(0, true)});
+                   {Flag::kNone, true, Model::kDefault, PortAfter::kClosed, 0, true}});
+  cases.push_back({"nested_recognise_refused", Script("generation2_once"), Event::kNestedRecognise,
+                   ExpectedFor(Script("generation2_once"), newest)});
+  if (withModelRefusingToConnect) {
+    cases.push_back({"image_accepted_but_not_connected",
+                     Script("generation2_every_copy"),
+                     Event::kModelNotConnectedAfterImage,
+                     {Flag::kNone, false, Model::kDefault, PortAfter::kOpenAt9600, 2}});
+  }
   return cases;
 }
 
-class RecognitionOutcomeTest : public ::testing::TestWithParam<OutcomeCase> {};
+// What the test reads from a kept model, whatever its class.
+struct ModelView {
+  int generation = 0;
+  boost::shared_ptr<TAVirtualVexoCommPort> port;
+  bool connected = false;
+  // Whether its controller logic has a channel of its own on a port, and
+  // the port where the model tells it.
+  bool logicChannel = false;
+  std::optional<boost::shared_ptr<TAVirtualVexoCommPort>> logicPort;
+  bool bootloaderLink = false;
+  bool updateMode = false;
+  // The firmware and the bootloader version the model holds.
+  int firmwareMajor = -1;
+  int firmwareMinor = -1;
+  int bootloaderMajor = -1;
+  int bootloaderMinor = -1;
+};
+
+ModelView View(FakeModel& model) {
+  ModelView view;
+  view.generation = model.generation;
+  view.port = model.port;
+  view.connected = model.IsConnected();
+  view.logicChannel = model.logicPort != nullptr;
+  view.logicPort = model.logicPort;
+  view.bootloaderLink = model.bootloaderLink;
+  view.updateMode = model.updateMode;
+  if (model.kind == FakeModel::Kind::kDefault) {
+    view.firmwareMajor = model.claimedMajor;
+    view.firmwareMinor = 0;
+  } else if (model.kind == FakeModel::Kind::kBootloader && model.decoded.size() >= 2) {
+    view.bootloaderMajor = model.decoded[0];
+    view.bootloaderMinor = model.decoded[1];
+  } else if (model.kind == FakeModel::Kind::kGeneration && model.decoded.size() >= 2) {
+    view.firmwareMajor = model.decoded[0];
+    view.firmwareMinor = model.decoded[1];
+  }
+  return view;
+}
+
+// The model class of each generation the program serves, from generation 2
+// on; a generation's class joins this table with its model.
+const std::type_index kModelClasses[] = {typeid(TVexo_v2)};
+
+int Decoded(TVexo_v2& model, int number) {
+  // The image places raw bytes; the value follows with a decode.
+  model.GetParamObject(number)->DecodeRaw();
+  TAVirtualVexoScalarParam* param = nullptr;
+  return model.GetScalarParam(number, param) ? static_cast<int>(param->GetFirstValue()) : -1;
+}
+
+ModelView View(TVexo_v2& model) {
+  ModelView view;
+  view.generation = Decoded(model, 1);
+  EXPECT_GE(view.generation, 2);
+  if (view.generation >= 2 && view.generation < 2 + static_cast<int>(std::size(kModelClasses))) {
+    EXPECT_EQ(std::type_index(typeid(model)), kModelClasses[view.generation - 2]);
+  }
+  view.port = model.GetPort();
+  view.connected = model.IsConnected();
+  TKontrolerVexo_v2* logic = model.GetKontroler();
+  EXPECT_NE(logic, nullptr);
+  if (logic) {
+    view.logicChannel = logic->IsChannelOpen();
+    view.bootloaderLink = logic->IsBootloaderLink();
+    view.updateMode = logic->IsUpdateMode();
+  }
+  view.firmwareMajor = Decoded(model, 41);
+  view.firmwareMinor = Decoded(model, 42);
+  view.bootloaderMajor = Decoded(model, 56);
+  view.bootloaderMinor = Decoded(model, 57);
+  return view;
+}
 
 // What a nested call must leave alone: the running recognition's flags and
-// model, the factory's work, the port and the channels waiting on it.
-std::vector<std::intptr_t> RunningState(RecognitionRig& rig) {
+// model, the port and the channels waiting on it, the line.
+template <class Rig>
+std::vector<std::intptr_t> RunningState(Rig& rig) {
   const auto& r = rig.recognition_;
   return {r.IsRecognising(),
           r.IsAborted(),
@@ -177,7 +246,6 @@ std::vector<std::intptr_t> RunningState(RecognitionRig& rig) {
           r.IsBootMode(),
           r.GetMajorVersion(),
           reinterpret_cast<std::intptr_t>(r.GetModel().get()),
-          static_cast<std::intptr_t>(rig.factory_.calls.size()),
           rig.port_->IsOpen(),
           static_cast<std::intptr_t>(rig.port_->GetBaud()),
           static_cast<std::intptr_t>(rig.port_->GetWaitingCount()),
@@ -185,7 +253,8 @@ std::vector<std::intptr_t> RunningState(RecognitionRig& rig) {
 }
 
 // A GUI event for the case, run inside the recognition's waits.
-void ArrangeEvent(RecognitionRig& rig, Event event, std::optional<::testing::AssertionResult>& nestedRefused) {
+template <class Rig>
+void ArrangeEvent(Rig& rig, Event event, std::optional<::testing::AssertionResult>& nestedRefused) {
   auto& recognition = rig.recognition_;
   switch (event) {
     case Event::kNone:
@@ -211,7 +280,11 @@ void ArrangeEvent(RecognitionRig& rig, Event event, std::optional<::testing::Ass
       };
       break;
     case Event::kModelNotConnectedAfterImage:
-      rig.factory_.imageLeavesModelDisconnected = true;
+      if constexpr (requires { rig.factory_; }) {
+        rig.factory_.imageLeavesModelDisconnected = true;
+      } else {
+        ADD_FAILURE() << "only the fake factory's model refuses to connect";
+      }
       break;
     case Event::kNestedRecognise:
       rig.waits_->onPass = [&rig, &recognition, &nestedRefused](int pass) {
@@ -234,15 +307,15 @@ void ArrangeEvent(RecognitionRig& rig, Event event, std::optional<::testing::Ass
   }
 }
 
-TEST_P(RecognitionOutcomeTest, FlagsModelAndPortMatchTheOutcome) {
-  const OutcomeCase& c = GetParam();
+template <class Rig>
+void RecogniseAndCheck(Rig& rig, const OutcomeCase& c) {
   const Expected& expected = c.expected;
-  RecognitionRig rig(c.script, c.newestGeneration);
+  auto& recognition = rig.recognition_;
+  const int newest = static_cast<int>(recognition.GetMaxVersion());
   std::optional<::testing::AssertionResult> nestedRefused;
   ArrangeEvent(rig, c.event, nestedRefused);
 
-  const boost::shared_ptr<FakeModel> model = rig.Recognise();
-  auto& recognition = rig.recognition_;
+  const auto model = rig.Recognise();
 
   EXPECT_FALSE(recognition.IsRecognising());
   EXPECT_EQ(recognition.IsAborted(), expected.aborted);
@@ -254,45 +327,51 @@ TEST_P(RecognitionOutcomeTest, FlagsModelAndPortMatchTheOutcome) {
   EXPECT_EQ(recognition.IsBootMode(), expected.flag == Flag::kBootMode);
   EXPECT_EQ(recognition.GetMajorVersion(), expected.major);
 
-  // The model: what it was built as, and how it stands to the port.
+  // The model: its generation and how it stands to the port.
   ASSERT_TRUE(model);
   EXPECT_EQ(model, recognition.GetModel());
-  EXPECT_EQ(model->kind, expected.model);
+  const ModelView view = View(*model);
   switch (expected.model) {
-    case Kind::kDefault:
-      EXPECT_EQ(model->generation, static_cast<int>(c.newestGeneration));
-      EXPECT_EQ(model->claimedMajor, static_cast<int>(c.newestGeneration));
-      EXPECT_FALSE(model->port);
+    case Model::kDefault:
+      EXPECT_EQ(view.generation, newest);
+      EXPECT_FALSE(view.port);
+      EXPECT_FALSE(view.connected);
+      EXPECT_EQ(view.firmwareMajor, newest);
+      EXPECT_EQ(view.firmwareMinor, 0);
+      EXPECT_FALSE(view.bootloaderLink);
       break;
-    case Kind::kPlayback:
-      ADD_FAILURE() << "a recognition never keeps the playback model";
+    case Model::kFirmwareTooNew:
+      EXPECT_EQ(view.generation, 2);
+      EXPECT_FALSE(view.port);
+      EXPECT_FALSE(view.connected);
+      EXPECT_FALSE(view.bootloaderLink);
       break;
-    case Kind::kFirmwareTooNew:
-      EXPECT_EQ(model->generation, 2);
-      EXPECT_FALSE(model->port);
-      EXPECT_FALSE(model->IsConnected());
+    case Model::kBootloader:
+      EXPECT_EQ(view.generation, 2);
+      EXPECT_FALSE(view.port);
+      EXPECT_TRUE(view.logicChannel);
+      if (view.logicPort) {
+        EXPECT_EQ(*view.logicPort, rig.port_);
+      }
+      EXPECT_TRUE(view.bootloaderLink);
+      // The emulated bootloader's record: version 1.2.
+      EXPECT_EQ(view.bootloaderMajor, 1);
+      EXPECT_EQ(view.bootloaderMinor, 2);
       break;
-    case Kind::kBootloader:
-      EXPECT_FALSE(model->port);
-      EXPECT_TRUE(model->bootloaderLink);
-      EXPECT_EQ(model->logicPort, rig.port_);
-      EXPECT_EQ(model->decoded, emulator::vexo2::DefaultBootloaderInfo());
+    case Model::kOwnGeneration:
+      EXPECT_EQ(view.generation, c.script.firmware_major);
+      EXPECT_EQ(view.port, rig.port_);
+      EXPECT_TRUE(view.connected);
+      EXPECT_TRUE(view.logicChannel);
+      if (view.logicPort) {
+        EXPECT_EQ(*view.logicPort, rig.port_);
+      }
+      // The controller's image is in the model.
+      EXPECT_EQ(view.firmwareMajor, c.script.firmware_major);
+      EXPECT_EQ(view.firmwareMinor, c.script.firmware_minor);
+      EXPECT_EQ(view.updateMode, expected.flag == Flag::kBootMode);
+      EXPECT_EQ(view.bootloaderLink, expected.flag == Flag::kBootMode);
       break;
-    case Kind::kGeneration: {
-      EXPECT_EQ(model->generation, expected.modelGeneration);
-      EXPECT_EQ(model->port, rig.port_);
-      EXPECT_EQ(model->logicPort, rig.port_);
-      EXPECT_TRUE(model->IsConnected());
-      const Bytes image =
-          emulator::vexo2::DefaultImage(c.script.generation, c.script.firmware_major, c.script.firmware_minor);
-      EXPECT_EQ(model->decoded, image);
-      EXPECT_EQ(model->identity.firmwareMajor, c.script.firmware_major);
-      EXPECT_EQ(model->identity.firmwareMinor, c.script.firmware_minor);
-      EXPECT_EQ(model->updateMode, expected.flag == Flag::kBootMode);
-      EXPECT_EQ(model->bootloaderLink, expected.flag == Flag::kBootMode);
-      EXPECT_EQ(model->livePolled, expected.flag == Flag::kRecognised);
-      break;
-    }
   }
 
   // The port as the recognition left it.
@@ -311,18 +390,20 @@ TEST_P(RecognitionOutcomeTest, FlagsModelAndPortMatchTheOutcome) {
       EXPECT_EQ(rig.line_->link().baud(), 57600u);
       break;
   }
-  // Every channel of the recognition is off the port.
+  // No channel of the recognition waits on the port any more.
   EXPECT_EQ(rig.port_->GetWaitingCount(), 0u);
 
   // The probes: three copies 50 ms apart at 9600 baud, then at 57600 baud
   // when no answer at 9600 gave a result. Nothing goes out when the port
   // does not open.
   Bytes probes;
+  std::vector<unsigned> pauses;
   if (c.event != Event::kPortFailsToOpen) {
-    for (int copy = 0; copy < 3; ++copy)
+    for (int copy = 0; copy < 3; ++copy) {
       probes.insert(probes.end(), std::begin(emulator::kIdentificationProbe), std::end(emulator::kIdentificationProbe));
+    }
+    pauses = {50, 50};
   }
-  std::vector<unsigned> pauses = probes.empty() ? std::vector<unsigned>{} : std::vector<unsigned>{50, 50};
   if (expected.fastProbeSent) {
     for (int copy = 0; copy < 3; ++copy) {
       probes.insert(probes.end(), std::begin(emulator::kFastProbe), std::end(emulator::kFastProbe));
@@ -338,8 +419,37 @@ TEST_P(RecognitionOutcomeTest, FlagsModelAndPortMatchTheOutcome) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, RecognitionOutcomeTest, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<OutcomeCase>& info) { return info.param.name; });
+std::string CaseName(const ::testing::TestParamInfo<OutcomeCase>& info) {
+  return info.param.name;
+}
+
+// The program's initializer with the generation models built so far.
+class RecognitionOutcomeTest : public ::testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(RecognitionOutcomeTest, FlagsModelAndPortMatchTheOutcome) {
+  ProgramRecognitionRig rig(GetParam().script);
+  RecogniseAndCheck(rig, GetParam());
+}
+
+int ProgramNewestGeneration() {
+  testing_support::ScopedManualClock clock;
+  testing_support::ManualTimerScheduler timers(clock);
+  return static_cast<int>(TInicjalizatorWersji().GetMaxVersion());
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, RecognitionOutcomeTest, ::testing::ValuesIn(Cases(ProgramNewestGeneration(), false)),
+                         CaseName);
+
+// The fake factory with every generation up to 9.
+class RecognitionOutcomeAllGenerationsTest : public ::testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(RecognitionOutcomeAllGenerationsTest, FlagsModelAndPortMatchTheOutcome) {
+  RecognitionRig rig(GetParam().script, 9u);
+  RecogniseAndCheck(rig, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations2To9, RecognitionOutcomeAllGenerationsTest, ::testing::ValuesIn(Cases(9, true)),
+                         CaseName);
 
 }  // namespace
 }  // namespace recognition_test
