@@ -96,6 +96,10 @@ TEST_F(FactoryModelsTest, PlaybackModelIsTheNewestGenerationWithThePlaybackIdent
   ASSERT_TRUE(model);
   EXPECT_EQ(std::type_index(typeid(*model)), kModelClasses[Newest() - kFirstGeneration]);
   EXPECT_FALSE(model->GetPort());
+  EXPECT_EQ(Value(*model, 30), 7);  // controller model
+  EXPECT_EQ(Value(*model, 31), 0);  // controller type
+  EXPECT_EQ(Value(*model, 32), 0);  // board version
+  EXPECT_EQ(Value(*model, 48), 8);  // cylinder variant
   // The version is the constructor's; no defaults claim a firmware.
   const auto fresh = initializer_.CreateModel(TWersjaSterownika{Newest()}, {});
   EXPECT_EQ(Value(*model, 41), Value(*fresh, 41));
