@@ -6,17 +6,19 @@
 
 namespace testing_support {
 
-// A clock that moves only when the test says so. Thread-safe, so a port's
-// worker thread may read it while the test advances it.
+// A clock that moves only when the test says so, or when code sleeps on it
+// (a sleep moves it on by the time slept and returns at once). Thread-safe,
+// so a port's worker thread may read it while the test advances it.
 class ManualClock final : public platform::IClock {
  public:
   explicit ManualClock(platform::Tick start = 0) : now_(start) {}
   platform::Tick NowMs() const override { return now_.load(); }
+  void Sleep(platform::Tick ms) const override { now_.fetch_add(ms); }
   void Set(platform::Tick now) { now_.store(now); }
   void Advance(platform::Tick ms) { now_.fetch_add(ms); }
 
  private:
-  std::atomic<platform::Tick> now_;
+  mutable std::atomic<platform::Tick> now_;
 };
 
 // Installs a manual clock as the process-wide clock for the scope's lifetime.

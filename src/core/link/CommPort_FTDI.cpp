@@ -1,12 +1,11 @@
 #include "core/link/CommPort_FTDI.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 #include <utility>
 
+#include "platform/clock/Clock.h"
 #include "platform/ftdi/LibFtdiDevice.h"
 
 namespace {
@@ -18,7 +17,7 @@ constexpr std::uint32_t kReadTimeoutMs = 1;
 constexpr std::uint32_t kWriteTimeoutMs = 1500;
 constexpr std::uint8_t kLatencyTimerMs = 16;
 // The adapter settles after its handle is closed before it is opened again.
-constexpr auto kCloseSettle = std::chrono::milliseconds(100);
+constexpr platform::Tick kCloseSettleMs = 100;
 constexpr const char* kDisplayNamePrefix = "USB";
 
 }  // namespace
@@ -79,7 +78,7 @@ bool TCommPort_FTDI::Close() {
   TVirtualVexoCommPort::Close();
   CallDriver(FtdiStatus::kOk, [&] { return device_->Close(); });
   // Held under the lock, so the worker waits too.
-  std::this_thread::sleep_for(kCloseSettle);
+  platform::SleepMs(kCloseSettleMs);
   return true;
 }
 

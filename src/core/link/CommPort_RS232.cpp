@@ -1,11 +1,10 @@
 #include "core/link/CommPort_RS232.h"
 
 #include <algorithm>
-#include <chrono>
 #include <mutex>
-#include <thread>
 #include <utility>
 
+#include "platform/clock/Clock.h"
 #include "platform/serial/LinuxSerialDevice.h"
 #include "platform/serial/UdevSerialPortList.h"
 
@@ -15,8 +14,8 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 
 // The line settles after it is opened and after it is closed; both pauses
 // are held under the lock, so the worker waits too.
-constexpr auto kOpenSettle = std::chrono::milliseconds(50);
-constexpr auto kCloseSettle = std::chrono::milliseconds(300);
+constexpr platform::Tick kOpenSettleMs = 50;
+constexpr platform::Tick kCloseSettleMs = 300;
 
 }  // namespace
 
@@ -49,7 +48,7 @@ bool TCommPort_RS232::Open() {
     }
     return device_->IsOpen();
   });
-  if (opened) std::this_thread::sleep_for(kOpenSettle);
+  if (opened) platform::SleepMs(kOpenSettleMs);
   return opened;
 }
 
@@ -70,7 +69,7 @@ bool TCommPort_RS232::Close() {
     device_->Close();
     return true;
   });
-  std::this_thread::sleep_for(kCloseSettle);
+  platform::SleepMs(kCloseSettleMs);
   return true;
 }
 

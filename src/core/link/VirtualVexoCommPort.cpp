@@ -117,6 +117,11 @@ TVirtualVexoCommPortSocket* TVirtualVexoCommPort::CreateChannel() {
   return channel;
 }
 
+void TVirtualVexoCommPort::StartTogether(const std::vector<TAVirtualVexoCommPortSocket*>& channels) {
+  Guard guard(*lock_);
+  for (TAVirtualVexoCommPortSocket* channel : channels) channel->Start();
+}
+
 void TVirtualVexoCommPort::RemoveChannel(TVirtualVexoCommPortSocket* channel) {
   Guard guard(*lock_);
   channels_.erase(std::remove(channels_.begin(), channels_.end(), channel), channels_.end());

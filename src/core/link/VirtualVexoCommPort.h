@@ -51,6 +51,12 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
   // A new channel sharing this port's lock, appended to the channel list.
   // The caller owns it.
   TVirtualVexoCommPortSocket* CreateChannel() override;
+  // Starts the channels under one hold of the port's lock, so that the
+  // worker takes them all up in the same pass. Started one by one they may
+  // fall into different passes, and the send pause after the first one taken
+  // up (which waits for its answer) would hold the others back: channels that
+  // listen side by side for the answers to one probe are started here.
+  void StartTogether(const std::vector<TAVirtualVexoCommPortSocket*>& channels);
 
   // One pass of the worker: send phase, read phase, answer matching,
   // resynchronisation, delivery and deadlines. The worker runs it every

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace platform {
 
@@ -17,6 +18,8 @@ Tick SteadyClock::NowMs() const {
   return static_cast<Tick>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
+void SteadyClock::Sleep(Tick ms) const { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
 void SetClock(const IClock* clock) { g_clock.store(clock, std::memory_order_release); }
 
 const IClock& GetClock() {
@@ -25,5 +28,7 @@ const IClock& GetClock() {
 }
 
 Tick GetTickCount() { return GetClock().NowMs(); }
+
+void SleepMs(Tick ms) { GetClock().Sleep(ms); }
 
 }  // namespace platform

@@ -13,12 +13,15 @@ class IClock {
  public:
   virtual ~IClock() = default;
   virtual Tick NowMs() const = 0;
+  // Blocks the calling thread for `ms` milliseconds of this clock.
+  virtual void Sleep(Tick ms) const = 0;
 };
 
 // The production clock: milliseconds of the monotonic clock.
 class SteadyClock final : public IClock {
  public:
   Tick NowMs() const override;
+  void Sleep(Tick ms) const override;
 };
 
 // The process-wide clock that every time-out of the engine reads. Tests put
@@ -28,6 +31,11 @@ const IClock& GetClock();
 
 // The current tick of the process-wide clock.
 Tick GetTickCount();
+
+// Pauses the calling thread for `ms` on the process-wide clock: a real sleep
+// in the program, a step of the manual clock in tests. For pauses a device
+// needs (a line settling), not for polling.
+void SleepMs(Tick ms);
 
 // True when `now` is at or past `deadline`. Correct across the wrap as long
 // as the two are less than 2^31 ms (24.8 days) apart.

@@ -1,5 +1,8 @@
 // A channel's life on its port: start, release, open and close of the port,
 // destruction on either side, and the end of a port after a driver failure.
+#include <chrono>
+#include <vector>
+
 #include "PortFixture.h"
 #include "core/link/VirtualVexoCommPort.h"
 #include "support/WaitUntil.h"
@@ -270,6 +273,42 @@ TEST_F(PortWorkerTest, WorkerWritesTheRequestAndDeliversTheAnswer) {
   EXPECT_FALSE(channel->IsFailed());
   EXPECT_EQ(channel->GetAnswer(), (Bytes{0xF0, 0x01, 0x07, 0xF8}));
   EXPECT_THAT(sink_->Messages(), ::testing::IsEmpty());
+}
+
+// Listeners for the answers to one probe: no request, an answer prefix each.
+// Once one is taken up the port holds further sends until its answer could
+// have ended, so a listener started after that pass waits behind it.
+TEST_F(PortChannelTest, ListenerStartedAfterAnotherWasTakenUpWaitsBehindIt) {
+  Channel first = NewChannel();
+  Channel second = NewChannel();
+  StartExchange(*first, {}, {0xF0}, 4);
+  Pass();
+  StartExchange(*second, {}, {0xAA}, 4);
+  Pass();
+  EXPECT_TRUE(port_.IsWaiting(first.get()));
+  EXPECT_FALSE(port_.IsWaiting(second.get()));
+  EXPECT_TRUE(second->IsWritePending());
+}
+
+TEST_F(PortWorkerTest, ChannelsStartedTogetherAreTakenUpInOnePassWhateverTheWorkerDoes) {
+  std::vector<Channel> channels;
+  std::vector<TAVirtualVexoCommPortSocket*> listeners;
+  for (std::uint8_t address : {0xF0, 0xF1, 0xAA}) {
+    channels.emplace_back(port_.CreateChannel());
+    channels.back()->SetAnswerPrefix({address});
+    channels.back()->SetExpectedLength(4);
+    listeners.push_back(channels.back().get());
+  }
+  // The worker passes every millisecond; a start split between two passes
+  // would leave the later listeners pending behind the send pause, and the
+  // manual clock never lets that pause end.
+  for (int round = 0; round < 200; ++round) {
+    port_.StartTogether(listeners);
+    ASSERT_TRUE(WaitUntil([&] { return port_.GetWaitingCount() == listeners.size(); }, std::chrono::seconds(5)))
+        << "round " << round;
+    for (const Channel& channel : channels) channel->Release();
+    clock_.Advance(60000);
+  }
 }
 
 struct WorkerFailureCase {

@@ -207,8 +207,13 @@ TEST_F(Vexo2EndToEndTest, SilentControllerFailsTheImageReadAfterItsAttempts) {
 
 // Counts the link losses the controller logic reports.
 struct LostLinks {
-  void Lost() { ++count; }
+  void Lost() {
+    ++count;
+    at = platform::GetTickCount();
+  }
   int count = 0;
+  // When the loss was reported (closing the port afterwards takes time too).
+  platform::Tick at = 0;
 };
 
 TEST_F(Vexo2EndToEndTest, SilentControllerIsALostLinkAfterThreeSeconds) {
@@ -240,7 +245,7 @@ TEST_F(Vexo2EndToEndTest, SilentControllerIsALostLinkAfterThreeSeconds) {
   const platform::Tick silentFrom = clock_.NowMs();
   runFor(10000, false);
   ASSERT_EQ(lost.count, 1);
-  const platform::Tick detectedAfter = clock_.NowMs() - silentFrom;
+  const platform::Tick detectedAfter = lost.at - silentFrom;
   EXPECT_GE(detectedAfter, 2900u);
   EXPECT_LE(detectedAfter, 3200u);
   EXPECT_FALSE(model_->IsConnected());

@@ -1,0 +1,117 @@
+// The program's model factory: which model each firmware major version gets,
+// the default and the playback model, and the language file they receive.
+#include <gtest/gtest.h>
+
+#include <boost/shared_ptr.hpp>
+#include <typeindex>
+#include <typeinfo>
+
+#include "core/link/AVirtualVexoParams.h"
+#include "core/vexo/InicjalizatorWersji.h"
+#include "core/vexo/KontrolerVexo_v2.h"
+#include "core/vexo/Vexo_v2.h"
+#include "support/FakeCommPort.h"
+#include "support/ManualClock.h"
+#include "support/ManualTimerScheduler.h"
+
+namespace {
+
+// The model class of each generation the factory serves; a generation's
+// class joins this table with its model.
+const std::type_index kModelClasses[] = {typeid(TVexo_v2)};
+constexpr int kFirstGeneration = 2;
+
+double Value(TVexo_v2& model, int number) {
+  TAVirtualVexoScalarParam* param = nullptr;
+  EXPECT_TRUE(model.GetScalarParam(number, param)) << "parameter " << number;
+  return param ? param->GetFirstValue() : -1;
+}
+
+class FactoryModelsTest : public ::testing::Test {
+ protected:
+  FactoryModelsTest() { initializer_.SetLanguageFile("Lang/NoSuchLanguage.lng"); }
+
+  int Newest() const { return static_cast<int>(initializer_.GetMaxVersion()); }
+
+  testing_support::ScopedManualClock clock_{1000};
+  // The controller logic's timers.
+  testing_support::ManualTimerScheduler timers_{clock_};
+  TInicjalizatorWersji initializer_;
+};
+
+TEST_F(FactoryModelsTest, NewestGenerationIsTheHighestSupportedVersion) {
+  EXPECT_EQ(initializer_.GetMaxVersion(), static_cast<unsigned>(kFirstGeneration + std::size(kModelClasses) - 1));
+  EXPECT_TRUE(initializer_.IsVersionSupported(initializer_.GetMaxVersion()));
+  EXPECT_FALSE(initializer_.IsVersionSupported(initializer_.GetMaxVersion() + 1));
+}
+
+TEST_F(FactoryModelsTest, EachSupportedMajorVersionGetsTheModelOfItsGeneration) {
+  boost::shared_ptr<TAVirtualVexoCommPort> port(new testing_support::FakeCommPort);
+  for (int major = kFirstGeneration; major <= Newest(); ++major) {
+    const auto model = initializer_.CreateModel(TWersjaSterownika{major, 7, 2, 0, 5}, port);
+    ASSERT_TRUE(model) << major;
+    EXPECT_EQ(std::type_index(typeid(*model)), kModelClasses[major - kFirstGeneration]) << major;
+    EXPECT_EQ(Value(*model, 1), major) << "the model's generation";
+    EXPECT_EQ(model->GetPort(), port);
+    EXPECT_EQ(model->GetLanguageFile(), "Lang/NoSuchLanguage.lng");
+    ASSERT_NE(model->GetKontroler(), nullptr) << "the model is set up";
+  }
+}
+
+TEST_F(FactoryModelsTest, MajorVersionWithoutAModelBuildsNothing) {
+  for (int major : {0, 1, Newest() + 1, 10, 17, 255, -1}) {
+    EXPECT_FALSE(initializer_.CreateModel(TWersjaSterownika{major}, {})) << major;
+  }
+}
+
+TEST_F(FactoryModelsTest, ModelWithoutAPortNeverConnects) {
+  const auto model = initializer_.CreateModel(TWersjaSterownika{2, 0, 2, 0, 5}, {});
+  ASSERT_TRUE(model);
+  EXPECT_FALSE(model->IsConnected());
+  model->Connect();
+  EXPECT_FALSE(model->IsConnected());
+}
+
+TEST_F(FactoryModelsTest, ModelWithoutAPortTakesTheVersionsIdentity) {
+  const auto model = initializer_.CreateModel(TWersjaSterownika{2, 0, 2, 0, 5}, {});
+  EXPECT_EQ(Value(*model, 30), 2);  // controller model
+  EXPECT_EQ(Value(*model, 31), 0);  // controller type
+  EXPECT_EQ(Value(*model, 32), 5);  // board version
+  EXPECT_EQ(Value(*model, 48), 8);  // cylinder variant
+}
+
+TEST_F(FactoryModelsTest, DefaultModelIsTheNewestGenerationClaimingItsFirmware) {
+  const auto model = initializer_.CreateDefaultModel();
+  ASSERT_TRUE(model);
+  EXPECT_EQ(std::type_index(typeid(*model)), kModelClasses[Newest() - kFirstGeneration]);
+  EXPECT_FALSE(model->GetPort());
+  EXPECT_FALSE(model->IsConnected());
+  EXPECT_EQ(Value(*model, 41), Newest());
+  EXPECT_EQ(Value(*model, 42), 0);
+  EXPECT_EQ(model->GetLanguageFile(), "Lang/NoSuchLanguage.lng");
+}
+
+TEST_F(FactoryModelsTest, PlaybackModelIsTheNewestGenerationWithThePlaybackIdentity) {
+  const auto model = initializer_.CreatePlaybackModel();
+  ASSERT_TRUE(model);
+  EXPECT_EQ(std::type_index(typeid(*model)), kModelClasses[Newest() - kFirstGeneration]);
+  EXPECT_FALSE(model->GetPort());
+  EXPECT_EQ(Value(*model, 30), 7);  // controller model
+  EXPECT_EQ(Value(*model, 31), 0);  // controller type
+  EXPECT_EQ(Value(*model, 32), 0);  // board version
+  EXPECT_EQ(Value(*model, 48), 8);  // cylinder variant
+  // The version is the constructor's; no defaults claim a firmware.
+  const auto fresh = initializer_.CreateModel(TWersjaSterownika{Newest()}, {});
+  EXPECT_EQ(Value(*model, 41), Value(*fresh, 41));
+  EXPECT_EQ(Value(*model, 42), Value(*fresh, 42));
+}
+
+TEST_F(FactoryModelsTest, ModelsKeepTheLanguageFileOfTheirBuild) {
+  const auto before = initializer_.CreateDefaultModel();
+  initializer_.SetLanguageFile("Lang/Other.lng");
+  const auto after = initializer_.CreateDefaultModel();
+  EXPECT_EQ(before->GetLanguageFile(), "Lang/NoSuchLanguage.lng");
+  EXPECT_EQ(after->GetLanguageFile(), "Lang/Other.lng");
+}
+
+}  // namespace
