@@ -32,17 +32,7 @@ void Edit::SetMaxLength(int length) {
 
 void Edit::SetAlignment(TextAlign alignment) {
   alignment_ = alignment;
-  switch (alignment) {
-    case TextAlign::Left:
-      setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-      break;
-    case TextAlign::Right:
-      setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      break;
-    case TextAlign::Center:
-      setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-      break;
-  }
+  setAlignment(ToQtAlignment(alignment) | Qt::AlignVCenter);
 }
 
 }  // namespace vcl

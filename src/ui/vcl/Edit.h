@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "ui/vcl/Control.h"
-#include "ui/vcl/Panel.h"
+#include "ui/vcl/TextAlign.h"
 
 namespace vcl {
 

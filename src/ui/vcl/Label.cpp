@@ -27,18 +27,7 @@ void Label::SetLayout(TextLayout layout) {
 }
 
 void Label::ApplyAlignment() {
-  Qt::Alignment flags;
-  switch (alignment_) {
-    case TextAlign::Left:
-      flags = Qt::AlignLeft;
-      break;
-    case TextAlign::Right:
-      flags = Qt::AlignRight;
-      break;
-    case TextAlign::Center:
-      flags = Qt::AlignHCenter;
-      break;
-  }
+  Qt::Alignment flags = ToQtAlignment(alignment_);
   switch (layout_) {
     case TextLayout::Top:
       flags |= Qt::AlignTop;

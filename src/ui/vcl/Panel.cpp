@@ -82,18 +82,7 @@ void Panel::paintEvent(QPaintEvent*) {
   rect.adjust(border_width_, border_width_, -border_width_, -border_width_);
   DrawBevel(painter, rect, bevel_inner_, bevel_width_);
   if (caption_.isEmpty()) return;
-  int flags = Qt::AlignVCenter | Qt::TextSingleLine;
-  switch (alignment_) {
-    case TextAlign::Left:
-      flags |= Qt::AlignLeft;
-      break;
-    case TextAlign::Right:
-      flags |= Qt::AlignRight;
-      break;
-    case TextAlign::Center:
-      flags |= Qt::AlignHCenter;
-      break;
-  }
+  const int flags = (ToQtAlignment(alignment_) | Qt::AlignVCenter).toInt() | Qt::TextSingleLine;
   painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
   painter.drawText(rect, flags, caption_);
 }

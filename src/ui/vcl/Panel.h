@@ -4,11 +4,11 @@
 #include <QString>
 
 #include "ui/vcl/Control.h"
+#include "ui/vcl/TextAlign.h"
 
 namespace vcl {
 
 enum class BevelCut { None, Lowered, Raised, Space };
-enum class TextAlign { Left, Right, Center };
 
 // A container with an optional centred caption and raised or lowered
 // bevels; docked children share the area inside the bevels. Defaults as the

@@ -87,17 +87,7 @@ void SpinEdit::SetEditorEnabled(bool enabled) {
 
 void SpinEdit::SetAlignment(TextAlign alignment) {
   alignment_ = alignment;
-  switch (alignment) {
-    case TextAlign::Left:
-      setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-      break;
-    case TextAlign::Right:
-      setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      break;
-    case TextAlign::Center:
-      setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-      break;
-  }
+  setAlignment(ToQtAlignment(alignment) | Qt::AlignVCenter);
 }
 
 QString SpinEdit::GetText() const {
