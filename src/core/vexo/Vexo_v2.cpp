@@ -19,8 +19,8 @@
 #include "core/vexo/VXInstrukcjaIOS.h"
 #include "core/vexo/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/Vexo2MemoryImage.h"
+#include "core/vexo/Vexo2ParamKinds.h"
 #include "core/vexo/Vexo2ParamTable.h"
-#include "core/vexo/Vexo2SpecialParams.h"
 #include "core/vexo/VirtualVexoTransmissionQueue_v2.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/vexo/Vexo2SpecialParams.h"
+#include "core/vexo/Vexo2ParamKinds.h"
 
 #include "core/link/ParamRounding.h"
 #include "core/link/VirtualVexoBase.h"

@@ -23,9 +23,9 @@ using testing_support::FakeCommPort;
 using vexo::gen2::Packet;
 using vexo2_test::Bytes;
 
-class Vexo2SpecialParamsModelTest : public ::testing::Test {
+class Vexo2ParamKindsModelTest : public ::testing::Test {
  protected:
-  Vexo2SpecialParamsModelTest() : port_(new FakeCommPort()), model_(port_, "") {}
+  Vexo2ParamKindsModelTest() : port_(new FakeCommPort()), model_(port_, "") {}
 
   void Connect() {
     ASSERT_TRUE(port_->Open());
@@ -54,7 +54,7 @@ class Vexo2SpecialParamsModelTest : public ::testing::Test {
   TVexo_v2 model_;
 };
 
-TEST_F(Vexo2SpecialParamsModelTest, ControllerModelTextIsTheLogicsNameForTheCurrentValue) {
+TEST_F(Vexo2ParamKindsModelTest, ControllerModelTextIsTheLogicsNameForTheCurrentValue) {
   model_.Initialize(nullptr);
   Bytes image(vexo::gen2::kImageBytes, 0);
   image[9] = 3;   // firmware controller model
@@ -84,7 +84,7 @@ TEST_F(Vexo2SpecialParamsModelTest, ControllerModelTextIsTheLogicsNameForTheCurr
   EXPECT_EQ(bootloader->GetTextOfValue(3), "VEXO-725 plus");
 }
 
-TEST_F(Vexo2SpecialParamsModelTest, OnPetrolAnInjectorChangeStaysLocal) {
+TEST_F(Vexo2ParamKindsModelTest, OnPetrolAnInjectorChangeStaysLocal) {
   Connect();
   model_.Initialize(nullptr);
   Frame(0x00, 0x00);  // valve closed
@@ -98,7 +98,7 @@ TEST_F(Vexo2SpecialParamsModelTest, OnPetrolAnInjectorChangeStaysLocal) {
   EXPECT_TRUE(injector.IsChanged());
 }
 
-TEST_F(Vexo2SpecialParamsModelTest, OnGasOrWithoutALinkAnInjectorChangeIsSent) {
+TEST_F(Vexo2ParamKindsModelTest, OnGasOrWithoutALinkAnInjectorChangeIsSent) {
   Connect();
   model_.Initialize(nullptr);
   Frame(0x01, 0x00);  // valve open
@@ -113,7 +113,7 @@ TEST_F(Vexo2SpecialParamsModelTest, OnGasOrWithoutALinkAnInjectorChangeIsSent) {
   EXPECT_TRUE(offline.GetMainQueue()->ContainsPacket(offline.GetPacket(Packet::kInjectorActivity)));
 }
 
-TEST_F(Vexo2SpecialParamsModelTest, OnPetrolOnlyTheFirstReportIsShown) {
+TEST_F(Vexo2ParamKindsModelTest, OnPetrolOnlyTheFirstReportIsShown) {
   Connect();
   model_.Initialize(nullptr);
   Frame(0x00, 0x01);  // first report: injector 1 active

@@ -1,6 +1,6 @@
 // The generation-2 special kinds on their own: the injector correction's
 // byte scale and its two clamps, and the gas-level sensor's rising test.
-#include "core/vexo/Vexo2SpecialParams.h"
+#include "core/vexo/Vexo2ParamKinds.h"
 
 #include <gtest/gtest.h>
 
