@@ -7,6 +7,7 @@
 
 #include "emulator/Bytes.h"
 #include "emulator/Protocol2Frame.h"
+#include "support/HexText.h"
 
 namespace emulator_test {
 
@@ -37,15 +38,6 @@ Bytes ToBytes(const std::uint8_t (&array)[N]) {
   return Bytes(std::begin(array), std::end(array));
 }
 
-inline std::string Hex(const Bytes& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (std::uint8_t byte : bytes) {
-    if (!text.empty()) text += ' ';
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0x0F];
-  }
-  return text;
-}
+using testing_support::Hex;
 
 }  // namespace emulator_test

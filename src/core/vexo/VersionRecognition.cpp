@@ -46,9 +46,10 @@ std::vector<std::uint8_t> ToBytes(const std::uint8_t (&bytes)[N]) {
   return std::vector<std::uint8_t>(std::begin(bytes), std::end(bytes));
 }
 
+// A channel that only listens: no request of its own, an answer beginning
+// with `prefix`.
 void SetUpListener(TAVirtualVexoCommPortSocket& channel, const std::vector<std::uint8_t>& prefix) {
   channel.SetAnswerPrefix(prefix);
-  channel.SetLengthInAnswer(true);
   channel.SetExtraAnswerTime(kExtraAnswerTimeMs);
   channel.SetFailurePause(kListenerPauseMs);
   channel.SetSuccessPause(kListenerPauseMs);
@@ -137,6 +138,7 @@ bool VersionRecognitionBase::Session::ProbeAtIdentificationBaud() {
   SetUpListener(Channel(Listener::kBootloader), ToBytes(kBootloaderPrefix));
   SetUpListener(Channel(Listener::kImage), ToBytes(kImagePrefix));
   SetUpListener(Channel(Listener::kForeign), ToBytes(kForeignPrefix));
+  for (const auto& listener : listeners_) listener->SetLengthInAnswer(true);
   // The three listen side by side: each answer goes to the first whose
   // prefix it fits.
   std::vector<TVirtualVexoCommPortSocket*> channels;
@@ -166,12 +168,9 @@ VersionRecognitionBase::FastProbe VersionRecognitionBase::Session::ProbeAtFastBa
 
   if (port_->IsOpen()) {
     TVirtualVexoCommPortSocket& channel = *fastProbeChannel_;
-    channel.SetAnswerPrefix(ToBytes(kFastProbePrefix));
+    SetUpListener(channel, ToBytes(kFastProbePrefix));
     channel.SetExpectedLength(kFastProbeAnswerBytes);
     channel.SetLengthInAnswer(false);
-    channel.SetExtraAnswerTime(kExtraAnswerTimeMs);
-    channel.SetFailurePause(kListenerPauseMs);
-    channel.SetSuccessPause(kListenerPauseMs);
     channel.Start();
     WriteProbe(kFastProbe, std::size(kFastProbe));
     if (!WaitForAnswers({&channel})) return FastProbe::kAborted;

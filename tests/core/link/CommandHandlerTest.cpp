@@ -11,6 +11,7 @@
 
 #include "core/foundation/SerializacjaDanych.h"
 #include "core/link/AVirtualVexoCommPort.h"
+#include "core/link/ChannelPacket.h"
 #include "core/link/FakePacket.h"
 #include "core/link/TransmissionCombinedPacket.h"
 #include "core/link/VirtVexoParamBucket.h"
@@ -141,29 +142,12 @@ TEST(CommandTest, LivesInTheParameterTableLikeAnyParameter) {
 using Bytes = std::vector<std::uint8_t>;
 
 // A command packet of constant request bytes, answered by 0xAA and one byte.
-class CommandPacket : public TVXTransmissionCombinedPacket {
+class CommandPacket : public testing_support::ChannelPacket {
  public:
-  explicit CommandPacket(TVirtualVexoTransmissionQueue* queue) : TVXTransmissionCombinedPacket(queue, 10) {
+  explicit CommandPacket(TVirtualVexoTransmissionQueue* queue) : ChannelPacket(queue) {
     AssignConstByte(0x26);
     AssignConstByte(0x01);
     AssignEnd();
-  }
-  void Start(TAVirtualVexoCommPortSocket* channel) override {
-    Bytes request;
-    BuildRequestData(request);
-    channel->SetRequest(request);
-    channel->SetAnswerPrefix({0xAA});
-    channel->SetExpectedLength(2);
-    channel->Start();
-    OnSent.Notify();
-  }
-  void Cancel() override { OnFailed.Notify(); }
-  void TakeAnswer(TAVirtualVexoCommPortSocket* channel) override {
-    if (channel->IsFailed()) {
-      OnFailed.Notify();
-    } else {
-      OnDone.Notify();
-    }
   }
 };
 

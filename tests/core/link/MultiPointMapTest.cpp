@@ -12,14 +12,10 @@
 namespace {
 
 using testing_support::Bytes;
+using testing_support::Counter;
 using testing_support::FakePacket;
 using testing_support::RawBytesOf;
 using testing_support::Receive;
-
-struct Counter {
-  int count = 0;
-  void Inc() { ++count; }
-};
 
 std::vector<double> Xs(const TVXPar_templateMultiPointOffsetMapa& p) {
   std::vector<double> xs;

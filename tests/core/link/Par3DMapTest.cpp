@@ -12,17 +12,13 @@
 namespace {
 
 using testing_support::Bytes;
+using testing_support::Counter;
 using testing_support::LiveFrame;
 using testing_support::LoadMapImage;
 using testing_support::MapCell;
 using testing_support::MapImage;
 using testing_support::PassCountingMap;
 using testing_support::RawBytesOf;
-
-struct Counter {
-  int count = 0;
-  void Inc() { ++count; }
-};
 
 // The petrol map of generation 7: 19 x 12 cells, four-cell chunks.
 class Map3DTest : public ::testing::Test {

@@ -9,6 +9,13 @@ namespace testing_support {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Counts the notifications it is subscribed to (a parameter's change event,
+// a packet's outcome).
+struct Counter {
+  int count = 0;
+  void Inc() { ++count; }
+};
+
 inline Bytes RawBytesOf(const TVirtualVexoHardParameter& p) {
   Bytes bytes;
   for (int i = 0; i < p.GetByteCount(); ++i) bytes.push_back(p.GetByteToSend(static_cast<unsigned>(i)));

@@ -13,13 +13,9 @@
 
 namespace {
 
+using testing_support::Counter;
 using testing_support::FakeCommPort;
 using testing_support::FakePacket;
-
-struct Counter {
-  int count = 0;
-  void Inc() { ++count; }
-};
 
 // A switch on a model whose port the test opens and closes.
 class RemoteSetBitTest : public ::testing::Test {

@@ -13,6 +13,7 @@
 
 #include "core/foundation/Exceptions.h"
 #include "core/foundation/SerializacjaDanych.h"
+#include "core/link/ChannelPacket.h"
 #include "core/link/PacketOutcomes.h"
 #include "core/link/RawParam.h"
 #include "core/link/StringParams.h"
@@ -25,34 +26,11 @@
 
 namespace {
 
+using testing_support::ChannelPacket;
 using testing_support::FakeCommPort;
 using testing_support::PacketOutcomes;
 using testing_support::RawParam;
 using Bytes = std::vector<std::uint8_t>;
-
-// A packet that puts its items on the channel and waits for a two-byte
-// answer beginning 0xAA.
-class ChannelPacket : public TVXTransmissionCombinedPacket {
- public:
-  explicit ChannelPacket(TVirtualVexoTransmissionQueue* queue) : TVXTransmissionCombinedPacket(queue, 10) {}
-  void Start(TAVirtualVexoCommPortSocket* channel) override {
-    Bytes request;
-    BuildRequestData(request);
-    channel->SetRequest(request);
-    channel->SetAnswerPrefix({0xAA});
-    channel->SetExpectedLength(2);
-    channel->Start();
-    OnSent.Notify();
-  }
-  void Cancel() override { OnFailed.Notify(); }
-  void TakeAnswer(TAVirtualVexoCommPortSocket* channel) override {
-    if (channel->IsFailed()) {
-      OnFailed.Notify();
-    } else {
-      OnDone.Notify();
-    }
-  }
-};
 
 // A command: found by number, but no parameter handle.
 class Command : public TVirtualVexoInternalParam, public TAVirtualVexoCommandHandler {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/HexText.h"
+
 namespace vexo2_test {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -23,15 +25,6 @@ inline Bytes Expand(const std::string& text) {
   return bytes;
 }
 
-inline std::string Hex(const Bytes& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (std::uint8_t byte : bytes) {
-    if (!text.empty()) text += ' ';
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0x0F];
-  }
-  return text;
-}
+using testing_support::Hex;
 
 }  // namespace vexo2_test
