@@ -8,9 +8,9 @@
 
 #include "core/foundation/Exceptions.h"
 #include "core/foundation/SerializacjaDanych.h"
-#include "core/link/BitParams.h"
-#include "core/link/NumericParams.h"
-#include "core/link/VirtVexoParamBucket.h"
+#include "core/params/BitParams.h"
+#include "core/params/NumericParams.h"
+#include "core/params/VirtVexoParamBucket.h"
 #include "core/link/VirtualVexoBase.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <stdexcept>
 
 #include "core/foundation/SerializacjaDanych.h"
-#include "core/link/ArrayParams.h"
-#include "core/link/DateTimeParams.h"
-#include "core/link/ErrorListParams.h"
-#include "core/link/MultiPointMap.h"
-#include "core/link/Par3DMap.h"
+#include "core/params/ArrayParams.h"
+#include "core/params/DateTimeParams.h"
+#include "core/params/ErrorListParams.h"
+#include "core/params/MultiPointMap.h"
+#include "core/params/Par3DMap.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "core/foundation/SerializacjaDanych.h"
-#include "core/link/BitParams.h"
-#include "core/link/NumericParams.h"
+#include "core/params/BitParams.h"
+#include "core/params/NumericParams.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/link/AVirtualVexoParams.h"
-#include "core/vexo/VXTransmissionCombinedPacket_v2.h"
-#include "core/vexo/Vexo_v2.h"
+#include "core/params/AVirtualVexoParams.h"
+#include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
+#include "core/vexo/gen2/Vexo_v2.h"
 
 namespace {
 

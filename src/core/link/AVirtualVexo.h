@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/link/AVirtualVexoParams.h"
+#include "core/params/AVirtualVexoParams.h"
 
 // The model: the virtual controller that bound controls, screens and the
 // application controller see. Implemented by the framework base and, through

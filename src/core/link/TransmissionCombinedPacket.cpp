@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/link/VirtualVexoHardParameter.h"
+#include "core/params/VirtualVexoHardParameter.h"
 #include "core/link/VirtualVexoTransmissionQueue.h"
 
 namespace {

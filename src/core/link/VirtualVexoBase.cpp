@@ -7,9 +7,9 @@
 #include "core/foundation/SerializacjaDanych.h"
 #include "core/lang/VirtVexoLangTranslator.h"
 #include "core/link/AVirtualVexoCommPort.h"
-#include "core/link/VirtVexoParamBucket.h"
-#include "core/link/VirtualVexoInternalParam.h"
-#include "core/link/VirtualVexoParamWithString.h"
+#include "core/params/VirtVexoParamBucket.h"
+#include "core/params/VirtualVexoInternalParam.h"
+#include "core/params/VirtualVexoParamWithString.h"
 #include "core/link/VirtualVexoTransmissionQueue.h"
 
 namespace {

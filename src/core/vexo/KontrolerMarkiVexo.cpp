@@ -2,8 +2,8 @@
 
 #include "core/link/VirtualVexoBase.h"
 #include "core/vexo/ControllerTypes.h"
-#include "core/vexo/KontrolerVexo_v2.h"
-#include "core/vexo/Vexo_v2.h"
+#include "core/vexo/gen2/KontrolerVexo_v2.h"
+#include "core/vexo/gen2/Vexo_v2.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/link/AVirtualVexoParams.h"
-#include "core/link/VirtualVexoInternalParam.h"
-#include "core/vexo/KontrolerVexo_v2.h"
-#include "core/vexo/VXTransmissionCombinedPacket_v2.h"
-#include "core/vexo/Vexo_v2.h"
+#include "core/params/AVirtualVexoParams.h"
+#include "core/params/VirtualVexoInternalParam.h"
+#include "core/vexo/gen2/KontrolerVexo_v2.h"
+#include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
+#include "core/vexo/gen2/Vexo_v2.h"
 
 namespace vexo {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/link/VirtualVexoHardParameter.h"
+#include "core/params/VirtualVexoHardParameter.h"
 
 namespace testing_support {
 

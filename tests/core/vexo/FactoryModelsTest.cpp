@@ -6,10 +6,10 @@
 #include <typeindex>
 #include <typeinfo>
 
-#include "core/link/AVirtualVexoParams.h"
+#include "core/params/AVirtualVexoParams.h"
 #include "core/vexo/InicjalizatorWersji.h"
-#include "core/vexo/KontrolerVexo_v2.h"
-#include "core/vexo/Vexo_v2.h"
+#include "core/vexo/gen2/KontrolerVexo_v2.h"
+#include "core/vexo/gen2/Vexo_v2.h"
 #include "support/FakeCommPort.h"
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "KontrolerVexo2Fixture.h"
+#include "core/vexo/gen2/LogicFixture.h"
 #include "core/vexo/ControllerTypes.h"
 
 namespace kontroler2_test {

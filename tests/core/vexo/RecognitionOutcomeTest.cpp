@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "RecognitionRig.h"
-#include "core/link/AVirtualVexoParams.h"
-#include "core/link/VirtualVexoInternalParam.h"
-#include "core/vexo/KontrolerVexo_v2.h"
-#include "core/vexo/Vexo_v2.h"
+#include "core/params/AVirtualVexoParams.h"
+#include "core/params/VirtualVexoInternalParam.h"
+#include "core/vexo/gen2/KontrolerVexo_v2.h"
+#include "core/vexo/gen2/Vexo_v2.h"
 
 namespace recognition_test {
 namespace {

@@ -6,12 +6,12 @@
 #include <boost/shared_ptr.hpp>
 #include <typeinfo>
 
-#include "core/link/AVirtualVexoParams.h"
+#include "core/params/AVirtualVexoParams.h"
 #include "core/link/CommPort_RS232.h"
-#include "core/link/VirtualVexoInternalParam.h"
+#include "core/params/VirtualVexoInternalParam.h"
 #include "core/vexo/InicjalizatorWersji.h"
-#include "core/vexo/KontrolerVexo_v2.h"
-#include "core/vexo/Vexo_v2.h"
+#include "core/vexo/gen2/KontrolerVexo_v2.h"
+#include "core/vexo/gen2/Vexo_v2.h"
 #include "emulator/EmulatorLoop.h"
 #include "emulator/PseudoTerminal.h"
 #include "emulator/RecognitionDevices.h"
