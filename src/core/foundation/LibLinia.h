@@ -1,5 +1,7 @@
 #pragma once
 
+// Line library: a curve sampled at even X steps (TLibLinia) and its handles (TLibPunktNaLinii, point on the line).
+
 #include <vector>
 
 #include "core/foundation/NotifyEventList.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// Data serialization: the typed in-memory byte stream that every binary file of the program is read and written with.
+
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Data serialization from a ZIP file: the typed byte stream loaded from and saved to one entry of a ZIP archive.
+
 #include <string>
 #include <vector>
 

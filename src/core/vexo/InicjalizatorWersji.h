@@ -1,5 +1,7 @@
 #pragma once
 
+// Version initializer: probes a port and builds the model of the controller found.
+
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Brand controller: per generation, which features each kind of the brand's controllers has and what it is called.
+
 #include <cstdint>
 #include <string>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Controller version: the firmware version, model, type and board version a controller reports.
+
 #include <cstdint>
 
 // The version record of a controller, as its memory image reports it: the

@@ -1,5 +1,7 @@
 #pragma once
 
+// Controller logic of generation 2: the behaviour that spans parameters (link watch, write guard, presets, queries).
+
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <memory>

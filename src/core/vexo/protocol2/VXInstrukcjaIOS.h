@@ -1,5 +1,7 @@
 #pragma once
 
+// Information-area instruction: the protocol-2 packet that reads the controller's information area (command 59).
+
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "platform/clock/Clock.h"
 
