@@ -298,7 +298,8 @@ class ApplicationRig {
     });
     events_ = events.get();
     services.initializer->SetWaits(std::move(events));
-    services.singleInstance = std::make_unique<ScriptedSingleInstance>(instanceAvailable, &instanceName);
+    services.singleInstance = singleInstance ? std::move(singleInstance)
+                                             : std::make_unique<ScriptedSingleInstance>(instanceAvailable, &instanceName);
     services.power = std::make_unique<ScriptedSystemPower>(&keepAwakeCalls, &powerHandler);
     services.processPendingEvents = [this] { ++pendingEventPasses; };
     services.messageBoxes = &errorBoxes;
@@ -337,6 +338,8 @@ class ApplicationRig {
   vexo::ISystemPower::PowerHandler powerHandler;
   bool brandDestroyed = false;
   testing_support::RecordingBrandController* brand = nullptr;
+  // Used by Build instead of the scripted guard when set.
+  std::unique_ptr<vexo::ISingleInstance> singleInstance;
 
  private:
   testing_support::TempDir folder_;
