@@ -9,6 +9,7 @@
 #include "app/PortAutoSearch.h"
 #include "app/ProgramVersion.h"
 #include "app/foundation/QtRecognitionWaits.h"
+#include "app/system/QtPortErrorSink.h"
 #include "app/system/SingleInstance.h"
 #include "app/system/SystemPower.h"
 #include "core/foundation/DialogBox.h"
@@ -64,11 +65,14 @@ TKontrolerAplikacji::TKontrolerAplikacji(Services services)
   keep_awake_timer_->SetEnabled(true);
   last_refresh_tick_ = platform::GetTickCount();
 
-  // Both ports; their worker threads run from now on.
+  // Both ports; their worker threads run from now on. Their driver failures
+  // reach the user as boxes on the GUI thread.
+  boost::shared_ptr<vexo::IPortErrorSink> portErrors;
+  if (message_boxes_) portErrors.reset(new vexo::QtPortErrorSink(*message_boxes_));
   port_rs232_ = services.portRS232;
-  if (!port_rs232_) port_rs232_.reset(new TCommPort_RS232());
+  if (!port_rs232_) port_rs232_.reset(new TCommPort_RS232(portErrors));
   port_ftdi_ = services.portFTDI;
-  if (!port_ftdi_) port_ftdi_.reset(new TCommPort_FTDI());
+  if (!port_ftdi_) port_ftdi_.reset(new TCommPort_FTDI(portErrors));
   current_port_ = port_rs232_;
 
   // The power events.
