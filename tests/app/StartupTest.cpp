@@ -16,7 +16,10 @@ using ::testing::ElementsAre;
 
 TEST(Startup, BindsTheDefaultModelAndStartsTheTick) {
   ApplicationRig rig;
+  // Before the brand controller exists every key reads "err".
+  EXPECT_EQ(TranslateKey("840"), "err");
   rig.Build();
+  EXPECT_EQ(TranslateKey("840"), "840");
   EXPECT_EQ(GetKontrolerAplikacji(), rig.application.get());
   EXPECT_EQ(rig.application->GetState(), TKontrolerAplikacji::kStateRun);
   EXPECT_FALSE(rig.application->GetProcessTimer().GetEnabled());
