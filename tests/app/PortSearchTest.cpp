@@ -1,0 +1,211 @@
+// The port search: the probe object on its own, and the sweep of the
+// application controller over emulated FTDI adapters and serial lines.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ApplicationRig.h"
+#include "app/PortAutoSearch.h"
+#include "core/vexo/gen2/Vexo_v2.h"
+
+namespace app_test {
+namespace {
+
+using ::testing::ElementsAre;
+using emulator::RecognitionDevice;
+using emulator::RecognitionScript;
+
+RecognitionScript Script(RecognitionDevice device, std::uint8_t major = 2) {
+  RecognitionScript script;
+  script.device = device;
+  script.firmware_major = major;
+  return script;
+}
+
+// The log without the port refreshes, which the watcher below lists.
+Strings WithoutPorts(const Strings& log) {
+  Strings kept;
+  for (const std::string& entry : log) {
+    if (entry != "SearchPort") kept.push_back(entry);
+  }
+  return kept;
+}
+
+// Writes the searched port's name on every EventsSearchPort, and runs a
+// test's step on the n-th one.
+class SearchWatcher {
+ public:
+  explicit SearchWatcher(TKontrolerAplikacji& application) : application_(application) {
+    application.EventsSearchPort.AddSimpleEvent(TSimpleEvent(this, &SearchWatcher::OnPort));
+  }
+  void OnPort() {
+    names.push_back(application_.GetSearchedPortName());
+    if (onPort) onPort(static_cast<int>(names.size()));
+  }
+  Strings names;
+  std::function<void(int)> onPort;
+
+ private:
+  TKontrolerAplikacji& application_;
+};
+
+TEST(PortAutoSearch, ProbesOncePerStartAndTellsFoundFromNotFound) {
+  ApplicationRig rig;
+  rig.AddLine("/dev/ttyEMU0", Script(RecognitionDevice::kController, 10));  // too new: found
+  rig.AddLine("/dev/ttyEMU1", Script(RecognitionDevice::kSilence));
+  rig.Start();
+  TPortAutoSearch search(&rig.application->GetInicjalizator());
+  EXPECT_FALSE(search.IsProbeArmed());
+
+  rig.rs232().SelectDevice("/dev/ttyEMU0");
+  search.Start(rig.application->GetPortRS232(), rig.languageFile());
+  EXPECT_TRUE(search.IsProbeArmed());
+  search.Probe();
+  EXPECT_TRUE(search.IsProbed());
+  EXPECT_TRUE(search.IsFound());
+  EXPECT_FALSE(search.IsStopped());
+  EXPECT_TRUE(rig.rs232().IsOpen());  // left open for the identification
+
+  // A second Probe after one Start does nothing.
+  const int passes = rig.events().passes;
+  search.Probe();
+  EXPECT_EQ(rig.events().passes, passes);
+
+  rig.rs232().SelectDevice("/dev/ttyEMU1");
+  search.Start(rig.application->GetPortRS232(), rig.languageFile());
+  EXPECT_FALSE(search.IsProbed());
+  search.Probe();
+  EXPECT_TRUE(search.IsProbed());
+  EXPECT_FALSE(search.IsFound());
+  EXPECT_FALSE(rig.rs232().IsOpen());
+}
+
+TEST(PortAutoSearch, StopBeforeAnyStartOnlyAborts) {
+  ApplicationRig rig;
+  rig.Start();
+  TPortAutoSearch search(&rig.application->GetInicjalizator());
+  search.Stop();
+  EXPECT_TRUE(search.IsStopped());
+  EXPECT_TRUE(rig.application->GetInicjalizator().IsAborted());
+  EXPECT_FALSE(search.IsProbeArmed());
+}
+
+TEST(PortAutoSearch, TheProbeTimerRunsAnArmedProbe) {
+  ApplicationRig rig;
+  rig.AddLine("/dev/ttyEMU0", Script(RecognitionDevice::kForeignDevice));
+  rig.Start();
+  TPortAutoSearch search(&rig.application->GetInicjalizator());
+  rig.rs232().SelectDevice("/dev/ttyEMU0");
+  search.Start(rig.application->GetPortRS232(), rig.languageFile());
+  rig.timers.Advance(TPortAutoSearch::kProbeTimerIntervalMs);
+  EXPECT_TRUE(search.IsProbed());
+  EXPECT_TRUE(search.IsFound());
+}
+
+// Two rounds over the FTDI adapters, then the serial lines; the controller
+// on the second adapter is mute in the first round.
+TEST(PortSearch, FindsAControllerInTheSecondRound) {
+  ApplicationRig rig;
+  rig.AddAdapter("FT0001", Script(RecognitionDevice::kSilence));
+  emulator::EmulatedDevice& controller = rig.AddAdapter("FT0002", Script(RecognitionDevice::kController));
+  controller.SetFault(emulator::Fault::Silence());
+  rig.AddLine("/dev/ttyEMU0", Script(RecognitionDevice::kSilence));
+  rig.AddBrokenLine("/dev/ttyEMU1");
+  rig.Start();
+  SearchWatcher watcher(*rig.application);
+  watcher.onPort = [&controller](int n) {
+    if (n == 6) controller.ClearFault();
+  };
+
+  rig.application->StartAutoSearch();
+  rig.Tick();
+  EXPECT_THAT(watcher.names, ElementsAre("USB0", "USB1", "/dev/ttyEMU0", "/dev/ttyEMU1", "USB0", "USB1", "USB1"));
+  EXPECT_THAT(WithoutPorts(rig.log), ElementsAre("Connecting", "SearchStarted", "SearchFound", "SearchFinished"));
+  EXPECT_EQ(rig.application->GetState(), TKontrolerAplikacji::kStateIdentify);
+  EXPECT_EQ(rig.application->GetCommPort(), rig.application->GetPortFTDI());
+  EXPECT_FALSE(rig.application->IsAutoSearchRunning());
+  EXPECT_TRUE(rig.application->GetProcessTimer().GetEnabled());
+
+  // The identification takes the probe's model without probing again.
+  rig.log.clear();
+  const int passes = rig.events().passes;
+  rig.Tick();
+  EXPECT_THAT(WithoutPorts(rig.log), ElementsAre("Connected"));
+  EXPECT_EQ(rig.events().passes, passes);
+  EXPECT_TRUE(rig.application->GetVirtualVexo()->IsConnected());
+  EXPECT_EQ(rig.application->GetState(), TKontrolerAplikacji::kStateRun);
+}
+
+TEST(PortSearch, TriesTheChosenPortFirst) {
+  ApplicationRig rig;
+  rig.AddAdapter("FT0001", Script(RecognitionDevice::kSilence));
+  rig.AddLine("/dev/ttyEMU0", Script(RecognitionDevice::kController));
+  rig.Start();
+  SearchWatcher watcher(*rig.application);
+  rig.rs232().SelectDevice("/dev/ttyEMU0");
+  rig.application->SetTryCurrentPortFirst();
+
+  rig.application->StartAutoSearch();
+  rig.Tick();
+  EXPECT_TRUE(watcher.names.empty());
+  EXPECT_THAT(WithoutPorts(rig.log), ElementsAre("Connecting", "SearchFound"));
+  EXPECT_EQ(rig.application->GetState(), TKontrolerAplikacji::kStateIdentify);
+  rig.Tick();
+  EXPECT_THAT(WithoutPorts(rig.log), ElementsAre("Connecting", "SearchFound", "Connected"));
+  EXPECT_EQ(rig.application->GetCommPort(), rig.application->GetPortRS232());
+}
+
+TEST(PortSearch, AStopDuringTheThirdProbeEndsTheSearch) {
+  ApplicationRig rig;
+  rig.AddAdapter("FT0001", Script(RecognitionDevice::kSilence));
+  rig.AddAdapter("FT0002", Script(RecognitionDevice::kSilence));
+  rig.AddLine("/dev/ttyEMU0", Script(RecognitionDevice::kSilence));
+  rig.AddLine("/dev/ttyEMU1", Script(RecognitionDevice::kController));
+  rig.Start();
+  SearchWatcher watcher(*rig.application);
+  bool stopped = false;
+  rig.events().onPass = [&](int) {
+    if (watcher.names.size() == 3 && !stopped) {
+      stopped = true;
+      rig.application->StopAutoSearch();
+    }
+  };
+
+  rig.application->StartAutoSearch();
+  rig.Tick();
+  EXPECT_THAT(watcher.names, ElementsAre("USB0", "USB1", "/dev/ttyEMU0", "/dev/ttyEMU0"));
+  EXPECT_THAT(WithoutPorts(rig.log), ElementsAre("Connecting", "SearchStarted", "Disconnected", "SearchFinished"));
+  EXPECT_EQ(rig.application->GetState(), TKontrolerAplikacji::kStateDisconnect);
+  EXPECT_TRUE(rig.application->GetPortAutoSearch()->IsStopped());
+  EXPECT_THAT(rig.lines().opened, ElementsAre("/dev/ttyEMU0"));  // nothing after it
+  EXPECT_FALSE(rig.rs232().IsOpen());
+
+  rig.Tick();
+  EXPECT_THAT(WithoutPorts(rig.log), ElementsAre("Connecting", "SearchStarted", "Disconnected", "SearchFinished", "Disconnected"));
+  EXPECT_EQ(rig.application->GetState(), TKontrolerAplikacji::kStateRun);
+}
+
+TEST(PortSearch, WithNoPortAtAllEndsWithTheNoControllerMessage) {
+  ApplicationRig rig;
+  rig.Start();
+  SearchWatcher watcher(*rig.application);
+  rig.application->StartAutoSearch();
+  rig.Tick();
+  EXPECT_THAT(watcher.names, ElementsAre(""));  // only the closing refresh
+  EXPECT_THAT(WithoutPorts(rig.log), ElementsAre("Connecting", "SearchStarted", "Disconnected", "Box 801 [1400]", "SearchFinished"));
+  EXPECT_EQ(rig.application->GetState(), TKontrolerAplikacji::kStateRun);
+  EXPECT_TRUE(rig.application->GetProcessTimer().GetEnabled());
+}
+
+TEST(PortSearch, StopOutsideTheSearchStateChangesNothing) {
+  ApplicationRig rig;
+  rig.Start();
+  rig.application->StopAutoSearch();
+  EXPECT_EQ(rig.application->GetState(), TKontrolerAplikacji::kStateRun);
+  rig.application->StartAutoSearch();
+  rig.application->StopAutoSearch();  // no search object yet: only the state
+  EXPECT_EQ(rig.application->GetState(), TKontrolerAplikacji::kStateDisconnect);
+  EXPECT_FALSE(rig.application->GetPortAutoSearch());
+}
+
+}  // namespace
+}  // namespace app_test
