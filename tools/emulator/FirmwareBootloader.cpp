@@ -94,8 +94,8 @@ void FirmwareBootloader::ConsumeCommands(const Bytes& in, platform::Tick now, st
     const bool probe = request.command == vexo2::kCmdMemoryImage && IsSub(request, vexo2::kSubImageKeepResets);
     const bool information = request.command == vexo2::kCmdBootloaderInfo && IsSub(request, vexo2::kSubBootloaderInfo);
     if (!identification && !probe && !information) continue;
-    answers.push_back(Answer{request.command, protocol2::BuildAnswer(protocol2::kControllerAddress,
-                                                                     vexo2::kCmdBootloaderInfo, record_)});
+    answers.push_back(Answer{
+        request.command, protocol2::BuildAnswer(protocol2::kControllerAddress, vexo2::kCmdBootloaderInfo, record_)});
     if (information) {
       ++information_requests_;
       // Whatever follows the exchange is firmware.

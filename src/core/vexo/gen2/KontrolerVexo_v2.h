@@ -136,7 +136,7 @@ class TKontrolerVexo_v2 {
   // Sends of one segment before the upload fails.
   static constexpr std::uint32_t kSegmentAttempts = 4;
   // Upload states of WysylajSegmentyFirmware.
-  enum UploadState : std::uint8_t { kUploadWaiting, kUploadSend, kUploadAwaitingAnswer, kUploadAcknowledged, kUploadFinishing };
+  enum class UploadState : std::uint8_t { kWaiting, kSend, kAwaitingAnswer, kAcknowledged, kFinishing };
 
   // Starts transferring `image` into the controller's bootloader when the
   // controller is the model the firmware is made for (`modelCode`, compared
@@ -157,7 +157,7 @@ class TKontrolerVexo_v2 {
   // before any upload.
   virtual double GetFirmwareUploadProgress();
   // The upload state the state machine is in.
-  std::uint8_t GetFirmwareUploadState() const { return upload_state_; }
+  UploadState GetFirmwareUploadState() const { return upload_state_; }
   virtual bool IsFirmwareUploadFinished();
   virtual bool IsFirmwareUploadRunning();
   virtual bool IsFirmwareUploadOk();
@@ -329,7 +329,7 @@ class TKontrolerVexo_v2 {
   std::uint32_t segment_count_ = 0;
   std::uint32_t segment_index_ = 0;
   std::uint32_t attempt_count_ = 0;
-  std::uint8_t upload_state_ = kUploadWaiting;
+  UploadState upload_state_ = UploadState::kWaiting;
   TVirtualVexoTimeCounter segment_timer_;
   TVirtualVexoTimeCounter completion_timer_;
 

@@ -128,7 +128,7 @@ void TKontrolerVexo_v2::StartSegmentTimer() {
   upload_ok_ = false;
   segment_index_ = 0;
   attempt_count_ = 0;
-  upload_state_ = kUploadWaiting;
+  upload_state_ = UploadState::kWaiting;
   segment_timer_.SetInterval(kSegmentDelaySeconds);
   segment_timer_.Restart();
   completion_timer_.SetInterval(kCompletionDelaySeconds);
@@ -141,44 +141,42 @@ void TKontrolerVexo_v2::WysylajSegmentyFirmware() {
     // The link supervision stays quiet while the queues are held.
     RestartTimeout();
     switch (upload_state_) {
-      case kUploadWaiting:
+      case UploadState::kWaiting:
         if (!segment_timer_.IsTimeOut()) break;
-        upload_state_ = kUploadSend;
+        upload_state_ = UploadState::kSend;
         [[fallthrough]];
-      case kUploadSend:
+      case UploadState::kSend:
         ++attempt_count_;
         ProgramSegment();
-        upload_state_ = kUploadAwaitingAnswer;
+        upload_state_ = UploadState::kAwaitingAnswer;
         break;
-      case kUploadAwaitingAnswer: {
+      case UploadState::kAwaitingAnswer: {
         if (channel_->IsBusy()) break;
         const std::vector<std::uint8_t> answer = channel_->GetAnswer();
         const bool acknowledged = !channel_->IsFailed() && answer == std::vector<std::uint8_t>{kSegmentAck};
-        upload_state_ = acknowledged ? kUploadAcknowledged : kUploadSend;
+        upload_state_ = acknowledged ? UploadState::kAcknowledged : UploadState::kSend;
         // The answer counts first: an acknowledgement of the last allowed
         // send completes the segment.
         if (!acknowledged && attempt_count_ >= kSegmentAttempts) {
-          upload_state_ = kUploadFinishing;
+          upload_state_ = UploadState::kFinishing;
           upload_ok_ = false;
           completion_timer_.Restart();
         }
         break;
       }
-      case kUploadAcknowledged:
+      case UploadState::kAcknowledged:
         ++segment_index_;
         attempt_count_ = 0;
         if (segment_index_ < segment_count_) {
-          upload_state_ = kUploadSend;
+          upload_state_ = UploadState::kSend;
         } else {
-          upload_state_ = kUploadFinishing;
+          upload_state_ = UploadState::kFinishing;
           upload_ok_ = true;
           completion_timer_.Restart();
         }
         break;
-      case kUploadFinishing:
+      case UploadState::kFinishing:
         if (completion_timer_.IsTimeOut()) FinishUpload();
-        break;
-      default:
         break;
     }
   } catch (const std::exception&) {
@@ -219,7 +217,7 @@ void TKontrolerVexo_v2::AfterFirmwareUpload() {}
 void TKontrolerVexo_v2::AbortFirmwareUpload() {
   if (!upload_running_) return;
   completion_timer_.Restart();
-  upload_state_ = kUploadFinishing;
+  upload_state_ = UploadState::kFinishing;
   upload_ok_ = false;
   upload_running_ = false;
   segment_index_ = 0;

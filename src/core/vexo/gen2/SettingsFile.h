@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -44,22 +45,20 @@ inline constexpr std::uint8_t kOlderFormatVersion = 2;
 // Offset of the first setting, after the header and the version byte.
 inline constexpr int kOlderFirstSettingOffset = 12;
 
-// Fields of the identity record a load hands back.
-enum IdentityField : int {
-  kIdModel = 0,
-  kIdType,
-  kIdBoard,
-  kIdCylinderVariant,
-  kIdFirmwareMajor,
-  kIdFirmwareMinor,
-  kIdBuildYear,
-  kIdBuildMonth,
-  kIdBuildDay,
-  kIdBuildHour,
-  kIdBuildMinute,
-  kIdBuildSecond,
-  kIdentityFieldCount
-};
+// Fields of the identity record a load hands back, in order.
+inline constexpr int kIdModel = 0;
+inline constexpr int kIdType = 1;
+inline constexpr int kIdBoard = 2;
+inline constexpr int kIdCylinderVariant = 3;
+inline constexpr int kIdFirmwareMajor = 4;
+inline constexpr int kIdFirmwareMinor = 5;
+inline constexpr int kIdBuildYear = 6;
+inline constexpr int kIdBuildMonth = 7;
+inline constexpr int kIdBuildDay = 8;
+inline constexpr int kIdBuildHour = 9;
+inline constexpr int kIdBuildMinute = 10;
+inline constexpr int kIdBuildSecond = 11;
+inline constexpr std::size_t kIdentityFieldCount = 12;
 
 // One identity record of the file: written from `written`, read through a
 // scratch copy of `decoded_as` (the bootloader's identification for the
@@ -71,15 +70,24 @@ struct IdentityEntry {
 };
 
 inline constexpr IdentityEntry kIdentityRecords[] = {
-    {41, 41, kIdFirmwareMajor}, {42, 42, kIdFirmwareMinor}, {37, 37, kIdBuildDay},   {36, 36, kIdBuildMonth},
-    {35, 35, kIdBuildYear},     {38, 38, kIdBuildHour},     {39, 39, kIdBuildMinute}, {40, 40, kIdBuildSecond},
-    {30, 45, kIdModel},         {31, 46, kIdType},          {32, 47, kIdBoard},      {48, 48, kIdCylinderVariant},
+    {41, 41, kIdFirmwareMajor},
+    {42, 42, kIdFirmwareMinor},
+    {37, 37, kIdBuildDay},
+    {36, 36, kIdBuildMonth},
+    {35, 35, kIdBuildYear},
+    {38, 38, kIdBuildHour},
+    {39, 39, kIdBuildMinute},
+    {40, 40, kIdBuildSecond},
+    {30, 45, kIdModel},
+    {31, 46, kIdType},
+    {32, 47, kIdBoard},
+    {48, 48, kIdCylinderVariant},
     {58, 58, -1},
 };
 
 // How a body entry is stored.
 enum class RecordKind : std::uint8_t {
-  kRaw,              // the parameter's raw image record
+  kRaw,             // the parameter's raw image record
   kGasLevelSensor,  // the 10-byte record of parameter 160
 };
 

@@ -97,7 +97,7 @@ TEST_F(FirmwareUploadTest, WholeImageArrivesByteForByte) {
 
   platform::Tick allAcknowledged = 0;
   Run(120000, [&] {
-    if (allAcknowledged == 0 && logic().GetFirmwareUploadState() == TKontrolerVexo_v2::kUploadFinishing)
+    if (allAcknowledged == 0 && logic().GetFirmwareUploadState() == TKontrolerVexo_v2::UploadState::kFinishing)
       allAcknowledged = clock_.NowMs();
     return logic().IsFirmwareUploadFinished();
   });
@@ -194,7 +194,7 @@ TEST_F(FirmwareUploadTest, InterruptedUploadFailsAndTheLinkWorksAgain) {
 
 TEST_F(FirmwareUploadTest, AbortEndsAtOnceAndCleansUpLater) {
   logic().StartFirmwareUpload(kModelCode, MakeImage(kSegments));
-  Run(10000, [this] { return logic().GetFirmwareUploadState() == TKontrolerVexo_v2::kUploadAwaitingAnswer; });
+  Run(10000, [this] { return logic().GetFirmwareUploadState() == TKontrolerVexo_v2::UploadState::kAwaitingAnswer; });
   logic().AbortFirmwareUpload();
   EXPECT_FALSE(logic().IsFirmwareUploadRunning());
   EXPECT_FALSE(logic().IsFirmwareUploadOk());

@@ -17,9 +17,9 @@ using kontroler2_test::EventCounter;
 using testing_support::Hex;
 
 // The body of the current format, in file order.
-constexpr int kBody[] = {101, 102, 103, 104, 150, 151, 152, 153, 160, 161, 162, 163, 164, 222, 171, 172, 173,
-                         174, 175, 176, 177, 105, 106, 180, 181, 182, 107, 108, 115, 110, 111, 112, 450, 451,
-                         452, 453, 454, 455, 456, 457, 458, 459, 405, 220, 221, 170, 224, 116, 109, 300, 301,
+constexpr int kBody[] = {101, 102, 103, 104, 150, 151, 152, 153, 160, 161, 162, 163,  164,  222,  171, 172, 173,
+                         174, 175, 176, 177, 105, 106, 180, 181, 182, 107, 108, 115,  110,  111,  112, 450, 451,
+                         452, 453, 454, 455, 456, 457, 458, 459, 405, 220, 221, 170,  224,  116,  109, 300, 301,
                          302, 303, 304, 305, 306, 307, 117, 118, 119, 120, 121, 1210, 1211, 1215, 223, 226};
 static_assert(std::size(kBody) == 67);
 
@@ -27,8 +27,8 @@ static_assert(std::size(kBody) == 67);
 // reserved byte; each one-byte record is 9 bytes, the build year's 10.
 constexpr std::size_t kFamilyOffset = 62;
 constexpr std::size_t kIdentityOffset = 64;
-constexpr std::size_t kModelByteOffset = 137 + 8;   // record 9 (parameter 30)
-constexpr std::size_t kBoardByteOffset = 155 + 8;   // record 11 (parameter 32)
+constexpr std::size_t kModelByteOffset = 137 + 8;  // record 9 (parameter 30)
+constexpr std::size_t kBoardByteOffset = 155 + 8;  // record 11 (parameter 32)
 constexpr std::size_t kBodyOffset = 182;
 
 class SettingsFileTest : public kontroler2_test::KontrolerVexo2Test {
@@ -132,7 +132,7 @@ TEST_F(SettingsFileTest, EveryBodyEntryRoundTrips) {
 TEST_F(SettingsFileTest, IdentityOfTheFileIsHandedBack) {
   const Bytes saved = Save(logic());
   Bytes file = saved;
-  file[kModelByteOffset] = 5;   // VEXO-9
+  file[kModelByteOffset] = 5;  // VEXO-9
   file[kBoardByteOffset] = 4;
   file[kIdentityOffset + 8] = 7;  // firmware major
   file[100 + 8] = 0xDD;           // build year 2013
@@ -180,7 +180,8 @@ TEST_F(SettingsFileTest, LoadResults) {
       {"older", older, 0, 0},
       {"older 699 bytes", olderShort, 1, 0},
       {"older 701 bytes", olderLong, 1, 0},
-      {"older version 3", [&] {
+      {"older version 3",
+       [&] {
          Bytes file = older;
          file[11] = 3;
          return file;
@@ -219,22 +220,22 @@ TEST_F(SettingsFileTest, OlderFormatAppliesItsOffsets) {
   file[39] = 0x39;  // 110
   file[40] = 0x3A;  // 111
   file[41] = 0x02;  // 112
-  for (int i = 0; i < 10; ++i) file[42 + i] = static_cast<std::uint8_t>(0x40 + i);  // 450-459
+  for (int i = 0; i < 10; ++i) file[42 + i] = static_cast<std::uint8_t>(0x40 + i);   // 450-459
   for (int i = 0; i < 256; ++i) file[52 + i] = static_cast<std::uint8_t>(i ^ 0x5A);  // 405
-  file[308] = 0x05;  // 220 1, 221 0, 170 1, 224 0
-  file[309] = 0x22;  // 115
-  file[310] = 0x50;  // 116
-  file[311] = 0x51;  // 109 byte 0
-  file[312] = 0x52;  // 109 byte 1
-  for (int i = 0; i < 8; ++i) file[313 + i] = static_cast<std::uint8_t>(0x60 + i);  // 300-307
-  file[321] = 0x13;  // 117 byte 1
-  for (int i = 0; i < 4; ++i) file[322 + i] = static_cast<std::uint8_t>(0x70 + i);  // 118-121
-  for (int i = 326; i <= 694; ++i) file[static_cast<std::size_t>(i)] = 0x77;  // not applied
-  file[695] = 0x81;  // 103 byte 0
-  file[696] = 0x82;  // 104 byte 0
-  file[697] = 0x83;  // 117 byte 0
-  file[698] = 0x01;  // 223
-  file[699] = 0x85;  // 226
+  file[308] = 0x05;                                                                  // 220 1, 221 0, 170 1, 224 0
+  file[309] = 0x22;                                                                  // 115
+  file[310] = 0x50;                                                                  // 116
+  file[311] = 0x51;                                                                  // 109 byte 0
+  file[312] = 0x52;                                                                  // 109 byte 1
+  for (int i = 0; i < 8; ++i) file[313 + i] = static_cast<std::uint8_t>(0x60 + i);   // 300-307
+  file[321] = 0x13;                                                                  // 117 byte 1
+  for (int i = 0; i < 4; ++i) file[322 + i] = static_cast<std::uint8_t>(0x70 + i);   // 118-121
+  for (int i = 326; i <= 694; ++i) file[static_cast<std::size_t>(i)] = 0x77;         // not applied
+  file[695] = 0x81;                                                                  // 103 byte 0
+  file[696] = 0x82;                                                                  // 104 byte 0
+  file[697] = 0x83;                                                                  // 117 byte 0
+  file[698] = 0x01;                                                                  // 223
+  file[699] = 0x85;                                                                  // 226
 
   EventCounter written(logic().EventSettingsWritten);
   Identity identity{};
@@ -262,9 +263,8 @@ TEST_F(SettingsFileTest, OlderFormatAppliesItsOffsets) {
   const int kBits26[] = {222, 171, 172, 173, 174, 175, 176, 177};
   const int kExpected26[] = {1, 0, 1, 0, 0, 1, 0, 1};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(bit(kBits26[i]), kExpected26[i]) << kBits26[i];
-  const int kBytes[][2] = {{105, 0x31}, {106, 0x32}, {180, 0x33}, {181, 0x34}, {182, 0x35}, {107, 0x36},
-                           {108, 0x37}, {115, 0x22}, {110, 0x39}, {111, 0x3A}, {112, 0x02}, {116, 0x50},
-                           {223, 0x01}, {226, 0x85}};
+  const int kBytes[][2] = {{105, 0x31}, {106, 0x32}, {180, 0x33}, {181, 0x34}, {182, 0x35}, {107, 0x36}, {108, 0x37},
+                           {115, 0x22}, {110, 0x39}, {111, 0x3A}, {112, 0x02}, {116, 0x50}, {223, 0x01}, {226, 0x85}};
   for (const auto& b : kBytes) EXPECT_EQ(byte(b[0]), b[1]) << b[0];
   for (int i = 0; i < 10; ++i) EXPECT_EQ(byte(450 + i), 0x40 + i);
   for (unsigned i = 0; i < 256; ++i) EXPECT_EQ(byte(405, i), i ^ 0x5A) << i;
