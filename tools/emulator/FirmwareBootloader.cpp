@@ -78,6 +78,15 @@ void FirmwareBootloader::Restart() {
   parser_.Reset();
 }
 
+void FirmwareBootloader::OpenUpdate() {
+  std::lock_guard lock(mutex_);
+  receiving_ = true;
+  parser_.Reset();
+  frame_.clear();
+  discard_ = 0;
+  last_byte_tick_ = platform::GetTickCount();
+}
+
 void FirmwareBootloader::Consume(const Bytes& in, platform::Tick now, std::vector<Answer>& answers) {
   if (receiving_) {
     ConsumeFrames(in, now, answers);

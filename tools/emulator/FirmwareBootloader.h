@@ -56,6 +56,9 @@ class FirmwareBootloader : public EmulatedDevice {
   std::size_t CountInformationRequests() const;
   // Back to command mode with nothing received.
   void Restart();
+  // Opens the update without an information exchange of its own: the
+  // controller's firmware answered it and handed over to the bootloader.
+  void OpenUpdate();
 
  protected:
   void Consume(const Bytes& in, platform::Tick now, std::vector<Answer>& answers) override;

@@ -12,6 +12,7 @@
 #include "core/vexo/settings/SettingsRig.h"
 #include "emulator/Fault.h"
 #include "emulator/FirmwareBootloader.h"
+#include "emulator/UpdatableController.h"
 
 namespace settings_test {
 namespace {
@@ -246,6 +247,71 @@ TEST_F(FirmwareUploadTest, FailedStartGivesTheQueueBack) {
   for (int i = 0; i < 100 && !model_->GetMainQueue()->IsEmpty(); ++i) model_->GetMainQueue()->Process();
   EXPECT_TRUE(model_->GetMainQueue()->IsEmpty());
   EXPECT_FALSE(model_->GetMainQueue()->IsPaused());
+}
+
+}  // namespace
+}  // namespace settings_test
+
+namespace settings_test {
+namespace {
+
+// A connected controller running its firmware: the start reads its memory
+// image, the information request on the logic's own channel hands it over to
+// its bootloader, and after the upload the model is disconnected so the
+// program identifies the controller anew.
+class ConnectedUploadTest : public ::testing::Test {
+ protected:
+  ConnectedUploadTest() {
+    DialogBox.reset(new TDialogBox(sink_));
+    emulator::Bytes image = device_.firmware().GetImage();
+    image[emulator::vexo2::kFirmwareModelOffset] = static_cast<std::uint8_t>(kModelCode);
+    image[emulator::vexo2::kBootloaderBlockOffset + 9] = static_cast<std::uint8_t>(kModelCode);
+    device_.firmware().SetImage(image);
+    port_->SetBaudRate(9600);
+    model_ = std::make_unique<TVexo_v2>(port_, "");
+    model_->Initialize(nullptr);
+    port_->Open();
+    model_->Connect();
+    model_->SetWaitStep([this] { Step(); });
+    EXPECT_TRUE(model_->ReadMemoryImage());
+    model_->Process();
+    logic().GrantWrites();
+  }
+  ~ConnectedUploadTest() override { DialogBox.reset(); }
+
+  TKontrolerVexo_v2& logic() { return *model_->GetKontroler(); }
+  void Step() {
+    port_->ProcessChannels();
+    timers_.Advance(1);
+  }
+
+  testing_support::ScopedManualClock clock_{100000};
+  testing_support::ManualTimerScheduler timers_{clock_};
+  testing_support::FixedWallClock wall_{{2012, 5, 15, 14, 30, 45, 0}};
+  kontroler2_test::FixedPcIdentifier pc_{0x11223344};
+  testing_support::ScriptedMessageBoxSink sink_;
+  emulator::UpdatableController device_;
+  boost::shared_ptr<protocol2_test::EmulatedPort> port_ = boost::make_shared<protocol2_test::EmulatedPort>(device_);
+  std::unique_ptr<TVexo_v2> model_;
+};
+
+TEST_F(ConnectedUploadTest, ControllerRunningItsFirmwareTakesTheImage) {
+  ASSERT_TRUE(logic().IsChannelOpen());
+  device_.firmware().ClearRequests();
+  const Bytes image = MakeImage(kSegments);
+  logic().StartFirmwareUpload(kModelCode, image);
+  ASSERT_TRUE(logic().IsFirmwareUploadRunning());
+  EXPECT_TRUE(device_.IsInBootloader());
+  EXPECT_EQ(device_.firmware().CountRequests(0x0C), 1u);  // the image read before the update
+
+  for (int i = 1; i <= 120000 && !(logic().IsFirmwareUploadFinished() && !model_->GetMainQueue()->IsPaused()); ++i) {
+    Step();
+    if (i % kWindowTickMs == 0) logic().Process();
+  }
+  EXPECT_TRUE(logic().IsFirmwareUploadOk());
+  EXPECT_EQ(device_.bootloader().GetReceivedImage(), image);
+  EXPECT_FALSE(model_->IsConnected());
+  EXPECT_FALSE(port_->IsOpen());
 }
 
 }  // namespace

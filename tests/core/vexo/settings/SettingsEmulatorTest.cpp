@@ -66,6 +66,17 @@ TEST_F(SettingsEmulatorTest, LoadResetsTheControllerThenSendsTheFile) {
   EXPECT_EQ(controller_.GetImageByte(emulator::vexo2::kSettingsOffset), 2);
 }
 
+TEST_F(SettingsEmulatorTest, UnacknowledgedSettingsLeaveTheSendPending) {
+  EventCounter written(logic().EventSettingsWritten);
+  controller_.SetFault(emulator::Fault::Silence().ForCommand(kCmdSettingsBlock));
+  Identity identity{};
+  ASSERT_EQ(Load(SavedOfflineFile(), identity), TKontrolerVexo_v2::kSettingsLoaded);
+  Settle(20000);
+  EXPECT_GE(controller_.CountRequests(kCmdSettingsBlock), 1u);
+  EXPECT_TRUE(logic().IsSettingsSendPending());
+  EXPECT_EQ(written.count, 0);
+}
+
 TEST_F(SettingsEmulatorTest, TypeCheck) {
   const struct {
     const char* name;
