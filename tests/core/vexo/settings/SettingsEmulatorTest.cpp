@@ -10,6 +10,7 @@
 #include "core/vexo/gen2/LogicParams.h"
 #include "core/vexo/settings/SettingsRig.h"
 #include "emulator/Fault.h"
+#include "support/TestPaths.h"
 
 namespace settings_test {
 namespace {
@@ -75,6 +76,34 @@ TEST_F(SettingsEmulatorTest, UnacknowledgedSettingsLeaveTheSendPending) {
   EXPECT_GE(controller_.CountRequests(kCmdSettingsBlock), 1u);
   EXPECT_TRUE(logic().IsSettingsSendPending());
   EXPECT_EQ(written.count, 0);
+}
+
+// What the firmware update does around an upload: the settings go to the
+// backup file, and after the update the backup is loaded back into the
+// controller, whatever type it now reports, until the controller has them.
+TEST_F(SettingsEmulatorTest, BackupFileRestoresTheSettings) {
+  testing_support::TempDir folder;
+  const std::string backup = folder.File(vexo::settings::kBackupFileName);
+  EXPECT_EQ(std::string(vexo::settings::kBackupFileName), "settingsBackup.ust");
+  // The installer's setting (101, cylinders per coil: code 2), read from the
+  // controller by the save.
+  controller_.SetImageByte(emulator::vexo2::kSettingsOffset, 0x02);
+  ASSERT_NE(controller_.GetFactorySettings()[0], 0x02);
+  {
+    TSerializacjaDanych stream;
+    ASSERT_TRUE(model_->SaveSettings(stream));
+    ASSERT_TRUE(stream.SaveToFile(backup));
+  }
+  controller_.SetImageByte(emulator::vexo2::kSettingsOffset, 0x01);  // the update changed it
+
+  TSerializacjaDanych stream;
+  ASSERT_TRUE(stream.LoadFromFile(backup));
+  EventCounter written(logic().EventSettingsWritten);
+  logic().AllowTypeMismatchOnce();
+  EXPECT_TRUE(model_->LoadSettings(stream));
+  Settle();
+  EXPECT_EQ(written.count, 1);
+  EXPECT_EQ(controller_.GetImageByte(emulator::vexo2::kSettingsOffset), 0x02);
 }
 
 TEST_F(SettingsEmulatorTest, TypeCheck) {
