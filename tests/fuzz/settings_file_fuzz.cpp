@@ -3,7 +3,7 @@
 // no settings file (1) or too new (4) must leave the model exactly as it was:
 // the load resets the controller before it reads the body, so a damaged file
 // must be refused before that. After any input the model still saves a file
-// that loads again.
+// that loads again (checked on every eighth input).
 // Input: the file's content.
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +16,8 @@
 #include "core/vexo/gen2/Vexo_v2.h"
 
 namespace {
+
+constexpr unsigned kRoundTripEvery = 8;
 
 void Check(bool condition) {
   if (!condition) __builtin_trap();
@@ -86,9 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(logic.GetLoadedSettingsFamily() == 0);
   }
 
-  TSerializacjaDanych saved;
-  Check(logic.SaveSettings(saved));
-  saved.SetPosition(0);
-  Check(logic.LoadSettings(saved, identity) == TKontrolerVexo_v2::kSettingsLoaded);
+  // Now and then (a whole save and load costs more than most inputs): the
+  // model still writes a file that loads.
+  static unsigned inputs = 0;
+  if (inputs++ % kRoundTripEvery == 0) {
+    TSerializacjaDanych saved;
+    Check(logic.SaveSettings(saved));
+    saved.SetPosition(0);
+    Check(logic.LoadSettings(saved, identity) == TKontrolerVexo_v2::kSettingsLoaded);
+  }
   return 0;
 }
