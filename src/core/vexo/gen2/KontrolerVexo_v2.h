@@ -167,8 +167,8 @@ class TKontrolerVexo_v2 {
   virtual bool IsUpdateMode();
 
   // ---- Settings files ---------------------------------------------------------
-  // The identity record a settings-file load hands back (fields in
-  // vexo::settings::IdentityField order).
+  // The identity record a settings-file load hands back (fields
+  // vexo::settings::kIdModel to kIdBuildSecond).
   using IdentityRecord = std::array<std::int32_t, vexo::settings::kIdentityFieldCount>;
   // Results of LoadSettings.
   static constexpr int kSettingsLoaded = 0;

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 class TSerializacjaDanych;
 
@@ -17,7 +16,7 @@ class TSerializacjaDanych;
 //   family      1 byte: the model's generation, 3 written as 2
 //   reserved    1 byte: 1
 //   identity    13 parameter records (kIdentityRecords)
-//   body        the blocks of every generation, oldest first (kBodyGen2 for
+//   body        the blocks of every generation, oldest first (BodyGen2 for
 //               generation 2); a reader takes a block only when the file's
 //               family reaches the block's generation.
 // A parameter record is the parameter's raw image: int32 bit count B, int32
@@ -26,7 +25,7 @@ class TSerializacjaDanych;
 // int32 2, raw bit 0, raw bit 1, int32 0.
 //
 // Older format ("VexoUstV2"): exactly 700 bytes at fixed offsets, read only
-// (kOlderFormat).
+// (OlderFormat).
 namespace vexo::settings {
 
 inline constexpr const char* kCurrentHeader = "NoweUstV2";
