@@ -231,6 +231,18 @@ TEST_F(FirmwareUploadTest, RefusedStarts) {
   }
 }
 
+// The bootloader on the line describes another controller than the one the
+// model knows: the start fails before any firmware moves.
+TEST_F(FirmwareUploadTest, ProbeOfAnotherControllerEndsTheStart) {
+  emulator::Bytes record = bootloader_.GetRecord();
+  record[9] = 5;  // VEXO-9
+  bootloader_.SetRecord(record);
+  logic().StartFirmwareUpload(kModelCode, MakeImage(kSegments));
+  EXPECT_FALSE(logic().IsFirmwareUploadRunning());
+  EXPECT_EQ(bootloader_.CountInformationRequests(), 0u);
+  EXPECT_FALSE(bootloader_.IsReceivingFirmware());
+}
+
 // The probe goes unanswered: the start fails, and the main queue is back on
 // the model's own channel, so deleting the logic's channel harms nothing.
 TEST_F(FirmwareUploadTest, FailedStartGivesTheQueueBack) {

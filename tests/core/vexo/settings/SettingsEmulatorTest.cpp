@@ -145,18 +145,49 @@ TEST_F(SettingsEmulatorTest, TypeMismatchIsAcceptedOnceWhenAllowed) {
   EXPECT_EQ(Load(file, identity), TKontrolerVexo_v2::kSettingsOtherType);
 }
 
-TEST_F(SettingsEmulatorTest, OlderFormatOnlyForControllersWithExtendedFeatures) {
+Bytes OlderFile() {
   Bytes older(700, 0);
   const std::string header("\x09VexoUstV2", 10);
   std::copy(header.begin(), header.end(), older.begin());
   older[11] = 2;
+  return older;
+}
+
+TEST_F(SettingsEmulatorTest, OlderFormatOnlyForControllersWithExtendedFeatures) {
+  const Bytes older = OlderFile();
   EventCounter written(logic().EventSettingsWritten);
   Identity identity{};
+  // A permission is not needed here, and stays for the next load.
+  logic().AllowTypeMismatchOnce();
   EXPECT_EQ(Load(older, identity), TKontrolerVexo_v2::kSettingsLoaded);
+  EXPECT_TRUE(logic().IsTypeMismatchAllowed());
   EXPECT_EQ(written.count, 1);  // at once, before the block has gone out
   EXPECT_EQ(controller_.CountRequests(kCmdFactorySettings), 1u);
   Settle();
   EXPECT_EQ(controller_.CountRequests(kCmdSettingsBlock), 1u);
+}
+
+TEST_F(SettingsEmulatorTest, OlderFormatIntoAControllerWithoutExtendedFeatures) {
+  emulator::Bytes image = controller_.GetImage();
+  image[emulator::vexo2::kFirmwareModelOffset] = 2;  // VEXO-614
+  image[emulator::vexo2::kBootloaderBlockOffset + kBootloaderModelInBlock] = 2;
+  controller_.SetImage(image);
+  ASSERT_TRUE(model_->ReadMemoryImage());
+  model_->Process();
+  controller_.ClearRequests();
+  ASSERT_FALSE(logic().IsTypeWithExtendedFeatures());
+
+  Identity identity{};
+  EXPECT_EQ(Load(OlderFile(), identity), TKontrolerVexo_v2::kSettingsOtherType);
+  EXPECT_EQ(identity[vexo::settings::kIdModel], 1);
+  EXPECT_EQ(identity[vexo::settings::kIdType], 0);
+  EXPECT_EQ(identity[vexo::settings::kIdBoard], 11);
+  EXPECT_EQ(Requests(), 0u);
+
+  logic().AllowTypeMismatchOnce();
+  EXPECT_EQ(Load(OlderFile(), identity), TKontrolerVexo_v2::kSettingsLoaded);
+  EXPECT_FALSE(logic().IsTypeMismatchAllowed());
+  EXPECT_EQ(controller_.CountRequests(kCmdFactorySettings), 1u);
 }
 
 // Every way a file can be cut short or lie about its records: refused as
