@@ -1,10 +1,11 @@
 // The controller firmware upload: the start, which brings the controller's
 // bootloader onto the logic's own channel, and the segment state machine.
+#include "core/vexo/gen2/KontrolerVexo_v2.h"
+
 #include <stdexcept>
 #include <vector>
 
 #include "core/link/AVirtualVexoCommPort.h"
-#include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/LogicParams.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"

@@ -1,6 +1,8 @@
 // Settings files: writing the current format, reading it and the older
 // format, deciding whether a file fits the connected controller, and sending
 // the loaded settings to it.
+#include "core/vexo/gen2/KontrolerVexo_v2.h"
+
 #include <exception>
 #include <iterator>
 #include <string>
@@ -11,7 +13,6 @@
 #include "core/params/VirtualVexoHardParameter.h"
 #include "core/params/VirtualVexoScalarParam.h"
 #include "core/vexo/InicjalizatorWersji.h"
-#include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/LogicParams.h"
 #include "core/vexo/gen2/SettingsFile.h"
 #include "core/vexo/gen2/Vexo_v2.h"

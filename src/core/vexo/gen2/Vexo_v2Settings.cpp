@@ -1,9 +1,10 @@
 // The generation-2 model's settings file, which its controller logic reads
 // and writes, and the bounded wait of the logic's own exchanges.
+#include "core/vexo/gen2/Vexo_v2.h"
+
 #include <thread>
 
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
-#include "core/vexo/gen2/Vexo_v2.h"
 
 bool TVexo_v2::SaveSettings(TSerializacjaDanych& stream) {
   return kontroler_ && kontroler_->SaveSettings(stream);
