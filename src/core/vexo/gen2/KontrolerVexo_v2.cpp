@@ -176,6 +176,7 @@ void TKontrolerVexo_v2::Process() {
     EventConnectionLost.Fire();
   }
   UpdateWorkTime();
+  WysylajSegmentyFirmware();
   CollectMapPoints();
   if (petrol_map_taken_) {
     petrol_map_taken_ = false;

@@ -2,7 +2,9 @@
 
 // Controller logic of generation 2: the behaviour that spans parameters (link watch, write guard, presets, queries).
 
+#include <array>
 #include <boost/shared_ptr.hpp>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,12 +12,14 @@
 
 #include "core/foundation/VirtualVexoEvent.h"
 #include "core/foundation/VirtualVexoTimeCounter.h"
+#include "core/vexo/gen2/SettingsFile.h"
 
 class TAVirtualVexo2DParam;
 class TAVirtualVexoCommPort;
 class TAVirtualVexoCommPortSocket;
 class TAVirtualVexoScalarParam;
 class TInicjalizatorWersji;
+class TSerializacjaDanych;
 class TVirtualVexoInternalParam;
 class TVirtualVexoTransmissionPacket;
 class TVirtualVexoTransmissionQueue_v2;
@@ -126,9 +130,36 @@ class TKontrolerVexo_v2 {
   virtual void SetCommPort(boost::shared_ptr<TAVirtualVexoCommPort> port);
   virtual bool IsChannelOpen();
 
-  // The firmware-upload state that the model, the recognition and the
-  // application controller read (the upload itself is not part of this
-  // class yet: nothing starts one).
+  // ---- Firmware upload -------------------------------------------------------
+  // The image travels in segments of this many bytes, each followed by its
+  // 8-bit sum and acknowledged by the single byte 0x00.
+  static constexpr std::size_t kFirmwareSegmentBytes = 272;
+  static constexpr std::uint8_t kSegmentAck = 0x00;
+  // Sends of one segment before the upload fails.
+  static constexpr std::uint32_t kSegmentAttempts = 4;
+  // Upload states of WysylajSegmentyFirmware.
+  enum class UploadState : std::uint8_t { kWaiting, kSend, kAwaitingAnswer, kAcknowledged, kFinishing };
+
+  // Starts transferring `image` into the controller's bootloader when the
+  // controller is the model the firmware is made for (`modelCode`, compared
+  // with the bootloader's controller model), this PC may write, no upload
+  // runs or winds down, and the image is a whole number of segments. A start
+  // that fails or is refused leaves the running flag clear and the main
+  // queue on the model's own channel.
+  virtual void StartFirmwareUpload(double modelCode, std::vector<std::uint8_t> image);
+  // Arms the segment state machine (queues held, first segment in 0.55 s).
+  virtual void StartSegmentTimer();
+  // One step of the segment state machine; Process runs it on every call.
+  virtual void WysylajSegmentyFirmware();
+  // Run at the end of an upload's cleanup; nothing in generation 2.
+  virtual void AfterFirmwareUpload();
+  // Ends a running upload as failed; the cleanup follows 2 s later.
+  virtual void AbortFirmwareUpload();
+  // Per cent: 1 at the start, 100 when every segment is acknowledged, 0
+  // before any upload.
+  virtual double GetFirmwareUploadProgress();
+  // The upload state the state machine is in.
+  UploadState GetFirmwareUploadState() const { return upload_state_; }
   virtual bool IsFirmwareUploadFinished();
   virtual bool IsFirmwareUploadRunning();
   virtual bool IsFirmwareUploadOk();
@@ -136,6 +167,36 @@ class TKontrolerVexo_v2 {
   // channel counts as open.
   virtual void SetUpdateMode();
   virtual bool IsUpdateMode();
+
+  // ---- Settings files ---------------------------------------------------------
+  // The identity record a settings-file load hands back (fields
+  // vexo::settings::kIdModel to kIdBuildSecond).
+  using IdentityRecord = std::array<std::int32_t, vexo::settings::kIdentityFieldCount>;
+  // Results of LoadSettings.
+  static constexpr int kSettingsLoaded = 0;
+  static constexpr int kSettingsNotAFile = 1;
+  static constexpr int kSettingsOtherType = 3;
+  static constexpr int kSettingsFamilyTooNew = 4;
+
+  // Writes a current-format settings file into the stream, after refreshing
+  // a connected model from its controller. False, writing nothing, when that
+  // refresh failed: the settings shown may not be the controller's.
+  virtual bool SaveSettings(TSerializacjaDanych& stream);
+  // Reads a settings file of either format and applies it to the model (a
+  // connected controller is first reset to its factory settings and gets the
+  // settings afterwards). One of the kSettings results; `identity` receives
+  // the controller description of the file. A file that is not whole and
+  // well formed changes nothing.
+  virtual int LoadSettings(TSerializacjaDanych& stream, IdentityRecord& identity);
+  // The body of the current format: the records of every generation's block.
+  virtual void WriteSettingsBody(TSerializacjaDanych& stream);
+  virtual void ReadSettingsBody(TSerializacjaDanych& stream, int family, const IdentityRecord& identity);
+  // The family of the last body read; 0 until one was read in the current
+  // load.
+  virtual int GetLoadedSettingsFamily();
+  // The next load that meets another controller type accepts it, once.
+  virtual void AllowTypeMismatchOnce();
+  virtual bool IsTypeMismatchAllowed();
 
   virtual bool IsSettingsSendPending();
   // Queues the settings block on a connected model; after a settings-file
@@ -198,6 +259,16 @@ class TKontrolerVexo_v2 {
   TVirtualVexoEvent EventSettingsWritten;
 
  protected:
+  // The body blocks of the settings file, oldest generation first. A later
+  // generation that adds settings calls its base and appends its own block
+  // with its generation number as the block's family: its records are then
+  // written after the older ones and read only from files of that family or
+  // newer.
+  virtual void AddSettingsBlocks(std::vector<vexo::settings::BodyBlock>& blocks);
+  // Whether a body entry with a load condition is applied from a file
+  // written for `identity`.
+  virtual bool IsSettingsEntryLoaded(vexo::settings::LoadWhen when, const IdentityRecord& identity);
+
   // A parameter of the model's table by number, found whether it is active
   // or not and without marking the number taken; null when there is none.
   // The logic never throws for a parameter its model lacks: it skips it.
@@ -255,8 +326,18 @@ class TKontrolerVexo_v2 {
   bool update_mode_ = false;
   bool upload_running_ = false;
   bool upload_ok_ = false;
+  bool upload_active_ = false;
+  std::vector<std::uint8_t> firmware_image_;
+  std::uint32_t segment_count_ = 0;
+  std::uint32_t segment_index_ = 0;
+  std::uint32_t attempt_count_ = 0;
+  UploadState upload_state_ = UploadState::kWaiting;
+  TVirtualVexoTimeCounter segment_timer_;
+  TVirtualVexoTimeCounter completion_timer_;
 
   bool settings_send_pending_ = false;
+  std::int32_t loaded_family_ = 0;
+  bool type_mismatch_allowed_ = false;
 
   TAVirtualVexo2DParam* petrol_map_source_ = nullptr;
   TAVirtualVexo2DParam* gas_map_source_ = nullptr;
@@ -276,6 +357,21 @@ class TKontrolerVexo_v2 {
   boost::shared_ptr<TVirtualVexoTransmissionPacket> own_packet_;
 
  private:
+  // Settings-file parts.
+  int LoadOlderSettings(TSerializacjaDanych& stream, IdentityRecord& identity);
+  int LoadCurrentSettings(TSerializacjaDanych& stream, IdentityRecord& identity);
+  void ReadIdentity(TSerializacjaDanych& stream, IdentityRecord& identity);
+  bool FitsThisController(const IdentityRecord& identity);
+  // Runs the model until its main queue is idle, bounded by the exchanges
+  // queued; false when the link did not settle in time.
+  bool WaitForMainQueue();
+  std::vector<vexo::settings::BodyBlock> SettingsBlocks();
+  // Firmware-upload parts.
+  bool ProbeBootloader();
+  void EndFailedStart();
+  void ProgramSegment();
+  void FinishUpload();
+
   // Map collection of one map.
   static void CollectFrom(TAVirtualVexo2DParam* source, std::vector<double>& values, std::vector<double>& positions,
                           bool& updated);

@@ -112,6 +112,12 @@ class TVexo_v2 : public TVirtualVexoBase, public vexo::IProtocol2Model {
   // queue is idle. Always: whether the logic has seen a complete sample
   // cycle.
   virtual bool PollLiveFrames();
+  // The controller logic's settings file (TKontrolerVexo_v2::SaveSettings):
+  // false when a connected controller could not be read first.
+  virtual bool SaveSettings(TSerializacjaDanych& stream);
+  // The controller logic reads a settings file (TKontrolerVexo_v2::
+  // LoadSettings); true when it was loaded.
+  virtual bool LoadSettings(TSerializacjaDanych& stream);
   // "UstawieniaDemo_v2" (a 30-character short string) and the images of the
   // parameters the fast live frame carries.
   virtual void SaveDemoSettings(TSerializacjaDanych& stream);
@@ -165,6 +171,9 @@ class TVexo_v2 : public TVirtualVexoBase, public vexo::IProtocol2Model {
   // deadline passed first.
   bool WaitWhileWorking(TVirtualVexoTransmissionQueue& queue, const TVXTransmissionCombinedPacket_v2& request,
                         bool fastOnly);
+  // Runs only the wait step until `done` holds; false when `budgetMs`
+  // passed first (an exchange on a channel outside the queues).
+  bool WaitUntil(const std::function<bool()>& done, platform::Tick budgetMs);
 
  protected:
   // Creates the controller logic and the brand capability object when the
