@@ -110,8 +110,17 @@ quint32 ScanCodeOf(const QKeyEvent& event) {
   return g_provider ? g_provider->NativeScanCode(event) : event.nativeScanCode();
 }
 
-// The plain code a sided one stands for (16, 17, 18), or the code itself.
-int PlainOf(int virtual_key) {
+}  // namespace
+
+int VirtualKeyOfQtKey(int qt_key, bool keypad) {
+  for (const KeyRun& run : kKeyRuns) {
+    if (run.keypad_only && !keypad) continue;
+    if (qt_key >= run.first_qt_key && qt_key <= run.last_qt_key) return run.first_virtual_key + (qt_key - run.first_qt_key);
+  }
+  return 0;
+}
+
+int PlainVirtualKey(int virtual_key) {
   switch (virtual_key) {
     case key::kLShift:
     case key::kRShift:
@@ -127,16 +136,6 @@ int PlainOf(int virtual_key) {
   }
 }
 
-}  // namespace
-
-int VirtualKeyOfQtKey(int qt_key, bool keypad) {
-  for (const KeyRun& run : kKeyRuns) {
-    if (run.keypad_only && !keypad) continue;
-    if (qt_key >= run.first_qt_key && qt_key <= run.last_qt_key) return run.first_virtual_key + (qt_key - run.first_qt_key);
-  }
-  return 0;
-}
-
 void SetNativeScanCodeProvider(const INativeScanCodeProvider* provider) {
   g_provider = provider;
 }
@@ -147,15 +146,9 @@ int SidedVirtualKeyFromQt(const QKeyEvent& event) {
   if (plain != key::kShift && plain != key::kControl && plain != key::kMenu) return plain;
   const quint32 scan_code = ScanCodeOf(event);
   for (const SidedModifier& modifier : kSidedModifiers) {
-    if (modifier.scan_code == scan_code && PlainOf(modifier.virtual_key) == plain) return modifier.virtual_key;
+    if (modifier.scan_code == scan_code && PlainVirtualKey(modifier.virtual_key) == plain) return modifier.virtual_key;
   }
   return plain;
-}
-
-bool IsVirtualKey(const QKeyEvent& event, int virtual_key) {
-  if (virtual_key == 0) return false;
-  if (virtual_key == PlainOf(virtual_key)) return VirtualKeyFromQt(event) == virtual_key;
-  return SidedVirtualKeyFromQt(event) == virtual_key;
 }
 
 }  // namespace vcl

@@ -25,6 +25,10 @@ constexpr int kLMenu = 164;  // left Alt
 constexpr int kRMenu = 165;  // right Alt
 }  // namespace key
 
+// The plain code of a sided one (16 for 160 and 161 ...), any other code as
+// it is.
+int PlainVirtualKey(int virtual_key);
+
 // The native scan code of a key event: which physical key it was. Shift,
 // Ctrl and Alt tell their left key from their right one only by it.
 class INativeScanCodeProvider {
@@ -43,9 +47,5 @@ void SetNativeScanCodeProvider(const INativeScanCodeProvider* provider);
 // always the right Alt), the plain code (16, 17, 18) when it does not, and
 // every other key's plain code.
 int SidedVirtualKeyFromQt(const QKeyEvent& event);
-
-// Whether a key event is the key a stored code names: a plain code matches
-// its key on either side, a sided one only its own side.
-bool IsVirtualKey(const QKeyEvent& event, int virtual_key);
 
 }  // namespace vcl

@@ -10,6 +10,7 @@
 #include "ui/vcl/Edit.h"
 #include "ui/vcl/Events.h"
 #include "ui/vcl/Form.h"
+#include "ui/vcl/ModifierKeyTracker.h"
 #include "ui/vcl/VirtualKeyCodes.h"
 
 namespace {
@@ -108,19 +109,89 @@ TEST_F(SidedKeyTest, WithoutAScanCodeOrWithAnotherKeysCodeTheCodeStaysPlain) {
   EXPECT_EQ(Sided(Qt::Key_QuoteLeft, 49), 192);
 }
 
-TEST_F(SidedKeyTest, StoredCodeMatchesItsKeyPlainCodeOnEitherSide) {
-  scan_codes.scan_code = 97 + 8;  // right Ctrl
-  const QKeyEvent right_ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
-  EXPECT_TRUE(vcl::IsVirtualKey(right_ctrl, 163));
-  EXPECT_TRUE(vcl::IsVirtualKey(right_ctrl, 17));
-  EXPECT_FALSE(vcl::IsVirtualKey(right_ctrl, 162));
-  EXPECT_FALSE(vcl::IsVirtualKey(right_ctrl, 16));
-  const QKeyEvent grave(QEvent::KeyPress, Qt::Key_QuoteLeft, Qt::NoModifier, "`");
-  EXPECT_TRUE(vcl::IsVirtualKey(grave, 192));
-  EXPECT_FALSE(vcl::IsVirtualKey(grave, 0));
-  scan_codes.scan_code = 0;  // a platform that reports none
-  EXPECT_FALSE(vcl::IsVirtualKey(right_ctrl, 163));
-  EXPECT_TRUE(vcl::IsVirtualKey(right_ctrl, 17));
+TEST(PlainVirtualKeyTest, SidedCodesStandForTheirPlainKey) {
+  EXPECT_EQ(vcl::PlainVirtualKey(160), 16);
+  EXPECT_EQ(vcl::PlainVirtualKey(161), 16);
+  EXPECT_EQ(vcl::PlainVirtualKey(162), 17);
+  EXPECT_EQ(vcl::PlainVirtualKey(163), 17);
+  EXPECT_EQ(vcl::PlainVirtualKey(164), 18);
+  EXPECT_EQ(vcl::PlainVirtualKey(165), 18);
+  EXPECT_EQ(vcl::PlainVirtualKey(192), 192);
+  EXPECT_EQ(vcl::PlainVirtualKey(166), 166);
+}
+
+// Key events as the platform delivers them to a window of the program.
+class ModifierKeyTrackerTest : public SidedKeyTest {
+ protected:
+  ModifierKeyTrackerTest() {
+    vcl::ModifierKeyTracker::Install();
+    widget.resize(100, 50);
+    Send(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, 0);  // nothing held from an earlier test
+  }
+  void Send(QEvent::Type type, int qt_key, Qt::KeyboardModifiers modifiers, quint32 scan_code) {
+    scan_codes.scan_code = scan_code;
+    QKeyEvent event(type, qt_key, modifiers);
+    QApplication::sendEvent(&widget, &event);
+  }
+  std::vector<int> Held() const {
+    std::vector<int> held;
+    for (int code = 160; code <= 165; ++code) {
+      if (vcl::ModifierKeyTracker::IsDown(code)) held.push_back(code);
+    }
+    return held;
+  }
+  QWidget widget;
+};
+
+TEST_F(ModifierKeyTrackerTest, PressAndReleaseOfEachSide) {
+  Send(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, 97 + 8);
+  EXPECT_EQ(Held(), std::vector<int>{163});
+  Send(QEvent::KeyPress, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier, 42 + 8);
+  EXPECT_EQ(Held(), (std::vector<int>{160, 163}));
+  Send(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, 38 + 8);
+  EXPECT_EQ(Held(), (std::vector<int>{160, 163}));
+  Send(QEvent::KeyRelease, Qt::Key_Shift, Qt::ControlModifier, 42 + 8);
+  EXPECT_EQ(Held(), std::vector<int>{163});
+  Send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, 97 + 8);
+  EXPECT_EQ(Held(), std::vector<int>{});
+}
+
+TEST_F(ModifierKeyTrackerTest, AReleaseNotSeenIsDroppedByTheNextEventWithoutTheModifier) {
+  Send(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier, 56 + 8);
+  EXPECT_EQ(Held(), std::vector<int>{164});
+  // The Alt was let go while another program had the keyboard.
+  Send(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, 56);
+  EXPECT_EQ(Held(), std::vector<int>{});
+  Send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, 54 + 8);
+  QEvent deactivate(QEvent::ApplicationDeactivate);
+  QApplication::sendEvent(qApp, &deactivate);
+  EXPECT_EQ(Held(), std::vector<int>{});
+}
+
+TEST_F(ModifierKeyTrackerTest, AltGrIsHeldWhileItSwitchesTheKeyGroup) {
+  Send(QEvent::KeyPress, Qt::Key_AltGr, Qt::GroupSwitchModifier, 100 + 8);
+  Send(QEvent::KeyPress, Qt::Key_Q, Qt::GroupSwitchModifier, 24 + 8);
+  EXPECT_EQ(Held(), std::vector<int>{165});
+  Send(QEvent::KeyRelease, Qt::Key_AltGr, Qt::NoModifier, 100 + 8);
+  EXPECT_EQ(Held(), std::vector<int>{});
+}
+
+TEST_F(ModifierKeyTrackerTest, StoredKeyMatchesByItsSide) {
+  EXPECT_TRUE(vcl::IsStoredKey(192, 192));
+  EXPECT_FALSE(vcl::IsStoredKey(65, 192));
+  EXPECT_FALSE(vcl::IsStoredKey(0, 0));  // a swallowed key is no key
+  EXPECT_TRUE(vcl::IsStoredKey(17, 17));
+  Send(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, 97 + 8);  // right Ctrl
+  EXPECT_TRUE(vcl::IsStoredKey(17, 163));
+  EXPECT_FALSE(vcl::IsStoredKey(17, 162));
+  EXPECT_TRUE(vcl::IsStoredKey(17, 17));  // a plain code takes either side
+  Send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, 97 + 8);
+  EXPECT_FALSE(vcl::IsStoredKey(17, 163));
+  // A platform without scan codes: the side stays unknown and never matches.
+  Send(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, 0);
+  EXPECT_FALSE(vcl::IsStoredKey(17, 163));
+  EXPECT_FALSE(vcl::IsStoredKey(17, 162));
+  Send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, 0);
 }
 
 TEST(SidedKeyEventTest, TheEventsOwnScanCodeServesWithoutAProvider) {
