@@ -65,15 +65,16 @@ std::string ProgramSettingsFile::LanguageFileName(const std::string& stored) {
   return name;
 }
 
-void ProgramSettingsFile::Save(const BrandSettings& settings, IProgramSettingsHost& host) {
-  ini_.WriteString(kMain, kLanguage,
-                   program_folder_ + QString::fromStdString(LanguageFileName(host.GetLanguageFile())));
+bool ProgramSettingsFile::Save(const BrandSettings& settings, IProgramSettingsHost& host) {
+  bool written = ini_.WriteString(
+      kMain, kLanguage, program_folder_ + QString::fromStdString(LanguageFileName(host.GetLanguageFile())));
   for (ISettingsSection* section : host.ScreenSections()) section->SaveSettings(ini_);
-  ini_.WriteInteger(kProgramOptions, kGasPetrolSwitchKey, settings.gas_petrol_switch_key);
+  written = ini_.WriteInteger(kProgramOptions, kGasPetrolSwitchKey, settings.gas_petrol_switch_key) && written;
   IMainWindowSettings& main_window = host.MainWindow();
-  ini_.WriteInteger(kMain, kWindowState, static_cast<int>(main_window.GetWindowState()));
+  written = ini_.WriteInteger(kMain, kWindowState, static_cast<int>(main_window.GetWindowState())) && written;
   main_window.SaveSettings(ini_);
   if (ISettingsSection* recorder = host.RecorderFrame()) recorder->SaveSettings(ini_);
+  return written;
 }
 
 void ProgramSettingsFile::Load(BrandSettings& settings, IProgramSettingsHost& host) {

@@ -84,7 +84,9 @@ class ProgramSettingsFile {
   IniFile& Ini() { return ini_; }
   QString GetFileName() const { return ini_.GetFileName(); }
 
-  void Save(const BrandSettings& settings, IProgramSettingsHost& host);
+  // False when one of the brand controller's own keys did not reach the
+  // file (the screens write theirs on their own account); the save goes on.
+  bool Save(const BrandSettings& settings, IProgramSettingsHost& host);
   void Load(BrandSettings& settings, IProgramSettingsHost& host);
 
   // The update service's address and version file: the "Update" section's

@@ -223,7 +223,7 @@ TEST_F(ProgramSettingsFileTest, SaveWritesInTheFixedOrderAndFreshFolderGetsEvery
   brand.gas_petrol_switch_key = 65;
 
   vexo::ProgramSettingsFile file = Open();
-  file.Save(brand, host);
+  EXPECT_TRUE(file.Save(brand, host));
 
   EXPECT_EQ(log, (Log{"save rpm correction: Language", "save autocalibration: Language", "save port menu: Language",
                       "save indicators: Language", "save map chart: Language", "save auto-adaptation: Language",
@@ -248,6 +248,13 @@ TEST_F(ProgramSettingsFileTest, SaveWithoutTheOptionalScreensWritesTheBrandKeys)
   EXPECT_EQ(log, (Log{"save main window: Language GasPetrolSwitchKey WindowState"}));
   EXPECT_NE(FileText().find("GasPetrolSwitchKey=192"), std::string::npos);
   EXPECT_NE(FileText().find("WindowState=0"), std::string::npos);
+}
+
+TEST_F(ProgramSettingsFileTest, SaveThatCannotReachTheFileSaysSoAndStillAsksEveryScreen) {
+  vexo::ProgramSettingsFile file(QString::fromStdString(dir.File("blocker")), "9.1.0.0", Program(), Lang());
+  std::ofstream(dir.File("blocker")) << "a file where the folder should be";
+  EXPECT_FALSE(file.Save(brand, host));
+  EXPECT_EQ(log, (Log{"save main window:"}));
 }
 
 TEST_F(ProgramSettingsFileTest, LoadInTwoPhasesTakesTheLanguageOnlyOnce) {
