@@ -66,8 +66,8 @@ std::string ProgramSettingsFile::LanguageFileName(const std::string& stored) {
 }
 
 bool ProgramSettingsFile::Save(const BrandSettings& settings, IProgramSettingsHost& host) {
-  bool written = ini_.WriteString(
-      kMain, kLanguage, program_folder_ + QString::fromStdString(LanguageFileName(host.GetLanguageFile())));
+  bool written = ini_.WriteString(kMain, kLanguage,
+                                  program_folder_ + QString::fromStdString(LanguageFileName(host.GetLanguageFile())));
   for (ISettingsSection* section : host.ScreenSections()) section->SaveSettings(ini_);
   written = ini_.WriteInteger(kProgramOptions, kGasPetrolSwitchKey, settings.gas_petrol_switch_key) && written;
   IMainWindowSettings& main_window = host.MainWindow();

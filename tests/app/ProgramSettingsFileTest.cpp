@@ -181,14 +181,13 @@ TEST_P(SettingsFolderTest, HonoursTheConfigurationFolderVariable) {
   EXPECT_EQ(folder.toStdString(), (dir.path() / GetParam().expected).string() + "/");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SettingsFolderTest,
-    ::testing::Values(FolderCase{"Absolute", "abs:cfg", "cfg/QzTervalo II"},
-                      FolderCase{"Unset", std::nullopt, ".config/QzTervalo II"},
-                      FolderCase{"Empty", "", ".config/QzTervalo II"},
-                      // The variable must be an absolute path; a relative one is ignored.
-                      FolderCase{"Relative", "cfg", ".config/QzTervalo II"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsFolderTest,
+                         ::testing::Values(FolderCase{"Absolute", "abs:cfg", "cfg/QzTervalo II"},
+                                           FolderCase{"Unset", std::nullopt, ".config/QzTervalo II"},
+                                           FolderCase{"Empty", "", ".config/QzTervalo II"},
+                                           // The variable must be an absolute path; a relative one is ignored.
+                                           FolderCase{"Relative", "cfg", ".config/QzTervalo II"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramSettingsFileTest, FolderThatCannotBeMadeGivesTheProgramFolder) {
   fs::create_directories(dir.path() / "config");
@@ -227,15 +226,14 @@ TEST_F(ProgramSettingsFileTest, SaveWritesInTheFixedOrderAndFreshFolderGetsEvery
 
   EXPECT_EQ(log, (Log{"save rpm correction: Language", "save autocalibration: Language", "save port menu: Language",
                       "save indicators: Language", "save map chart: Language", "save auto-adaptation: Language",
-                      "save program options: Language",
-                      "save main window: Language GasPetrolSwitchKey WindowState",
+                      "save program options: Language", "save main window: Language GasPetrolSwitchKey WindowState",
                       "save recorder: Language GasPetrolSwitchKey WindowState"}));
   vexo::IniFile ini(file.GetFileName());
   EXPECT_EQ(ini.ReadString("Main", "Language", "").toStdString(), (dir.path() / "program" / "Polish.lng").string());
   EXPECT_EQ(ini.ReadInteger("Main", "WindowState", -1), 1);
   EXPECT_EQ(ini.ReadInteger("ProgramOptions", "GasPetrolSwitchKey", -1), 65);
-  for (const char* section :
-       {"Main", "ProgramOptions", "Port", "Indicator", "FormRPMCorrection", "Map3D", "FormAutoAdaptacja", "DataRecorder"}) {
+  for (const char* section : {"Main", "ProgramOptions", "Port", "Indicator", "FormRPMCorrection", "Map3D",
+                              "FormAutoAdaptacja", "DataRecorder"}) {
     EXPECT_TRUE(ini.SectionExists(section)) << section;
   }
   EXPECT_TRUE(ini.ValueExists("Main", "Splitter2Position"));
@@ -286,7 +284,8 @@ TEST_F(ProgramSettingsFileTest, LoadInTwoPhasesTakesTheLanguageOnlyOnce) {
   host.main_window.visible = true;
   log.clear();
   file.Load(brand, host);
-  EXPECT_EQ(log, (Log{"window state 1", "load port menu", "load program options", "load main window", "load recorder"}));
+  EXPECT_EQ(log,
+            (Log{"window state 1", "load port menu", "load program options", "load main window", "load recorder"}));
   EXPECT_EQ(host.language_file, LangFile("Polish.lng"));
 }
 
@@ -356,7 +355,8 @@ class StoredKeyTest : public ProgramSettingsFileTest, public ::testing::WithPara
 
 TEST_P(StoredKeyTest, AVirtualKeyCodeOrTheCurrentKey) {
   vexo::ProgramSettingsFile file = Open();
-  std::ofstream(file.GetFileName().toStdString()) << "[ProgramOptions]\nGasPetrolSwitchKey=" << GetParam().stored << "\n";
+  std::ofstream(file.GetFileName().toStdString())
+      << "[ProgramOptions]\nGasPetrolSwitchKey=" << GetParam().stored << "\n";
   brand.gas_petrol_switch_key = 200;
   file.Load(brand, host);
   EXPECT_EQ(brand.gas_petrol_switch_key, GetParam().expected);
@@ -414,8 +414,7 @@ struct UpdateCase {
   std::string version_file;
 };
 
-class UpdateServiceSettingsTest : public ProgramSettingsFileTest,
-                                  public ::testing::WithParamInterface<UpdateCase> {};
+class UpdateServiceSettingsTest : public ProgramSettingsFileTest, public ::testing::WithParamInterface<UpdateCase> {};
 
 TEST_P(UpdateServiceSettingsTest, WebAddressesOnly) {
   vexo::ProgramSettingsFile file = Open();
@@ -430,15 +429,14 @@ const std::string kVersion = vexo::kDefaultUpdateVersionFileName;
 
 INSTANTIATE_TEST_SUITE_P(
     Values, UpdateServiceSettingsTest,
-    ::testing::Values(
-        UpdateCase{"Missing", "", kBase, kVersion},
-        UpdateCase{"Https", "BaseAddress=https://example.org/qz/\nVersionFileName=ver.txt\n",
-                   "https://example.org/qz/", "ver.txt"},
-        UpdateCase{"Http", "BaseAddress=http://example.org/\n", "http://example.org/", kVersion},
-        UpdateCase{"LocalFile", "BaseAddress=file:///tmp/setup/\n", kBase, kVersion},
-        UpdateCase{"OtherScheme", "BaseAddress=ftp://example.org/\n", kBase, kVersion},
-        UpdateCase{"NoHost", "BaseAddress=https:///x/\n", kBase, kVersion},
-        UpdateCase{"NotAnAddress", "BaseAddress=just words\nVersionFileName=\n", kBase, kVersion}),
+    ::testing::Values(UpdateCase{"Missing", "", kBase, kVersion},
+                      UpdateCase{"Https", "BaseAddress=https://example.org/qz/\nVersionFileName=ver.txt\n",
+                                 "https://example.org/qz/", "ver.txt"},
+                      UpdateCase{"Http", "BaseAddress=http://example.org/\n", "http://example.org/", kVersion},
+                      UpdateCase{"LocalFile", "BaseAddress=file:///tmp/setup/\n", kBase, kVersion},
+                      UpdateCase{"OtherScheme", "BaseAddress=ftp://example.org/\n", kBase, kVersion},
+                      UpdateCase{"NoHost", "BaseAddress=https:///x/\n", kBase, kVersion},
+                      UpdateCase{"NotAnAddress", "BaseAddress=just words\nVersionFileName=\n", kBase, kVersion}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -100,8 +100,8 @@ struct SidedModifier {
 };
 
 constexpr std::array kSidedModifiers{
-    SidedModifier{50, key::kLShift},  SidedModifier{62, key::kRShift},  SidedModifier{37, key::kLControl},
-    SidedModifier{105, key::kRControl}, SidedModifier{64, key::kLMenu}, SidedModifier{108, key::kRMenu},
+    SidedModifier{50, key::kLShift},    SidedModifier{62, key::kRShift}, SidedModifier{37, key::kLControl},
+    SidedModifier{105, key::kRControl}, SidedModifier{64, key::kLMenu},  SidedModifier{108, key::kRMenu},
 };
 
 const INativeScanCodeProvider* g_provider = nullptr;
@@ -115,7 +115,9 @@ quint32 ScanCodeOf(const QKeyEvent& event) {
 int VirtualKeyOfQtKey(int qt_key, bool keypad) {
   for (const KeyRun& run : kKeyRuns) {
     if (run.keypad_only && !keypad) continue;
-    if (qt_key >= run.first_qt_key && qt_key <= run.last_qt_key) return run.first_virtual_key + (qt_key - run.first_qt_key);
+    if (qt_key >= run.first_qt_key && qt_key <= run.last_qt_key) {
+      return run.first_virtual_key + (qt_key - run.first_qt_key);
+    }
   }
   return 0;
 }

@@ -67,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"MainPeriod", Qt::Key_Period, kNone, 0xBE}, KeyCase{"MainSlash", Qt::Key_Slash, kNone, 0xBF},
         KeyCase{"BracketLeft", Qt::Key_BracketLeft, kNone, 0xDB}, KeyCase{"Backslash", Qt::Key_Backslash, kNone, 0xDC},
         KeyCase{"BracketRight", Qt::Key_BracketRight, kNone, 0xDD},
-        KeyCase{"Apostrophe", Qt::Key_Apostrophe, kNone, 0xDE},
-        KeyCase{"KeyWithoutCode", Qt::Key_VolumeUp, kNone, 0}, KeyCase{"Unknown", Qt::Key_unknown, kNone, 0}),
+        KeyCase{"Apostrophe", Qt::Key_Apostrophe, kNone, 0xDE}, KeyCase{"KeyWithoutCode", Qt::Key_VolumeUp, kNone, 0},
+        KeyCase{"Unknown", Qt::Key_unknown, kNone, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Scan codes the test decides, as a platform with a keyboard would report them.
