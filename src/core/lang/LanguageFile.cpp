@@ -1,5 +1,6 @@
 #include "core/lang/LanguageFile.h"
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/foundation/WholeFile.h"
@@ -43,6 +44,16 @@ std::optional<std::string> FindLanguageText(const std::vector<std::string>& line
   return std::nullopt;
 }
 
+namespace {
+
+std::atomic<LanguageFileDecoder> g_decoder{nullptr};
+
+}  // namespace
+
+void SetLanguageFileDecoder(LanguageFileDecoder decoder) {
+  g_decoder.store(decoder);
+}
+
 bool ReadLanguageFile(const std::string& path, std::string& bytes) {
   std::vector<std::uint8_t> raw;
   if (!ReadWholeFile(path, raw)) {
@@ -50,6 +61,7 @@ bool ReadLanguageFile(const std::string& path, std::string& bytes) {
     return false;
   }
   bytes.assign(raw.begin(), raw.end());
+  if (const LanguageFileDecoder decoder = g_decoder.load()) bytes = decoder(path, bytes);
   return true;
 }
 

@@ -28,7 +28,17 @@ std::vector<std::string> SplitLanguageLines(std::string_view bytes, LineBreaks b
 // everything after the line's first "=". Case-sensitive, nothing trimmed.
 std::optional<std::string> FindLanguageText(const std::vector<std::string>& lines, std::string_view key);
 
-// Reads a whole language file; false when it cannot be opened or read.
+// Turns a language file's bytes into the program's text; given the file's
+// path, since the name says which code page the bytes are in.
+using LanguageFileDecoder = std::string (*)(std::string_view path, std::string_view bytes);
+
+// The decoder every language file read goes through; nullptr (the start)
+// keeps the bytes as they are. The brand application controller installs
+// the code-page decoder for the program.
+void SetLanguageFileDecoder(LanguageFileDecoder decoder);
+
+// Reads a whole language file, through the installed decoder; false when it
+// cannot be opened or read.
 bool ReadLanguageFile(const std::string& path, std::string& bytes);
 
 }  // namespace vexo

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include "ui/vcl/VirtualKeyCodes.h"
+
 namespace vcl {
 
 ShiftState ShiftStateFrom(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
@@ -16,110 +18,7 @@ ShiftState ShiftStateFrom(Qt::KeyboardModifiers modifiers, Qt::MouseButtons butt
 }
 
 int VirtualKeyFromQt(const QKeyEvent& event) {
-  const int qt_key = event.key();
-  const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
-  if (keypad) {
-    if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9) return key::kNumpad0 + (qt_key - Qt::Key_0);
-    switch (qt_key) {
-      case Qt::Key_Asterisk:
-        return key::kMultiply;
-      case Qt::Key_Plus:
-        return key::kAdd;
-      case Qt::Key_Minus:
-        return key::kSubtract;
-      case Qt::Key_Period:
-      case Qt::Key_Comma:
-        return key::kDecimal;
-      case Qt::Key_Slash:
-        return key::kDivide;
-      default:
-        break;
-    }
-  }
-  if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return 'A' + (qt_key - Qt::Key_A);
-  if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9) return '0' + (qt_key - Qt::Key_0);
-  if (qt_key >= Qt::Key_F1 && qt_key <= Qt::Key_F24) return key::kF1 + (qt_key - Qt::Key_F1);
-  switch (qt_key) {
-    case Qt::Key_Backspace:
-      return key::kBack;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      return key::kTab;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return key::kReturn;
-    case Qt::Key_Shift:
-      return key::kShift;
-    case Qt::Key_Control:
-      return key::kControl;
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-      return key::kMenu;
-    case Qt::Key_Pause:
-      return key::kPause;
-    case Qt::Key_CapsLock:
-      return key::kCapital;
-    case Qt::Key_Escape:
-      return key::kEscape;
-    case Qt::Key_Space:
-      return key::kSpace;
-    case Qt::Key_PageUp:
-      return key::kPrior;
-    case Qt::Key_PageDown:
-      return key::kNext;
-    case Qt::Key_End:
-      return key::kEnd;
-    case Qt::Key_Home:
-      return key::kHome;
-    case Qt::Key_Left:
-      return key::kLeft;
-    case Qt::Key_Up:
-      return key::kUp;
-    case Qt::Key_Right:
-      return key::kRight;
-    case Qt::Key_Down:
-      return key::kDown;
-    case Qt::Key_Insert:
-      return key::kInsert;
-    case Qt::Key_Delete:
-      return key::kDelete;
-    // The punctuation keys of a US layout, by the character they carry.
-    case Qt::Key_Semicolon:
-    case Qt::Key_Colon:
-      return 186;
-    case Qt::Key_Equal:
-    case Qt::Key_Plus:
-      return 187;
-    case Qt::Key_Comma:
-    case Qt::Key_Less:
-      return 188;
-    case Qt::Key_Minus:
-    case Qt::Key_Underscore:
-      return 189;
-    case Qt::Key_Period:
-    case Qt::Key_Greater:
-      return 190;
-    case Qt::Key_Slash:
-    case Qt::Key_Question:
-      return 191;
-    case Qt::Key_QuoteLeft:
-    case Qt::Key_AsciiTilde:
-      return 192;
-    case Qt::Key_BracketLeft:
-    case Qt::Key_BraceLeft:
-      return 219;
-    case Qt::Key_Backslash:
-    case Qt::Key_Bar:
-      return 220;
-    case Qt::Key_BracketRight:
-    case Qt::Key_BraceRight:
-      return 221;
-    case Qt::Key_Apostrophe:
-    case Qt::Key_QuoteDbl:
-      return 222;
-    default:
-      return 0;
-  }
+  return VirtualKeyOfQtKey(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
 }
 
 char KeyPressCharFromQt(const QKeyEvent& event) {

@@ -9,9 +9,15 @@ QStringList FileDialog::ToNameFilters(const QString& filter) {
   QStringList filters;
   const QStringList parts = filter.split('|');
   for (int i = 0; i + 1 < parts.size(); i += 2) {
-    QString patterns = parts[i + 1];
-    patterns.replace(';', ' ');
-    filters << parts[i] + " (" + patterns.simplified() + ")";
+    QStringList patterns;
+    for (const QString& pattern : parts[i + 1].split(';', Qt::SkipEmptyParts)) {
+      const QString trimmed = pattern.trimmed();
+      if (trimmed.isEmpty()) continue;
+      // "*.*" is every file to Windows, also one without a dot in its name.
+      patterns << (trimmed == QStringLiteral("*.*") ? QStringLiteral("*") : trimmed);
+    }
+    if (patterns.isEmpty()) patterns << QStringLiteral("*");
+    filters << parts[i].trimmed() + " (" + patterns.join(' ') + ")";
   }
   return filters;
 }
@@ -19,6 +25,9 @@ QStringList FileDialog::ToNameFilters(const QString& filter) {
 bool FileDialog::Execute(QWidget* parent) {
   QFileDialog dialog(parent, title_, initial_dir_);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // The list shows the descriptions as written, without the patterns added
+  // for the dialog's own use.
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setAcceptMode(save_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save_ || !file_must_exist_ ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (save_ && !overwrite_prompt_) dialog.setOption(QFileDialog::DontConfirmOverwrite);

@@ -31,7 +31,10 @@ class FileDialog : public Component {
   // Shows the dialog modally; true with FileName set when the user chose a file.
   bool Execute(QWidget* parent = nullptr);
 
-  // The Qt name filters of a filter written the designs' way.
+  // The Qt name filters of a filter written the designs' way: each
+  // description followed by its patterns in parentheses ("*.*" becomes "*",
+  // which Windows means by it; no pattern at all, every file too). A last
+  // description without patterns is dropped.
   static QStringList ToNameFilters(const QString& filter);
 
  protected:

@@ -329,7 +329,7 @@ TEST(ColorDialogTest, ExecuteReturnsTheConfirmedColourAndKeepsIt) {
 
 TEST(FileDialogTest, FiltersAreWrittenTheDesignsWay) {
   EXPECT_EQ(vcl::FileDialog::ToNameFilters("Settings (*.ust)|*.ust|Old|*.ust;*.bak|All|*.*"),
-            (QStringList{"Settings (*.ust) (*.ust)", "Old (*.ust *.bak)", "All (*.*)"}));
+            (QStringList{"Settings (*.ust) (*.ust)", "Old (*.ust *.bak)", "All (*)"}));
   EXPECT_TRUE(vcl::FileDialog::ToNameFilters("").isEmpty());
 }
 
