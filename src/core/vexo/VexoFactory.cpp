@@ -14,6 +14,7 @@
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/gen3/Vexo_v3.h"
+#include "core/vexo/gen4/Vexo_v4.h"
 
 namespace vexo {
 
@@ -38,6 +39,7 @@ TVexo_v2* Construct(const PortPtr& port, const std::string& languageFile) {
 constexpr Generation kGenerations[] = {
     {2, &Construct<TVexo_v2>},
     {3, &Construct<TVexo_v3>},
+    {4, &Construct<TVexo_v4>},
 };
 
 // Identity records carry controller model, controller type, board version

@@ -11,6 +11,7 @@
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/gen3/Vexo_v3.h"
+#include "core/vexo/gen4/Vexo_v4.h"
 #include "support/FakeCommPort.h"
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
@@ -19,7 +20,7 @@ namespace {
 
 // The model class of each generation the factory serves; a generation's
 // class joins this table with its model.
-const std::type_index kModelClasses[] = {typeid(TVexo_v2), typeid(TVexo_v3)};
+const std::type_index kModelClasses[] = {typeid(TVexo_v2), typeid(TVexo_v3), typeid(TVexo_v4)};
 constexpr int kFirstGeneration = 2;
 
 double Value(TVexo_v2& model, int number) {
