@@ -79,12 +79,14 @@ class Vexo2Controller : public EmulatedDevice {
   void ClearRequests();
 
  protected:
+  // A later generation's controller, which knows more requests.
+  Vexo2Controller(const Vexo2ControllerOptions& options, protocol2::PayloadLengthFunction payload_length);
+
   void Consume(const Bytes& in, platform::Tick now, std::vector<Answer>& answers) override;
   void ResetReceiver() override;
 
- private:
   // The answer data of a request, or nothing when the controller keeps quiet.
-  std::optional<Bytes> Handle(const protocol2::Request& request);
+  virtual std::optional<Bytes> Handle(const protocol2::Request& request);
   void ApplySettingWrite(const protocol2::Request& request);
   void ClearErrors();
   Bytes LiveFrameLocked() const;
