@@ -109,6 +109,11 @@ void TKontrolerVexo_v4::CheckTimeout() {
   if (dynamic_cast<TVXAdapterOBDPacket*>(main_queue_->GetCurrentPacket()) != nullptr) RestartTimeout();
 }
 
+void TKontrolerVexo_v4::OnMainQueueFailed() {
+  if (main_queue_ && dynamic_cast<TVXAdapterOBDPacket*>(main_queue_->GetCurrentPacket()) != nullptr) return;
+  TKontrolerVexo_v3::OnMainQueueFailed();
+}
+
 void TKontrolerVexo_v4::Process() {
   CheckTimeout();
   TKontrolerVexo_v3::Process();

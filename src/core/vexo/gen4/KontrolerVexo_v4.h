@@ -32,6 +32,10 @@ class TKontrolerVexo_v4 : public TKontrolerVexo_v3 {
   // time-out starts again while the main queue works on an adapter request.
   // Once it is done the generation-2 silence rule applies as usual.
   virtual void CheckTimeout();
+  // An adapter request that fails means the adapter did not answer, not
+  // that the controller is gone: the link is judged by the silence rule
+  // then. Any other failed request ends the connection as in generation 2.
+  void OnMainQueueFailed() override;
   void OnInjectorTypeChanged() override;
   void OnGasLevelSensorChanged() override;
   // The generation-2 texts, then which generation-4 parameters this

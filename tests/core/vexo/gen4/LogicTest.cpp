@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/link/ScriptedChannel.h"
+#include "core/obd/VXAdapterOBDPacket.h"
 #include "core/params/BitParams.h"
 #include "core/vexo/gen4/Gen4Fixture.h"
 
@@ -235,6 +237,73 @@ TEST_F(Gen4LogicTest, DefaultsOfTheGenerationFourSettings) {
   EXPECT_NEAR(Value(750, 239), 0.0, 0.7812 / 2);
   EXPECT_EQ(logic().GetRpmAxis().back(), 6000);
   EXPECT_TRUE(model_->GetMainQueue()->IsEmpty()) << "nothing is sent";
+}
+
+}  // namespace
+
+namespace {
+
+// The generation-4 logic, counting how often it restarts the link time-out.
+class CountingKontroler final : public TKontrolerVexo_v4 {
+ public:
+  void RestartTimeout() override {
+    ++restarts;
+    TKontrolerVexo_v4::RestartTimeout();
+  }
+  int restarts = 0;
+};
+
+class CountingVexo4 final : public TVexo_v4 {
+ public:
+  using TVexo_v4::TVexo_v4;
+
+ protected:
+  TKontrolerVexo_v2* CreateKontroler() override { return new CountingKontroler(); }
+};
+
+// An adapter exchange on the main queue over a scripted channel.
+class Gen4LinkTimeoutTest : public ::testing::Test {
+ protected:
+  Gen4LinkTimeoutTest() {
+    model_.Initialize(nullptr);
+    for (int i = 0; i < 1000 && !model_.GetMainQueue()->IsEmpty(); ++i) model_.GetMainQueue()->Process();
+    model_.GetMainQueue()->SetChannel(&channel_);
+  }
+  ~Gen4LinkTimeoutTest() override { model_.GetMainQueue()->SetChannel(nullptr); }
+  CountingKontroler& logic() { return dynamic_cast<CountingKontroler&>(*model_.GetKontroler()); }
+
+  testing_support::ScopedManualClock clock_{1000};
+  testing_support::ManualTimerScheduler timers_{clock_};
+  CountingVexo4 model_{boost::shared_ptr<TAVirtualVexoCommPort>(), ""};
+  testing_support::ScriptedChannel channel_;
+};
+
+TEST_F(Gen4LinkTimeoutTest, TimeOutRestartsOnlyWhileAnAdapterRequestIsInFlight) {
+  TVXAdapterOBDPacket& probe = *model_.GetAdapterPacket(vexo::gen4::AdapterPacket::kProbe);
+  probe.Send();
+  model_.GetMainQueue()->Process();
+  ASSERT_TRUE(channel_.busy);
+  logic().restarts = 0;
+  logic().CheckTimeout();
+  EXPECT_EQ(logic().restarts, 1) << "in flight: the exchange is no silence";
+
+  // Answered: the probe stays the queue's last packet, but nothing is in
+  // flight any more, so silence counts again.
+  channel_.Answer({0xF0, 0x00, 0x07, 0x52, 0x00, 0xFE, 0x47});
+  model_.GetMainQueue()->Process();
+  ASSERT_TRUE(probe.WasSuccessful());
+  ASSERT_EQ(model_.GetMainQueue()->GetCurrentPacket(), &probe);
+  ASSERT_FALSE(model_.GetMainQueue()->IsWorking());
+  logic().restarts = 0;
+  logic().CheckTimeout();
+  EXPECT_EQ(logic().restarts, 0);
+
+  // A generation-2 request in flight is judged by the generation-2 rule.
+  model_.GetPacket(vexo::gen2::Packet::kLiveFrame)->Send();
+  model_.GetMainQueue()->Process();
+  ASSERT_TRUE(channel_.busy);
+  logic().CheckTimeout();
+  EXPECT_EQ(logic().restarts, 0);
 }
 
 }  // namespace
