@@ -60,6 +60,27 @@ TEST_F(FactoryModelsTest, EachSupportedMajorVersionGetsTheModelOfItsGeneration) 
   }
 }
 
+// Generations 3 and 4 have their own models, each built on the one before;
+// generation 5 has none yet, so its controllers are reported as firmware
+// newer than supported.
+TEST_F(FactoryModelsTest, GenerationsTwoToFourHaveTheirModels) {
+  const struct {
+    int major;
+    const std::type_info* model;
+  } cases[] = {{2, &typeid(TVexo_v2)}, {3, &typeid(TVexo_v3)}, {4, &typeid(TVexo_v4)}, {5, nullptr}};
+  for (const auto& c : cases) {
+    const auto model = initializer_.CreateModel(TWersjaSterownika{c.major, 0, 6, 0, 5}, {});
+    EXPECT_EQ(initializer_.IsVersionSupported(static_cast<unsigned>(c.major)), c.model != nullptr) << c.major;
+    if (c.model == nullptr) {
+      EXPECT_FALSE(model) << c.major;
+      continue;
+    }
+    ASSERT_TRUE(model) << c.major;
+    EXPECT_EQ(std::type_index(typeid(*model)), std::type_index(*c.model)) << c.major;
+  }
+  EXPECT_EQ(initializer_.GetMaxVersion(), 4u);
+}
+
 TEST_F(FactoryModelsTest, MajorVersionWithoutAModelBuildsNothing) {
   for (int major : {0, 1, Newest() + 1, 10, 17, 255, -1}) {
     EXPECT_FALSE(initializer_.CreateModel(TWersjaSterownika{major}, {})) << major;
