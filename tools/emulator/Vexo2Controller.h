@@ -14,7 +14,8 @@ namespace emulator {
 struct Vexo2ControllerOptions {
   // 2..9: decides the length of the memory image the controller answers
   // with (and so how the tool recognises it). Beyond generation 2 only the
-  // identification and the generation-2 commands are served.
+  // identification and the generation-2 commands are served (generation 3
+  // has no more; Vexo4Controller serves generation 4).
   int generation = 2;
   // Image bytes 0 and 1, what the tool reads as the firmware version.
   std::uint8_t firmware_major = 2;

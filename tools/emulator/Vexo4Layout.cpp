@@ -50,11 +50,7 @@ std::optional<std::size_t> RequestPayloadLength(std::uint8_t command) {
 }
 
 Bytes DefaultImage(std::uint8_t major, std::uint8_t minor) {
-  Bytes image = vexo2::DefaultImage(4, major, minor);
-  image[1022] = 0;     // no leaning after start (100 %)
-  image[1279] = 100;   // 100 % load on gas
-  image[1343] = 0xFF;  // every bank on
-  return image;
+  return vexo2::DefaultImage(4, major, minor);
 }
 
 Bytes DefaultLiveFrame() {

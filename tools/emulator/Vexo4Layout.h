@@ -38,7 +38,8 @@ inline constexpr std::size_t kLiveControllerTrimsOffset = 77;
 std::optional<std::size_t> RequestPayloadLength(std::uint8_t command);
 
 // A generation-4 image of firmware `major`.`minor`: the generation-2
-// default, adaptation off, no leaning, every gas-injector bank on.
+// default, the generation-4 settings all zero (the same image the
+// recognition scripts answer with).
 Bytes DefaultImage(std::uint8_t major, std::uint8_t minor);
 // The generation-2 default frame, then no OBD link, neutral trims.
 Bytes DefaultLiveFrame();

@@ -30,11 +30,14 @@ class Vexo4EndToEndTest : public ::testing::Test {
  protected:
   // Firmware offset 9 and bootloader offset 12 + 9 hold the controller
   // model: 6 is the VEXO-725 premium, the type with the OBD adapter. Byte
-  // 352 bit 4: the controller is calibrated.
+  // 352 bit 4: the controller is calibrated. 100 % load on gas (1279) and
+  // every gas-injector bank on (1343).
   Vexo4EndToEndTest() {
     controller_.SetImageByte(9, 6);
     controller_.SetImageByte(21, 6);
     controller_.SetImageByte(352, 0x10);
+    controller_.SetImageByte(1279, 100);
+    controller_.SetImageByte(1343, 0xFF);
   }
   void SetUp() override {
     rig_.Connect();
