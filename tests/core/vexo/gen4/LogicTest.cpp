@@ -148,6 +148,20 @@ TEST_F(Gen4LogicTest, DefaultAxesFillTheAddressTables) {
   EXPECT_EQ(logic().GetRpmAxis(), rpm);
 }
 
+TEST_F(Gen4LogicTest, AutoAdaptationButtonFollowsChangesOfTheSwitch) {
+  Identify(6);
+  Hard(174).PutReceivedBitValue(0, 1);
+  Tick();
+  Tick();
+  EXPECT_FALSE(logic().HasAutoAdaptacja());
+  Hard(720).PutReceivedBitValue(0, 1);
+  Tick();
+  EXPECT_TRUE(logic().HasAutoAdaptacja());
+  EXPECT_TRUE(logic().IsAutoAdaptacjaOn());
+  Tick();
+  EXPECT_FALSE(logic().HasAutoAdaptacja());
+}
+
 TEST_F(Gen4LogicTest, ClosePointsAdvanceTheTableOneSegmentPerEntry) {
   // 0.3, 0.35 and 0.4 ms round (halves to even) to entries 3, 4 and 4.
   std::vector<double> time = {7, 0.3, 0.35, 0.4};  // the first is forced to 0

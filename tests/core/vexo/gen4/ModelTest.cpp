@@ -125,6 +125,13 @@ TEST_F(Gen4Test, SettingWritesSendTheirGoldenRequests) {
   EXPECT_EQ(RequestOf(*model_->GetPacket4(P4::kLeaningOnPowerDrop)), "F0 4E 80 BE");
   Scalar(710).SetFirstValue(100);
   EXPECT_EQ(RequestOf(*model_->GetPacket4(P4::kMaxLoadOnGas)), "F0 49 64 9D");
+  Scalar(702).SetFirstValue(50.0032);  // raw 64
+  EXPECT_EQ(RequestOf(*model_->GetPacket4(P4::kLeaningAtHalfSequence)), "F0 4A 40 7A");
+  Scalar(705).SetValue(1, 3);
+  Scalar(705).SetValue(255, 25);
+  EXPECT_EQ(RequestOf(*model_->GetPacket4(P4::kInjectionTimeAddresses)), "F0 48 00 03 " + Hex(Bytes(253, 0)) + " 19 54");
+  Scalar(706).SetValue(60, 12);  // raw 156
+  EXPECT_EQ(RequestOf(*model_->GetPacket4(P4::kRpmAddresses)), "F0 4B " + Hex(Bytes(60, 0)) + " 9C D7");
   EXPECT_EQ(model_->GetPacket4(P4::kInjectionTimeAddresses)->GetRequest().size(), 259u);
   EXPECT_EQ(model_->GetPacket4(P4::kRpmAddresses)->GetRequest().size(), 64u);
   // Every write but the clear-adaptation request is checked by the queue.
