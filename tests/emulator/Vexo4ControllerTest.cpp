@@ -45,15 +45,9 @@ TEST_F(Vexo4ControllerTest, NewSettingWritesLandInTheImage) {
     std::size_t offset;
     Bytes expected;
   } cases[] = {
-      {70, {50}, 1021, {50}},
-      {71, {64}, 1022, {64}},
-      {72, Bytes(256, 7), 1023, Bytes(256, 7)},
-      {73, {90}, 1279, {90}},
-      {74, {32}, 1280, {32}},
-      {75, Bytes(61, 13), 1281, Bytes(61, 13)},
-      {78, {128}, 1342, {128}},
-      {81, {0x81}, 1343, {0x81}},
-      {83, {0xE8, 0xFD}, 1344, {0xE8, 0xFD}},
+      {70, {50}, 1021, {50}},   {71, {64}, 1022, {64}},     {72, Bytes(256, 7), 1023, Bytes(256, 7)},
+      {73, {90}, 1279, {90}},   {74, {32}, 1280, {32}},     {75, Bytes(61, 13), 1281, Bytes(61, 13)},
+      {78, {128}, 1342, {128}}, {81, {0x81}, 1343, {0x81}}, {83, {0xE8, 0xFD}, 1344, {0xE8, 0xFD}},
   };
   for (const auto& c : cases) {
     const Bytes answer = Ask(Request(c.command, c.payload));

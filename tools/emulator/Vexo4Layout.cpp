@@ -17,8 +17,19 @@ struct Layout {
 // The requests generation 4 adds or changes.
 constexpr Layout kLayouts[] = {
     {0x1A, kSettingsBytes},  // the whole settings block
-    {70, 1}, {71, 1}, {72, 256}, {73, 1}, {74, 1}, {75, 61}, {76, 1}, {77, 1}, {78, 1}, {79, 1}, {80, 1},
-    {81, 1}, {83, 2},
+    {70, 1},
+    {71, 1},
+    {72, 256},
+    {73, 1},
+    {74, 1},
+    {75, 61},
+    {76, 1},
+    {77, 1},
+    {78, 1},
+    {79, 1},
+    {80, 1},
+    {81, 1},
+    {83, 2},
     {kCmdAdapter, protocol2::kLengthInRequest},
 };
 

@@ -20,8 +20,7 @@ constexpr int kProtocolDataExtra = 2;
 
 }  // namespace
 
-TVXAdapterOBDPacket::TVXAdapterOBDPacket(TVirtualVexoTransmissionQueue* queue, unsigned priority,
-                                         bool modifiesSettings)
+TVXAdapterOBDPacket::TVXAdapterOBDPacket(TVirtualVexoTransmissionQueue* queue, unsigned priority, bool modifiesSettings)
     : TVXTransmissionCombinedPacket_v2(queue, priority, modifiesSettings) {
   Init();
 }

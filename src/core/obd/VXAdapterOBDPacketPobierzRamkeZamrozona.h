@@ -12,7 +12,7 @@
 class TVXAdapterOBDPacketPobierzRamkeZamrozona : public TVXAdapterOBDPacket {
  public:
   TVXAdapterOBDPacketPobierzRamkeZamrozona(TVirtualVexoTransmissionQueue* queue, unsigned priority,
-                                          bool modifiesSettings)
+                                           bool modifiesSettings)
       : TVXAdapterOBDPacket(queue, priority, modifiesSettings) {}
   ~TVXAdapterOBDPacketPobierzRamkeZamrozona() override;
 

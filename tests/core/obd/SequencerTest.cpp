@@ -135,8 +135,7 @@ TEST_F(SequencerTest, GuardedFailureAbortsAndSendsTheClosingPacket) {
     sequencer_.AddPacket(Make(kStored));
     sequencer_.Prepare();
     sequencer_.Start();
-    EXPECT_EQ(Run([&c](std::uint8_t sub, int turn) { return sub == c.failing && turn == c.turn; }), c.sent)
-        << c.name;
+    EXPECT_EQ(Run([&c](std::uint8_t sub, int turn) { return sub == c.failing && turn == c.turn; }), c.sent) << c.name;
     EXPECT_EQ(events_, "finished failed") << c.name;
     EXPECT_FALSE(sequencer_.GetResult()) << c.name;
   }

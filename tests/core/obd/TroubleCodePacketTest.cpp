@@ -35,14 +35,13 @@ TEST_P(TroubleCodesTest, AnswerDataGivesTheCodesInAnswerOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, TroubleCodesTest,
-    ::testing::Values(CodesCase{"two_codes_and_an_empty_pair", {0x43, 0x01, 0x33, 0x00, 0x00, 0xC1, 0x00},
-                                {"P0133", "U0100"}, "43"},
-                      CodesCase{"no_data", {}, {}, "???"},
-                      CodesCase{"unpaired_byte", {0x43, 0x01}, {}, "???"},
-                      CodesCase{"only_an_empty_pair", {0x43, 0x00, 0x00}, {}, "???"},
-                      CodesCase{"low_code", {0x43, 0x00, 0x01}, {"P0001"}, "43"},
-                      CodesCase{"body_and_chassis_letters", {0x47, 0x80, 0x12, 0x7F, 0xFF}, {"B0012", "C3FFF"}, "47"},
-                      CodesCase{"even_length_drops_its_last_byte", {0x43, 0x01, 0x33, 0x02}, {"P0133"}, "43"}),
+    ::testing::Values(
+        CodesCase{"two_codes_and_an_empty_pair", {0x43, 0x01, 0x33, 0x00, 0x00, 0xC1, 0x00}, {"P0133", "U0100"}, "43"},
+        CodesCase{"no_data", {}, {}, "???"}, CodesCase{"unpaired_byte", {0x43, 0x01}, {}, "???"},
+        CodesCase{"only_an_empty_pair", {0x43, 0x00, 0x00}, {}, "???"},
+        CodesCase{"low_code", {0x43, 0x00, 0x01}, {"P0001"}, "43"},
+        CodesCase{"body_and_chassis_letters", {0x47, 0x80, 0x12, 0x7F, 0xFF}, {"B0012", "C3FFF"}, "47"},
+        CodesCase{"even_length_drops_its_last_byte", {0x43, 0x01, 0x33, 0x02}, {"P0133"}, "43"}),
     [](const ::testing::TestParamInfo<CodesCase>& info) { return info.param.name; });
 
 TEST(FreezeFramePacketTest, RequestEndsWithPidAndFrameNumber) {

@@ -49,9 +49,9 @@ constexpr LedThresholds kGen4LedThresholds[] = {
 };
 
 // What a controller with the OBD adapter shows.
-constexpr int kObdParams[] = {684, 650, 651, 653, 654, 655, 660, 661, 665, 666, 680,  681,  682,  683,  720,
-                              750, 751, 800, 801, 803, 804, 2011, 2012, 2013, 2014, 2015, 2016, 2017, 2018,
-                              2100, 2110, 2111, 2112};
+constexpr int kObdParams[] = {684,  650,  651,  653,  654,  655,  660,  661,  665,  666,  680,
+                              681,  682,  683,  720,  750,  751,  800,  801,  803,  804,  2011,
+                              2012, 2013, 2014, 2015, 2016, 2017, 2018, 2100, 2110, 2111, 2112};
 
 // Gas-level sensors that the first boards of some controller types cannot
 // read.
@@ -68,9 +68,9 @@ struct Default4 {
   double value;
 };
 constexpr Default4 kDefaultsBeforeMap[] = {
-    {680, 0},  {681, 0},   {650, 0},    {651, 0},   {653, 0},    {654, 0},   {660, 0}, {661, 0},
-    {655, 0},  {665, 0},   {666, 0},    {700, 0},   {701, 0},    {702, 0},   {710, 100}, {715, 0},
-    {719, 0},  {740, 500}, {741, 6000}, {742, 500}, {745, 5},    {746, 100}, {747, 5},
+    {680, 0}, {681, 0},   {650, 0},    {651, 0},   {653, 0}, {654, 0},   {660, 0},   {661, 0},
+    {655, 0}, {665, 0},   {666, 0},    {700, 0},   {701, 0}, {702, 0},   {710, 100}, {715, 0},
+    {719, 0}, {740, 500}, {741, 6000}, {742, 500}, {745, 5}, {746, 100}, {747, 5},
 };
 constexpr int kObdMapBanks[] = {750, 751};
 constexpr Default4 kDefaultsAfterMap[] = {
@@ -146,7 +146,8 @@ void TKontrolerVexo_v4::KeepResultingCorrection(int correction, int shortTerm, i
   if (!first->IsValueSet() && !second->IsValueSet()) return;
   firstRaw->EncodeRaw();
   secondRaw->EncodeRaw();
-  result->PutReceivedByte(0, vexo::obd::ResultingCorrectionRaw(firstRaw->GetByteToSend(0), secondRaw->GetByteToSend(0)));
+  result->PutReceivedByte(0,
+                          vexo::obd::ResultingCorrectionRaw(firstRaw->GetByteToSend(0), secondRaw->GetByteToSend(0)));
 }
 
 void TKontrolerVexo_v4::OnInjectorTypeChanged() {

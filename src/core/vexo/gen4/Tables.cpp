@@ -36,12 +36,12 @@ constexpr Item k77[] = {C(77), O, O, O, O, O, O, O, Bit(720)};
 constexpr Item k78[] = {C(78), B(723)};
 constexpr Item k79[] = {C(79), C(0xFF)};
 constexpr Item k80[] = {C(80), O, O, O, O, O, O, O, Bit(725)};
-constexpr Item k81[] = {C(81),      Bit(2018), Bit(2017), Bit(2016), Bit(2015),
-                        Bit(2014), Bit(2013), Bit(2012), Bit(2011)};
+constexpr Item k81[] = {C(81), Bit(2018), Bit(2017), Bit(2016), Bit(2015), Bit(2014), Bit(2013), Bit(2012), Bit(2011)};
 constexpr Item k83[] = {C(83), B(721, 0), B(721, 1)};
 
 // Offsets 0 to 681 are the generation-2 block, except bits 6 to 4 of
 // offset 291; generation 4 appends offsets 682 to 1006.
+// clang-format off
 constexpr Item kSettings[] = {
     B(101),      B(102),      B(103, 1),   B(104, 1),   B(150),      B(151),      B(152),      B(153),
     Bit(160, 7), Bit(160, 6), Bit(160, 5), Bit(160, 4), Bit(160, 3), Bit(160, 2), Bit(160, 1), Bit(160, 0),
@@ -61,18 +61,25 @@ constexpr Item kSettings[] = {
     Bit(2018),   Bit(2017),   Bit(2016),   Bit(2015),   Bit(2014),   Bit(2013),   Bit(2012),   Bit(2011),
     B(721, 0),   B(721, 1),
 };
+// clang-format on
 
 }  // namespace items
 
 using enum Packet;
 
 constexpr PacketSpec kPackets[] = {
-    {kExtraInjectionCutOff, 70, true, items::k70},   {kLeaningAfterStart, 71, true, items::k71},
-    {kInjectionTimeAddresses, 72, true, items::k72}, {kMaxLoadOnGas, 73, true, items::k73},
-    {kLeaningAtHalfSequence, 74, true, items::k74},  {kRpmAddresses, 75, true, items::k75},
-    {kRpmFilter, 76, true, items::k76},              {kAdaptation, 77, true, items::k77},
-    {kLeaningOnPowerDrop, 78, true, items::k78},     {kClearAdaptation, 79, false, items::k79},
-    {kReducerTemperatureMap, 80, true, items::k80},  {kInjectorBanks, 81, true, items::k81},
+    {kExtraInjectionCutOff, 70, true, items::k70},
+    {kLeaningAfterStart, 71, true, items::k71},
+    {kInjectionTimeAddresses, 72, true, items::k72},
+    {kMaxLoadOnGas, 73, true, items::k73},
+    {kLeaningAtHalfSequence, 74, true, items::k74},
+    {kRpmAddresses, 75, true, items::k75},
+    {kRpmFilter, 76, true, items::k76},
+    {kAdaptation, 77, true, items::k77},
+    {kLeaningOnPowerDrop, 78, true, items::k78},
+    {kClearAdaptation, 79, false, items::k79},
+    {kReducerTemperatureMap, 80, true, items::k80},
+    {kInjectorBanks, 81, true, items::k81},
     {kPowerDropDuration, 83, true, items::k83},
 };
 

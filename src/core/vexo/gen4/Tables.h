@@ -18,20 +18,20 @@ namespace vexo::gen4 {
 // The protocol-2 packets generation 4 adds, in the order the model creates
 // them; the comment names the command.
 enum class Packet : std::uint8_t {
-  kExtraInjectionCutOff,   // 70
-  kLeaningAfterStart,      // 71
-  kInjectionTimeAddresses, // 72
-  kMaxLoadOnGas,           // 73
-  kLeaningAtHalfSequence,  // 74
-  kRpmAddresses,           // 75
-  kRpmFilter,              // 76
-  kAdaptation,             // 77
-  kLeaningOnPowerDrop,     // 78
-  kClearAdaptation,        // 79
-  kReducerTemperatureMap,  // 80
-  kInjectorBanks,          // 81
-  kPowerDropDuration,      // 83
-  kNone,                   // no owner packet
+  kExtraInjectionCutOff,    // 70
+  kLeaningAfterStart,       // 71
+  kInjectionTimeAddresses,  // 72
+  kMaxLoadOnGas,            // 73
+  kLeaningAtHalfSequence,   // 74
+  kRpmAddresses,            // 75
+  kRpmFilter,               // 76
+  kAdaptation,              // 77
+  kLeaningOnPowerDrop,      // 78
+  kClearAdaptation,         // 79
+  kReducerTemperatureMap,   // 80
+  kInjectorBanks,           // 81
+  kPowerDropDuration,       // 83
+  kNone,                    // no owner packet
 };
 inline constexpr std::size_t kPacketCount = static_cast<std::size_t>(Packet::kNone);
 
@@ -48,17 +48,17 @@ std::span<const PacketSpec> PacketTable();
 // The requests relayed to the OBD adapter, in the order the model creates
 // them.
 enum class AdapterPacket : std::uint8_t {
-  kClearCodes,      // 4
-  kStoredCodes,     // 3
-  kPendingCodes,    // 7
-  kFreezeFrame,     // 49
-  kOpening,         // 64, header flag 1
-  kClosing,         // 64, header flag 0
-  kIdentity,        // 125, 3 attempts
-  kIdentityProbe,   // 125, 12 attempts of 250 ms: the sequences' default probe
-  kProbe,           // 126, 1 attempt: the adapter search
-  kSecondProbe,     // 126, 12 attempts of 250 ms: the update start's probe
-  kUpdateRequest,   // 127 with the PC's date
+  kClearCodes,     // 4
+  kStoredCodes,    // 3
+  kPendingCodes,   // 7
+  kFreezeFrame,    // 49
+  kOpening,        // 64, header flag 1
+  kClosing,        // 64, header flag 0
+  kIdentity,       // 125, 3 attempts
+  kIdentityProbe,  // 125, 12 attempts of 250 ms: the sequences' default probe
+  kProbe,          // 126, 1 attempt: the adapter search
+  kSecondProbe,    // 126, 12 attempts of 250 ms: the update start's probe
+  kUpdateRequest,  // 127 with the PC's date
 };
 inline constexpr std::size_t kAdapterPacketCount = 11;
 
@@ -66,9 +66,9 @@ struct AdapterPacketSpec {
   AdapterPacket id;
   bool trouble_codes;  // created as a trouble-code packet
   std::uint8_t sub_command;
-  int data_length;       // -1: the answer carries its length
-  int max_attempts;      // -1: the default
-  int timeout_ms;        // -1: the default
+  int data_length;   // -1: the answer carries its length
+  int max_attempts;  // -1: the default
+  int timeout_ms;    // -1: the default
   std::int8_t header_flag;
   bool allow_duplicates;
 };

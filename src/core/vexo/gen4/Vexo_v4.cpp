@@ -38,7 +38,8 @@ struct Choice {
   const char* text;
 };
 constexpr Choice kGasLevelSensors[] = {
-    {11, 4.0, "WPG1"}, {16, 5.0, "WPG2"}, {27, 6.0, "WPG4"}, {33, 7.0, "WPGH 1"}, {43, 8.0, "WPGH 2"}, {51, 9.0, "WPG 20K"},
+    {11, 4.0, "WPG1"},   {16, 5.0, "WPG2"},   {27, 6.0, "WPG4"},
+    {33, 7.0, "WPGH 1"}, {43, 8.0, "WPGH 2"}, {51, 9.0, "WPG 20K"},
 };
 constexpr Choice kInjectorType = {14, 14.0, "Lovato JLP 4"};
 constexpr Choice kAdapterType = {0, 0.0, "VEXO-OBD Adapter"};

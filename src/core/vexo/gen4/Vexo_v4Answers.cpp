@@ -62,9 +62,7 @@ void TVexo_v4::DecodeLiveFrame(const std::vector<std::uint8_t>& frame) {
   const vexo::gen2::ImageBlockOffsets absolute{};
   PlaceRows(vexo::gen4::LiveFrameTable(), absolute, frame);
 
-  const struct {
-    int correction, shortTerm, longTerm;
-  } banks[] = {{665, 653, 654}, {666, 660, 661}};
+  const struct { int correction, shortTerm, longTerm; } banks[] = {{665, 653, 654}, {666, 660, 661}};
   if ((frame[kObdStatusOffset] & kObdActiveMask) != 0) {
     PlaceRows(vexo::gen4::ObdLiveFrameTable(), absolute, frame);
     for (const auto& bank : banks) {
@@ -76,7 +74,8 @@ void TVexo_v4::DecodeLiveFrame(const std::vector<std::uint8_t>& frame) {
   }
   // No adapter link: no codes, neutral trims, no engine speed; the MIL
   // keeps what it showed.
-  for (int bit = 0; bit < kTroubleCodeCountBits; ++bit) RawParam(651).PutReceivedBitValue(static_cast<unsigned>(bit), 0);
+  for (int bit = 0; bit < kTroubleCodeCountBits; ++bit)
+    RawParam(651).PutReceivedBitValue(static_cast<unsigned>(bit), 0);
   for (const auto& bank : banks) {
     RawParam(bank.shortTerm).PutReceivedByte(0, kNeutralTrim);
     RawParam(bank.longTerm).PutReceivedByte(0, kNeutralTrim);

@@ -38,10 +38,9 @@ TEST_F(Gen4DecodeTest, LiveFrameWithTheAdapterActive) {
     int number;
     double value;
   } expected[] = {
-      {719, 42},  {680, 1},       {681, 0},           {682, 0},        {683, 0},         {684, 0},
-      {650, 1},   {651, 3},       {653, 0},           {654, 12.4992},  {660, 0},         {661, 0},
-      {655, 772}, {665, 12.4992}, {666, 0},           {800, 0},        {801, 0.7812},    {803, -0.7812},
-      {804, -99.9936},
+      {719, 42}, {680, 1}, {681, 0},       {682, 0},       {683, 0},        {684, 0},   {650, 1},
+      {651, 3},  {653, 0}, {654, 12.4992}, {660, 0},       {661, 0},        {655, 772}, {665, 12.4992},
+      {666, 0},  {800, 0}, {801, 0.7812},  {803, -0.7812}, {804, -99.9936},
   };
   for (const auto& e : expected) EXPECT_NEAR(Value(e.number), e.value, 1e-9) << e.number;
   EXPECT_EQ(Hard(665).GetByteToSend(0), 144);  // (128 x 144) div 128
@@ -85,18 +84,18 @@ TEST_F(Gen4DecodeTest, ShortLiveFrameChangesNothing) {
 TEST_F(Gen4DecodeTest, MemoryImageSettingsBlockAtItsOffsets) {
   Bytes image = emulator::vexo2::DefaultImage(4, 4, 0);
   ASSERT_EQ(image.size(), 1346u);
-  image[347] = 27;   // gas-level sensor WPG4, all eight bits
-  image[630] = 0xF0;  // 725, 720, 715 on; bit 7 is not read
-  image[1021] = 25;  // 700: 2.5
-  image[1022] = 64;  // 701: 100 - 64 x 0.7812
-  image[1023] = 0;   // 705[0]
-  image[1024] = 7;   // 705[1]
-  image[1278] = 25;  // 705[255]
-  image[1279] = 90;  // 710: 90 %
-  image[1280] = 32;  // 702
-  image[1281] = 0;   // 706[0]
-  image[1341] = 156;  // 706[60]: 12
-  image[1342] = 128;  // 723
+  image[347] = 27;     // gas-level sensor WPG4, all eight bits
+  image[630] = 0xF0;   // 725, 720, 715 on; bit 7 is not read
+  image[1021] = 25;    // 700: 2.5
+  image[1022] = 64;    // 701: 100 - 64 x 0.7812
+  image[1023] = 0;     // 705[0]
+  image[1024] = 7;     // 705[1]
+  image[1278] = 25;    // 705[255]
+  image[1279] = 90;    // 710: 90 %
+  image[1280] = 32;    // 702
+  image[1281] = 0;     // 706[0]
+  image[1341] = 156;   // 706[60]: 12
+  image[1342] = 128;   // 723
   image[1343] = 0x01;  // bank 1 only
   image[1344] = 0x10;  // 721 low byte
   image[1345] = 0x27;  // 721 high byte: 10000 x 10
@@ -106,12 +105,12 @@ TEST_F(Gen4DecodeTest, MemoryImageSettingsBlockAtItsOffsets) {
     unsigned index;
     double value;
   } expected[] = {
-      {160, 0, 6},   {725, 0, 1},     {720, 0, 1},      {715, 0, 1},     {700, 0, 2.5},
-      {701, 0, 50.0032}, {705, 1, 7}, {705, 255, 25},   {710, 0, 90},    {702, 0, 75.0016},
-      {706, 60, 12}, {723, 0, 0.0064}, {2011, 0, 1},    {2012, 0, 0},    {2018, 0, 0},
-      {721, 0, 100000}, {102, 0, 4},  {41, 0, 4},
+      {160, 0, 6},  {725, 0, 1},    {720, 0, 1},  {715, 0, 1},       {700, 0, 2.5}, {701, 0, 50.0032},
+      {705, 1, 7},  {705, 255, 25}, {710, 0, 90}, {702, 0, 75.0016}, {706, 60, 12}, {723, 0, 0.0064},
+      {2011, 0, 1}, {2012, 0, 0},   {2018, 0, 0}, {721, 0, 100000},  {102, 0, 4},   {41, 0, 4},
   };
-  for (const auto& e : expected) EXPECT_NEAR(Value(e.number, e.index), e.value, 1e-9) << e.number << "[" << e.index << "]";
+  for (const auto& e : expected)
+    EXPECT_NEAR(Value(e.number, e.index), e.value, 1e-9) << e.number << "[" << e.index << "]";
 }
 
 TEST_F(Gen4DecodeTest, ShortImageDecodesTheInformationPartOnly) {

@@ -60,18 +60,18 @@ TEST_F(Vexo4EndToEndTest, ImageOfTheControllerFillsTheGenerationFourParameters) 
 }
 
 TEST_F(Vexo4EndToEndTest, EveryNewKindOfSettingIsWrittenAndReadBack) {
-  rig_.Scalar(700).SetFirstValue(2.5);       // one byte
-  rig_.Scalar(723).SetFirstValue(50.0);      // one byte with offset, falling: raw 64
-  rig_.Scalar(715).SetFirstValue(1);         // a switch in byte 630
+  rig_.Scalar(700).SetFirstValue(2.5);   // one byte
+  rig_.Scalar(723).SetFirstValue(50.0);  // one byte with offset, falling: raw 64
+  rig_.Scalar(715).SetFirstValue(1);     // a switch in byte 630
   rig_.Scalar(720).SetFirstValue(1);
   rig_.Scalar(725).SetFirstValue(1);
-  rig_.Scalar(2013).SetFirstValue(0);        // one bank of eight
-  rig_.Scalar(721).SetFirstValue(650000);    // two bytes, low first
+  rig_.Scalar(2013).SetFirstValue(0);      // one bank of eight
+  rig_.Scalar(721).SetFirstValue(650000);  // two bytes, low first
   std::vector<double> time;
   for (int i = 0; i < 26; ++i) time.push_back(i);
   ASSERT_TRUE(logic().SetInjectionTimeAxis(time));  // the 256-byte table
   std::vector<double> rpm = {0, 500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500, 5000, 5500, 6000};
-  ASSERT_TRUE(logic().SetRpmAxis(rpm));             // the 61-byte table
+  ASSERT_TRUE(logic().SetRpmAxis(rpm));  // the 61-byte table
   rig_.RunUntilIdle();
 
   EXPECT_EQ(controller_.GetImageByte(1021), 25);

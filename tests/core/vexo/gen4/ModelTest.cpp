@@ -78,9 +78,9 @@ TEST_F(Gen4Test, ScalingOfTheNewParameters) {
     std::uint8_t raw;
     double value;
   } cases[] = {
-      {653, 128, 0.0},  {653, 0, -99.9936},  {653, 255, 99.2124}, {666, 144, 12.4992}, {804, 0, -99.9936},
-      {701, 0, 100.0},  {701, 128, 0.0064},  {702, 0, 100.0},     {723, 128, 0.0064},  {700, 50, 5.0},
-      {710, 100, 100},  {740, 60, 6000},     {745, 20, 20},       {719, 200, 200},     {2110, 3, 3},
+      {653, 128, 0.0}, {653, 0, -99.9936}, {653, 255, 99.2124}, {666, 144, 12.4992}, {804, 0, -99.9936},
+      {701, 0, 100.0}, {701, 128, 0.0064}, {702, 0, 100.0},     {723, 128, 0.0064},  {700, 50, 5.0},
+      {710, 100, 100}, {740, 60, 6000},    {745, 20, 20},       {719, 200, 200},     {2110, 3, 3},
   };
   for (const auto& c : cases) {
     Receive(c.number, c.raw);
@@ -129,7 +129,8 @@ TEST_F(Gen4Test, SettingWritesSendTheirGoldenRequests) {
   EXPECT_EQ(RequestOf(*model_->GetPacket4(P4::kLeaningAtHalfSequence)), "F0 4A 40 7A");
   Scalar(705).SetValue(1, 3);
   Scalar(705).SetValue(255, 25);
-  EXPECT_EQ(RequestOf(*model_->GetPacket4(P4::kInjectionTimeAddresses)), "F0 48 00 03 " + Hex(Bytes(253, 0)) + " 19 54");
+  EXPECT_EQ(RequestOf(*model_->GetPacket4(P4::kInjectionTimeAddresses)),
+            "F0 48 00 03 " + Hex(Bytes(253, 0)) + " 19 54");
   Scalar(706).SetValue(60, 12);  // raw 156
   EXPECT_EQ(RequestOf(*model_->GetPacket4(P4::kRpmAddresses)), "F0 4B " + Hex(Bytes(60, 0)) + " 9C D7");
   EXPECT_EQ(model_->GetPacket4(P4::kInjectionTimeAddresses)->GetRequest().size(), 259u);

@@ -29,7 +29,9 @@ class PtyRig {
   static constexpr platform::Tick kTickMs = 20;
 
   explicit PtyRig(Controller& controller)
-      : sink_(new testing_support::RecordingErrorSink), port_(new TCommPort_RS232(sink_)), loop_(terminal_, controller) {}
+      : sink_(new testing_support::RecordingErrorSink),
+        port_(new TCommPort_RS232(sink_)),
+        loop_(terminal_, controller) {}
 
   ~PtyRig() {
     model.reset();

@@ -69,9 +69,8 @@ TEST_F(Gen4SettingsBlockTest, BlockOfFamilyFourCarriesEveryField) {
     unsigned index;
     double value;
   } expected[] = {
-      {700, 0, 2.5}, {701, 0, 50.0032}, {710, 0, 90},  {715, 0, 1},    {723, 0, 0.0064},
-      {725, 0, 1},   {2012, 0, 0},      {2011, 0, 1},  {721, 0, 1230},
-      {705, 20, 1},  {705, 25, 2},      {706, 4, 1},   {706, 3, 0},
+      {700, 0, 2.5}, {701, 0, 50.0032}, {710, 0, 90}, {715, 0, 1},  {723, 0, 0.0064}, {725, 0, 1}, {2012, 0, 0},
+      {2011, 0, 1},  {721, 0, 1230},    {705, 20, 1}, {705, 25, 2}, {706, 4, 1},      {706, 3, 0},
   };
   for (const auto& e : expected) {
     EXPECT_NEAR(TargetValue(e.number, e.index), e.value, 1e-9) << e.number << "[" << e.index << "]";
