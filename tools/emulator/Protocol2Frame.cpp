@@ -147,7 +147,13 @@ std::vector<Request> RequestParser::Feed(const Bytes& bytes, platform::Tick now)
       ++skipped_bytes_;
       continue;
     }
-    const std::size_t frame_bytes = *payload + kRequestOverheadBytes;
+    std::size_t payload_bytes = *payload;
+    if (payload_bytes == kLengthInRequest) {
+      if (buffer_.size() - start < 2 + kRequestLengthFieldBytes) break;
+      payload_bytes = kRequestLengthFieldBytes +
+                      (static_cast<std::size_t>(buffer_[start + 2]) | static_cast<std::size_t>(buffer_[start + 3]) << 8);
+    }
+    const std::size_t frame_bytes = payload_bytes + kRequestOverheadBytes;
     if (buffer_.size() - start < frame_bytes) break;
     const std::uint8_t* frame = buffer_.data() + start;
     if (Checksum(frame, frame_bytes - 1) != frame[frame_bytes - 1]) {

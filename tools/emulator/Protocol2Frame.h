@@ -46,6 +46,11 @@ std::optional<std::size_t> RequestPayloadLength(std::uint8_t command);
 
 using PayloadLengthFunction = std::optional<std::size_t> (*)(std::uint8_t command);
 
+// A payload length that the request carries itself: the two bytes after the
+// command (low byte first) count the payload bytes that follow them.
+inline constexpr std::size_t kLengthInRequest = static_cast<std::size_t>(-1);
+inline constexpr std::size_t kRequestLengthFieldBytes = 2;
+
 struct Request {
   std::uint8_t address = 0;
   std::uint8_t command = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "emulator/Vexo2Controller.h"
+#include "emulator/Vexo4Controller.h"
 #include "emulator/Vexo2Layout.h"
 
 namespace emulator {
@@ -122,6 +123,7 @@ std::unique_ptr<EmulatedDevice> MakeDevice(const RecognitionScript& script) {
       options.firmware_major = script.firmware_major;
       options.firmware_minor = script.firmware_minor;
       options.probe_answer = script.probe_answer;
+      if (script.generation == 4) return std::make_unique<Vexo4Controller>(options);
       return std::make_unique<Vexo2Controller>(options);
     }
     case RecognitionDevice::kBootloader:

@@ -24,9 +24,13 @@ bool IsSub(const Request& request, std::uint8_t sub) {
 }  // namespace
 
 Vexo2Controller::Vexo2Controller(const Vexo2ControllerOptions& options)
+    : Vexo2Controller(options, &protocol2::RequestPayloadLength) {}
+
+Vexo2Controller::Vexo2Controller(const Vexo2ControllerOptions& options,
+                                 protocol2::PayloadLengthFunction payload_length)
     : EmulatedDevice(options.baud, options.probe_answer),
       options_(options),
-      parser_(protocol2::kControllerAddress),
+      parser_(protocol2::kControllerAddress, payload_length),
       image_(vexo2::DefaultImage(options.generation, options.firmware_major, options.firmware_minor)),
       live_frame_(vexo2::DefaultLiveFrame()),
       factory_settings_(Slice(image_, vexo2::kSettingsOffset, vexo2::kSettingsBytes)) {}

@@ -14,7 +14,8 @@ namespace emulator {
 struct Vexo2ControllerOptions {
   // 2..9: decides the length of the memory image the controller answers
   // with (and so how the tool recognises it). Beyond generation 2 only the
-  // identification and the generation-2 commands are served.
+  // identification and the generation-2 commands are served (generation 3
+  // has no more; Vexo4Controller serves generation 4).
   int generation = 2;
   // Image bytes 0 and 1, what the tool reads as the firmware version.
   std::uint8_t firmware_major = 2;
@@ -79,12 +80,14 @@ class Vexo2Controller : public EmulatedDevice {
   void ClearRequests();
 
  protected:
+  // A later generation's controller, which knows more requests.
+  Vexo2Controller(const Vexo2ControllerOptions& options, protocol2::PayloadLengthFunction payload_length);
+
   void Consume(const Bytes& in, platform::Tick now, std::vector<Answer>& answers) override;
   void ResetReceiver() override;
 
- private:
   // The answer data of a request, or nothing when the controller keeps quiet.
-  std::optional<Bytes> Handle(const protocol2::Request& request);
+  virtual std::optional<Bytes> Handle(const protocol2::Request& request);
   void ApplySettingWrite(const protocol2::Request& request);
   void ClearErrors();
   Bytes LiveFrameLocked() const;

@@ -13,6 +13,8 @@
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
+#include "core/vexo/gen3/Vexo_v3.h"
+#include "core/vexo/gen4/Vexo_v4.h"
 
 namespace vexo {
 
@@ -36,6 +38,8 @@ TVexo_v2* Construct(const PortPtr& port, const std::string& languageFile) {
 
 constexpr Generation kGenerations[] = {
     {2, &Construct<TVexo_v2>},
+    {3, &Construct<TVexo_v3>},
+    {4, &Construct<TVexo_v4>},
 };
 
 // Identity records carry controller model, controller type, board version

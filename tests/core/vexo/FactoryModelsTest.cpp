@@ -10,6 +10,8 @@
 #include "core/vexo/InicjalizatorWersji.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
+#include "core/vexo/gen3/Vexo_v3.h"
+#include "core/vexo/gen4/Vexo_v4.h"
 #include "support/FakeCommPort.h"
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
@@ -18,7 +20,7 @@ namespace {
 
 // The model class of each generation the factory serves; a generation's
 // class joins this table with its model.
-const std::type_index kModelClasses[] = {typeid(TVexo_v2)};
+const std::type_index kModelClasses[] = {typeid(TVexo_v2), typeid(TVexo_v3), typeid(TVexo_v4)};
 constexpr int kFirstGeneration = 2;
 
 double Value(TVexo_v2& model, int number) {
@@ -56,6 +58,27 @@ TEST_F(FactoryModelsTest, EachSupportedMajorVersionGetsTheModelOfItsGeneration) 
     EXPECT_EQ(model->GetLanguageFile(), "Lang/NoSuchLanguage.lng");
     ASSERT_NE(model->GetKontroler(), nullptr) << "the model is set up";
   }
+}
+
+// Generations 3 and 4 have their own models, each built on the one before;
+// generation 5 has none yet, so its controllers are reported as firmware
+// newer than supported.
+TEST_F(FactoryModelsTest, GenerationsTwoToFourHaveTheirModels) {
+  const struct {
+    int major;
+    const std::type_info* model;
+  } cases[] = {{2, &typeid(TVexo_v2)}, {3, &typeid(TVexo_v3)}, {4, &typeid(TVexo_v4)}, {5, nullptr}};
+  for (const auto& c : cases) {
+    const auto model = initializer_.CreateModel(TWersjaSterownika{c.major, 0, 6, 0, 5}, {});
+    EXPECT_EQ(initializer_.IsVersionSupported(static_cast<unsigned>(c.major)), c.model != nullptr) << c.major;
+    if (c.model == nullptr) {
+      EXPECT_FALSE(model) << c.major;
+      continue;
+    }
+    ASSERT_TRUE(model) << c.major;
+    EXPECT_EQ(std::type_index(typeid(*model)), std::type_index(*c.model)) << c.major;
+  }
+  EXPECT_EQ(initializer_.GetMaxVersion(), 4u);
 }
 
 TEST_F(FactoryModelsTest, MajorVersionWithoutAModelBuildsNothing) {

@@ -145,7 +145,7 @@ class TVexo_v2 : public TVirtualVexoBase, public vexo::IProtocol2Model {
   TVXInstrukcjaIOS* GetInformationAreaPacket() const;
   // The parameter or command object of a number, registered or disabled;
   // empty for a number the model does not have.
-  boost::shared_ptr<TVirtualVexoInternalParam> GetParamObject(int number) const;
+  virtual boost::shared_ptr<TVirtualVexoInternalParam> GetParamObject(int number) const;
   template <class T>
   boost::shared_ptr<T> GetParamAs(int number) const {
     return boost::dynamic_pointer_cast<T>(GetParamObject(number));
