@@ -51,7 +51,7 @@ constexpr std::size_t kTurboByte = kSettings + 13;               // 173: bit 0x0
 constexpr std::size_t kReducerTemperatureByte = kSettings + 14;  // 105: degrees
 constexpr std::size_t kMinimumPressureByte = kSettings + 19;     // 107: hundredths of a bar
 constexpr std::size_t kInjectorTypeByte = kSettings + 24;        // 112: table code
-constexpr std::size_t kSwitchesByte = kSettings + 291;           // 220: bit 0x01, 224: bit 0x08
+constexpr std::size_t kSwitchesByte = kSettings + 291;           // 220: bit 0x01
 
 constexpr std::uint8_t kWriteCylinderCount = 0x1B;
 constexpr std::uint8_t kWriteReducerTemperature = 0x0F;
@@ -59,7 +59,6 @@ constexpr std::uint8_t kWriteMinimumPressure = 0x1E;
 constexpr std::uint8_t kWriteInjectorType = 0x0E;
 constexpr std::uint8_t kWriteTurbo = 0x21;
 constexpr std::uint8_t kWriteOffAtFirstPressureError = 0x2E;
-constexpr std::uint8_t kWriteHeater = 0x45;
 constexpr std::uint8_t kErasePetrolMap = 0x2A;
 
 // Writes a language file of `lines` ("key=text") to `path`.
