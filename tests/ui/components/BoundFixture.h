@@ -76,7 +76,9 @@ class BoundFixture : public ::testing::Test {
     WriteLanguageFile(dir_.File("Forms.lng"),
                       {"202_30=Minimum pressure", "202_31=Gas pressure below which\\nthe car goes back to petrol",
                        "202_40=Turbo engine", "202_41=Off at the first pressure error", "202_42=Keep running",
-                       "202_50=Erase the petrol map", "202_60=Injectors", "202_61=Pressure sensor"});
+                       "202_50=Erase the petrol map", "202_60=Injectors", "202_61=Pressure sensor", "202_70=Cylinders",
+                       "202_71=Reducer temperature [°C]", "202_72=Injector type", "202_73=Pressure level",
+                       "202_80=Bound to the controller", "202_81=Unbound (no model)"});
     translator_.SetLanguageFileName(dir_.File("Forms.lng"));
     form_ = std::make_unique<vcl::Form>();
     form_->SetClientWidth(640);
