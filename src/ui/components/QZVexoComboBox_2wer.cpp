@@ -83,6 +83,11 @@ void TQZVexoComboBox_2wer::Przerysuj() {
   }
 }
 
+QString TQZVexoComboBox_2wer::ShownText(int index) const {
+  const TQZVexoComboBoxValue* item = GetValueItem(index);
+  return item && GetStyle() == vcl::ComboStyle::OwnerDrawFixed ? item->text : GetItem(index);
+}
+
 TQZVexoComboBoxValue* TQZVexoComboBox_2wer::GetValueItem(int index) const {
   return dynamic_cast<TQZVexoComboBoxValue*>(GetItemObject(index));
 }
@@ -134,7 +139,7 @@ void TQZVexoComboBox_2wer::OnSelectEvent(QObject*) {
 int TQZVexoComboBox_2wer::DroppedWidth(vcl::Canvas& canvas) const {
   int width = 0;
   for (int i = 0; i < GetItemCount(); ++i) {
-    const int text_width = canvas.TextWidth(GetItem(i));
+    const int text_width = canvas.TextWidth(ShownText(i));
     if (text_width > width) width = text_width + kDroppedMarginPx;
   }
   if (GetItemCount() > GetDropDownCount()) width += kScrollBarPx;
@@ -184,6 +189,6 @@ void TQZVexoComboBox_2wer::ComboBoxDrawItem(QObject* control, vcl::Canvas& canva
   // An entry without an object is drawn in the canvas's font.
   if (item) canvas.SetFont(item->font);
   if (state.selected) canvas.SetFontColor(ContrastColor(canvas.GetFont().GetColor()));
-  canvas.TextOut(rect.left(), rect.top() + 1, item ? item->text : GetItem(index));
+  canvas.TextOut(rect.left(), rect.top() + 1, ShownText(index));
   if (on_draw_item_vx_) on_draw_item_vx_(control, canvas, index, rect, state);
 }

@@ -85,8 +85,8 @@ class TQZVexoComboBox_2wer : public vcl::ComboBox {
   void MakeWideDropDown(QObject* sender);
   void ComboBoxDrawItem(QObject* control, vcl::Canvas& canvas, int index, const QRect& rect, vcl::OwnerDrawState state);
 
-  // The width of the opened list for the entries measured on `canvas`: the
-  // widest text that beats the running width gives its width plus 10, and a
+  // The width of the opened list for the texts the entries show, measured
+  // on `canvas`: the widest text that beats the running width gives its width plus 10, and a
   // scroll bar adds 15 when there are more entries than DropDownCount.
   int DroppedWidth(vcl::Canvas& canvas) const;
   // Each of red, green and blue becomes 255 at 128 or less and 0 above; the
@@ -109,6 +109,9 @@ class TQZVexoComboBox_2wer : public vcl::ComboBox {
   using vcl::ComboBox::SetOnDropDown;
   using vcl::ComboBox::SetOnSelect;
 
+  // The text an entry shows: owner-drawn, its object's (which a screen may
+  // have changed); otherwise the list's.
+  QString ShownText(int index) const;
   void RebuildList(const std::vector<double>& values, const std::vector<std::string>& texts);
 
   TAVirtualVexoScalarParam* param_ = nullptr;

@@ -4,7 +4,9 @@
 // scales its forms) goes to the test output folder.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QString>
 #include <filesystem>
 
@@ -202,6 +204,20 @@ TEST_P(BoundFormTest, EveryBoundControlBoundAndUnbound) {
   const std::filesystem::path file =
       testing_support::OutputDir() / ("bound_controls_" + std::to_string(ppi) + "ppi.png");
   ASSERT_TRUE(form_->grab().save(QString::fromStdString(file.string())));
+
+  // The owner-drawn list opened: entries in their own fonts, the selected
+  // one in the contrast colour of its font colour, as wide as its widest
+  // entry.
+  bound.cylinder_list->GetValueItem(2)->text += " (the engine's own)";
+  bound.cylinder_list->showPopup();
+  QApplication::processEvents();
+  QWidget* list = bound.cylinder_list->view();
+  const QFontMetrics metrics(bound.cylinder_list->font());
+  EXPECT_GE(list->width(), metrics.horizontalAdvance("3 cylinders (the engine's own)") + 10);
+  const std::filesystem::path listFile =
+      testing_support::OutputDir() / ("bound_controls_list_" + std::to_string(ppi) + "ppi.png");
+  ASSERT_TRUE(list->grab().save(QString::fromStdString(listFile.string())));
+  bound.cylinder_list->hidePopup();
 
   // The columns let go of the model before it goes.
   bound.source->SetVirtualVexo(nullptr);
