@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
+#include "core/lang/QZVexoLangTranslator.h"
 #include "core/link/AVirtualVexo.h"
+#include "support/TestPaths.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoCheckBox.h"
 #include "ui/components/QZVexoComboBox_2wer.h"
@@ -189,6 +193,47 @@ TEST_F(SourceTest, WithoutAModelTheControlsStayUnbound) {
   source_->Process();
   EXPECT_EQ(label->GetCaption(), "0.00");
   EXPECT_FALSE(panel->GetVisible());
+}
+
+// Every control translates its hint key, and those with a caption key their
+// caption; a key the file lacks shows as the translator's miss text.
+TEST(BoundTranslation, EveryControlTranslatesItsKeys) {
+  testing_support::TempDir dir;
+  std::ofstream(dir.File("Forms.lng")) << "h=Hint text\nc=Caption text\n";
+  TQZVexoLangTranslator translator;
+  translator.SetLanguageFileName(dir.File("Forms.lng"));
+  vcl::Form form;
+  auto check = [&](auto* control, bool has_caption) {
+    control->SetHint("designer hint");
+    control->SetLang(&translator);
+    control->SetHintTranslate("h");
+    EXPECT_EQ(control->GetHint(), "Hint text") << typeid(*control).name();
+    control->SetHintTranslate("missing");
+    EXPECT_EQ(control->GetHint(), "missing= -Err in transl.") << typeid(*control).name();
+    if constexpr (requires { control->SetCaptionTranslate("c"); }) {
+      EXPECT_TRUE(has_caption);
+      control->SetCaptionTranslate("c");
+      EXPECT_EQ(control->GetCaption(), "Caption text") << typeid(*control).name();
+    } else {
+      EXPECT_FALSE(has_caption);
+    }
+  };
+  auto* label = new TQZVexoLabel(&form);
+  label->SetParentShowHint(false);
+  label->SetShowHint(true);
+  check(label, true);
+  check(new TQZVexoLabelValue(&form), false);
+  check(new TQZVexoLabelStringValue(&form), false);
+  check(new TQZVexoPanel(&form), true);
+  check(new TQZVexoGroupBox(&form), true);
+  check(new TQZVexoRXSpinEdit(&form), false);
+  check(new TQZVexoCheckBox(&form), true);
+  check(new TQZVexoRadioButton(&form), true);
+  check(new TQZVexoComboBox_2wer(&form), false);
+  check(new TQZVexoImageSwitch(&form), false);
+  check(new TQZVexoImage(&form), false);
+  check(new TQZVexoImageSetSwitch(&form), false);
+  check(new TQZVexoBitBtn(&form), true);
 }
 
 }  // namespace
