@@ -151,9 +151,11 @@ void TQZVexoComboBox_2wer::MakeWideDropDown(QObject* sender) {
   if (on_drop_down_vx_) on_drop_down_vx_(sender);
 }
 
-int TQZVexoComboBox_2wer::GetItemHt() {
+int TQZVexoComboBox_2wer::GetItemHt() const {
   if (GetStyle() != vcl::ComboStyle::OwnerDrawFixed) return vcl::ComboBox::GetItemHeight();
-  vcl::Canvas& canvas = GetCanvas();
+  // The control's canvas outside painting: it measures with the box's font.
+  vcl::PainterCanvas canvas(nullptr, font());
+  canvas.SetFont(GetFont());
   int height = canvas.TextHeight("Aj");
   for (int i = 0; i < GetItemCount(); ++i) {
     const TQZVexoComboBoxValue* item = GetValueItem(i);
@@ -165,7 +167,7 @@ int TQZVexoComboBox_2wer::GetItemHt() {
 }
 
 int TQZVexoComboBox_2wer::GetItemHeight() const {
-  return const_cast<TQZVexoComboBox_2wer*>(this)->GetItemHt();
+  return GetItemHt();
 }
 
 void TQZVexoComboBox_2wer::SetItemHeight(int height) {

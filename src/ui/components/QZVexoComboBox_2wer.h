@@ -75,7 +75,7 @@ class TQZVexoComboBox_2wer : public vcl::ComboBox {
 
   // Owner-drawn: the tallest entry text in its own font (at least "Aj"),
   // plus 2. Other styles: the combo box's own height.
-  int GetItemHt();
+  int GetItemHt() const;
   int GetItemHeight() const override;
   // Ignored in the owner-drawn style.
   void SetItemHeight(int height) override;
