@@ -33,6 +33,7 @@
 #include "support/TestPaths.h"
 #include "ui/components/QZVirtualVexoSource.h"
 #include "ui/vcl/Form.h"
+#include "ui/vcl/FormatSettings.h"
 
 // Texts in test messages.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -66,6 +67,18 @@ inline void WriteLanguageFile(const std::string& path, const std::vector<std::st
   std::ofstream file(path, std::ios::binary);
   for (const std::string& line : lines) file << line << "\r\n";
 }
+
+// Numbers written with a point, whatever the system's separator.
+class PointSeparator {
+ public:
+  PointSeparator() : previous_(vcl::DecimalSeparator()) { vcl::SetDecimalSeparator('.'); }
+  ~PointSeparator() { vcl::SetDecimalSeparator(previous_); }
+  PointSeparator(const PointSeparator&) = delete;
+  PointSeparator& operator=(const PointSeparator&) = delete;
+
+ private:
+  QChar previous_;
+};
 
 class BoundFixture : public ::testing::Test {
  protected:
@@ -184,6 +197,7 @@ class BoundFixture : public ::testing::Test {
 
   static constexpr platform::Tick kTickMs = 20;
 
+  PointSeparator separator_;
   testing_support::TempDir dir_;
   testing_support::ScopedManualClock clock_{1000};
   testing_support::ManualTimerScheduler timers_{clock_};

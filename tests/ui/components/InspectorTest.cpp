@@ -11,6 +11,7 @@
 #include "support/qt/WidgetDriver.h"
 #include "ui/components/QZVexoLabelValue.h"
 #include "ui/components/QZVirtualVexoInfo.h"
+#include "ui/vcl/Form.h"
 #include "ui/vcl/FormatSettings.h"
 #include "ui/vcl/Memo.h"
 
@@ -123,9 +124,99 @@ TEST_F(InspectorTest, WithoutASourceNothingWithoutAModelAMessage) {
   EXPECT_EQ(info_->GetVirtualVexoSource(), nullptr);
 }
 
+// A model whose table holds entries in every state, with no controller.
+class TableModel final : public TAVirtualVexo {
+ public:
+  struct Scalar final : TAVirtualVexoScalarParam {
+    explicit Scalar(double v) : value(v) {}
+    bool IsChanged() const override { return false; }
+    bool IsValueSet() const override { return false; }
+    bool CopyValuesFrom(TAVirtualVexoParamHandler*) override { return false; }
+    double GetValue(unsigned) const override { return value; }
+    double GetFirstValue() const override { return value; }
+    void SetValue(unsigned, double) override {}
+    void SetFirstValue(double) override {}
+    unsigned GetValueCount() const override { return 1; }
+    void StepUp() override {}
+    void StepDown() override {}
+    double GetMax() const override { return value; }
+    double GetMin() const override { return value; }
+    double value;
+  };
+  struct Other final : TAVirtualVexoParamHandler {
+    bool IsChanged() const override { return false; }
+    bool IsValueSet() const override { return false; }
+    bool CopyValuesFrom(TAVirtualVexoParamHandler*) override { return false; }
+  };
+
+  bool Connect() override { return true; }
+  bool IsConnected() override { return false; }
+  bool Disconnect() override { return true; }
+  bool IsTransmitting() override { return false; }
+  void InitializeParams() override {}
+  void Process() override {}
+  bool GetParamHandler(int, TAVirtualVexoParamHandler*& out) override { return Miss(out); }
+  bool GetScalarParam(int, TAVirtualVexoScalarParam*& out) override { return Miss(out); }
+  bool GetCommandHandler(int, TAVirtualVexoCommandHandler*& out) override { return Miss(out); }
+  bool Get2DParam(int, TAVirtualVexo2DParam*& out) override { return Miss(out); }
+  bool GetParamWithString(int, TAVirtualVexoParamWithString*& out) override { return Miss(out); }
+  bool ParamExists(int) override { return false; }
+  bool GetParamInfo(int number, TAVirtualVexoParamHandler*& handler, char& state, std::string& name,
+                    bool& taken) override {
+    handler = nullptr;
+    switch (number) {
+      case 5:
+        handler = &registered;
+        state = 1;
+        name = "Registered";
+        taken = true;
+        break;
+      case 6:
+        handler = &preRegistered;
+        state = 2;
+        name = "Early";
+        break;
+      case 7:
+        handler = &deleted;
+        state = 3;
+        name = "Gone";
+        break;
+      default:
+        return false;  // empty, or a command
+    }
+    return true;
+  }
+
+  Scalar registered{2.5};
+  Scalar preRegistered{-40};
+  Other deleted;
+
+ private:
+  template <class T>
+  static bool Miss(T*& out) {
+    out = nullptr;
+    return false;
+  }
+};
+
+TEST(InspectorStates, EveryEntryStateHasItsText) {
+  bound_test::PointSeparator separator;
+  vcl::Form form;
+  TableModel model;
+  auto* source = new TQZVirtualVexoSource(&form);
+  source->SetVirtualVexo(&model);
+  auto* memo = new vcl::Memo(&form);
+  auto* info = new TQZVirtualVexoInfo(&form);
+  info->SetOutput(memo);
+  info->SetVirtualVexoSource(source);
+  info->SetClearMemoAtStart(true);
+  info->Click();
+  EXPECT_EQ(memo->GetLines(),
+            (QStringList{"5: \tRegistered = 2.5", "6 (PreRegistred): \tEarly = -40", "7 (Deleted): \tGone"}));
+}
+
 TEST(InspectorFormat, GeneralFormatWithFourDigits) {
-  const QChar separator = vcl::DecimalSeparator();
-  vcl::SetDecimalSeparator('.');
+  bound_test::PointSeparator separator;
   const std::pair<double, const char*> cases[] = {{0, "0"},
                                                   {0.6, "0.6"},
                                                   {1800, "1800"},
@@ -139,7 +230,6 @@ TEST(InspectorFormat, GeneralFormatWithFourDigits) {
                                                   {0.000001, "1E-006"},
                                                   {-0.0000012, "-1.2E-006"}};
   for (const auto& [value, text] : cases) EXPECT_EQ(TQZVirtualVexoInfo::FormatGeneral(value), text) << value;
-  vcl::SetDecimalSeparator(separator);
 }
 
 }  // namespace
