@@ -1,0 +1,77 @@
+#include "ui/components/QZVexoImageSetSwitch.h"
+
+#include "core/params/AVirtualVexoParams.h"
+#include "ui/components/QZVirtualVexoSource.h"
+
+using vexo::components::Translated;
+
+TQZVexoImageSetSwitch::TQZVexoImageSetSwitch(QWidget* parent) : vcl::Image(parent) {
+  SetOnClick(MakeClosure(this, &TQZVexoImageSetSwitch::OnClickEvent));
+}
+
+void TQZVexoImageSetSwitch::Initialize() {
+  param_ = vexo::components::LookUpScalar(source_, number_, index_);
+  if (auto hint = Translated(lang_, hint_key_)) SetHint(*hint);
+}
+
+void TQZVexoImageSetSwitch::Process() {
+  if (param_ && param_->IsChanged()) Przerysuj();
+}
+
+void TQZVexoImageSetSwitch::Przerysuj() {
+  if (param_) {
+    SetPicture(param_->GetValue(static_cast<unsigned>(index_)) == value_ ? equal_ : not_equal_);
+  } else if (source_) {
+    SetPicture(not_equal_);
+  }
+}
+
+void TQZVexoImageSetSwitch::OnClickEvent(QObject*) {
+  if (on_click_vx_) on_click_vx_(this);
+  bool allow = true;
+  if (on_value_set_) on_value_set_(allow, value_);
+  if (!allow) {
+    Przerysuj();
+  } else if (param_ && set_value_on_click_) {
+    param_->SetValue(static_cast<unsigned>(index_), value_);
+  }
+}
+
+void TQZVexoImageSetSwitch::SetLang(TQZVexoLangTranslator* translator) {
+  lang_ = translator;
+  Initialize();
+}
+
+void TQZVexoImageSetSwitch::SetHintTranslate(const std::string& key) {
+  hint_key_ = key;
+  if (!key.empty()) Initialize();
+}
+
+void TQZVexoImageSetSwitch::SetParameterNumber(int number) {
+  if (number < 0) return;
+  number_ = number;
+  Initialize();
+  Przerysuj();
+}
+
+void TQZVexoImageSetSwitch::SetParameterScalarIndex(int index) {
+  if (index < 0) return;
+  index_ = index;
+  Initialize();
+  Przerysuj();
+}
+
+void TQZVexoImageSetSwitch::SetValue(double value) {
+  value_ = value;
+  Przerysuj();
+}
+
+void TQZVexoImageSetSwitch::SetPictureWhenEqualValue(const QPixmap& picture) {
+  equal_ = picture.copy();
+  Przerysuj();
+}
+
+void TQZVexoImageSetSwitch::SetPictureWhenNotEqualValue(const QPixmap& picture) {
+  not_equal_ = picture.copy();
+  Przerysuj();
+}
