@@ -30,6 +30,10 @@ void Application::SetTitle(const QString& title) {
   setApplicationDisplayName(title);
 }
 
+void Application::ProcessMessages() {
+  QCoreApplication::processEvents();
+}
+
 void Application::Terminate() {
   terminated_ = true;
   // Posted, so that it reaches a loop that runs only later as well; exit

@@ -40,6 +40,10 @@ class Application : public QApplication {
   QString GetTitle() const;
   void SetTitle(const QString& title);
 
+  // Handles the events that are waiting (repaints, timers, input), then
+  // returns.
+  static void ProcessMessages();
+
   // Ends the program: the message loop (and every modal loop inside it)
   // returns once control is back in it, also when the loop starts only
   // later. Terminated answers true from the call on.

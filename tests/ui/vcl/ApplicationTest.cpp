@@ -125,8 +125,7 @@ TEST_F(ApplicationTest, AnExceptionEscapingAQueuedCallIsShown) {
   int after = 0;
   QTimer::singleShot(0, &app_, [] { throw std::runtime_error("queued"); });
   QTimer::singleShot(0, &app_, [&after] { ++after; });
-  QApplication::processEvents();
-  QApplication::processEvents();
+  vcl::Application::ProcessMessages();
   ASSERT_EQ(display_.boxes().size(), 1u);
   EXPECT_EQ(display_.last().text, "queued.");
   EXPECT_EQ(after, 1);  // the loop went on with the next event
