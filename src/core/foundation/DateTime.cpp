@@ -1,5 +1,6 @@
 #include "core/foundation/DateTime.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -95,14 +96,43 @@ double Now() {
   return EncodeDateTime(platform::GetLocalDateTime());
 }
 
+namespace {
+
+class IsoDateTimeFormat final : public IDateTimeFormat {
+ public:
+  std::string ShortDate(int year, int month, int day) const override {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%04d-%02d-%02d", year, month, day);
+    return text;
+  }
+  std::string LongTime(int hour, int minute, int second) const override {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%02d:%02d:%02d", hour, minute, second);
+    return text;
+  }
+};
+
+const IsoDateTimeFormat kIsoDateTimeFormat;
+std::atomic<const IDateTimeFormat*> g_date_time_format{nullptr};
+
+const IDateTimeFormat& CurrentDateTimeFormat() {
+  const IDateTimeFormat* format = g_date_time_format.load(std::memory_order_acquire);
+  return format ? *format : kIsoDateTimeFormat;
+}
+
+}  // namespace
+
+void SetDateTimeFormat(const IDateTimeFormat* format) {
+  g_date_time_format.store(format, std::memory_order_release);
+}
+
 std::string DateTimeToStr(double dateTime) {
   const platform::LocalDateTime t = DecodeDateTime(dateTime);
-  char text[32];
-  if (t.hour == 0 && t.minute == 0 && t.second == 0 && t.millisecond == 0) {
-    std::snprintf(text, sizeof(text), "%04d-%02d-%02d", t.year, t.month, t.day);
-  } else {
-    std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
+  const IDateTimeFormat& format = CurrentDateTimeFormat();
+  std::string text = format.ShortDate(t.year, t.month, t.day);
+  if (t.hour != 0 || t.minute != 0 || t.second != 0 || t.millisecond != 0) {
+    text += ' ';
+    text += format.LongTime(t.hour, t.minute, t.second);
   }
   return text;
 }

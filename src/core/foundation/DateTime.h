@@ -39,7 +39,23 @@ platform::LocalDateTime DecodeDateTime(double dateTime);
 // The PC's current date and time as a date-time.
 double Now();
 
-// "yyyy-mm-dd hh:nn:ss"; the time is left out at midnight.
+// How dates and times are written for the user: the system's short date
+// and long time formats. The engine has no formats of its own; the program
+// installs the system's at start-up.
+class IDateTimeFormat {
+ public:
+  virtual ~IDateTimeFormat() = default;
+  virtual std::string ShortDate(int year, int month, int day) const = 0;
+  virtual std::string LongTime(int hour, int minute, int second) const = 0;
+};
+
+// The format the process writes with; nullptr restores the built-in one
+// ("yyyy-mm-dd" and "hh:nn:ss"), which serves until the program installs
+// the system's. The format must outlive its installation.
+void SetDateTimeFormat(const IDateTimeFormat* format);
+
+// The short date, a space and the long time; the time is left out at
+// midnight.
 std::string DateTimeToStr(double dateTime);
 
 }  // namespace vexo

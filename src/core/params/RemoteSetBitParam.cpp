@@ -30,12 +30,13 @@ void TVXPar_template1BitParamWithRemoteSetValue::DecodeRaw() {
   }
   if (!reported_changed_) return;
   // One change notification for the new report, after the copy is taken.
-  const bool wasEnabled = ChangeEvent.IsEnabled();
+  // The event is enabled afterwards whatever it was before: a new report is
+  // always announced.
   ChangeEvent.Disable();
   TVXPar_template1BitParam::DecodeRaw();
   reported_values_ = values_;
   reported_changed_ = false;
-  if (wasEnabled) ChangeEvent.Enable();
+  ChangeEvent.Enable();
   changed_ = true;
   ChangeEvent.Notify();
 }

@@ -85,22 +85,40 @@ int UsbPacketReader::ReadChunk(std::uint8_t* buffer) {
     return kDeviceGone;
   }
 
+  UsbTransferOutcome outcome = UsbTransferOutcome::kFailed;
   switch (transfer.usb->status) {
     case LIBUSB_TRANSFER_COMPLETED:
+      outcome = UsbTransferOutcome::kCompleted;
       break;
     case LIBUSB_TRANSFER_CANCELLED:
-      return 0;
+      outcome = UsbTransferOutcome::kCancelled;
+      break;
     case LIBUSB_TRANSFER_NO_DEVICE:
-      return kDeviceGone;
+      outcome = UsbTransferOutcome::kNoDevice;
+      break;
     default:
       // Timed out (the adapter answers within its latency timer even with
       // nothing to send, so it has stopped answering), stalled, overflowed.
-      return kReadFailed;
+      break;
   }
-  const std::size_t length =
-      std::min(static_cast<std::size_t>(std::max(transfer.usb->actual_length, 0)), packet_bytes_);
+  return ChunkFromTransfer(outcome, transfer.packet.data(), transfer.usb->actual_length, packet_bytes_, buffer);
+}
+
+int ChunkFromTransfer(UsbTransferOutcome outcome, const unsigned char* packet, int actual_length,
+                      std::size_t packet_bytes, std::uint8_t* buffer) {
+  switch (outcome) {
+    case UsbTransferOutcome::kCompleted:
+      break;
+    case UsbTransferOutcome::kCancelled:
+      return 0;
+    case UsbTransferOutcome::kNoDevice:
+      return IChunkReader::kDeviceGone;
+    case UsbTransferOutcome::kFailed:
+      return IChunkReader::kReadFailed;
+  }
+  const std::size_t length = std::min(static_cast<std::size_t>(std::max(actual_length, 0)), packet_bytes);
   if (length <= kStatusBytes) return 0;
-  std::memcpy(buffer, transfer.packet.data() + kStatusBytes, length - kStatusBytes);
+  std::memcpy(buffer, packet + kStatusBytes, length - kStatusBytes);
   return static_cast<int>(length - kStatusBytes);
 }
 

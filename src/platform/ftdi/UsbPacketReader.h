@@ -13,6 +13,22 @@ struct libusb_transfer;
 
 namespace platform {
 
+// How one bulk-in transfer of the adapter ended.
+enum class UsbTransferOutcome {
+  kCompleted,
+  kCancelled,  // taken back by Interrupt
+  kNoDevice,   // the adapter has gone
+  kFailed,     // timed out, stalled or overflowed
+};
+
+// What a read hands on for one ended transfer into a buffer of
+// `packet_bytes`: the `actual_length` bytes received without the two status
+// bytes they start with, copied into `buffer` (room for packet_bytes - 2);
+// 0 for a cancelled transfer or a packet of no more than its status bytes;
+// IChunkReader::kDeviceGone or kReadFailed for the other outcomes.
+int ChunkFromTransfer(UsbTransferOutcome outcome, const unsigned char* packet, int actual_length,
+                      std::size_t packet_bytes, std::uint8_t* buffer);
+
 // Reads the bulk-in endpoint of an FTDI adapter, one USB packet per read.
 // The adapter sends a packet as soon as it holds a packet's worth of bytes,
 // and when its latency timer runs out with whatever it holds, even nothing;

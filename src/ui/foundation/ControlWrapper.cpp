@@ -43,15 +43,16 @@ class ClickRelay final : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != widget_) return false;
+    if (watched != widget_ && (!text_field_ || watched != text_field_)) return false;
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease) return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton) return false;
     const QPoint pos = mouse->position().toPoint();
+    auto* target = static_cast<QWidget*>(watched);
     if (event->type() == QEvent::MouseButtonPress) {
-      pressed_ = widget_->childAt(pos) == nullptr;
+      pressed_ = target->childAt(pos) == nullptr;
     } else {
-      const bool click = pressed_ && widget_->rect().contains(pos);
+      const bool click = pressed_ && target->rect().contains(pos);
       pressed_ = false;
       if (click) Fire();
     }
@@ -66,6 +67,11 @@ class ClickRelay final : public QObject {
       connect(combo, &QComboBox::activated, this, &ClickRelay::Fire);
     } else {
       widget->installEventFilter(this);
+      // A click in a spin edit's text field is a click on the spin edit.
+      if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) {
+        text_field_ = spin->findChild<QLineEdit*>();
+        if (text_field_) text_field_->installEventFilter(this);
+      }
     }
   }
 
@@ -76,6 +82,7 @@ class ClickRelay final : public QObject {
   }
 
   QPointer<QWidget> widget_;
+  QPointer<QLineEdit> text_field_;
   TNotifyEvent closure_;
   bool pressed_ = false;
 };

@@ -9,8 +9,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -23,12 +25,49 @@
 
 #include "ui/foundation/ControlKinds.h"
 #include "ui/foundation/ControlWrapper.h"
+#include "ui/vcl/Control.h"
 
 namespace {
 
-void CollectInto(QObject* control, std::vector<QObject*>& out) {
-  if (!qobject_cast<QWidget*>(control)) return;
-  for (QObject* child : control->children()) {
+// The controls a widget holds directly, in the order they were put there.
+// Only containers hold controls: forms, frames, panels, group boxes, pages
+// and plain widgets; a page control (or tab widget) holds its pages, a
+// scroll area its content, a splitter its parts. The working parts of other
+// controls (a spin edit's text field, a combo box's list and popup, a tab
+// bar, scroll bars, layouts, validators), windows of their own (dialogs,
+// popups) and a form's menu bar are no controls.
+std::vector<QWidget*> ControlsOf(QWidget* container) {
+  std::vector<QWidget*> controls;
+  if (auto* tabs = qobject_cast<QTabWidget*>(container)) {
+    for (int i = 0; i < tabs->count(); ++i) controls.push_back(tabs->widget(i));
+    return controls;
+  }
+  if (auto* stack = qobject_cast<QStackedWidget*>(container)) {
+    for (int i = 0; i < stack->count(); ++i) controls.push_back(stack->widget(i));
+    return controls;
+  }
+  if (auto* splitter = qobject_cast<QSplitter*>(container)) {
+    for (int i = 0; i < splitter->count(); ++i) controls.push_back(splitter->widget(i));
+    return controls;
+  }
+  if (auto* scroll = qobject_cast<QScrollArea*>(container)) {
+    if (scroll->widget()) controls.push_back(scroll->widget());
+    return controls;
+  }
+  const bool plain = container->metaObject() == &QWidget::staticMetaObject;
+  if (!plain && !vexo::IsPanel(container) && !qobject_cast<QGroupBox*>(container)) return controls;
+  for (QObject* child : container->children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (!widget || widget->isWindow() || qobject_cast<QMenuBar*>(widget)) continue;
+    // A tab control's own tab bar.
+    if (qobject_cast<QTabBar*>(widget) && vcl::AsControl(container)) continue;
+    controls.push_back(widget);
+  }
+  return controls;
+}
+
+void CollectInto(QWidget* control, std::vector<QObject*>& out) {
+  for (QWidget* child : ControlsOf(control)) {
     out.push_back(child);
     CollectInto(child, out);
   }
@@ -105,7 +144,7 @@ boost::shared_ptr<TVCLObjectProperties> ScreenProperties(QApplication* applicati
 
 std::vector<QObject*> TVCLControlsChanger::CollectChildren(QObject* control) {
   std::vector<QObject*> out;
-  if (control) CollectInto(control, out);
+  if (auto* widget = qobject_cast<QWidget*>(control)) CollectInto(widget, out);
   return out;
 }
 
@@ -156,6 +195,13 @@ void TVCLControlsChanger::SetOnClick(const TNotifyEvent& on_click) {
 
 void TVCLControlsChanger::SetControlsEnabled(const std::vector<QObject*>& list, bool enabled) {
   for (QObject* object : list) {
-    if (auto* widget = qobject_cast<QWidget*>(object)) widget->setEnabled(enabled);
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget) continue;
+    // Through the control's own operation, which a control may extend.
+    if (vcl::Control* control = vcl::AsControl(widget)) {
+      control->SetEnabled(enabled);
+    } else {
+      widget->setEnabled(enabled);
+    }
   }
 }

@@ -44,7 +44,8 @@ class TVCLControlsChanger {
   TVCLControlsChanger(const TVCLControlsChanger&) = delete;
   TVCLControlsChanger& operator=(const TVCLControlsChanger&) = delete;
 
-  // Adds the control and, for a widget, every object it contains at any depth.
+  // Adds the control and, for a container, every control it contains at any
+  // depth (see CollectChildren).
   void AddControl(QObject* control);
   void AddControls(const std::vector<QObject*>& controls);
   // Removes every entry of this object; what it contains stays listed.
@@ -65,11 +66,14 @@ class TVCLControlsChanger {
 
   // Gives every listed control the click closure (through a control wrapper).
   void SetOnClick(const TNotifyEvent& on_click);
-  // Enables or disables every widget of `list`; other objects are passed over.
+  // Enables or disables every widget of `list`, a control of the VCL layer
+  // through its own SetEnabled; other objects are passed over.
   static void SetControlsEnabled(const std::vector<QObject*>& list, bool enabled);
 
-  // What a widget contains: each child object directly followed by what it
-  // contains in turn, depth first in child order; nothing for other objects.
+  // The controls a container holds: each directly followed by the controls
+  // it holds in turn, depth first in the order they were put there. Not the
+  // working parts of a control (a spin edit's text field, a combo box's
+  // list, a tab bar), not windows of their own, nothing for other objects.
   static std::vector<QObject*> CollectChildren(QObject* control);
 
  private:

@@ -1,12 +1,16 @@
 #include "ui/vcl/ComboBox.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <QValidator>
+#include <algorithm>
 
 namespace vcl {
 
@@ -41,6 +45,75 @@ class OwnerDrawDelegate : public QStyledItemDelegate {
   ComboBox* combo_;
 };
 
+// Keeps what the user types or drops into the text field within the limit,
+// as an edit control's text limit does: an insertion that would pass it is
+// cut to what fits (a keystroke on a full field does nothing). Text set by
+// code or by picking an entry may be longer; the user can still shorten it.
+class MaxLengthValidator : public QValidator {
+ public:
+  MaxLengthValidator(QLineEdit* edit, int max_length) : QValidator(edit), max_length_(max_length) {
+    edit->installEventFilter(this);
+  }
+
+  // The user's input that the combo box hands on to the text field.
+  class UserInput {
+   public:
+    UserInput(MaxLengthValidator* validator, QLineEdit* edit) : validator_(validator) {
+      if (validator_) validator_->Begin(edit);
+    }
+    ~UserInput() {
+      if (validator_) validator_->End();
+    }
+    UserInput(const UserInput&) = delete;
+    UserInput& operator=(const UserInput&) = delete;
+
+   private:
+    MaxLengthValidator* validator_;
+  };
+
+  State validate(QString& input, int& pos) const override {
+    if (!user_input_) return Acceptable;
+    const qsizetype allowed = std::max<qsizetype>(max_length_, text_before_.size());
+    const qsizetype excess = input.size() - allowed;
+    if (excess > 0) {
+      // The inserted characters end at the cursor.
+      const qsizetype cut = std::min<qsizetype>(excess, pos);
+      input.remove(pos - cut, cut);
+      pos -= static_cast<int>(cut);
+    }
+    return Acceptable;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    const bool user_input = type == QEvent::KeyPress || type == QEvent::InputMethod || type == QEvent::Drop ||
+                            type == QEvent::MouseButtonRelease;
+    if (!user_input || user_input_) return false;
+    // The event runs here, so the validation knows it comes from the user
+    // and what the text was before it.
+    UserInput scope(this, static_cast<QLineEdit*>(watched));
+    QCoreApplication::sendEvent(watched, event);
+    return true;
+  }
+
+ private:
+  void Begin(QLineEdit* edit) {
+    text_before_ = edit->text();
+    user_input_ = true;
+  }
+  void End() { user_input_ = false; }
+
+  int max_length_;
+  bool user_input_ = false;
+  QString text_before_;
+};
+
+// The limit of a combo box's text field, when it has one.
+MaxLengthValidator* LimitOf(QLineEdit* edit) {
+  return edit ? dynamic_cast<MaxLengthValidator*>(const_cast<QValidator*>(edit->validator())) : nullptr;
+}
+
 int CompareTexts(const QString& a, const QString& b) {
   return QString::localeAwareCompare(a.toCaseFolded(), b.toCaseFolded());
 }
@@ -67,7 +140,32 @@ void ComboBox::SetStyle(ComboStyle style) {
     });
   }
   setItemDelegate(style == ComboStyle::OwnerDrawFixed ? owner_draw_delegate_ : plain_delegate_);
+  ApplyMaxLength();
   update();
+}
+
+void ComboBox::keyPressEvent(QKeyEvent* event) {
+  // The box hands typed keys to its text field directly.
+  MaxLengthValidator::UserInput scope(LimitOf(lineEdit()), lineEdit());
+  ControlOf<QComboBox>::keyPressEvent(event);
+}
+
+void ComboBox::inputMethodEvent(QInputMethodEvent* event) {
+  MaxLengthValidator::UserInput scope(LimitOf(lineEdit()), lineEdit());
+  ControlOf<QComboBox>::inputMethodEvent(event);
+}
+
+void ComboBox::SetMaxLength(int max_length) {
+  max_length_ = std::max(0, max_length);
+  ApplyMaxLength();
+}
+
+void ComboBox::ApplyMaxLength() {
+  QLineEdit* edit = lineEdit();
+  if (!edit) return;
+  const QValidator* old = edit->validator();
+  edit->setValidator(max_length_ > 0 ? new MaxLengthValidator(edit, max_length_) : nullptr);
+  delete old;
 }
 
 void ComboBox::SetSorted(bool sorted) {

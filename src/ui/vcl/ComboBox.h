@@ -69,6 +69,10 @@ class ComboBox : public ControlOf<QComboBox> {
   void SetItemIndex(int index);
   QString GetText() const { return currentText(); }
   void SetText(const QString& text);
+  // The most characters the user can type into an editable box; 0 for no
+  // limit. Text set by code or by picking an entry is not cut.
+  int GetMaxLength() const { return max_length_; }
+  void SetMaxLength(int max_length);
   int GetDropDownCount() const { return maxVisibleItems(); }
   void SetDropDownCount(int count) { setMaxVisibleItems(count); }
   // Height of one entry of an owner-drawn list.
@@ -100,13 +104,17 @@ class ComboBox : public ControlOf<QComboBox> {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
 
  private:
   void UserSelected();
+  void ApplyMaxLength();
 
   ComboStyle style_ = ComboStyle::DropDown;
   bool sorted_ = false;
   int item_height_ = 0;
+  int max_length_ = 0;
   std::unique_ptr<PainterCanvas> canvas_;
   QAbstractItemDelegate* plain_delegate_ = nullptr;
   QAbstractItemDelegate* owner_draw_delegate_ = nullptr;

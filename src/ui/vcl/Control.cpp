@@ -257,6 +257,14 @@ bool Control::FilterHintEvent(QEvent* event) const {
   return true;
 }
 
+bool Control::Focused() const {
+  return self_->isWindow() ? self_->isActiveWindow() : self_->hasFocus();
+}
+
+void Control::SetFocus() {
+  self_->setFocus(Qt::OtherFocusReason);
+}
+
 void Control::SetCursor(Cursor cursor) {
   cursor_ = cursor;
   if (cursor == Cursor::Default) {

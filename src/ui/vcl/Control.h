@@ -119,6 +119,13 @@ class Control : public Component {
   // that does not follow its parent.
   bool HintShown() const;
 
+  // Whether the control has the keyboard focus (a form: whether it is the
+  // active window).
+  bool Focused() const;
+  // Gives the control the keyboard focus; a control of a window that is not
+  // active gets it when the window is next activated.
+  virtual void SetFocus();
+
   Cursor GetCursor() const { return cursor_; }
   void SetCursor(Cursor cursor);
   bool GetTabStop() const;

@@ -28,6 +28,25 @@ Form::~Form() {
   if (modal_loop_) modal_loop_->quit();
 }
 
+QWidget* Form::GetActiveControl() const {
+  QWidget* focus = focusWidget();
+  if (!focus || focus == this || focus->window() != this) return nullptr;
+  // The part of a control that holds the focus (a spin edit's text field)
+  // stands for the control.
+  for (QWidget* w = focus; w && w != this; w = w->parentWidget()) {
+    if (AsControl(w)) return w;
+  }
+  return focus;
+}
+
+void Form::SetActiveControl(QWidget* control) {
+  if (Control* c = control ? AsControl(control) : nullptr) {
+    c->SetFocus();
+  } else if (control) {
+    control->setFocus(Qt::OtherFocusReason);
+  }
+}
+
 void Form::SetStayOnTop(bool stay_on_top) {
   stay_on_top_ = stay_on_top;
   const bool shown = isVisible();

@@ -52,6 +52,12 @@ class Form : public ControlOf<QWidget> {
   // added to an empty bar, a new font).
   void MenuBarChanged();
 
+  // The control of the form that has the focus, or gets it when the form
+  // is next active; null when none has it. Setting it gives that control the
+  // focus.
+  QWidget* GetActiveControl() const;
+  void SetActiveControl(QWidget* control);
+
   void SetVisible(bool visible) override;
   ModalResult ShowModal();
   bool IsModal() const { return modal_; }

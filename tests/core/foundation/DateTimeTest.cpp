@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "support/FixedWallClock.h"
+#include "support/ScopedDateTimeFormat.h"
 
 namespace {
 
@@ -89,6 +90,17 @@ TEST(DateTimeTest, ValuesOutsideTheCalendarDecodeToNothing) {
 
 TEST(DateTimeTest, TextLeavesOutMidnight) {
   EXPECT_EQ(vexo::DateTimeToStr(EncodeDateTime(2012, 5, 15, 14, 3, 7, 0)), "2012-05-15 14:03:07");
+  EXPECT_EQ(vexo::DateTimeToStr(EncodeDate(1990, 1, 1)), "1990-01-01");
+}
+
+TEST(DateTimeTest, TextFollowsTheInstalledSystemFormats) {
+  {
+    testing_support::ScopedDateTimeFormat system;
+    EXPECT_EQ(vexo::DateTimeToStr(EncodeDateTime(2012, 5, 15, 9, 3, 7, 0)), "15.5.2012 9-03-07");
+    EXPECT_EQ(vexo::DateTimeToStr(EncodeDate(1990, 1, 1)), "1.1.1990");
+    // A millisecond past midnight is no longer midnight.
+    EXPECT_EQ(vexo::DateTimeToStr(EncodeDateTime(1990, 1, 1, 0, 0, 0, 1)), "1.1.1990 0-00-00");
+  }
   EXPECT_EQ(vexo::DateTimeToStr(EncodeDate(1990, 1, 1)), "1990-01-01");
 }
 

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <mutex>
 #include <stdexcept>
 
@@ -149,6 +150,13 @@ struct LineScript {
   std::vector<platform::SerialPortInfo> ports;
   std::string throwIn;
   int listings = 0;
+  // Bytes waiting on the line; a purge drops them, then `afterPurge` arrive
+  // (the far end still sending). A write brings `reply` onto the line.
+  std::deque<std::uint8_t> line;
+  Bytes afterPurge;
+  Bytes reply;
+  // The clock at each logged call, in the order of `calls`.
+  std::vector<platform::Tick> times;
 };
 
 class ScriptedSerialDevice final : public platform::ISerialDevice {
@@ -169,18 +177,25 @@ class ScriptedSerialDevice final : public platform::ISerialDevice {
   }
   bool Purge() override {
     Lock lock(Enter("Purge"));
+    script_->line.assign(script_->afterPurge.begin(), script_->afterPurge.end());
     return script_->open;
   }
   std::size_t BytesAvailable() override {
     Lock lock(Enter("BytesAvailable", false));
-    return 0;
+    return script_->line.size();
   }
-  std::size_t Read(std::uint8_t*, std::size_t) override {
+  std::size_t Read(std::uint8_t* buffer, std::size_t count) override {
     Lock lock(Enter("Read"));
-    return 0;
+    std::size_t got = 0;
+    for (; got < count && !script_->line.empty(); ++got) {
+      buffer[got] = script_->line.front();
+      script_->line.pop_front();
+    }
+    return got;
   }
   std::size_t Write(const std::uint8_t*, std::size_t count) override {
     Lock lock(Enter("Write"));
+    script_->line.insert(script_->line.end(), script_->reply.begin(), script_->reply.end());
     return script_->open ? count : 0;
   }
   void Close() override {
@@ -193,7 +208,10 @@ class ScriptedSerialDevice final : public platform::ISerialDevice {
   using Lock = std::unique_lock<std::mutex>;
   Lock Enter(const std::string& call, bool log = true) const {
     Lock lock(script_->mutex);
-    if (log) script_->calls.push_back(call);
+    if (log) {
+      script_->calls.push_back(call);
+      script_->times.push_back(platform::GetTickCount());
+    }
     if (!script_->throwIn.empty() && call.rfind(script_->throwIn, 0) == 0) {
       script_->throwIn.clear();
       throw std::runtime_error("line driver crashed");
@@ -246,6 +264,39 @@ TEST_F(CommPortRs232Test, SelectedDeviceNodeIsOpenedAndNamedAsItIs) {
   EXPECT_EQ(port_.GetDeviceName(), "/dev/ttyUSB0");
   ASSERT_TRUE(port_.Open());
   EXPECT_THAT(Calls(), ElementsAre("Open /dev/ttyUSB0", "SetLine 9600", "Purge"));
+}
+
+TEST_F(CommPortRs232Test, OpenDropsWhatWaitsOnTheLineSoNoChannelSeesIt) {
+  port_.SelectDevice("/dev/ttyUSB0");
+  // Left over from before, and still arriving while the line is purged.
+  Edit([](auto& s) {
+    s.line = {0x11, 0x22};
+    s.afterPurge = {0xF0, 0x01, 0x77};
+    s.reply = {0xF0, 0x05};
+  });
+  ASSERT_TRUE(port_.Open());
+  const platform::Tick opened = clock_.NowMs();
+  EXPECT_THAT(Calls(), ElementsAre("Open /dev/ttyUSB0", "SetLine 9600", "Purge", "Read"));
+  Edit([&](auto& s) {
+    EXPECT_TRUE(s.line.empty());
+    // The line settles for 50 ms after the drop.
+    EXPECT_GE(opened - s.times.back(), 50u);
+  });
+
+  Channel channel(port_.CreateChannel());
+  StartExchange(*channel, {0x01}, {0xF0}, 2);
+  ASSERT_TRUE(WaitUntil([&] { return !channel->IsBusy(); }));
+  EXPECT_FALSE(channel->IsFailed());
+  EXPECT_EQ(channel->GetAnswer(), (Bytes{0xF0, 0x05}));
+}
+
+TEST_F(CommPortRs232Test, CloseLetsTheLineSettleForAWhile) {
+  port_.SelectDevice("/dev/ttyS0");
+  ASSERT_TRUE(port_.Open());
+  EXPECT_TRUE(port_.Close());
+  const platform::Tick closed = clock_.NowMs();
+  EXPECT_EQ(Calls().back(), "Close");
+  Edit([&](auto& s) { EXPECT_GE(closed - s.times.back(), 300u); });
 }
 
 TEST_F(CommPortRs232Test, RateNotOfTheLinkOnAnOpenLineSetsTheLineAgainAtTheStoredRate) {

@@ -76,6 +76,18 @@ TEST_F(RemoteSetBitTest, ConnectedItDecodesOnlyWhenTheReportChangesAndFiresOnce)
   EXPECT_TRUE(p.ChangeEvent.IsEnabled());
 }
 
+TEST_F(RemoteSetBitTest, AConnectedDecodeLeavesTheChangeEventEnabledAndAnnouncesTheReport) {
+  Connect();
+  Pass();
+  const int before = changes.count;
+  p.ChangeEvent.Disable();
+  Report(1);
+  Pass();
+  EXPECT_TRUE(p.ChangeEvent.IsEnabled());
+  EXPECT_EQ(changes.count, before + 1);
+  EXPECT_EQ(p.GetFirstValue(), 1.0);
+}
+
 TEST_F(RemoteSetBitTest, AReportDuringAPendingEditShowsTheLocalValue) {
   Connect();
   Report(1);

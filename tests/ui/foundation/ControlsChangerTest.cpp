@@ -16,7 +16,14 @@
 
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
+#include "support/qt/WidgetDriver.h"
 #include "ui/foundation/ControlsChanger.h"
+#include "ui/vcl/CheckBox.h"
+#include "ui/vcl/ComboBox.h"
+#include "ui/vcl/Form.h"
+#include "ui/vcl/PageControl.h"
+#include "ui/vcl/Panel.h"
+#include "ui/vcl/SpinEdit.h"
 
 namespace {
 
@@ -161,6 +168,86 @@ TEST_F(ControlsChangerTest, ComboChoicesAndLabelClicksAreClicks) {
   emit combo->activated(1);
   ClickAt(label, QPoint(3, 3));
   EXPECT_EQ(log.senders, (Objects{combo, label}));
+}
+
+// A check box that keeps its state while disabled and shows it unchecked
+// meanwhile, through its own SetEnabled.
+class RememberingCheckBox : public vcl::CheckBox {
+ public:
+  using vcl::CheckBox::CheckBox;
+  void SetEnabled(bool enabled) override {
+    if (GetEnabled()) remembered_ = GetState();
+    vcl::CheckBox::SetEnabled(enabled);
+    SetState(GetEnabled() ? remembered_ : vcl::CheckState::Unchecked);
+  }
+
+ private:
+  vcl::CheckState remembered_ = vcl::CheckState::Unchecked;
+};
+
+// A form of the VCL layer with composite controls: a spin edit, an editable
+// combo box and a page control of two pages, a panel on the first page with
+// a remembering check box, and a dialog owned by the form.
+class VclFormChangerTest : public ::testing::Test {
+ protected:
+  VclFormChangerTest() {
+    form->SetBounds(0, 0, 400, 300);
+    spin->SetBounds(10, 10, 80, 24);
+    combo->SetStyle(vcl::ComboStyle::DropDown);
+    combo->AddItem("1000");
+    combo->SetBounds(100, 10, 80, 24);
+    pages->SetBounds(10, 50, 300, 200);
+    box->SetBounds(5, 5, 100, 20);
+  }
+
+  std::unique_ptr<vcl::Form> form = std::make_unique<vcl::Form>();
+  vcl::SpinEdit* spin = new vcl::SpinEdit(form.get());
+  vcl::ComboBox* combo = new vcl::ComboBox(form.get());
+  vcl::PageControl* pages = new vcl::PageControl(form.get());
+  vcl::TabSheet* first_page = new vcl::TabSheet(pages);
+  vcl::Panel* panel = new vcl::Panel(first_page);
+  RememberingCheckBox* box = new RememberingCheckBox(panel);
+  vcl::TabSheet* second_page = new vcl::TabSheet(pages);
+  vcl::Form* dialog = new vcl::Form(form.get());
+};
+
+TEST_F(VclFormChangerTest, OnlyControlsAreListedNotTheirWorkingParts) {
+  TVCLControlsChanger changer(form.get());
+  EXPECT_EQ(changer.GetList(), (Objects{form.get(), spin, combo, pages, first_page, panel, box, second_page}));
+  EXPECT_TRUE(TVCLControlsChanger::CollectChildren(spin).empty());
+  EXPECT_TRUE(TVCLControlsChanger::CollectChildren(combo).empty());
+}
+
+TEST_F(VclFormChangerTest, AClickInTheSpinEditsTextIsTheSpinEdits) {
+  ClickLog log;
+  TVCLControlsChanger changer(form.get());
+  changer.SetOnClick(TNotifyEvent(&log, &ClickLog::OnClick));
+  form->Show();
+  auto* text = spin->findChild<QLineEdit*>();
+  ASSERT_NE(text, nullptr);
+  testing_support::MouseClick(text);
+  EXPECT_EQ(log.senders, (Objects{spin}));
+}
+
+TEST_F(VclFormChangerTest, EnablingGoesThroughTheControlsOwnOperation) {
+  box->SetChecked(true);
+  TVCLControlsChanger changer(form.get());
+  TVCLControlsChanger::SetControlsEnabled(changer.GetList(), false);
+  EXPECT_FALSE(box->GetEnabled());
+  EXPECT_FALSE(box->GetChecked());  // shown unchecked while disabled
+  EXPECT_FALSE(spin->GetEnabled());
+  EXPECT_TRUE(dialog->GetEnabled());  // a window of its own is not listed
+  TVCLControlsChanger::SetControlsEnabled(changer.GetList(), true);
+  EXPECT_TRUE(box->GetChecked());
+  EXPECT_TRUE(spin->GetEnabled());
+}
+
+TEST_F(VclFormChangerTest, SnapshotHasOneRecordPerControl) {
+  TVCLControlsChanger changer(form.get());
+  changer.SaveProperties();
+  std::vector<QObject*> recorded;
+  for (const auto& record : changer.GetProperties()) recorded.push_back(record->object);
+  EXPECT_EQ(recorded, changer.GetList());
 }
 
 TEST_F(ControlsChangerTest, SetControlsEnabledActsOnWidgetsOnly) {

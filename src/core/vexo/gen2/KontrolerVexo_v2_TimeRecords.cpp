@@ -99,8 +99,9 @@ void TKontrolerVexo_v2::ValidateTimeRecords() {
 }
 
 void TKontrolerVexo_v2::ResetInfoArea() {
+  // The lock keeps its current interval: the stamping interval once a
+  // modification was stamped, the counter's own default before.
   record_lock_ = true;
-  record_lock_counter_.SetInterval(kRecordLockSeconds);
   record_lock_counter_.Start();
   if (model_) {
     TVirtualVexoScalarParam& petrolAtConnection = *model_->GetWorkTimeCounter(kParWorkTimePetrolAtConnection);

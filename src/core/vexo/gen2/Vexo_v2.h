@@ -232,8 +232,6 @@ class TVexo_v2 : public TVirtualVexoBase, public vexo::IProtocol2Model {
   std::uint8_t kept_reset_count_ = 0;
   // The last memory-image read placed its image.
   bool image_placed_ = false;
-  // The last factory-settings request placed its image.
-  bool factory_image_placed_ = false;
   std::function<void()> wait_step_;
   std::unique_ptr<TKontrolerVexo_v2, LogicDeleter> kontroler_;
   std::unique_ptr<TKontrolerMarkiVexo_v2, LogicDeleter> marka_;

@@ -19,7 +19,7 @@ constexpr int kResetCounterParam = 15;
 }  // namespace
 
 void TVexo_v2::OnFactorySettingsImage() {
-  factory_image_placed_ = DecodeMemoryImage(GetPacket(Packet::kFactorySettings)->GetAnswerData());
+  DecodeMemoryImage(GetPacket(Packet::kFactorySettings)->GetAnswerData());
 }
 
 void TVexo_v2::OnMemoryImage() {

@@ -138,10 +138,9 @@ bool TVexo_v2::RestoreFactorySettings() {
   if (LogicIsUpdateMode()) return false;
   if (!HasUsableLink()) return false;
   TVXTransmissionCombinedPacket_v2& request = *GetPacket(Packet::kFactorySettings);
-  factory_image_placed_ = false;
   request.Send();
   const bool finished = WaitWhileWorking(*main_queue_, request, false);
-  return finished && request.WasSuccessful() && factory_image_placed_;
+  return finished && request.WasSuccessful();
 }
 
 void TVexo_v2::LoadParams(TSerializacjaDanych& stream) {

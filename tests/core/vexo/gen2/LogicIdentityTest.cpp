@@ -7,6 +7,7 @@
 
 #include "core/vexo/gen2/LogicFixture.h"
 #include "core/vexo/ControllerTypes.h"
+#include "support/ScopedDateTimeFormat.h"
 
 namespace kontroler2_test {
 namespace {
@@ -98,11 +99,13 @@ TEST_F(IdentityTest, VersionTextNamesVersionHardwareAndBuildTime) {
   Receive(38, 14);
   Receive(39, 3);
   Receive(40, 7);
-  EXPECT_EQ(logic().GetVersionText(), "VEXO-725-4 plus   Firmware 2.7  3.0.12    2012-05-15 14:03:07");
+  // The build time in the system's short date and long time.
+  testing_support::ScopedDateTimeFormat system;
+  EXPECT_EQ(logic().GetVersionText(), "VEXO-725-4 plus   Firmware 2.7  3.0.12    15.5.2012 14-03-07");
   Receive(38, 0);
   Receive(39, 0);
   Receive(40, 0);
-  EXPECT_EQ(logic().GetVersionText(), "VEXO-725-4 plus   Firmware 2.7  3.0.12    2012-05-15");
+  EXPECT_EQ(logic().GetVersionText(), "VEXO-725-4 plus   Firmware 2.7  3.0.12    15.5.2012");
 }
 
 TEST_F(IdentityTest, InvalidBuildDateIsReportedOncePerModelAndShownAs1990) {

@@ -271,13 +271,35 @@ TEST_F(TimeRecordsTest, ResetOfTheInformationAreaClearsRecordsAndLocksStamps) {
   }
   EXPECT_EQ(Value(630), 0);
   EXPECT_EQ(Value(631), 1);
+}
 
-  // No stamp for ten seconds.
-  WriteSetting(110, 500);
-  ExpectEmpty(620);
-  Wait(10.5);
-  WriteSetting(110, 600);
-  ExpectStamp(620, {2012, 5, 15, 14, 30, 55, kThisPc});
+TEST_F(TimeRecordsTest, ResetLocksStampsForTheLockCountersCurrentInterval) {
+  // Before any stamp the lock counter has its default of one second; after
+  // a stamp it keeps the ten seconds of the stamping lock.
+  struct Case {
+    bool stampedBefore;
+    double blockedAfter;  // seconds after the reset: still no stamp
+    double stampsAfter;   // seconds after the reset: stamped
+  } cases[] = {{false, 0.5, 1.5}, {true, 9.5, 10.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stampedBefore);
+    wall_.Set({2012, 5, 15, 14, 30, 45, 0});
+    Connect();
+    if (c.stampedBefore) {
+      WriteSetting(110, 400);
+      ExpectStamp(620, kNow);
+      Wait(11);
+    }
+    logic().ResetInfoArea();
+    WriteSetting(110, 500);
+    ExpectEmpty(620);
+    Wait(c.blockedAfter);
+    WriteSetting(110, 600);
+    ExpectEmpty(620);
+    Wait(c.stampsAfter - c.blockedAfter);
+    WriteSetting(110, 700);
+    EXPECT_NE(StampOf(620).year, 0);
+  }
 }
 
 }  // namespace

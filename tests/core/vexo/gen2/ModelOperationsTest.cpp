@@ -269,6 +269,21 @@ TEST_F(Vexo2ModelOperationsTest, RestoreFactorySettingsReadsTheRestoredImage) {
   EXPECT_EQ(Hex(port_->Writes().front()), "F0 26 16");
 }
 
+TEST_F(Vexo2ModelOperationsTest, RestoreFactorySettingsReportsAFailedRequest) {
+  Connect();
+  Bytes image(vexo::gen2::kImageBytes, 0);
+  image[359] = 50;
+  answers_.push_back({0x26, [&](const Bytes&) {
+                        Bytes frame = AnswerFrame(0x26, image);
+                        frame.back() ^= 0x01;  // every answer has a wrong sum
+                        return frame;
+                      }});
+  model_.GetMainQueue()->AllowWrites();
+  const double before = Value(108);
+  EXPECT_FALSE(model_.RestoreFactorySettings());
+  EXPECT_DOUBLE_EQ(Value(108), before);
+}
+
 TEST_F(Vexo2ModelOperationsTest, RestoreFactorySettingsIsRefusedDuringAnUpdate) {
   Connect();
   Logic().SetUpdateMode();

@@ -1,0 +1,87 @@
+#include "ui/vcl/Application.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include "core/foundation/DateTime.h"
+#include "core/foundation/MessageBoxSink.h"
+#include "ui/foundation/QtMessageBoxSink.h"
+
+namespace vcl {
+
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv), own_display_(std::make_unique<vexo::QtMessageBoxSink>()) {
+  UseSystemDateTimeFormat();
+}
+
+Application::~Application() {
+  vexo::SetDateTimeFormat(nullptr);
+}
+
+Application* Application::Instance() {
+  return dynamic_cast<Application*>(QCoreApplication::instance());
+}
+
+QString Application::GetTitle() const {
+  return applicationDisplayName();
+}
+
+void Application::SetTitle(const QString& title) {
+  setApplicationDisplayName(title);
+}
+
+void Application::ProcessMessages() {
+  QCoreApplication::processEvents();
+}
+
+void Application::Terminate() {
+  terminated_ = true;
+  // Posted, so that it reaches a loop that runs only later as well; exit
+  // leaves every loop that runs when it arrives.
+  QMetaObject::invokeMethod(this, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void Application::ShowException(const std::string& message) {
+  vexo::IMessageBoxSink& display = display_ ? *display_ : *own_display_;
+  display.ShowMessageBox(ExceptionDisplayText(message), GetTitle().toStdString(),
+                         vexo::message_box::kOk | vexo::message_box::kIconError);
+}
+
+void Application::HandleException(std::exception_ptr error) {
+  if (!error) return;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    ShowException(e.what());
+  } catch (const std::string& text) {
+    ShowException(text);
+  } catch (const char* text) {
+    ShowException(text ? text : "");
+  } catch (...) {
+    ShowException("");
+  }
+}
+
+void Application::SetExceptionDisplay(vexo::IMessageBoxSink* display) {
+  display_ = display;
+}
+
+void Application::UseSystemDateTimeFormat() {
+  vexo::SetDateTimeFormat(&date_time_format_);
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    HandleException(std::current_exception());
+    return false;
+  }
+}
+
+std::string ExceptionDisplayText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+}  // namespace vcl
