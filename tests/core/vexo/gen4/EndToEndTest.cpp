@@ -13,6 +13,7 @@
 #include "emulator/Fault.h"
 #include "emulator/Vexo4Controller.h"
 #include "support/HexText.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -149,12 +150,15 @@ TEST_F(Vexo4EndToEndTest, MissingAdapterIsNotFound) {
   EXPECT_FALSE(sequence.IsRunning());
   // The opening request went unanswered four times; the abort's closing
   // request was sent; the codes were never asked for.
+  // Unanswered requests time out in simulated time, so the emulator's thread
+  // may still be reading the last one when the queue is already idle.
+  EXPECT_TRUE(testing_support::WaitUntil([&] { return controller_.CountAdapterRequests(64, 0) >= 1; }));
   EXPECT_EQ(controller_.CountAdapterRequests(64, 1), 4);
-  EXPECT_GE(controller_.CountAdapterRequests(64, 0), 1);
   EXPECT_EQ(controller_.CountAdapterRequests(3), 0);
 
   rig_.model->GetAdapterPacket(AdapterPacket::kIdentity)->Send();
   rig_.RunUntilIdle(false);
+  EXPECT_TRUE(testing_support::WaitUntil([&] { return controller_.CountAdapterRequests(125) >= 3; }));
   EXPECT_EQ(controller_.CountAdapterRequests(125), 3);
   EXPECT_DOUBLE_EQ(rig_.Value(2110), 0);
   EXPECT_TRUE(rig_.model->IsConnected()) << "an absent adapter is not a lost link";
