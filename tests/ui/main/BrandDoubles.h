@@ -6,19 +6,30 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLocale>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/IniFile.h"
 #include "core/foundation/NotifyEventList.h"
-#include "ui/main/KontrolerAplikacjiMarkiOgolny.h"
+#include "ui/main/KontrolerAplikacjiMarkiQZ.h"
 #include "ui/vcl/Edit.h"
 #include "ui/vcl/Form.h"
 
 namespace brand_test {
 
 using Log = std::vector<std::string>;
+
+// The brand controller of this build in a system of a chosen language.
+class TestBrand final : public TKontrolerAplikacjiMarkiQZ {
+ public:
+  using TKontrolerAplikacjiMarkiQZ::TKontrolerAplikacjiMarkiQZ;
+  QLocale locale{QLocale::English, QLocale::UnitedStates};
+
+ protected:
+  QLocale SystemLocale() const override { return locale; }
+};
 
 // The application controller as the brand controller sees it. Setting the
 // language file hands it on to the brand controller, as the real one does.

@@ -48,16 +48,6 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using vexo::BrandForm;
 
-// The brand controller of this build in a system of a chosen language.
-class TestBrand final : public TKontrolerAplikacjiMarkiQZ {
- public:
-  using TKontrolerAplikacjiMarkiQZ::TKontrolerAplikacjiMarkiQZ;
-  QLocale locale{QLocale::English, QLocale::UnitedStates};
-
- protected:
-  QLocale SystemLocale() const override { return locale; }
-};
-
 // A brand that names only what every brand must.
 class GeneralBrand final : public TKontrolerAplikacjiMarkiOgolny {
  public:
@@ -911,6 +901,34 @@ TEST_F(BrandControllerTest, TheProgramsDialogBoxLivesWithTheBrandController) {
   EXPECT_EQ(boxes_.last().text, "Hello");
   brand_.reset();
   EXPECT_FALSE(DialogBox);
+}
+
+}  // namespace
+}  // namespace brand_test
+
+namespace brand_test {
+namespace {
+
+// The application controller's operations as the brand controller asks for
+// them, forwarded one to one.
+TEST(BrandApplicationOfTest, ForwardsEveryOperation) {
+  struct Application {
+    Log log;
+    TNotifyEventList EventsClosing;
+    std::string GetFileVersion() { return "3.7.0.1"; }
+    std::string GetLanguageFile() { return "Polish.lng"; }
+    void SetLanguageFile(std::string path) { log.push_back("language " + path); }
+    void LoadSettingsFile(std::string name) { log.push_back("load " + name); }
+    void SaveSettingsFile(std::string name) { log.push_back("save " + name); }
+  } application;
+  vexo::BrandApplicationOf<Application> forward(application);
+  EXPECT_EQ(forward.GetFileVersion(), "3.7.0.1");
+  EXPECT_EQ(forward.GetLanguageFile(), "Polish.lng");
+  forward.SetLanguageFile("/p/Lang/English.lng");
+  forward.LoadSettingsFile("/cars/a.ust");
+  forward.SaveSettingsFile("/cars/b.ust");
+  EXPECT_THAT(application.log, ElementsAre("language /p/Lang/English.lng", "load /cars/a.ust", "save /cars/b.ust"));
+  EXPECT_EQ(&forward.EventsClosing(), &application.EventsClosing);
 }
 
 }  // namespace
