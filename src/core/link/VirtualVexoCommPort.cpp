@@ -244,7 +244,9 @@ void TVirtualVexoCommPort::ProcessChannels() {
   Guard guard(*lock_);
   if (driverFailed_) return;
   const Tick now = platform::GetTickCount();
-  if (MaySendAt(now) && !SendPendingRequests(now)) return;
+  const bool maySend = MaySendAt(now);
+  if (maySend && givingUp_ && !EndGiveUpPause()) return;
+  if (maySend && !SendPendingRequests(now)) return;
   if (!ReadInput()) return;
   if (waitingChannels_.empty()) return;
 
@@ -373,6 +375,26 @@ void TVirtualVexoCommPort::Resynchronise() {
   for (TVirtualVexoCommPortSocket* channel : waitingChannels_) channel->EndTransfer(true);
   waitingChannels_.clear();
   inputBuffer_.clear();
+  givingUp_ = true;
+}
+
+bool TVirtualVexoCommPort::EndGiveUpPause() {
+  givingUp_ = false;
+  // The count starts afresh: left at its limit, every later stray byte would
+  // give up again at once and a working link would be lost to stale input.
+  resyncCount_ = 0;
+  // Nothing could wait for what arrived while the line was let go quiet (the
+  // rest of an answer cut off by the garbage, stale answers): it is dropped
+  // with the pause, or the first exchange after it would spend the fresh
+  // count on it and give up again. A channel that only listens (nothing to
+  // write) may already have its answer among those bytes; then they stay.
+  for (const TVirtualVexoCommPortSocket* channel : channels_) {
+    const bool awaitsAnswer = channel->expectedLength_ != 0 || !channel->answerPrefix_.empty();
+    if (channel->writePending_ && channel->request_.empty() && awaitsAnswer) return true;
+  }
+  if (!ReadInput()) return false;
+  inputBuffer_.clear();
+  return true;
 }
 
 void TVirtualVexoCommPort::Deliver(TVirtualVexoCommPortSocket* receiver) {

@@ -139,6 +139,10 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
   bool ReadInput();
   TVirtualVexoCommPortSocket* FindReceiver();
   void Resynchronise();
+  // The give-up pause has passed: the resynchronisation count starts afresh
+  // and the input of the pause is dropped. False when a device call ended
+  // the port.
+  bool EndGiveUpPause();
   void Deliver(TVirtualVexoCommPortSocket* receiver);
   void FailOverdueChannels();
   void FailAllChannels();
@@ -166,6 +170,9 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
   std::vector<std::uint8_t> inputBuffer_;
   std::vector<TVirtualVexoCommPortSocket*> waitingChannels_;
   int resyncCount_ = 0;
+  // The port gave up on unmatched input and lets the line go quiet until the
+  // next send time.
+  bool givingUp_ = false;
   std::optional<std::string> lastError_;
   bool driverFailed_ = false;
   boost::shared_ptr<vexo::IPortErrorSink> errorSink_;

@@ -120,7 +120,19 @@ bool TVexo_v2::ReadMemoryImage() {
 
 bool TVexo_v2::RequestLiveFrame() {
   if (main_queue_->IsWorking() || IsFirmwareUploadRunning() || !IsConnected()) return false;
-  GetPacket(Packet::kLiveFrameFast)->Send();
+  TVXTransmissionCombinedPacket_v2& request = *GetPacket(Packet::kLiveFrameFast);
+  // One live frame at a time. While the port holds its sending back (after
+  // a failure, or giving up on stray input) the last request stays pending;
+  // asking again on every refresh would start it on one fast channel after
+  // another, and when the port writes again the stacked requests would all
+  // go out together, their answers unable to arrive within their deadlines
+  // on a slow line. An answer that has arrived but is not yet taken by the
+  // pump is no longer in flight.
+  if (fast_queue_->ContainsPacket(&request)) return false;
+  for (const auto& channel : fast_channels_) {
+    if (channel->IsInTransfer()) return false;
+  }
+  request.Send();
   return true;
 }
 
