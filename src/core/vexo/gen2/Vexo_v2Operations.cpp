@@ -132,6 +132,13 @@ bool TVexo_v2::RequestLiveFrame() {
   for (const auto& channel : fast_channels_) {
     if (channel->IsInTransfer()) return false;
   }
+  // The previous frame has arrived but the pump has not taken it yet (it
+  // takes one finished transfer per pass and only then starts the next):
+  // taken now, it frees its channel, and the new request goes out in this
+  // tick instead of the next. Otherwise the exchange, ending a tick later,
+  // would still be in flight at the next refresh, and every other refresh
+  // would pass without a frame.
+  if (fast_queue_->IsBusy()) fast_queue_->Process();
   request.Send();
   return true;
 }
