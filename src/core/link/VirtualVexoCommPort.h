@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <boost/shared_ptr.hpp>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -134,6 +135,12 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
   friend class TVirtualVexoCommPortSocket;
 
   void Execute();
+  // How long the worker may sleep after a pass: a millisecond while an
+  // answer's first byte is awaited, otherwise until the next deadline, send
+  // time or end of an answer on the line, at most 10 ms.
+  platform::Tick NextPassInMs();
+  // Ends the worker's sleep: a channel was started or released.
+  void WakeWorker();
   // Each returns false when a device call ended the port (driver failure).
   bool SendPendingRequests(platform::Tick now);
   bool ReadInput();
@@ -178,6 +185,9 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
   boost::shared_ptr<vexo::IPortErrorSink> errorSink_;
 
   std::thread worker_;
+  std::mutex wakeMutex_;
+  std::condition_variable wakeCondition_;
+  bool wakeRequested_ = false;
   std::atomic<bool> stopRequested_{false};
   std::atomic<bool> workerRunning_{false};
 };
