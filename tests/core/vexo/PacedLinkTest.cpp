@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <boost/shared_ptr.hpp>
+#include <functional>
 #include <memory>
 
 #include "EmulatedPort.h"
@@ -39,7 +40,10 @@ class PacedLinkTest : public ::testing::Test {
   class Waits final : public vexo::IRecognitionWaits {
    public:
     explicit Waits(PacedLinkTest& test) : test_(test) {}
-    void ProcessPendingEvents() override { test_.Millisecond(); }
+    void ProcessPendingEvents() override {
+      test_.Millisecond();
+      if (test_.onEvents) test_.onEvents();
+    }
     void Pause(unsigned ms) override {
       for (unsigned i = 0; i < ms; ++i) test_.Millisecond();
     }
@@ -99,6 +103,8 @@ class PacedLinkTest : public ::testing::Test {
   TInicjalizatorWersji recognition_;
   boost::shared_ptr<TVexo_v2> model_;
 
+  // A GUI event run inside the recognition's waits.
+  std::function<void()> onEvents;
   Tick runStart_ = 0;
   bool refreshDue_ = false;
   int frames_ = 0;
@@ -179,6 +185,25 @@ TEST_F(PacedLinkTest, APortPauseWithTheRefreshRunningStacksNoRequests) {
   EXPECT_LE(maxWaiting_, 2u);
   EXPECT_EQ(giveUps_, 1);
   EXPECT_TRUE(model_->IsConnected());
+}
+
+// An abort requested while the recognition takes up the answers to the
+// other copies ends that, not the connection: the outcome stands beside the
+// abort request (the callers test it first), the port stays open and no
+// listener is left waiting on it.
+TEST_F(PacedLinkTest, AnAbortWhileTheOtherAnswersAreTakenUpLeavesThePortOpen) {
+  const Tick start = clock_.NowMs();
+  onEvents = [&] {
+    // The first image is in after about 1.1 s; the second follows it.
+    if (clock_.NowMs() - start > 1500) recognition_.Abort();
+  };
+  model_ = recognition_.Recognise(port_);
+  EXPECT_TRUE(recognition_.IsAborted());
+  EXPECT_TRUE(recognition_.IsRecognised());
+  EXPECT_TRUE(model_->IsConnected());
+  EXPECT_TRUE(port_->IsOpen());
+  EXPECT_EQ(port_->GetWaitingCount(), 0u);
+  EXPECT_LT(clock_.NowMs() - start, 1600u);
 }
 
 // On one wire the controller does not hear the other copies while it sends
