@@ -61,7 +61,9 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
 
   // One pass of the worker: send phase, read phase, answer matching,
   // resynchronisation, delivery and deadlines. The worker runs it every
-  // millisecond; tests drive it directly.
+  // millisecond while an answer's first byte is due, otherwise when the next
+  // deadline, send time or rest of an answer is due or a channel starts;
+  // tests drive it directly.
   virtual void ProcessChannels();
   // Takes a channel off the channel list and every entry of it off the
   // waiting list (a channel's destructor calls it).
@@ -136,8 +138,9 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
 
   void Execute();
   // How long the worker may sleep after a pass: a millisecond while an
-  // answer's first byte is awaited, otherwise until the next deadline, send
-  // time or end of an answer on the line, at most 10 ms.
+  // answer's first byte is due or stray bytes are dropped, otherwise until
+  // the next deadline, send time or end of an answer on the line, at most
+  // 50 ms.
   platform::Tick NextPassInMs();
   // Ends the worker's sleep: a channel was started or released.
   void WakeWorker();
