@@ -257,11 +257,14 @@ struct Connection {
   boost::shared_ptr<TVexo_v2> model;
 };
 
-inline double Median(std::vector<double> values) {
+// The value below which `percent` of the values lie.
+[[gnu::noinline]] inline double Percentile(std::vector<double> values, std::size_t percent) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  return values[std::min(values.size() - 1, values.size() * percent / 100)];
 }
+
+inline double Median(const std::vector<double>& values) { return Percentile(values, 50); }
 
 // One line a figure: what was measured, the floor (or the budget where there
 // is no physical floor), the ratio and the target.

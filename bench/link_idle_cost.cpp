@@ -42,9 +42,7 @@ void BM_TickAndIdleCost(benchmark::State& state) {
     state.SetIterationTime(wall);
 
     const double tickUs = Median(stats.tickCpuUs);
-    std::vector<double> sorted = stats.tickCpuUs;
-    std::sort(sorted.begin(), sorted.end());
-    const double tick99Us = sorted.empty() ? 0 : sorted[sorted.size() * 99 / 100];
+    const double tick99Us = Percentile(stats.tickCpuUs, 99);
     state.counters["tick_median_us"] = tickUs;
     state.counters["tick_p99_us"] = tick99Us;
     state.counters["process_cpu_percent"] = cpuPercent;
