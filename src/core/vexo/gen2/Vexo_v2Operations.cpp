@@ -138,7 +138,12 @@ bool TVexo_v2::RequestLiveFrame() {
   // tick instead of the next. Otherwise the exchange, ending a tick later,
   // would still be in flight at the next refresh, and every other refresh
   // would pass without a frame.
-  if (fast_queue_->IsBusy()) fast_queue_->Process();
+  if (fast_queue_->IsBusy()) {
+    fast_queue_->Process();
+    // The frame taken may have shown a changed connection code: the logic
+    // then disconnected the model.
+    if (!IsConnected()) return false;
+  }
   request.Send();
   return true;
 }

@@ -235,6 +235,33 @@ TEST_F(Vexo2ModelOperationsTest, NoNewLiveFrameWhileThePreviousIsPendingOrInFlig
   EXPECT_EQ(liveFrameRequests(), 2);
 }
 
+// The next request takes the finished frame first; when that frame shows a
+// changed connection code the logic disconnects the model, and nothing more
+// is asked.
+TEST_F(Vexo2ModelOperationsTest, AFinishedFrameWithAChangedConnectionCodeEndsTheRequest) {
+  Connect();
+  // The connection's own traffic on the main queue goes through first.
+  for (int tick = 0; tick < 100 && (tick == 0 || model_.GetMainQueue()->IsWorking()); ++tick) {
+    port_->ProcessChannels();
+    model_.Process();
+    clock_.Advance(20);
+  }
+  clock_.Advance(100);
+  model_.GetParamAs<TVirtualVexoHardParameter>(21)->PutReceivedByte(0, 7);
+  model_.GetPacket(Packet::kMemoryImage)->SetAnswer({});  // arms the connection-code check with 7
+  Bytes frame(68, 0x00);
+  frame[0] = 8;  // the controller restarted
+  answers_.push_back({0x01, [frame](const Bytes&) { return AnswerFrame(0x01, frame); }});
+  ASSERT_TRUE(model_.RequestLiveFrame());
+  model_.Process();
+  port_->ProcessChannels();  // written and answered
+  ASSERT_TRUE(model_.IsConnected());
+
+  EXPECT_FALSE(model_.RequestLiveFrame());
+  EXPECT_FALSE(model_.IsConnected());
+  EXPECT_TRUE(model_.GetFastQueue()->IsEmpty());
+}
+
 TEST_F(Vexo2ModelOperationsTest, PollLiveFramesOutsideAnUploadOnlyReportsTheCycle) {
   Connect();
   EXPECT_FALSE(model_.PollLiveFrames());
