@@ -72,8 +72,9 @@ void EmulatorLoop::Flush() {
 
 void EmulatorLoop::Start() {
   if (running_.exchange(true)) return;
-  thread_ = std::thread([this] {
-    while (running_) PollOnce(kThreadPollMs);
+  const int step = controller_.IdleStepMs() > 0 ? controller_.IdleStepMs() : kThreadPollMs;
+  thread_ = std::thread([this, step] {
+    while (running_) PollOnce(step);
   });
 }
 

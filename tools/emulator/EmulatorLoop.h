@@ -25,6 +25,9 @@ class IEmulatedController {
   // Called on every pass, also when nothing arrived: room for late answers
   // and for the rest of an answer sent in pieces.
   virtual void OnIdle(Bytes& /*out*/) {}
+  // How long the loop's thread may wait for bytes between idle steps; 0: the
+  // loop's own default.
+  virtual int IdleStepMs() const { return 0; }
 };
 
 // Reads requests from the master side and writes the controller's answers.

@@ -21,6 +21,8 @@ const char kStandaloneUsage[] =
     "  --fault KIND[:VALUE]   silence, late:MS, checksum, length:DELTA, garbage,\n"
     "                         split:BYTES, drop:BYTES\n"
     "  --fault-command CODE   apply the fault only to this command (decimal or 0x..)\n"
+    "  --baud N               pace the line like a real one: N baud, 10 bits a byte\n"
+    "  --one-wire             with --baud: do not hear what arrives while sending\n"
     "  --help                 show this text\n";
 
 namespace {
@@ -110,12 +112,17 @@ StandaloneOptions ParseStandaloneOptions(const std::vector<std::string>& args) {
           static_cast<std::size_t>(ParseNumber(value(), "the answer length", 5, 3000));
     } else if (arg == "--fault") {
       options.fault = ParseFault(value());
+    } else if (arg == "--baud") {
+      options.baud = static_cast<std::uint32_t>(ParseNumber(value(), "the baud rate", 300, 1000000));
+    } else if (arg == "--one-wire") {
+      options.one_wire = true;
     } else if (arg == "--fault-command") {
       fault_command = static_cast<std::uint8_t>(ParseNumber(value(), "the command", 0, 255));
     } else {
       throw std::invalid_argument("unknown option \"" + arg + "\"");
     }
   }
+  if (options.one_wire && options.baud == 0) throw std::invalid_argument("--one-wire needs --baud");
   if (!firmware_given) options.script.firmware_major = static_cast<std::uint8_t>(options.script.generation);
   if (fault_command) options.fault.command = fault_command;
   return options;
@@ -149,6 +156,10 @@ std::string DescribeStandalone(const StandaloneOptions& options) {
       break;
   }
   if (script.probe_answer == ProbeAnswer::kOnce) text += ", answering the probe once";
+  if (options.baud != 0) {
+    text += ", line paced at " + std::to_string(options.baud) + " baud";
+    if (options.one_wire) text += " on one wire";
+  }
   if (options.fault.kind != FaultKind::kNone) {
     text += std::string(", fault: ") + FaultKindName(options.fault.kind);
     if (options.fault.command) text += " on command " + std::to_string(*options.fault.command);

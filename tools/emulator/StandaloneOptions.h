@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,11 @@ namespace emulator {
 struct StandaloneOptions {
   RecognitionScript script;  // what sits on the line; a generation-2 controller by default
   Fault fault;
+  // The line's speed: what the device sends leaves at this baud rate, ten
+  // bits a byte (0: at once, as the pseudo-terminal carries it).
+  std::uint32_t baud = 0;
+  // With a baud rate: the device does not hear what arrives while it sends.
+  bool one_wire = false;
   bool help = false;
 };
 

@@ -7,11 +7,13 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "emulator/EmulatorLoop.h"
+#include "emulator/PacedLine.h"
 #include "emulator/PseudoTerminal.h"
 #include "emulator/StandaloneOptions.h"
 
@@ -40,7 +42,13 @@ int main(int argc, char** argv) {
   try {
     const auto device = emulator::MakeStandaloneDevice(options);
     emulator::PseudoTerminal terminal;
-    emulator::EmulatorLoop loop(terminal, *device);
+    std::unique_ptr<emulator::PacedLine> paced;
+    if (options.baud != 0) {
+      paced = std::make_unique<emulator::PacedLine>(
+          *device, options.baud, options.one_wire ? emulator::LineDuplex::kOneWire : emulator::LineDuplex::kFull);
+    }
+    emulator::IEmulatedController& line = paced ? static_cast<emulator::IEmulatedController&>(*paced) : *device;
+    emulator::EmulatorLoop loop(terminal, line);
     loop.Start();
     std::cout << terminal.slave_path() << std::endl;
     std::cerr << "vexo-emulator: " << emulator::DescribeStandalone(options) << "; serial side " << terminal.slave_path()

@@ -50,7 +50,18 @@ constexpr std::size_t kResyncMinimumInput = 3;
 constexpr int kMaxResyncBytes = 10;
 constexpr Tick kGiveUpPauseMs = 1000;
 
-constexpr auto kWorkerSleep = std::chrono::milliseconds(1);
+// The worker's pass rate. A pass runs every millisecond while a channel
+// awaits the first byte of its answer or stray bytes are being dropped (one
+// per pass), so that an answer's start is seen, and its end deadline set,
+// within a millisecond of its arrival. Otherwise the worker sleeps until the
+// next thing that can happen (a deadline, the end of a send pause, the time
+// the rest of an answer takes on the line) or until a channel is started or
+// released, but at most kMaxWorkerWaitMs: stray input is read soon enough,
+// and a clock that is not the steady one (a test's) is looked at again.
+constexpr Tick kMinWorkerWaitMs = 1;
+constexpr double kDataBitsPerByte = 8;
+constexpr double kLineBitsPerByte = 10;
+constexpr Tick kMaxWorkerWaitMs = 50;
 
 // A time allowance in whole milliseconds: truncated, and kept below 2^31 so
 // that deadlines compare correctly across the 32-bit wrap.
@@ -210,6 +221,7 @@ void TVirtualVexoCommPort::StartWorker() {
 void TVirtualVexoCommPort::StopWorker() {
   // Never called with the lock held: the worker needs it to finish its pass.
   stopRequested_ = true;
+  WakeWorker();
   if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
 }
 
@@ -235,16 +247,95 @@ void TVirtualVexoCommPort::Execute() {
       ShowDriverError();
     }
     if (stopRequested_) break;
-    std::this_thread::sleep_for(kWorkerSleep);
+    Tick waitMs = kMinWorkerWaitMs;
+    try {
+      waitMs = NextPassInMs();
+    } catch (const std::exception& error) {
+      SetLastError(error.what());
+      ShowDriverError();
+    } catch (...) {
+      ClearLastError();
+      ShowDriverError();
+    }
+    std::unique_lock<std::mutex> wake(wakeMutex_);
+    wakeCondition_.wait_for(wake, std::chrono::milliseconds(waitMs),
+                            [this] { return wakeRequested_ || stopRequested_.load(); });
+    wakeRequested_ = false;
   }
   workerRunning_ = false;
+}
+
+void TVirtualVexoCommPort::WakeWorker() {
+  {
+    std::lock_guard<std::mutex> wake(wakeMutex_);
+    wakeRequested_ = true;
+  }
+  wakeCondition_.notify_one();
+}
+
+Tick TVirtualVexoCommPort::NextPassInMs() {
+  Guard guard(*lock_);
+  if (driverFailed_) return kMaxWorkerWaitMs;
+  const Tick now = platform::GetTickCount();
+  Tick wait = kMaxWorkerWaitMs;
+  bool bounded = false;
+  // Until `tick` has passed (the first tick after it).
+  const auto until = [&](Tick tick) {
+    const Tick ms = IsAfter(now, tick) ? 0 : tick + 1 - now;
+    wait = bounded ? std::min(wait, ms) : ms;
+    bounded = true;
+  };
+
+  bool pending = false;
+  for (const TVirtualVexoCommPortSocket* channel : channels_) pending = pending || channel->writePending_;
+  if (pending && !sendHold_) return kMinWorkerWaitMs;
+  if ((pending || givingUp_) && sendHold_) until(nextSendTime_);
+
+  // A byte takes ten bit times on the line (start, 8 data bits, stop).
+  const double lineBytesPerMs = EffectiveByteRate() * 0.001 * kDataBitsPerByte / kLineBitsPerByte;
+  const TVirtualVexoCommPortSocket* receiver = nullptr;
+  Tick firstByteDue = now;  // the earliest a byte of an awaited answer can be in
+  bool firstByteDueSet = false;
+  for (const TVirtualVexoCommPortSocket* channel : waitingChannels_) {
+    if (!channel->answer_.empty()) {
+      if (!receiver) receiver = channel;
+      until(channel->answerEndDeadline_);
+      continue;
+    }
+    until(channel->answerStartDeadline_);
+    // No answer before its request has crossed the line, and its own first
+    // byte after it.
+    const Tick due = channel->writtenAt_ + ToTicks((channel->request_.size() + 1) / lineBytesPerMs);
+    if (!firstByteDueSet || platform::HasDeadlinePassed(firstByteDue, due)) firstByteDue = due;
+    firstByteDueSet = true;
+  }
+  if (!waitingChannels_.empty()) {
+    // Dropping stray bytes, one a pass; or a byte of an answer is due.
+    if (!inputBuffer_.empty() || !openMark_) return kMinWorkerWaitMs;
+    if (!receiver) {
+      if (platform::HasDeadlinePassed(now, firstByteDue)) return kMinWorkerWaitMs;
+      until(firstByteDue - 1);
+    } else {
+      // The rest of the answer under way cannot be in before the line has
+      // carried it; what the device already holds is read at once.
+      const std::size_t have = receiver->answer_.size();
+      const std::size_t missing = receiver->expectedLength_ > have ? receiver->expectedLength_ - have : 0;
+      const std::size_t available = missing == 0 ? 0 : GetBytesAvailable();
+      if (driverFailed_ || available >= missing) return kMinWorkerWaitMs;
+      until(now + ToTicks(std::ceil((missing - available) / lineBytesPerMs)) - 1);
+    }
+  }
+  if (!bounded && pending) return kMinWorkerWaitMs;
+  return std::clamp(wait, kMinWorkerWaitMs, kMaxWorkerWaitMs);
 }
 
 void TVirtualVexoCommPort::ProcessChannels() {
   Guard guard(*lock_);
   if (driverFailed_) return;
   const Tick now = platform::GetTickCount();
-  if (MaySendAt(now) && !SendPendingRequests(now)) return;
+  const bool maySend = MaySendAt(now);
+  if (maySend && givingUp_ && !EndGiveUpPause()) return;
+  if (maySend && !SendPendingRequests(now)) return;
   if (!ReadInput()) return;
   if (waitingChannels_.empty()) return;
 
@@ -299,6 +390,7 @@ bool TVirtualVexoCommPort::SendPendingRequests(Tick now) {
       HoldSendingUntil(t);
     } else {
       waitingChannels_.push_back(channel);
+      channel->writtenAt_ = t;
       const double bytesPerMs = EffectiveByteRate() * 0.001;
       channel->answerStartDeadline_ =
           t + ToTicks(channel->extraAnswerTime_ + kRequestLineFactor * length / bytesPerMs + answerTimeout_);
@@ -373,6 +465,26 @@ void TVirtualVexoCommPort::Resynchronise() {
   for (TVirtualVexoCommPortSocket* channel : waitingChannels_) channel->EndTransfer(true);
   waitingChannels_.clear();
   inputBuffer_.clear();
+  givingUp_ = true;
+}
+
+bool TVirtualVexoCommPort::EndGiveUpPause() {
+  givingUp_ = false;
+  // The count starts afresh: left at its limit, every later stray byte would
+  // give up again at once and a working link would be lost to stale input.
+  resyncCount_ = 0;
+  // Nothing could wait for what arrived while the line was let go quiet (the
+  // rest of an answer cut off by the garbage, stale answers): it is dropped
+  // with the pause, or the first exchange after it would spend the fresh
+  // count on it and give up again. A channel that only listens (nothing to
+  // write) may already have its answer among those bytes; then they stay.
+  for (const TVirtualVexoCommPortSocket* channel : channels_) {
+    const bool awaitsAnswer = channel->expectedLength_ != 0 || !channel->answerPrefix_.empty();
+    if (channel->writePending_ && channel->request_.empty() && awaitsAnswer) return true;
+  }
+  if (!ReadInput()) return false;
+  inputBuffer_.clear();
+  return true;
 }
 
 void TVirtualVexoCommPort::Deliver(TVirtualVexoCommPortSocket* receiver) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <boost/shared_ptr.hpp>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -60,7 +61,9 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
 
   // One pass of the worker: send phase, read phase, answer matching,
   // resynchronisation, delivery and deadlines. The worker runs it every
-  // millisecond; tests drive it directly.
+  // millisecond while an answer's first byte is due, otherwise when the next
+  // deadline, send time or rest of an answer is due or a channel starts;
+  // tests drive it directly.
   virtual void ProcessChannels();
   // Takes a channel off the channel list and every entry of it off the
   // waiting list (a channel's destructor calls it).
@@ -134,11 +137,22 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
   friend class TVirtualVexoCommPortSocket;
 
   void Execute();
+  // How long the worker may sleep after a pass: a millisecond while an
+  // answer's first byte is due or stray bytes are dropped, otherwise until
+  // the next deadline, send time or end of an answer on the line, at most
+  // 50 ms.
+  platform::Tick NextPassInMs();
+  // Ends the worker's sleep: a channel was started or released.
+  void WakeWorker();
   // Each returns false when a device call ended the port (driver failure).
   bool SendPendingRequests(platform::Tick now);
   bool ReadInput();
   TVirtualVexoCommPortSocket* FindReceiver();
   void Resynchronise();
+  // The give-up pause has passed: the resynchronisation count starts afresh
+  // and the input of the pause is dropped. False when a device call ended
+  // the port.
+  bool EndGiveUpPause();
   void Deliver(TVirtualVexoCommPortSocket* receiver);
   void FailOverdueChannels();
   void FailAllChannels();
@@ -166,11 +180,17 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
   std::vector<std::uint8_t> inputBuffer_;
   std::vector<TVirtualVexoCommPortSocket*> waitingChannels_;
   int resyncCount_ = 0;
+  // The port gave up on unmatched input and lets the line go quiet until the
+  // next send time.
+  bool givingUp_ = false;
   std::optional<std::string> lastError_;
   bool driverFailed_ = false;
   boost::shared_ptr<vexo::IPortErrorSink> errorSink_;
 
   std::thread worker_;
+  std::mutex wakeMutex_;
+  std::condition_variable wakeCondition_;
+  bool wakeRequested_ = false;
   std::atomic<bool> stopRequested_{false};
   std::atomic<bool> workerRunning_{false};
 };

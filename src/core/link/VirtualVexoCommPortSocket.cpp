@@ -84,6 +84,7 @@ void TVirtualVexoCommPortSocket::Start() {
   writePending_ = true;
   busy_ = true;
   answer_.clear();
+  port_->WakeWorker();  // written in the worker's next pass, not after its sleep
   // failed_ keeps the previous transfer's outcome until this one ends.
 }
 
@@ -93,6 +94,7 @@ void TVirtualVexoCommPortSocket::Release() {
     // The port waits for this channel's answer; let it write again at once.
     if (busy_ && port_->currentChannel_ == this) port_->HoldSendingUntil(platform::GetTickCount());
     port_->RemoveWaiting(this);
+    port_->WakeWorker();
   }
   writePending_ = false;
   busy_ = false;

@@ -71,6 +71,9 @@ class TVirtualVexoCommPortSocket final : public TAVirtualVexoCommPortSocket {
   bool writePending_ = false;
   platform::Tick answerStartDeadline_ = 0;
   platform::Tick answerEndDeadline_ = 0;
+  // When the request was written (the answer cannot begin before it has
+  // crossed the line).
+  platform::Tick writtenAt_ = 0;
   unsigned failurePause_ = kDefaultFailurePauseMs;
   unsigned successPause_ = kDefaultSuccessPauseMs;
   // Null once the port is gone; the channel then fails every Start.

@@ -5,6 +5,7 @@
 
 #include "core/link/VirtualVexoCommPort.h"
 #include "core/link/VirtualVexoCommPortSocket.h"
+#include "platform/clock/Clock.h"
 
 namespace vexo {
 
@@ -135,6 +136,12 @@ bool VersionRecognitionBase::Session::ProbeAtIdentificationBaud() {
   // A port that opened but does not report open is not probed: its channels
   // never start and read as failed.
   if (!port_->IsOpen()) return true;
+  const std::vector<TVirtualVexoCommPortSocket*> channels = StartListeners();
+  WriteProbe(kIdentificationProbe, std::size(kIdentificationProbe));
+  return WaitForAnswers(channels);
+}
+
+std::vector<TVirtualVexoCommPortSocket*> VersionRecognitionBase::Session::StartListeners() {
   SetUpListener(Channel(Listener::kBootloader), ToBytes(kBootloaderPrefix));
   SetUpListener(Channel(Listener::kImage), ToBytes(kImagePrefix));
   SetUpListener(Channel(Listener::kForeign), ToBytes(kForeignPrefix));
@@ -144,8 +151,29 @@ bool VersionRecognitionBase::Session::ProbeAtIdentificationBaud() {
   std::vector<TVirtualVexoCommPortSocket*> channels;
   for (const auto& listener : listeners_) channels.push_back(listener.get());
   port_->StartTogether(std::vector<TAVirtualVexoCommPortSocket*>(channels.begin(), channels.end()));
-  WriteProbe(kIdentificationProbe, std::size(kIdentificationProbe));
-  return WaitForAnswers(channels);
+  return channels;
+}
+
+void VersionRecognitionBase::Session::TakeUpAnswersToOtherCopies() {
+  for (int copy = 1; copy < kProbeCopies; ++copy) {
+    if (!LineCarriesBytesWithin(kProbeGapMs)) return;
+    const std::vector<TVirtualVexoCommPortSocket*> channels = StartListeners();
+    if (!WaitForAnswers(channels, /*closeOnAbort=*/false)) return;
+    bool answered = false;
+    for (const TVirtualVexoCommPortSocket* channel : channels) answered = answered || !channel->IsFailed();
+    // Bytes that no listener took are not an answer to the probe; the
+    // port's resynchronisation deals with them.
+    if (!answered) return;
+  }
+}
+
+bool VersionRecognitionBase::Session::LineCarriesBytesWithin(platform::Tick ms) {
+  const platform::Tick since = platform::GetTickCount();
+  for (;;) {
+    if (port_->GetInputSize() > 0 || port_->GetBytesAvailable() > 0) return true;
+    if (recognition_.abortRequested_ || platform::ElapsedMs(since, platform::GetTickCount()) >= ms) return false;
+    recognition_.waits_->ProcessPendingEvents();
+  }
 }
 
 bool VersionRecognitionBase::Session::TakeAnswer(Listener listener, std::size_t minimum, Bytes& answer) const {
@@ -190,7 +218,8 @@ void VersionRecognitionBase::Session::WriteProbe(const std::uint8_t* probe, std:
   }
 }
 
-bool VersionRecognitionBase::Session::WaitForAnswers(const std::vector<TVirtualVexoCommPortSocket*>& channels) {
+bool VersionRecognitionBase::Session::WaitForAnswers(const std::vector<TVirtualVexoCommPortSocket*>& channels,
+                                                     bool closeOnAbort) {
   auto anyBusy = [&channels] {
     for (const TVirtualVexoCommPortSocket* channel : channels) {
       if (channel->IsBusy()) return true;
@@ -203,7 +232,11 @@ bool VersionRecognitionBase::Session::WaitForAnswers(const std::vector<TVirtualV
   while (anyBusy()) {
     recognition_.waits_->ProcessPendingEvents();
     if (recognition_.abortRequested_) {
-      port_->Close();
+      if (closeOnAbort) {
+        port_->Close();
+      } else {
+        for (TVirtualVexoCommPortSocket* channel : channels) channel->Release();
+      }
       return false;
     }
   }

@@ -11,6 +11,7 @@
 #include "core/vexo/ModelFactory.h"
 #include "core/vexo/RecognitionWaits.h"
 #include "core/vexo/WersjaSterownika.h"
+#include "platform/clock/Clock.h"
 
 class TAVirtualVexoCommPortSocket;
 class TVirtualVexoCommPortSocket;
@@ -106,6 +107,15 @@ class VersionRecognitionBase {
     // bytes.
     bool TakeAnswer(Listener listener, std::size_t minimum, Bytes& answer) const;
     TAVirtualVexoCommPortSocket& Channel(Listener listener);
+    // Before the port is handed over with a model: a device that heard the
+    // other copies of the probe too answers them after the answer taken,
+    // back to back. The listeners take those answers up, so that none of
+    // them reaches the model's first exchanges as stray input. Whether more
+    // follow shows on the line within the pause between two copies; a device
+    // that answered once (or did not hear the copies while it sent) costs
+    // no more than that. An abort request ends this without closing the
+    // port: the outcome stands, and the callers see the request.
+    void TakeUpAnswersToOtherCopies();
     // The second attempt: the open port goes to 57600 baud (it is not
     // reopened) and a fourth channel listens while the fast probe goes out
     // three times. An abort requested before it sends leaves the port open;
@@ -114,9 +124,16 @@ class VersionRecognitionBase {
 
    private:
     void WriteProbe(const std::uint8_t* probe, std::size_t length);
+    // Sets the three listeners up for the answers to the 9600-baud probe and
+    // starts them together.
+    std::vector<TVirtualVexoCommPortSocket*> StartListeners();
     // Runs the GUI's events until no channel is busy; false when an abort
-    // request ended the wait (the port is then closed).
-    bool WaitForAnswers(const std::vector<TVirtualVexoCommPortSocket*>& channels);
+    // request ended the wait. The port is then closed, or with
+    // `closeOnAbort` false left open with the channels released.
+    bool WaitForAnswers(const std::vector<TVirtualVexoCommPortSocket*>& channels, bool closeOnAbort = true);
+    // Runs the GUI's events until bytes are on the line or `ms` have passed
+    // quietly; true when bytes came.
+    bool LineCarriesBytesWithin(platform::Tick ms);
 
     VersionRecognitionBase& recognition_;
     boost::shared_ptr<TVirtualVexoCommPort> port_;
@@ -216,6 +233,7 @@ auto VersionRecognition<Model>::Recognise(const boost::shared_ptr<TVirtualVexoCo
   // A controller in its bootloader: a model that talks to the bootloader.
   if (session.TakeAnswer(Listener::kBootloader, kMinControllerAnswer, answer)) {
     if (ModelPtr model = factory_.TakeBootloaderAnswer(answer, session.Channel(Listener::kBootloader), port)) {
+      session.TakeUpAnswersToOtherCopies();
       bootMode_ = true;
       return Keep(std::move(model));  // the port stays open for the update
     }
@@ -237,11 +255,13 @@ auto VersionRecognition<Model>::Recognise(const boost::shared_ptr<TVirtualVexoCo
     }
     if (IsBootModeVersion(lastVersion_)) {
       factory_.EnterUpdateMode(model, answer, port);
+      session.TakeUpAnswersToOtherCopies();
       bootMode_ = true;
       return Keep(std::move(model));
     }
     switch (factory_.TakeImageAnswer(model, answer, session.Channel(Listener::kImage), port)) {
       case ImageAnswer::kConnected:
+        session.TakeUpAnswersToOtherCopies();
         factory_.PollLiveFrames(model);
         recognised_ = true;
         return Keep(std::move(model));

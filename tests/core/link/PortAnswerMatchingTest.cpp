@@ -221,29 +221,86 @@ TEST_F(PortMatchingTest, TenDroppedBytesGiveUpAndFailEveryWaitingChannel) {
   EXPECT_EQ(port_.GetResyncCount(), 10);
 }
 
-TEST_F(PortMatchingTest, AfterGivingUpTheNextStrayInputGivesUpAtOnceUntilAnAnswerCompletes) {
+class PortGiveUpTest : public PortFixture {
+ protected:
+  // Gives up on 14 stray bytes while `channel` waits; returns the end of the
+  // give-up pause (the first tick at which the port may write again).
+  Tick GiveUpOnGarbage(TVirtualVexoCommPortSocket& channel) {
+    StartExchange(channel, {0x01}, {0xF0}, 2);
+    Pass();
+    port_.Feed(Bytes(14, 0x55));
+    Passes(11);
+    EXPECT_TRUE(channel.IsFailed());
+    EXPECT_EQ(port_.GetResyncCount(), 10);
+    EXPECT_EQ(port_.GetNextSendTime(), Now() + 500 + 1000);
+    return port_.GetNextSendTime() + 1;
+  }
+};
+
+// Left at 10 after a give-up, the count would make every later stray byte
+// give up again at once, and stale input would cost a working link. Once the
+// pause has passed the count starts afresh.
+TEST_F(PortGiveUpTest, AfterTheGiveUpPauseTheResyncCountStartsAfresh) {
   Channel channel = NewChannel();
-  StartExchange(*channel, {0x01}, {0xF0}, 2);
-  Pass();
-  port_.Feed(Bytes(14, 0x55));
-  Passes(11);
-  ASSERT_TRUE(channel->IsFailed());
+  const Tick pauseEnd = GiveUpOnGarbage(*channel);
 
-  clock_.Advance(1501);
-  StartExchange(*channel, {0x01}, {0xF0}, 2);
+  PassAt(pauseEnd - 1);
+  EXPECT_EQ(port_.GetResyncCount(), 10) << "still in the pause";
+  StartExchange(*channel, {0x01}, {0xF0}, 4);
+  PassAt(pauseEnd);
+  EXPECT_EQ(port_.GetResyncCount(), 0);
+  port_.Feed(Concat(Bytes(5, 0x55), {0xF0, 0x01, 0x02, 0x03}));
+  Passes(5);
+  EXPECT_TRUE(channel->IsBusy()) << "stray bytes are dropped one per pass again";
+  EXPECT_EQ(port_.GetResyncCount(), 5);
   Pass();
-  port_.Feed(Bytes(4, 0x55));
-  Pass();
-  EXPECT_TRUE(channel->IsFailed());
   EXPECT_FALSE(channel->IsBusy());
+  EXPECT_FALSE(channel->IsFailed());
+  EXPECT_EQ(channel->GetAnswer(), (Bytes{0xF0, 0x01, 0x02, 0x03}));
+  EXPECT_EQ(port_.GetResyncCount(), 0);
+}
 
-  // A completed answer resets the count.
-  clock_.Advance(1501);
-  StartExchange(*channel, {0x01}, {0xF0}, 2);
+// While the port lets the line go quiet nothing can wait for what arrives
+// (the rest of an answer the garbage cut into, stale answers): it goes with
+// the pause, so the first exchange after it is not lost to it.
+TEST_F(PortGiveUpTest, WhatArrivesDuringTheGiveUpPauseIsDroppedWhenItEnds) {
+  Channel channel = NewChannel();
+  const Tick pauseEnd = GiveUpOnGarbage(*channel);
+
+  clock_.Set(pauseEnd - 700);
+  port_.Feed(Concat(Bytes(30, 0x55), {0xF0, 0x01}));
   Pass();
-  port_.Feed({0xF0, 0x00});
+  EXPECT_EQ(port_.GetInputSize(), 32u) << "read, but nobody waits";
+  port_.Feed(Bytes(20, 0x66));  // still in the device when the pause ends
+  StartExchange(*channel, {0x01}, {0xF0}, 2);
+  PassAt(pauseEnd);
+  EXPECT_EQ(port_.GetInputSize(), 0u);
+  EXPECT_EQ(port_.Written(), (Bytes{0x01, 0x01}));
+
+  port_.Feed({0xF0, 0x02});
   Pass();
   EXPECT_FALSE(channel->IsFailed());
+  EXPECT_EQ(channel->GetAnswer(), (Bytes{0xF0, 0x02}));
+}
+
+// A channel that only listens (the version recognition writes its probe
+// straight to the line) may have its answer among the bytes that arrived
+// during the pause: they stay for it.
+TEST_F(PortGiveUpTest, APendingListenerKeepsTheInputOfTheGiveUpPause) {
+  Channel channel = NewChannel();
+  const Tick pauseEnd = GiveUpOnGarbage(*channel);
+
+  Channel listener = NewChannel();
+  listener->SetAnswerPrefix({0xAB});
+  listener->SetExpectedLength(3);
+  listener->Start();
+  port_.Feed({0xAB, 0x00, 0x00});
+  PassAt(pauseEnd - 1);
+  PassAt(pauseEnd);
+  Pass();
+  EXPECT_FALSE(listener->IsBusy());
+  EXPECT_FALSE(listener->IsFailed());
+  EXPECT_EQ(listener->GetAnswer(), (Bytes{0xAB, 0x00, 0x00}));
   EXPECT_EQ(port_.GetResyncCount(), 0);
 }
 

@@ -77,8 +77,8 @@ class TVexo_v2 : public TVirtualVexoBase, public vexo::IProtocol2Model {
   // image arrived and was placed; false at once without a usable link.
   bool ReadMemoryImage() override;
   // Asks for one live frame on the fast queue while the main queue is idle,
-  // no firmware upload runs and the model is connected; true when it was
-  // sent.
+  // no firmware upload runs, the model is connected and the previous live
+  // frame is neither pending nor in flight; true when it was sent.
   bool RequestLiveFrame() override;
   // Has the controller restore its factory settings and reads them back
   // (command 38 is answered with the whole image). False while the

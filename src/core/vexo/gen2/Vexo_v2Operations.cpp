@@ -120,7 +120,31 @@ bool TVexo_v2::ReadMemoryImage() {
 
 bool TVexo_v2::RequestLiveFrame() {
   if (main_queue_->IsWorking() || IsFirmwareUploadRunning() || !IsConnected()) return false;
-  GetPacket(Packet::kLiveFrameFast)->Send();
+  TVXTransmissionCombinedPacket_v2& request = *GetPacket(Packet::kLiveFrameFast);
+  // One live frame at a time. While the port holds its sending back (after
+  // a failure, or giving up on stray input) the last request stays pending;
+  // asking again on every refresh would start it on one fast channel after
+  // another, and when the port writes again the stacked requests would all
+  // go out together, their answers unable to arrive within their deadlines
+  // on a slow line. An answer that has arrived but is not yet taken by the
+  // pump is no longer in flight.
+  if (fast_queue_->ContainsPacket(&request)) return false;
+  for (const auto& channel : fast_channels_) {
+    if (channel->IsInTransfer()) return false;
+  }
+  // The previous frame has arrived but the pump has not taken it yet (it
+  // takes one finished transfer per pass and only then starts the next):
+  // taken now, it frees its channel, and the new request goes out in this
+  // tick instead of the next. Otherwise the exchange, ending a tick later,
+  // would still be in flight at the next refresh, and every other refresh
+  // would pass without a frame.
+  if (fast_queue_->IsBusy()) {
+    fast_queue_->Process();
+    // The frame taken may have shown a changed connection code: the logic
+    // then disconnected the model.
+    if (!IsConnected()) return false;
+  }
+  request.Send();
   return true;
 }
 

@@ -193,6 +193,75 @@ TEST_F(Vexo2ModelOperationsTest, LiveFrameIsAskedOnlyOnAnIdleConnectedLink) {
   EXPECT_TRUE(model_.GetFastQueue()->ContainsPacket(model_.GetPacket(Packet::kLiveFrameFast)));
 }
 
+// While the port holds its sending back, the last live-frame request stays
+// pending; asking again on every refresh would stack requests on one fast
+// channel after another, all written together when the port sends again.
+TEST_F(Vexo2ModelOperationsTest, NoNewLiveFrameWhileThePreviousIsPendingOrInFlight) {
+  Connect();
+  answers_.push_back({0x01, [](const Bytes&) { return Bytes{}; }});  // answered by the test below
+  const auto liveFrameRequests = [this] {
+    int count = 0;
+    for (const Bytes& write : port_->Writes()) count += write == Bytes{0xF0, 0x01, 0x01, 0xF2};
+    return count;
+  };
+
+  ASSERT_TRUE(model_.RequestLiveFrame());
+  EXPECT_FALSE(model_.RequestLiveFrame()) << "queued";
+  model_.Process();
+  EXPECT_FALSE(model_.RequestLiveFrame()) << "started, not yet written";
+  port_->ProcessChannels();
+  ASSERT_EQ(liveFrameRequests(), 1);
+  EXPECT_FALSE(model_.RequestLiveFrame()) << "awaiting its answer";
+  for (int refresh = 0; refresh < 14; ++refresh) {  // refreshes of 100 ms while the answer is late
+    clock_.Advance(100);
+    EXPECT_FALSE(model_.RequestLiveFrame());
+    model_.Process();
+  }
+  EXPECT_EQ(liveFrameRequests(), 1);
+
+  // The answer arrives; once the settings traffic the logic queued meanwhile
+  // is through, the next frame is asked and goes out.
+  port_->Feed(AnswerFrame(0x01, Bytes(68, 0x00)));
+  for (int tick = 0; tick < 100 && (tick == 0 || model_.GetMainQueue()->IsWorking()); ++tick) {
+    port_->ProcessChannels();
+    model_.Process();
+    clock_.Advance(20);
+  }
+  EXPECT_TRUE(model_.IsConnected());
+  EXPECT_TRUE(model_.RequestLiveFrame());
+  model_.Process();
+  clock_.Advance(100);  // past the pause after the last answer
+  port_->ProcessChannels();
+  EXPECT_EQ(liveFrameRequests(), 2);
+}
+
+// The next request takes the finished frame first; when that frame shows a
+// changed connection code the logic disconnects the model, and nothing more
+// is asked.
+TEST_F(Vexo2ModelOperationsTest, AFinishedFrameWithAChangedConnectionCodeEndsTheRequest) {
+  Connect();
+  // The connection's own traffic on the main queue goes through first.
+  for (int tick = 0; tick < 100 && (tick == 0 || model_.GetMainQueue()->IsWorking()); ++tick) {
+    port_->ProcessChannels();
+    model_.Process();
+    clock_.Advance(20);
+  }
+  clock_.Advance(100);
+  model_.GetParamAs<TVirtualVexoHardParameter>(21)->PutReceivedByte(0, 7);
+  model_.GetPacket(Packet::kMemoryImage)->SetAnswer({});  // arms the connection-code check with 7
+  Bytes frame(68, 0x00);
+  frame[0] = 8;  // the controller restarted
+  answers_.push_back({0x01, [frame](const Bytes&) { return AnswerFrame(0x01, frame); }});
+  ASSERT_TRUE(model_.RequestLiveFrame());
+  model_.Process();
+  port_->ProcessChannels();  // written and answered
+  ASSERT_TRUE(model_.IsConnected());
+
+  EXPECT_FALSE(model_.RequestLiveFrame());
+  EXPECT_FALSE(model_.IsConnected());
+  EXPECT_TRUE(model_.GetFastQueue()->IsEmpty());
+}
+
 TEST_F(Vexo2ModelOperationsTest, PollLiveFramesOutsideAnUploadOnlyReportsTheCycle) {
   Connect();
   EXPECT_FALSE(model_.PollLiveFrames());
