@@ -14,6 +14,9 @@ class ManualClock final : public platform::IClock {
   explicit ManualClock(platform::Tick start = 0) : now_(start) {}
   platform::Tick NowMs() const override { return now_.load(); }
   void Sleep(platform::Tick ms) const override { now_.fetch_add(ms); }
+  // The test may move the clock at any moment, so a waiting thread looks
+  // again after a real millisecond.
+  platform::Tick RealWaitMs(platform::Tick ms) const override { return ms < 1 ? ms : 1; }
   void Set(platform::Tick now) { now_.store(now); }
   void Advance(platform::Tick ms) { now_.fetch_add(ms); }
 

@@ -258,6 +258,9 @@ void TVirtualVexoCommPort::Execute() {
       ShowDriverError();
     }
     std::unique_lock<std::mutex> wake(wakeMutex_);
+    // The wait is in the process clock's time; under a simulated clock that
+    // time may pass faster than real time.
+    waitMs = platform::GetClock().RealWaitMs(waitMs);
     wakeCondition_.wait_for(wake, std::chrono::milliseconds(waitMs),
                             [this] { return wakeRequested_ || stopRequested_.load(); });
     wakeRequested_ = false;

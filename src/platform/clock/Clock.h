@@ -15,6 +15,10 @@ class IClock {
   virtual Tick NowMs() const = 0;
   // Blocks the calling thread for `ms` milliseconds of this clock.
   virtual void Sleep(Tick ms) const = 0;
+  // How long, in real milliseconds, a thread that waits for `ms` of this
+  // clock (while something else may move the clock on) should block before
+  // it looks at the clock again. A real clock: the whole wait.
+  virtual Tick RealWaitMs(Tick ms) const { return ms; }
 };
 
 // The production clock: milliseconds of the monotonic clock.
