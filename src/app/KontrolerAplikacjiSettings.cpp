@@ -69,7 +69,8 @@ void TKontrolerAplikacji::LoadSettingsFile(std::string name) {
   settings_reload_ = 1;
   if (model->IsConnected()) {
     queueModel();
-    if (!AskKey("90_V3")) return;
+    // The model may have gone while the question was open (a lost link).
+    if (!AskKey("90_V3") || current_model_ != model) return;
     logic->AllowTypeMismatchOnce();
   } else {
     logic->ApplyIdentity(identity.data());
