@@ -134,6 +134,18 @@ class TKontrolerAplikacji {
   void LoadProgramSettings();
   std::string GetSettingsFolder();
 
+  // Loads a settings file into the current controller. A file of another
+  // controller type is offered once more: while connected after the
+  // installer agrees, without a controller after taking the file's
+  // description. Every refusal is shown and leaves the model as it was.
+  void LoadSettingsFile(std::string name);
+  // Saves the current controller's settings, read afresh from a connected
+  // controller. False, with the message shown and no file written, when
+  // the controller could not be read or the file not written.
+  bool SaveSettingsFile(std::string name);
+  // Asks, then has the controller return to its factory settings.
+  void RestoreFactorySettings();
+
   std::string GetFileVersion() const;
   std::string GetFileDescription() const;
   // Major and minor from the file version; the newest supported major and 0
@@ -202,6 +214,9 @@ class TKontrolerAplikacji {
 
   // A message of the dialog box: the key's text with the queued arguments.
   void ShowKey(std::uint8_t type, const std::string& key);
+  // A question of the dialog box with Yes and No; true on Yes (never
+  // without a dialog box).
+  bool AskKey(const std::string& key);
   // A box outside the dialog box (an error with an OK button).
   void ShowError(const std::string& text);
   void ProcessPendingEvents();
@@ -219,6 +234,8 @@ class TKontrolerAplikacji {
   boost::shared_ptr<TVexo_v2> bound_model_;
   std::string language_file_;
   std::uint8_t remembered_refresh_ = 1;
+  // Set while LoadSettingsFile runs again after a type mismatch.
+  std::uint8_t settings_reload_ = 0;
   std::unique_ptr<vexo::ITimer> keep_awake_timer_;
   boost::shared_ptr<TPortAutoSearch> port_search_;
   std::string searched_port_name_;
