@@ -340,23 +340,15 @@ void TVirtualVexoCommPort::ProcessChannels() {
   if (maySend && givingUp_ && !EndGiveUpPause()) return;
   if (maySend && !SendPendingRequests(now)) return;
   if (!ReadInput()) return;
-  if (!waitingChannels_.empty()) {
-    TVirtualVexoCommPortSocket* receiver = FindReceiver();
-    if (!receiver) {
-      Resynchronise();
-    } else if (!inputBuffer_.empty()) {
-      Deliver(receiver);
-    }
-    FailOverdueChannels();
+  if (waitingChannels_.empty()) return;
+
+  TVirtualVexoCommPortSocket* receiver = FindReceiver();
+  if (!receiver) {
+    Resynchronise();
+  } else if (!inputBuffer_.empty()) {
+    Deliver(receiver);
   }
-  // Bytes that come while no exchange is under way belong to none (further
-  // copies of an answer, an answer after its deadline): kept, they would be
-  // taken as the start of the next exchange's answer. A channel still to be
-  // written may await an answer to a request written straight to the line.
-  const bool exchangePending =
-      std::any_of(channels_.begin(), channels_.end(),
-                  [](const TVirtualVexoCommPortSocket* channel) { return channel->writePending_; });
-  if (waitingChannels_.empty() && !exchangePending) inputBuffer_.clear();
+  FailOverdueChannels();
 }
 
 bool TVirtualVexoCommPort::SendPendingRequests(Tick now) {
