@@ -63,7 +63,8 @@ class ObdRig : public ::testing::Test {
   TKontrolerVexo_v4& logic() { return *model_->GetKontroler4(); }
 
   // Runs the program for up to `ms` milliseconds, or until `stop` holds
-  // (checked every millisecond); live frames every 100 ms when asked for.
+  // (checked every millisecond); a live frame is asked for every 100 ms, as
+  // the program does.
   void Run(
       int ms, const std::function<bool()>& stop = [] { return false; }) {
     for (int i = 0; i < ms && !stop(); ++i) {
@@ -114,7 +115,7 @@ class ObdRig : public ::testing::Test {
   boost::shared_ptr<protocol2_test::EmulatedPort> port_ = boost::make_shared<protocol2_test::EmulatedPort>(controller_);
   std::unique_ptr<TVexo_v4> model_;
   long elapsed_ = 0;
-  bool live_frames_ = false;
+  bool live_frames_ = true;
 };
 
 // Counts the firings of an event.
