@@ -186,6 +186,39 @@ TEST_F(ObdCodesTest, ValuesAreReadFromTheFirstFrameWithPids) {
   EXPECT_EQ(table[1][0]->GetValueText(), "50");
 }
 
+// Bits are taken most significant first; the bitmap PIDs get no record.
+TEST_F(ObdCodesTest, BitmapBitsNameThePids) {
+  ObdAdapter::FreezeFrame frame;
+  frame.pids[0x00] = {0x80, 0x00, 0x00, 0x03};
+  frame.pids[0x20] = {0x00, 0x00, 0x00, 0x01};
+  frame.pids[0x40] = {0x40, 0x00, 0x00, 0x00};
+  controller_.ConfigureAdapter([&](ObdAdapter& adapter) { adapter.freeze_frames = {frame}; });
+  Fired finished(logic().EventFreezeFrame);
+  logic().ReadFreezeFrame();
+  RunUntil([&] { return finished.count == 1; });
+  EXPECT_TRUE(logic().IsFreezeFrameOk());
+  // The bitmaps of 0x00, 0x20 and 0x40, the next frame (no data), then the
+  // values of 0x01, 0x1F and 0x42.
+  EXPECT_EQ(FreezeFrameRequests(AdapterRequests()), "00 00 20 00 40 00 00 01 01 00 1F 00 42 00");
+  std::vector<int> numbers;
+  for (const auto& pid : logic().GetFreezeFramePids()[0]) numbers.push_back(pid->GetNumber());
+  EXPECT_EQ(numbers, (std::vector<int>{0x01, 0x1F, 0x42}));
+}
+
+// A second read while one runs would drop the packets still in flight.
+TEST_F(ObdCodesTest, ReadWhileReadingIsIgnored) {
+  controller_.ConfigureAdapter([](ObdAdapter& adapter) { adapter.freeze_frames = {StoredFrame(), EmptyFrame()}; });
+  Fired finished(logic().EventFreezeFrame);
+  logic().ReadFreezeFrame();
+  RunUntil([&] { return controller_.CountAdapterRequests(49) == 2; });
+  logic().ReadFreezeFrame();
+  RunUntil([&] { return finished.count == 1; });
+  Run(1000);
+  EXPECT_TRUE(logic().IsFreezeFrameOk());
+  EXPECT_EQ(Sequence(), "64/1 125 49 49 49 49 49 49 49 49 64/0");
+  EXPECT_EQ(logic().GetFreezeFramePids()[0].size(), 5u);
+}
+
 TEST_F(ObdCodesTest, AbortDuringTheValuesEndsTheReadFailed) {
   controller_.ConfigureAdapter([](ObdAdapter& adapter) { adapter.freeze_frames = {StoredFrame(), EmptyFrame()}; });
   Fired finished(logic().EventFreezeFrame);
