@@ -209,10 +209,11 @@ void TKontrolerVexo_v4::StartAdapterFirmwareUpdate(std::vector<std::uint8_t> ima
   update_started_ = true;
   transfer_running_ = false;
 
+  // Listening first: a queue that completes at once reports inside Start.
   TOrganised1WireTransmission& start = *model4_->GetUpdateStartSequencer();
-  start.Start();
   start.OnSucceeded.AddEvent(this, &TKontrolerVexo_v4::OnAdapterUpdateReady);
   start.OnFailed.AddEvent(this, &TKontrolerVexo_v4::ResetFirmwareUpdate);
+  start.Start();
 }
 
 void TKontrolerVexo_v4::OnAdapterUpdateReady() {

@@ -206,6 +206,20 @@ TEST_F(ObdUpdateTest, AbortStopsTheTransfer) {
   EXPECT_EQ(AdapterRequests().back().flag, 0);
 }
 
+TEST_F(ObdUpdateTest, AbortWhileTheUpdateIsAskedFor) {
+  logic().StartAdapterFirmwareUpdate(Image(1));
+  RunUntil([&] { return controller_.CountAdapterRequests(126) == 1; });
+  logic().AbortFirmwareUpdate();
+  EXPECT_TRUE(Idle());
+  EXPECT_FALSE(logic().GetFirmwareUpdateResult());
+  Run(5000);
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(SegmentsArrived(), 0u);
+  EXPECT_EQ(controller_.CountAdapterRequests(127), 0);
+  EXPECT_EQ(AdapterRequests().back().sub, 64);
+  EXPECT_EQ(AdapterRequests().back().flag, 0);
+}
+
 TEST_F(ObdUpdateTest, SearchFindsTheAdapterAndReadsItsIdentity) {
   controller_.SetLiveFrameByte(1, 0x01);  // ignition on
   controller_.SetAdapterIdentity({3, 7, 2});
