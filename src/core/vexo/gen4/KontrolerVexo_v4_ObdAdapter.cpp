@@ -1,5 +1,7 @@
 // The generation-4 logic's OBD adapter search and the transfer of a new
 // firmware image into the adapter over the controller's 1-Wire line.
+#include "core/vexo/gen4/KontrolerVexo_v4.h"
+
 #include <stdexcept>
 
 #include "core/link/AVirtualVexoCommPort.h"
@@ -8,7 +10,6 @@
 #include "core/params/AVirtualVexoParams.h"
 #include "core/vexo/gen2/LogicParams.h"
 #include "core/vexo/gen2/Packets.h"
-#include "core/vexo/gen4/KontrolerVexo_v4.h"
 #include "core/vexo/gen4/Vexo_v4.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/protocol2/VirtualVexoTransmissionQueue_v2.h"

@@ -1,6 +1,8 @@
 // The generation-4 logic's OBD trouble codes (read and cleared through the
 // adapter) and the freeze frames of the stored codes: which PIDs each frame
 // supports, then the value of every supported PID.
+#include "core/vexo/gen4/KontrolerVexo_v4.h"
+
 #include <algorithm>
 
 #include "core/obd/OBD_PID.h"
@@ -8,7 +10,6 @@
 #include "core/obd/VXAdapterOBDPacketPobierzRamkeZamrozona.h"
 #include "core/obd/VXAdapterOBDPacketPobierzUsterki.h"
 #include "core/vexo/gen2/Packets.h"
-#include "core/vexo/gen4/KontrolerVexo_v4.h"
 #include "core/vexo/gen4/Vexo_v4.h"
 #include "core/vexo/protocol2/VirtualVexoTransmissionQueue_v2.h"
 
