@@ -205,6 +205,31 @@ TEST_F(ObdCodesTest, BitmapBitsNameThePids) {
   EXPECT_EQ(numbers, (std::vector<int>{0x01, 0x1F, 0x42}));
 }
 
+// Frames are scanned up to number 49, however many the adapter has.
+TEST_F(ObdCodesTest, ScanEndsAtTheFiftiethFrame) {
+  ObdAdapter::FreezeFrame frame;
+  frame.pids[0x00] = {0x08, 0x00, 0x00, 0x00};
+  frame.pids[0x05] = {0x50};
+  controller_.ConfigureAdapter([&](ObdAdapter& adapter) { adapter.freeze_frames.assign(51, frame); });
+  Fired finished(logic().EventFreezeFrame);
+  logic().ReadFreezeFrame();
+  RunUntil([&] { return finished.count == 1; });
+  EXPECT_TRUE(logic().IsFreezeFrameOk());
+  std::vector<int> scanned;
+  std::vector<int> valued;
+  for (const auto& request : AdapterRequests()) {
+    if (request.sub != 49) continue;
+    (request.data[0] == 0x00 ? scanned : valued).push_back(request.data[1]);
+  }
+  ASSERT_EQ(scanned.size(), 50u);
+  EXPECT_EQ(scanned.back(), 49);
+  ASSERT_EQ(valued.size(), 50u);
+  EXPECT_EQ(valued.back(), 49);
+  const auto& table = logic().GetFreezeFramePids();
+  ASSERT_EQ(table.size(), 50u);
+  EXPECT_EQ(table[49].at(0)->GetValueText(), "40");
+}
+
 // A second read while one runs would drop the packets still in flight.
 TEST_F(ObdCodesTest, ReadWhileReadingIsIgnored) {
   controller_.ConfigureAdapter([](ObdAdapter& adapter) { adapter.freeze_frames = {StoredFrame(), EmptyFrame()}; });
