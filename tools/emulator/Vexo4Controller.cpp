@@ -40,6 +40,16 @@ void Vexo4Controller::SetAdapterIdentity(const ObdAdapter::Identity& identity) {
   adapter_.identity = identity;
 }
 
+void Vexo4Controller::ConfigureAdapter(const std::function<void(ObdAdapter&)>& change) {
+  std::lock_guard lock(mutex_);
+  change(adapter_);
+}
+
+ObdAdapter Vexo4Controller::GetAdapter() const {
+  std::lock_guard lock(mutex_);
+  return adapter_;
+}
+
 int Vexo4Controller::CountAdapterRequests(std::uint8_t sub_command, std::optional<std::uint8_t> header_flag) const {
   std::lock_guard lock(mutex_);
   return adapter_.CountRequests(sub_command, header_flag);
@@ -74,7 +84,8 @@ std::optional<Bytes> Vexo4Controller::Relay(const Bytes& payload) {
   if (payload.size() < vexo4::kAdapterHeaderPayloadBytes) return std::nullopt;
   const std::uint8_t sub = payload[vexo4::kAdapterSubCommandOffset];
   const Bytes data(payload.begin() + vexo4::kAdapterHeaderPayloadBytes, payload.end());
-  const std::optional<Bytes> answer = adapter_.Answer(sub, payload[vexo4::kAdapterFlagOffset], data);
+  const std::optional<Bytes> answer =
+      adapter_.Answer(payload[vexo4::kAdapterCommandOffset], sub, payload[vexo4::kAdapterFlagOffset], data);
   if (!answer) return std::nullopt;
   return RelayedData(sub, *answer);
 }

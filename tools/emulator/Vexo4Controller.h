@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "emulator/ObdAdapter.h"
@@ -21,6 +22,10 @@ class Vexo4Controller : public Vexo2Controller {
   // The adapter behind the controller; absent until the test plugs it in.
   void SetAdapterPresent(bool present);
   void SetAdapterIdentity(const ObdAdapter::Identity& identity);
+  // Changes the adapter (its codes, freeze frames, update answers) under the
+  // controller's lock, and a copy of it as it is now.
+  void ConfigureAdapter(const std::function<void(ObdAdapter&)>& change);
+  ObdAdapter GetAdapter() const;
   int CountAdapterRequests(std::uint8_t sub_command, std::optional<std::uint8_t> header_flag = std::nullopt) const;
   // Image offsets 339..1345.
   Bytes GetSettings4() const;

@@ -22,6 +22,7 @@ inline constexpr std::uint8_t kCmdClearAdaptation = 0x4F;
 
 // Request header of a relayed adapter request after the length field:
 // command, 1, time-out (2 bytes), header flag, sub-command.
+inline constexpr std::size_t kAdapterCommandOffset = 2;     // in the payload
 inline constexpr std::size_t kAdapterFlagOffset = 6;        // in the payload
 inline constexpr std::size_t kAdapterSubCommandOffset = 7;  // in the payload
 inline constexpr std::size_t kAdapterHeaderPayloadBytes = 8;

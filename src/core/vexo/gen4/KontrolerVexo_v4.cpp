@@ -96,12 +96,15 @@ TKontrolerVexo_v4::~TKontrolerVexo_v4() {
 
 void TKontrolerVexo_v4::ReleaseAdapterSequencer() {
   own_sequencer_.reset();
+  StopListeningToAdapter();
 }
 
 void TKontrolerVexo_v4::Attach(TVexo_v2* model, TInicjalizatorWersji* owner) {
   TKontrolerVexo_v3::Attach(model, owner);
   model4_ = dynamic_cast<TVexo_v4*>(model);
-  if (model4_) own_sequencer_.reset(new TOrganised1WireTransmission(model4_));
+  if (!model4_) return;
+  ListenToAdapterProbe();
+  own_sequencer_.reset(new TOrganised1WireTransmission(model4_));
 }
 
 void TKontrolerVexo_v4::CheckTimeout() {
@@ -134,6 +137,7 @@ void TKontrolerVexo_v4::Process() {
 
   KeepResultingCorrection(665, 653, 654);
   KeepResultingCorrection(666, 660, 661);
+  ProcessAdapter();
 }
 
 void TKontrolerVexo_v4::KeepResultingCorrection(int correction, int shortTerm, int longTerm) {

@@ -293,7 +293,7 @@ class Gen4LinkTimeoutTest : public ::testing::Test {
 };
 
 TEST_F(Gen4LinkTimeoutTest, TimeOutRestartsOnlyWhileAnAdapterRequestIsInFlight) {
-  TVXAdapterOBDPacket& probe = *model_.GetAdapterPacket(vexo::gen4::AdapterPacket::kProbe);
+  TVXAdapterOBDPacket& probe = *model_.GetAdapterPacket(vexo::gen4::AdapterPacket::kSecondProbe);
   probe.Send();
   model_.GetMainQueue()->Process();
   ASSERT_TRUE(channel_.busy);
