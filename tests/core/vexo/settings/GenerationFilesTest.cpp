@@ -12,6 +12,7 @@
 #include "core/params/VirtualVexoParamWithString.h"
 #include "core/vexo/gen3/Vexo_v3.h"
 #include "core/vexo/gen4/Vexo_v4.h"
+#include "core/vexo/gen5/Vexo_v5.h"
 #include "core/vexo/settings/SettingsRig.h"
 
 namespace settings_test {
@@ -161,6 +162,40 @@ TEST_F(GenerationFilesTest, DamagedGenerationFourBlockIsRefusedByItsReadersOnly)
     std::unique_ptr<TVexo_v2> gen3 = Offline<TVexo_v3>();
     EXPECT_EQ(Load(*gen3, *file), TKontrolerVexo_v2::kSettingsLoaded);
   }
+}
+
+TEST_F(GenerationFilesTest, GenerationFiveAppendsTheAdaptationThreshold) {
+  std::unique_ptr<TVexo_v2> writer = Offline<TVexo_v5>();
+  SetGen4(*writer);
+  Scalar(*writer, 730).SetFirstValue(15.0);  // raw 19
+  Settle(*writer);
+  const Bytes file = Save(*writer);
+  EXPECT_EQ(file[kFamilyOffset], 5);
+  ASSERT_EQ(file.size(), SavedOfflineFile().size() + kGen4BlockBytes + 1);
+  EXPECT_EQ(file.back(), 19);
+
+  std::unique_ptr<TVexo_v2> reader = Offline<TVexo_v5>();
+  ASSERT_EQ(Load(*reader, file), TKontrolerVexo_v2::kSettingsLoaded);
+  EXPECT_NEAR(Value(*reader, 730), 14.8428, 1e-9);
+  EXPECT_NEAR(Value(*reader, 721), 1230, 1e-9);
+
+  // A generation-4 reader leaves the byte; a family-4 file leaves the
+  // threshold at its default, 5.0 read back as raw 6.
+  std::unique_ptr<TVexo_v2> gen4 = Offline<TVexo_v4>();
+  ASSERT_EQ(Load(*gen4, file), TKontrolerVexo_v2::kSettingsLoaded);
+  EXPECT_NEAR(Value(*gen4, 721), 1230, 1e-9);
+  std::unique_ptr<TVexo_v2> gen4Writer = Offline<TVexo_v4>();
+  SetGen4(*gen4Writer);
+  std::unique_ptr<TVexo_v2> later = Offline<TVexo_v5>();
+  ASSERT_EQ(Load(*later, Save(*gen4Writer)), TKontrolerVexo_v2::kSettingsLoaded);
+  EXPECT_NEAR(Value(*later, 730), 4.6872, 1e-9);
+
+  // Without its last byte the file is refused by generation 5 only.
+  Bytes cut = file;
+  cut.pop_back();
+  std::unique_ptr<TVexo_v2> refusing = Offline<TVexo_v5>();
+  EXPECT_EQ(Load(*refusing, cut), TKontrolerVexo_v2::kSettingsNotAFile);
+  EXPECT_EQ(Load(*gen4, cut), TKontrolerVexo_v2::kSettingsLoaded);
 }
 
 }  // namespace
