@@ -16,6 +16,7 @@
 #include "core/vexo/gen3/Vexo_v3.h"
 #include "core/vexo/gen4/Vexo_v4.h"
 #include "core/vexo/gen5/Vexo_v5.h"
+#include "core/vexo/gen6/Vexo_v6.h"
 
 namespace vexo {
 
@@ -42,6 +43,7 @@ constexpr Generation kGenerations[] = {
     {3, &Construct<TVexo_v3>},
     {4, &Construct<TVexo_v4>},
     {5, &Construct<TVexo_v5>},
+    {6, &Construct<TVexo_v6>},
 };
 
 // Identity records carry controller model, controller type, board version

@@ -38,17 +38,7 @@ TVexo_v5::TVexo_v5(boost::shared_ptr<TAVirtualVexoCommPort> port, const std::str
   GetParamAs<TAVirtualVexoScalarParam>(kParModelVersion)->SetFirstValue(kModelVersion);
   threshold_packet_.reset(new TVXTransmissionCombinedPacket_v2(GetMainQueue(), vexo::gen2::kPacketPriority, true));
 
-  // Each list takes its codes, then its texts.
-  const auto entries = vexo::gen5::ListEntries();
-  for (std::size_t i = 0; i < entries.size();) {
-    std::size_t end = i;
-    while (end < entries.size() && entries[end].number == entries[i].number) ++end;
-    TVirtualVexoInternalParam* list = GetParamObject(entries[i].number).get();
-    for (std::size_t j = i; j < end; ++j) AddCode(list, entries[j].code, entries[j].value);
-    auto* texts = dynamic_cast<TVirtualVexoParamWithString*>(list);
-    for (std::size_t j = i; j < end; ++j) texts->AddValueLiteral(entries[j].text, entries[j].value);
-    i = end;
-  }
+  AddListEntries(vexo::gen5::ListEntries());
 
   for (const vexo::gen5::ParamRow& row : vexo::gen5::ParamTable()) {
     TVirtualVexoTransmissionPacket* owner = row.written ? threshold_packet_.get() : nullptr;
@@ -83,6 +73,19 @@ TVexo_v5::~TVexo_v5() {
   by_number_.clear();
   while (!params_.empty()) params_.pop_back();
   threshold_packet_.reset();
+}
+
+void TVexo_v5::AddListEntries(std::span<const vexo::gen5::ListEntry> entries) {
+  for (std::size_t i = 0; i < entries.size();) {
+    std::size_t end = i;
+    while (end < entries.size() && entries[end].number == entries[i].number) ++end;
+    TVirtualVexoInternalParam* list = GetParamObject(entries[i].number).get();
+    for (std::size_t j = i; j < end; ++j) AddCode(list, entries[j].code, entries[j].value);
+    auto* texts = dynamic_cast<TVirtualVexoParamWithString*>(list);
+    if (texts == nullptr) throw std::logic_error("TVexo_v5: choice list without texts");
+    for (std::size_t j = i; j < end; ++j) texts->AddValueLiteral(entries[j].text, entries[j].value);
+    i = end;
+  }
 }
 
 bool TVexo_v5::DecodeMemoryImage(const std::vector<std::uint8_t>& image) {

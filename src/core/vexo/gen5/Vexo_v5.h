@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/vexo/gen4/Vexo_v4.h"
+#include "core/vexo/gen5/Tables.h"
 
 class TKontrolerVexo_v5;
 
@@ -38,6 +39,10 @@ class TVexo_v5 : public TVexo_v4 {
  protected:
   TKontrolerVexo_v2* CreateKontroler() override;
   TKontrolerMarkiVexo_v2* CreateKontrolerMarki() override;
+
+  // Adds the entries to their choice lists: each list's codes, then its
+  // texts. A code a list already holds leaves it unchanged.
+  void AddListEntries(std::span<const vexo::gen5::ListEntry> entries);
 
  private:
   boost::shared_ptr<TVXTransmissionCombinedPacket_v2> threshold_packet_;

@@ -13,7 +13,9 @@
 #include "core/vexo/gen3/Vexo_v3.h"
 #include "core/vexo/gen4/Vexo_v4.h"
 #include "core/vexo/gen5/Vexo_v5.h"
+#include "core/vexo/gen6/Vexo_v6.h"
 #include "core/vexo/settings/SettingsRig.h"
+#include "support/HexText.h"
 
 namespace settings_test {
 namespace {
@@ -196,6 +198,59 @@ TEST_F(GenerationFilesTest, GenerationFiveAppendsTheAdaptationThreshold) {
   std::unique_ptr<TVexo_v2> refusing = Offline<TVexo_v5>();
   EXPECT_EQ(Load(*refusing, cut), TKontrolerVexo_v2::kSettingsNotAFile);
   EXPECT_EQ(Load(*gen4, cut), TKontrolerVexo_v2::kSettingsLoaded);
+}
+
+TEST_F(GenerationFilesTest, GenerationSixAppendsEightBytesOfEmulationAndCorrections) {
+  std::unique_ptr<TVexo_v2> writer = Offline<TVexo_v6>();
+  SetGen4(*writer);  // a VEXO-725 premium; on board 1 it emulates the lambda probe
+  const std::int32_t premiumBoard1[12] = {6, 0, 1, 4};
+  writer->GetKontroler()->ApplyIdentity(premiumBoard1);
+  writer->Process();
+  Scalar(*writer, 730).SetFirstValue(2.3436);  // raw 3
+  Scalar(*writer, 900).SetFirstValue(1);
+  Scalar(*writer, 901).SetFirstValue(0.5);       // raw 102
+  Scalar(*writer, 910).SetFirstValue(5.4684);    // raw 135
+  Scalar(*writer, 911).SetFirstValue(-24.9984);  // raw 96
+  Settle(*writer);
+  writer->Process();  // the accepted ranges: 3 ... 7 and -27 ... -23
+  const Bytes file = Save(*writer);
+  EXPECT_EQ(file[kFamilyOffset], 6);
+  ASSERT_EQ(file.size(), SavedOfflineFile().size() + kGen4BlockBytes + 1 + 8);
+  // 730, then 900, 901, 914, 915, 916, 917, 910, 911.
+  EXPECT_EQ(testing_support::Hex(Bytes(file.end() - 9, file.end())), "03 01 66 83 87 65 69 87 60");
+
+  std::unique_ptr<TVexo_v2> reader = Offline<TVexo_v6>();
+  ASSERT_EQ(Load(*reader, file), TKontrolerVexo_v2::kSettingsLoaded);
+  const struct {
+    int number;
+    double value;
+  } expected[] = {{900, 1},   {901, 0.498046875}, {914, 3},      {915, 7},
+                  {916, -27}, {917, -23},         {910, 5.4684}, {911, -24.9984}};
+  for (const auto& e : expected) EXPECT_NEAR(Value(*reader, e.number), e.value, 1e-9) << e.number;
+
+  // A family-5 file leaves the generation-6 settings at their defaults.
+  std::unique_ptr<TVexo_v2> gen5Writer = Offline<TVexo_v5>();
+  SetGen4(*gen5Writer);
+  std::unique_ptr<TVexo_v2> later = Offline<TVexo_v6>();
+  Scalar(*later, 910).SetFirstValue(12.4992);
+  Settle(*later);
+  ASSERT_EQ(Load(*later, Save(*gen5Writer)), TKontrolerVexo_v2::kSettingsLoaded);
+  EXPECT_EQ(later->GetKontroler()->GetLoadedSettingsFamily(), 5);
+  EXPECT_DOUBLE_EQ(Value(*later, 910), 0.0);
+  EXPECT_DOUBLE_EQ(Value(*later, 914), 0.0);
+
+  // A generation-5 reader leaves the eight bytes; cut short, only
+  // generation 6 refuses the file.
+  std::unique_ptr<TVexo_v2> gen5 = Offline<TVexo_v5>();
+  ASSERT_EQ(Load(*gen5, file), TKontrolerVexo_v2::kSettingsLoaded);
+  EXPECT_NEAR(Value(*gen5, 730), 2.3436, 1e-9);
+  Bytes cut = file;
+  cut.resize(cut.size() - 3);
+  std::unique_ptr<TVexo_v2> refusing = Offline<TVexo_v6>();
+  const Bytes before = Snapshot(*refusing);
+  EXPECT_EQ(Load(*refusing, cut), TKontrolerVexo_v2::kSettingsNotAFile);
+  EXPECT_EQ(Snapshot(*refusing), before);
+  EXPECT_EQ(Load(*gen5, cut), TKontrolerVexo_v2::kSettingsLoaded);
 }
 
 }  // namespace
