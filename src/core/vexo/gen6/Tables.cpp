@@ -63,8 +63,11 @@ constexpr Item kSettingsTail[] = {All(kParEmulationThreshold), All(kParTargetCor
 // the block leads settings byte 291, where generation 6 keeps the switch.
 std::vector<Item> BuildSettings() {
   std::vector<Item> items;
+  bool switchPlaced = false;
   for (const Item& item : gen4::SettingsBlockItems()) {
-    items.push_back(item.op == ItemOp::kConstBit ? Bit(kParEmulationOn) : item);
+    const bool leadingBit = !switchPlaced && item.op == ItemOp::kConstBit;
+    items.push_back(leadingBit ? Bit(kParEmulationOn) : item);
+    switchPlaced = switchPlaced || leadingBit;
   }
   for (const Item& item : gen5::SettingsBlockTail()) items.push_back(item);
   for (const Item& item : kSettingsTail) items.push_back(item);

@@ -31,6 +31,21 @@ TEST_F(Gen6ModelTest, ModelVersionAndLengthsOfItsAnswers) {
   EXPECT_EQ(settings.GetRequest().size(), 2u + 1011u + 1u);
 }
 
+TEST_F(Gen6ModelTest, SettingsBlockCarriesTheSwitchAndEndsWithThresholdAndTargets) {
+  Scalar(900).SetFirstValue(1);
+  Scalar(901).SetFirstValue(0.5);
+  Scalar(910).SetFirstValue(0);
+  Scalar(911).SetFirstValue(12.4992);
+  auto& settings = *model_->GetPacket(Packet::kSettingsBlock);
+  settings.BuildRequest();
+  const Bytes& request = settings.GetRequest();
+  ASSERT_EQ(request.size(), 2u + 1011u + 1u);
+  // Settings byte 291: the switch in bit 7, 725 ... 220 after it (all 0).
+  EXPECT_EQ(request[2 + 291], 0x80);
+  // 730 (its default 0), then 901, 910, 911.
+  EXPECT_EQ(later_gen_test::Hex(Bytes(request.end() - 5, request.end() - 1)), "00 66 80 90");
+}
+
 // 1.25 / 256 V per step; the greatest threshold saturates at 255.
 TEST_F(Gen6ModelTest, EmulationThresholdSaturatesItsCode) {
   const struct {
