@@ -14,6 +14,7 @@
 #include "core/foundation/TimerScheduler.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
+#include "core/vexo/gen6/Vexo_v6.h"
 
 namespace {
 
@@ -57,12 +58,13 @@ std::vector<std::uint8_t> Snapshot(TVexo_v2& model) {
 }
 
 // One model without a controller for every input, as a workshop loads file
-// after file.
+// after file. A generation-6 model reads the blocks of generations 4 to 6
+// after the generation-2 body, so every kind of body entry meets the input.
 TVexo_v2& Model() {
   static QuietScheduler scheduler;
   static const std::unique_ptr<TVexo_v2> model = [] {
     vexo::SetTimerScheduler(&scheduler);
-    auto built = std::make_unique<TVexo_v2>(boost::shared_ptr<TAVirtualVexoCommPort>(), "");
+    auto built = std::make_unique<TVexo_v6>(boost::shared_ptr<TAVirtualVexoCommPort>(), "");
     built->Initialize(nullptr);
     return built;
   }();

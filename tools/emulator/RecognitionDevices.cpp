@@ -7,6 +7,8 @@
 
 #include "emulator/Vexo2Controller.h"
 #include "emulator/Vexo4Controller.h"
+#include "emulator/Vexo5Controller.h"
+#include "emulator/Vexo6Controller.h"
 #include "emulator/Vexo2Layout.h"
 
 namespace emulator {
@@ -124,6 +126,8 @@ std::unique_ptr<EmulatedDevice> MakeDevice(const RecognitionScript& script) {
       options.firmware_minor = script.firmware_minor;
       options.probe_answer = script.probe_answer;
       if (script.generation == 4) return std::make_unique<Vexo4Controller>(options);
+      if (script.generation == 5) return std::make_unique<Vexo5Controller>(options);
+      if (script.generation == 6) return std::make_unique<Vexo6Controller>(options);
       return std::make_unique<Vexo2Controller>(options);
     }
     case RecognitionDevice::kBootloader:

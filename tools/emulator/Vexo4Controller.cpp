@@ -8,8 +8,8 @@ namespace emulator {
 
 namespace {
 
-Vexo2ControllerOptions Generation4(Vexo2ControllerOptions options) {
-  options.generation = 4;
+Vexo2ControllerOptions OfGeneration(Vexo2ControllerOptions options, int generation) {
+  options.generation = generation;
   return options;
 }
 
@@ -24,8 +24,12 @@ Bytes RelayedData(std::uint8_t sub_command, const Bytes& data) {
 }  // namespace
 
 Vexo4Controller::Vexo4Controller(Vexo2ControllerOptions options)
-    : Vexo2Controller(Generation4(options), &vexo4::RequestPayloadLength) {
-  image_ = vexo4::DefaultImage(options_.firmware_major, options_.firmware_minor);
+    : Vexo4Controller(options, 4, &vexo4::RequestPayloadLength) {}
+
+Vexo4Controller::Vexo4Controller(Vexo2ControllerOptions options, int generation,
+                                 protocol2::PayloadLengthFunction payload_length)
+    : Vexo2Controller(OfGeneration(options, generation), payload_length) {
+  image_ = vexo2::DefaultImage(generation, options_.firmware_major, options_.firmware_minor);
   live_frame_ = vexo4::DefaultLiveFrame();
   factory_settings_.assign(image_.begin() + vexo2::kSettingsOffset, image_.end());
 }

@@ -31,6 +31,10 @@ class Vexo4Controller : public Vexo2Controller {
   Bytes GetSettings4() const;
 
  protected:
+  // A later generation's controller: its image length and the requests it
+  // knows.
+  Vexo4Controller(Vexo2ControllerOptions options, int generation, protocol2::PayloadLengthFunction payload_length);
+
   std::optional<Bytes> Handle(const protocol2::Request& request) override;
 
  private:

@@ -15,6 +15,8 @@
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/gen3/Vexo_v3.h"
 #include "core/vexo/gen4/Vexo_v4.h"
+#include "core/vexo/gen5/Vexo_v5.h"
+#include "core/vexo/gen6/Vexo_v6.h"
 
 namespace vexo {
 
@@ -40,6 +42,8 @@ constexpr Generation kGenerations[] = {
     {2, &Construct<TVexo_v2>},
     {3, &Construct<TVexo_v3>},
     {4, &Construct<TVexo_v4>},
+    {5, &Construct<TVexo_v5>},
+    {6, &Construct<TVexo_v6>},
 };
 
 // Identity records carry controller model, controller type, board version

@@ -23,6 +23,8 @@
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/gen3/Vexo_v3.h"
 #include "core/vexo/gen4/Vexo_v4.h"
+#include "core/vexo/gen5/Vexo_v5.h"
+#include "core/vexo/gen6/Vexo_v6.h"
 
 namespace recognition_test {
 namespace {
@@ -201,7 +203,8 @@ ModelView View(FakeModel& model) {
 
 // The model class of each generation the program serves, from generation 2
 // on; a generation's class joins this table with its model.
-const std::type_index kModelClasses[] = {typeid(TVexo_v2), typeid(TVexo_v3), typeid(TVexo_v4)};
+const std::type_index kModelClasses[] = {typeid(TVexo_v2), typeid(TVexo_v3), typeid(TVexo_v4),
+                                         typeid(TVexo_v5), typeid(TVexo_v6)};
 
 int Decoded(TVexo_v2& model, int number) {
   // The image places raw bytes; the value follows with a decode.

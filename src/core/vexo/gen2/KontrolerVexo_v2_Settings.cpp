@@ -75,6 +75,35 @@ std::int32_t DecodeThroughCopy(TSerializacjaDanych& stream, TVirtualVexoInternal
   return 0;
 }
 
+// Single raw bits or bytes, one file byte each. A parameter the model lacks
+// is written as zeros, keeping the file in step.
+void WriteSingles(TSerializacjaDanych& stream, const BodyEntry& entry, TVirtualVexoHardParameter* param) {
+  if (param) param->EncodeRaw();
+  for (unsigned i = entry.first; i < static_cast<unsigned>(entry.first + entry.count); ++i) {
+    std::uint8_t byte = 0;
+    if (param && entry.kind == RecordKind::kBits && static_cast<int>(i) < param->GetBitCount()) {
+      byte = param->GetBitToSend(i);
+    } else if (param && entry.kind == RecordKind::kBytes && static_cast<int>(i) < param->GetByteCount()) {
+      byte = param->GetByteToSend(i);
+    }
+    stream.WriteChar(static_cast<char>(byte));
+  }
+}
+
+// Reads the file bytes of a kBits or kBytes entry and puts them into the
+// parameter as received; without a parameter they are read and dropped.
+void ReadSingles(TSerializacjaDanych& stream, const BodyEntry& entry, TVirtualVexoHardParameter* param) {
+  for (unsigned i = entry.first; i < static_cast<unsigned>(entry.first + entry.count); ++i) {
+    const auto byte = static_cast<std::uint8_t>(stream.ReadChar());
+    if (!param) continue;
+    if (entry.kind == RecordKind::kBits && static_cast<int>(i) < param->GetBitCount()) {
+      param->PutReceivedBitValue(i, byte);
+    } else if (entry.kind == RecordKind::kBytes && static_cast<int>(i) < param->GetByteCount()) {
+      param->PutReceivedByte(i, byte);
+    }
+  }
+}
+
 }  // namespace
 
 // ---- Writing ---------------------------------------------------------------------
@@ -115,6 +144,8 @@ void TKontrolerVexo_v2::WriteSettingsBody(TSerializacjaDanych& stream) {
           stream.WriteByte(present ? sensor->GetBitToSend(bit) : 0);
         }
         stream.WriteInt(0);
+      } else if (entry.kind == RecordKind::kBits || entry.kind == RecordKind::kBytes) {
+        WriteSingles(stream, entry, dynamic_cast<TVirtualVexoHardParameter*>(param));
       } else if (param) {
         param->SaveRaw(stream);
       } else {
@@ -287,7 +318,9 @@ void TKontrolerVexo_v2::ReadSettingsBody(TSerializacjaDanych& stream, int family
         continue;
       }
       const bool wanted = entry.when == LoadWhen::kAlways || IsSettingsEntryLoaded(entry.when, identity);
-      if (param && wanted) {
+      if (entry.kind == RecordKind::kBits || entry.kind == RecordKind::kBytes) {
+        ReadSingles(stream, entry, wanted ? dynamic_cast<TVirtualVexoHardParameter*>(param) : nullptr);
+      } else if (param && wanted) {
         param->LoadRaw(stream);
       } else {
         SkipRecord(stream);

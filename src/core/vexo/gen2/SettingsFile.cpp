@@ -169,9 +169,11 @@ bool IsWellFormedBody(TSerializacjaDanych& stream, int family, std::span<const B
   for (const BodyBlock& block : blocks) {
     if (!ok || family < block.family) break;
     for (const BodyEntry& entry : block.entries) {
-      if (entry.kind == RecordKind::kGasLevelSensor) {
-        ok = stream.GetRemaining() >= kGasLevelRecordBytes;
-        if (ok) stream.Skip(static_cast<int>(kGasLevelRecordBytes));
+      if (entry.kind == RecordKind::kGasLevelSensor || entry.kind == RecordKind::kBits ||
+          entry.kind == RecordKind::kBytes) {
+        const std::uint32_t bytes = entry.kind == RecordKind::kGasLevelSensor ? kGasLevelRecordBytes : entry.count;
+        ok = stream.GetRemaining() >= bytes;
+        if (ok) stream.Skip(static_cast<int>(bytes));
       } else {
         ok = SkipRecord(stream);
       }

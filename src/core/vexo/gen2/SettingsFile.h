@@ -88,6 +88,8 @@ inline constexpr IdentityEntry kIdentityRecords[] = {
 enum class RecordKind : std::uint8_t {
   kRaw,             // the parameter's raw image record
   kGasLevelSensor,  // the 10-byte record of parameter 160
+  kBits,            // raw bits `first` .. `first + count - 1`, one byte (0 or 1) each
+  kBytes,           // raw bytes `first` .. `first + count - 1`, one byte each
 };
 
 // When a body entry is applied on reading (otherwise its record is skipped).
@@ -103,6 +105,9 @@ struct BodyEntry {
   int number;
   RecordKind kind;
   LoadWhen when;
+  // The bits or bytes a kBits or kBytes entry carries; unused otherwise.
+  std::uint16_t first = 0;
+  std::uint16_t count = 1;
 };
 
 // The body entries of one generation, appended after those of the
@@ -138,7 +143,8 @@ std::span<const OlderField> OlderFormat();
 // Checks, without changing anything, that `stream` holds from its position
 // the thirteen identity records and then, for a file of `family`, every body
 // record of `blocks` that a reader takes: each record's two counts not
-// negative, its bits and bytes within the stream, the gas-level record whole.
+// negative, its bits and bytes within the stream, the gas-level record and
+// the single bits and bytes whole.
 // The position is left where it was. Trailing bytes (blocks of newer
 // generations) are allowed.
 bool IsWellFormedBody(TSerializacjaDanych& stream, int family, std::span<const BodyBlock> blocks);

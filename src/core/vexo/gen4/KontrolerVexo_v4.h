@@ -16,7 +16,6 @@ class TOBD_PID;
 class TOrganised1WireTransmission;
 class TVXAdapterOBDPacketPobierzRamkeZamrozona;
 class TVirtualVexoTransmissionPacket;
-class TSerializacjaDanych;
 class TVexo_v4;
 
 // The controller logic of a generation-4 controller and the base of the
@@ -68,18 +67,6 @@ class TKontrolerVexo_v4 : public TKontrolerVexo_v3 {
   // 6000) and the address table 706, one entry per 100 rpm.
   virtual bool SetRpmAxis(std::vector<double> axis);
   virtual std::vector<double> GetRpmAxis();
-
-  // The generation-4 block of a settings file, which follows the
-  // generation-2 body: the raw images of 700, 701, 705, 710 and 702, raw
-  // bits 2 to 7 of 160, the 61 raw bytes of 706, 715, 723, 725, 720, the
-  // eight bank bits and the two raw bytes of 721.
-  void WriteGeneration4Block(TSerializacjaDanych& stream);
-  // Reads that block from a file of family 4 or later (an older family has
-  // none: nothing is read). The two address tables are taken only by a
-  // controller with the correction by engine speed or of the type the file
-  // was saved from (`identity`: the file's identity record); otherwise they
-  // are skipped and the fields after them still read.
-  void ReadGeneration4Block(TSerializacjaDanych& stream, std::uint8_t family, const std::int32_t* identity);
 
   TVexo_v4* GetModel4() const { return model4_; }
   TOrganised1WireTransmission* GetOwnSequencer() const { return own_sequencer_.get(); }
@@ -141,6 +128,15 @@ class TKontrolerVexo_v4 : public TKontrolerVexo_v3 {
   // outcome.
   TVirtualVexoEvent EventTroubleCodes;
   TVirtualVexoEvent EventFreezeFrame;
+
+ protected:
+  // The generation-4 block of a settings file, after the older blocks: the
+  // raw images of 700, 701, 705, 710 and 702, raw bits 2 to 7 of 160, the 61
+  // raw bytes of 706, 715, 723, 725, 720, the eight bank bits and the two raw
+  // bytes of 721. The two address tables are taken only by a controller with
+  // the correction by engine speed or of the type the file was saved from;
+  // otherwise they are skipped and the fields after them still read.
+  void AddSettingsBlocks(std::vector<vexo::settings::BodyBlock>& blocks) override;
 
  private:
   // The adapter's periodic work in Process: the update start's faster pump,

@@ -1,5 +1,5 @@
-// The generation-4 block of a settings file, written by one model and read
-// by another.
+// The generation-4 block of a settings file, written by one model after the
+// generation-2 body and read by another.
 #include <gtest/gtest.h>
 
 #include "core/foundation/SerializacjaDanych.h"
@@ -47,21 +47,28 @@ class Gen4SettingsBlockTest : public Gen4Test {
     for (int i = 0; i < 13; ++i) rpm.push_back(400.0 * i);
     logic().SetRpmAxis(rpm);
     Settle();
-    logic().WriteGeneration4Block(stream_);
+    logic().WriteSettingsBody(stream_);
     stream_.SetPosition(0);
+  }
+  void Read(int family, const TKontrolerVexo_v2::IdentityRecord& identity) {
+    target_->GetKontroler4()->ReadSettingsBody(stream_, family, identity);
   }
 
   std::unique_ptr<TVexo_v4> target_;
   TSerializacjaDanych stream_;
 };
 
-// Identity records: controller model 6 (type 6) and 3 (type 3).
-constexpr std::int32_t kPremium[12] = {6, 0, 5, 4};
+// Identity record of the file: controller model 6 (type 6).
+const TKontrolerVexo_v2::IdentityRecord kPremium = {6, 0, 5, 4};
+// The block after the generation-2 body: the raw images of 700, 701, 710 and
+// 702 (8 + 1 bytes each) and of 705 (8 + 256), six sensor bits, the 61 bytes
+// of 706, four single bits or bytes, eight bank bits and two bytes of 721.
+constexpr std::size_t kBlockBytes = 4 * 9 + (8 + 256) + 6 + 61 + 4 + 8 + 2;
 
 TEST_F(Gen4SettingsBlockTest, BlockOfFamilyFourCarriesEveryField) {
   WriteSource();
   IdentifyTarget(6);
-  target_->GetKontroler4()->ReadGeneration4Block(stream_, 4, kPremium);
+  Read(4, kPremium);
   target_->Process();
   EXPECT_EQ(stream_.GetRemaining(), 0u);
   const struct {
@@ -76,20 +83,23 @@ TEST_F(Gen4SettingsBlockTest, BlockOfFamilyFourCarriesEveryField) {
     EXPECT_NEAR(TargetValue(e.number, e.index), e.value, 1e-9) << e.number << "[" << e.index << "]";
   }
   EXPECT_NEAR(TargetValue(702), 25.0, 0.7812);
-  // Bits 2 to 7 of the sensor code 43; bits 0 and 1 belong to the
-  // generation-2 body.
+  // The sensor code 43: bits 0 and 1 from the generation-2 body's record,
+  // which clears bits 2 to 7; the block brings them back.
   auto& sensor = dynamic_cast<TVirtualVexoHardParameter&>(*target_->GetParamObject(160));
-  for (unsigned bit = 2; bit < 8; ++bit) EXPECT_EQ(sensor.GetBitToSend(bit), (43 >> bit) & 1) << bit;
-  EXPECT_EQ(sensor.GetBitToSend(0), 0);
+  for (unsigned bit = 0; bit < 8; ++bit) EXPECT_EQ(sensor.GetBitToSend(bit), (43 >> bit) & 1) << bit;
+  EXPECT_DOUBLE_EQ(TargetValue(160), 8);
 }
 
 TEST_F(Gen4SettingsBlockTest, OlderFamilyLeavesTheGenerationFourSettingsAlone) {
   WriteSource();
   IdentifyTarget(6);
-  for (std::uint8_t family : {2, 3}) {
-    target_->GetKontroler4()->ReadGeneration4Block(stream_, family, kPremium);
-    EXPECT_EQ(stream_.GetPosition(), 0) << int(family);
-    EXPECT_DOUBLE_EQ(TargetValue(700), 0) << int(family);
+  for (int family : {2, 3}) {
+    stream_.SetPosition(0);
+    Read(family, kPremium);
+    // The generation-2 body is read; the block after it is left unread.
+    EXPECT_EQ(stream_.GetRemaining(), kBlockBytes) << family;
+    EXPECT_DOUBLE_EQ(TargetValue(700), 0) << family;
+    EXPECT_DOUBLE_EQ(TargetValue(721), 0) << family;
   }
 }
 
@@ -99,7 +109,7 @@ TEST_F(Gen4SettingsBlockTest, AddressTablesStayWithTheirControllerType) {
   // the type the file was saved from.
   IdentifyTarget(5);
   std::vector<double> before = target_->GetKontroler4()->GetInjectionTimeAxis();
-  target_->GetKontroler4()->ReadGeneration4Block(stream_, 4, kPremium);
+  Read(4, kPremium);
   target_->Process();
   EXPECT_EQ(target_->GetKontroler4()->GetInjectionTimeAxis(), before);
   EXPECT_DOUBLE_EQ(TargetValue(706, 4), 0);
