@@ -4,6 +4,7 @@
 #include "core/vexo/ControllerTypes.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
+#include "core/vexo/gen5/Vexo_v5.h"
 
 namespace {
 
@@ -130,4 +131,9 @@ bool TKontrolerMarkiVexo_v7::HasAdaptacjaNDR4() {
 
 bool TKontrolerMarkiVexo_v8::HasKorekcjaOdCisnienia() {
   return kKorekcjaOdCisnienia.Contains(CurrentType());
+}
+
+void TKontrolerMarkiVexo_v5::SetVirtualVexo(TVexo_v2* model) {
+  TKontrolerMarkiVexo_v4::SetVirtualVexo(model);
+  VirtualVexo_v5 = dynamic_cast<TVexo_v5*>(model);
 }

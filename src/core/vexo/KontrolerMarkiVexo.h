@@ -6,6 +6,7 @@
 #include <string>
 
 class TVexo_v2;
+class TVexo_v5;
 
 // The brand's capability table of one controller generation: which features
 // each kind of controller offers and what each kind is called. Every answer
@@ -65,7 +66,12 @@ class TKontrolerMarkiVexo_v4 : public TKontrolerMarkiVexo_v3 {
 
 class TKontrolerMarkiVexo_v5 : public TKontrolerMarkiVexo_v4 {
  public:
+  // Keeps the model, and the same model as a generation-5 model.
+  void SetVirtualVexo(TVexo_v2* model) override;
   void Process() override { TKontrolerMarkiVexo_v4::Process(); }
+
+  // The model cast to generation 5; null when the model is older.
+  TVexo_v5* VirtualVexo_v5 = nullptr;
 };
 
 class TKontrolerMarkiVexo_v6 : public TKontrolerMarkiVexo_v5 {

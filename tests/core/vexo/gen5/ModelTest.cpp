@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/vexo/gen5/LaterGenFixture.h"
+#include "core/vexo/KontrolerMarkiVexo.h"
+#include "core/vexo/gen4/Vexo_v4.h"
 #include "core/vexo/gen5/Vexo_v5.h"
 
 namespace {
@@ -119,6 +121,26 @@ TEST_F(Gen5ModelTest, NewEntriesOfTheChoiceLists) {
     EXPECT_DOUBLE_EQ(Value(160), s.value) << s.text;
     EXPECT_EQ(Text(160), s.text);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The brand object keeps the model also as a generation-5 model, so its
+// generation-5 questions need no cast; an older model leaves that empty.
+TEST_F(Gen5ModelTest, BrandKeepsTheModelCastToGenerationFive) {
+  auto* brand = dynamic_cast<TKontrolerMarkiVexo_v5*>(model_->GetKontrolerMarki());
+  ASSERT_NE(brand, nullptr);
+  EXPECT_EQ(brand->VirtualVexo_v5, model_.get());
+  EXPECT_EQ(brand->VirtualVexo, model_.get());
+
+  TVexo_v4 older(boost::shared_ptr<TAVirtualVexoCommPort>(), "");
+  older.Initialize(nullptr);
+  brand->SetVirtualVexo(&older);
+  EXPECT_EQ(brand->VirtualVexo, &older);
+  EXPECT_EQ(brand->VirtualVexo_v5, nullptr);
+  brand->SetVirtualVexo(model_.get());
 }
 
 }  // namespace
