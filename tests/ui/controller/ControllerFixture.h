@@ -65,7 +65,7 @@ class FixedPcIdentifier final : public platform::IPcIdentifier {
 // Where the emulated controller keeps the values these screens show.
 constexpr std::size_t kInfo = emulator::vexo2::kInformationAreaOffset;
 constexpr std::size_t kSerial = emulator::vexo2::kSerialNumberOffset;
-constexpr std::size_t kCounterPetrol = kInfo + 0;   // 600, seconds, lowest byte first
+constexpr std::size_t kCounterPetrol = kInfo + 0;   // 600, half seconds, lowest byte first
 constexpr std::size_t kCounterGas = kInfo + 4;      // 601
 constexpr std::size_t kCounterService = kInfo + 16; // 604
 constexpr std::size_t kInfoFlags = kInfo + 141;     // 0x01 630 service on, 0x02 631 damaged
@@ -97,9 +97,12 @@ class ControllerFixture : public bound_test::BoundFixture {
                          static_cast<int>((pc >> 16) & 0xFF), static_cast<int>(pc >> 24)};
     for (std::size_t i = 0; i < 11; ++i) emulator_.SetImageByte(at + i, static_cast<std::uint8_t>(bytes[i]));
   }
+  // The working-time counters count half seconds.
   void PutCounter(std::size_t offset, std::uint32_t seconds) {
-    for (std::size_t i = 0; i < 4; ++i) emulator_.SetImageByte(offset + i, static_cast<std::uint8_t>(seconds >> (8 * i)));
+    const std::uint32_t halves = 2 * seconds;
+    for (std::size_t i = 0; i < 4; ++i) emulator_.SetImageByte(offset + i, static_cast<std::uint8_t>(halves >> (8 * i)));
   }
+  // The counter's raw number (half seconds).
   std::uint32_t CounterOf(std::size_t offset) const {
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(emulator_.GetImageByte(offset + i)) << (8 * i);
