@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr int kParSerialNumber = 13;       // "Par_Sterownik_NumerSeryjny"
-constexpr int kParServiceTime = 604;       // "Par_Sterownik_CzasPrzegladu - format HHMMSS"
-constexpr int kParInfoAreaDamaged = 631;   // "Par_Sterownik_BylBladObszaruInfo"
+constexpr int kParSerialNumber = 13;      // "Par_Sterownik_NumerSeryjny"
+constexpr int kParServiceTime = 604;      // "Par_Sterownik_CzasPrzegladu - format HHMMSS"
+constexpr int kParInfoAreaDamaged = 631;  // "Par_Sterownik_BylBladObszaruInfo"
 constexpr int kSerialNumberBytes = 16;
 constexpr double kSerialNumberEnd = 255;
 
@@ -32,7 +32,7 @@ constexpr unsigned kRecordPcFirst = 6;
 constexpr double kColumnShares[TGuiInfoOSter::kGridCols] = {0.46, 0.2, 0.16, 0.19};
 constexpr const char* kHeaderKeys[TGuiInfoOSter::kGridCols] = {"1120", "1121", "1122", "1123"};
 constexpr const char* kRowKeys[TGuiInfoOSter::kGridRows - 1] = {"1151", "1152", "1150", "1154", "1155",
-                                                               "1156", "1157", "1158", "1153"};
+                                                                "1156", "1157", "1158", "1153"};
 
 // The records in the order of the rows, with the kind each row takes.
 struct RecordRow {
@@ -41,10 +41,10 @@ struct RecordRow {
   bool unknown_when_damaged;  // "???" while the information area had an error
 };
 constexpr RecordRow kRecordRows[] = {
-    {612, TGuiInfoOSter::kFirstConnection, true},   {614, TGuiInfoOSter::kFirstModification, true},
-    {613, TGuiInfoOSter::kLastConnection, false},   {620, TGuiInfoOSter::kModification, false},
-    {621, TGuiInfoOSter::kModification, false},     {622, TGuiInfoOSter::kModification, false},
-    {623, TGuiInfoOSter::kModification, false},     {624, TGuiInfoOSter::kModification, false},
+    {612, TGuiInfoOSter::kFirstConnection, true},      {614, TGuiInfoOSter::kFirstModification, true},
+    {613, TGuiInfoOSter::kLastConnection, false},      {620, TGuiInfoOSter::kModification, false},
+    {621, TGuiInfoOSter::kModification, false},        {622, TGuiInfoOSter::kModification, false},
+    {623, TGuiInfoOSter::kModification, false},        {624, TGuiInfoOSter::kModification, false},
     {615, TGuiInfoOSter::kUnknownModification, false},
 };
 
@@ -122,12 +122,12 @@ void TGuiInfoOSter::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
 
   if (grid_ && design_width_ > 0) {
     const double scale = static_cast<double>(grid_->GetWidth()) / design_width_;
-    grid_->SetDefaultRowHeight(
-        static_cast<int>(design_row_height_ * scale * (vcl::Screen::PixelsPerInch() / 96.0)));
+    grid_->SetDefaultRowHeight(static_cast<int>(design_row_height_ * scale * (vcl::Screen::PixelsPerInch() / 96.0)));
     for (int col = 0; col < kGridCols; ++col) {
       grid_->SetColWidth(col, static_cast<int>(scale * kColumnShares[col] * design_width_ - 2));
     }
-    grid_->SetColWidth(3, grid_->GetWidth() - grid_->GetColWidth(2) - grid_->GetColWidth(1) - grid_->GetColWidth(0) - 7);
+    grid_->SetColWidth(3,
+                       grid_->GetWidth() - grid_->GetColWidth(2) - grid_->GetColWidth(1) - grid_->GetColWidth(0) - 7);
     for (int col = 0; col < kGridCols; ++col) grid_->SetCell(col, 0, vexo::ToQString(TranslateKey(kHeaderKeys[col])));
     for (int row = 1; row < kGridRows; ++row) grid_->SetCell(0, row, vexo::ToQString(TranslateKey(kRowKeys[row - 1])));
   }
@@ -170,8 +170,8 @@ void TGuiInfoOSter::OnConnected(void*) {
 void TGuiInfoOSter::FillRecordGrid() {
   if (!model_ || !grid_) return;
   TAVirtualVexoScalarParam* damaged = nullptr;
-  const bool areaDamaged = model_->GetScalarParam(kParInfoAreaDamaged, damaged) && damaged &&
-                           damaged->GetFirstValue() == 1;
+  const bool areaDamaged =
+      model_->GetScalarParam(kParInfoAreaDamaged, damaged) && damaged && damaged->GetFirstValue() == 1;
   int row = 1;
   for (const RecordRow& entry : kRecordRows) {
     TAVirtualVexoScalarParam* record = nullptr;

@@ -111,7 +111,8 @@ void TGuiUstawCzas::Recalculate() {
   } else {
     bool ok = false;
     const double distance = distanceText.trimmed().toDouble(&ok);
-    const double extra = ok && perHour != 0 ? std::trunc(distance / static_cast<double>(perHour) * kSecondsPerHour) : 0.0;
+    const double extra =
+        ok && perHour != 0 ? std::trunc(distance / static_cast<double>(perHour) * kSecondsPerHour) : 0.0;
     if (!ok || perHour == 0 || !std::isfinite(extra)) {
       combo_->SetItemIndex(0);
       Clear();

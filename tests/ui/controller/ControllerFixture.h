@@ -30,7 +30,9 @@ namespace controller_test {
 
 using bound_test::Bytes;
 
-inline std::string EnglishFile() { return (testing_support::SourceDir() / "Lang" / "English.lng").string(); }
+inline std::string EnglishFile() {
+  return (testing_support::SourceDir() / "Lang" / "English.lng").string();
+}
 
 // Every translation key answered from the program's English language file.
 class EnglishKeys final : public vexo::IKeyTranslator {
@@ -65,10 +67,10 @@ class FixedPcIdentifier final : public platform::IPcIdentifier {
 // Where the emulated controller keeps the values these screens show.
 constexpr std::size_t kInfo = emulator::vexo2::kInformationAreaOffset;
 constexpr std::size_t kSerial = emulator::vexo2::kSerialNumberOffset;
-constexpr std::size_t kCounterPetrol = kInfo + 0;   // 600, half seconds, lowest byte first
-constexpr std::size_t kCounterGas = kInfo + 4;      // 601
-constexpr std::size_t kCounterService = kInfo + 16; // 604
-constexpr std::size_t kInfoFlags = kInfo + 141;     // 0x01 630 service on, 0x02 631 damaged
+constexpr std::size_t kCounterPetrol = kInfo + 0;    // 600, half seconds, lowest byte first
+constexpr std::size_t kCounterGas = kInfo + 4;       // 601
+constexpr std::size_t kCounterService = kInfo + 16;  // 604
+constexpr std::size_t kInfoFlags = kInfo + 141;      // 0x01 630 service on, 0x02 631 damaged
 // The records 610..615 and 620..624, eleven bytes each.
 inline std::size_t RecordOffset(int number) {
   const int index = number < 620 ? number - 610 : number - 620 + 6;
@@ -87,25 +89,37 @@ class ControllerFixture : public bound_test::BoundFixture {
  protected:
   // The model as the application hands it to its screens (it stays owned
   // by the fixture).
-  boost::shared_ptr<TAVirtualVexo> Shared() { return boost::shared_ptr<TAVirtualVexo>(model_.get(), [](auto*) {}); }
+  boost::shared_ptr<TAVirtualVexo> Shared() {
+    return boost::shared_ptr<TAVirtualVexo>(model_.get(), [](auto*) {});
+  }
 
   // The controller's time record as its eleven image bytes.
   void PutRecord(int number, int year, int month, int day, int hour, int minute, int second, std::uint32_t pc) {
     const std::size_t at = RecordOffset(number);
-    const int bytes[] = {year & 0xFF, (year >> 8) & 0xFF, month, day, hour, minute, second,
-                         static_cast<int>(pc & 0xFF), static_cast<int>((pc >> 8) & 0xFF),
-                         static_cast<int>((pc >> 16) & 0xFF), static_cast<int>(pc >> 24)};
+    const int bytes[] = {year & 0xFF,
+                         (year >> 8) & 0xFF,
+                         month,
+                         day,
+                         hour,
+                         minute,
+                         second,
+                         static_cast<int>(pc & 0xFF),
+                         static_cast<int>((pc >> 8) & 0xFF),
+                         static_cast<int>((pc >> 16) & 0xFF),
+                         static_cast<int>(pc >> 24)};
     for (std::size_t i = 0; i < 11; ++i) emulator_.SetImageByte(at + i, static_cast<std::uint8_t>(bytes[i]));
   }
   // The working-time counters count half seconds.
   void PutCounter(std::size_t offset, std::uint32_t seconds) {
     const std::uint32_t halves = 2 * seconds;
-    for (std::size_t i = 0; i < 4; ++i) emulator_.SetImageByte(offset + i, static_cast<std::uint8_t>(halves >> (8 * i)));
+    for (std::size_t i = 0; i < 4; ++i)
+      emulator_.SetImageByte(offset + i, static_cast<std::uint8_t>(halves >> (8 * i)));
   }
   // The counter's raw number (half seconds).
   std::uint32_t CounterOf(std::size_t offset) const {
     std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(emulator_.GetImageByte(offset + i)) << (8 * i);
+    for (std::size_t i = 0; i < 4; ++i)
+      value |= static_cast<std::uint32_t>(emulator_.GetImageByte(offset + i)) << (8 * i);
     return value;
   }
   // The application's refresh tick: the model's pass, then the screens'.

@@ -86,8 +86,7 @@ TEST_F(InformationWindowTest, ValuesFromTheControllersImage) {
             QStringList({"300", "0", "0"}));
   EXPECT_EQ(Labels(window_->LabelCzasBenzH, window_->LabelCzasBenzM, window_->LabelCzasBenzS),
             QStringList({"2", "34", "56"}));
-  EXPECT_EQ(Labels(window_->LabelCzasGazH, window_->LabelCzasGazM, window_->LabelCzasGazS),
-            QStringList({"", "", ""}));
+  EXPECT_EQ(Labels(window_->LabelCzasGazH, window_->LabelCzasGazM, window_->LabelCzasGazS), QStringList({"", "", ""}));
   EXPECT_EQ(Labels(window_->LabelCzasPrzegladuH, window_->LabelCzasPrzegladuM, window_->LabelCzasPrzegladuS),
             QStringList({"500", "1", "1"}));
   // 45296 s of petrol against 1080000 s of gas: 4 % and 96 %.
@@ -118,8 +117,8 @@ TEST_F(InformationWindowTest, PercentSplit) {
     const char* gasText;
   };
   const Case cases[] = {
-      {0, 0, "0[%]", "100[%]"},        {1, 1000000, "1[%]", "99[%]"}, {1000000, 1, "99[%]", "1[%]"},
-      {1, 0, "100[%]", "0[%]"},        {1, 1, "50[%]", "50[%]"},      {3, 1, "75[%]", "25[%]"},
+      {0, 0, "0[%]", "100[%]"}, {1, 1000000, "1[%]", "99[%]"}, {1000000, 1, "99[%]", "1[%]"},
+      {1, 0, "100[%]", "0[%]"}, {1, 1, "50[%]", "50[%]"},      {3, 1, "75[%]", "25[%]"},
   };
   Open();
   for (const Case& c : cases) {
@@ -189,11 +188,10 @@ TEST_F(InformationWindowTest, CellsAreDrawnInTheirRowsColours) {
     vcl::TColor brush, text;
   };
   const Case cases[] = {
-      {0, 1, vcl::clNavy, vcl::clWhite},   // first connection
-      {1, 1, vcl::clWhite, vcl::clNavy},
-      {0, 3, vcl::clGreen, vcl::clWhite},  // last connection
-      {2, 4, vcl::clWhite, vcl::clBlue},   // a modification
-      {3, 9, vcl::clWhite, vcl::clRed},    // the unknown modification, set
+      {0, 1, vcl::clNavy, vcl::clWhite},                                      // first connection
+      {1, 1, vcl::clWhite, vcl::clNavy}, {0, 3, vcl::clGreen, vcl::clWhite},  // last connection
+      {2, 4, vcl::clWhite, vcl::clBlue},                                      // a modification
+      {3, 9, vcl::clWhite, vcl::clRed},                                       // the unknown modification, set
   };
   for (const Case& c : cases) {
     testing_support::RecordingCanvas canvas;

@@ -77,7 +77,8 @@ class WarrantyNoticeTest : public ControllerFixture {
   }
   std::uint32_t RecordPc(int number) const {
     std::uint32_t pc = 0;
-    for (std::size_t i = 0; i < 4; ++i) pc |= std::uint32_t{emulator_.GetImageByte(RecordOffset(number) + 7 + i)} << (8 * i);
+    for (std::size_t i = 0; i < 4; ++i)
+      pc |= std::uint32_t{emulator_.GetImageByte(RecordOffset(number) + 7 + i)} << (8 * i);
     return pc;
   }
   TKontrolerVexo_v2& Logic() { return *model_->GetKontroler(); }
