@@ -33,6 +33,20 @@ using bound_test::Bytes;
 inline std::string EnglishFile() {
   return (testing_support::SourceDir() / "Lang" / "English.lng").string();
 }
+inline std::string PolishFile() {
+  return (testing_support::SourceDir() / "Lang" / "Polish.lng").string();
+}
+
+// The pictures taken of every window: English at 96 and 120 pixels per
+// inch, and the longer Polish texts at 96.
+struct PictureCase {
+  int ppi;
+  std::string language;
+  std::string suffix;
+};
+inline std::vector<PictureCase> PictureCases() {
+  return {{96, EnglishFile(), ""}, {120, EnglishFile(), ""}, {96, PolishFile(), "_pl"}};
+}
 
 // Every translation key answered from the program's English language file.
 class EnglishKeys final : public vexo::IKeyTranslator {

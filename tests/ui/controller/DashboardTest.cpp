@@ -172,19 +172,20 @@ TEST_F(DashboardTest, ClickingALevelLedOpensTheThresholds) {
 }
 
 TEST_F(DashboardTest, Pictures) {
-  for (int ppi : {96, 120}) {
+  for (const PictureCase& picture : PictureCases()) {
+    const int ppi = picture.ppi;
     vcl::Form window;
     window.SetClientWidth(TFrameCentralka::kDesignWidth);
     window.SetClientHeight(TFrameCentralka::kDesignHeight + TFrameStanSamochoduPanel::kDesignHeight + 8);
     auto* top = new vcl::Panel(&window);
     top->SetBounds(0, 0, TFrameStanSamochoduPanel::kDesignWidth, TFrameStanSamochoduPanel::kDesignHeight);
     auto* state = new TFrameStanSamochoduPanel(top);
-    state->LangTranslator.SetLanguageFileName(EnglishFile());
+    state->LangTranslator.SetLanguageFileName(picture.language);
     auto* bottom = new vcl::Panel(&window);
     bottom->SetBounds(0, TFrameStanSamochoduPanel::kDesignHeight + 8, TFrameCentralka::kDesignWidth,
                       TFrameCentralka::kDesignHeight);
     auto* dashboard = new TFrameCentralka(bottom);
-    dashboard->LangTranslator.SetLanguageFileName(EnglishFile());
+    dashboard->LangTranslator.SetLanguageFileName(picture.language);
     state->SetVirtualVexo(Shared());
     dashboard->SetVirtualVexo(Shared());
     screens = [&] {
@@ -198,7 +199,7 @@ TEST_F(DashboardTest, Pictures) {
     screens();
     ScaleForScreen(&window, ppi);
     window.show();
-    SavePicture(&window, "ui_controller_dashboard", ppi);
+    SavePicture(&window, "ui_controller_dashboard" + picture.suffix, ppi);
     screens = [this] {
       state_->Process();
       switch_->Process();

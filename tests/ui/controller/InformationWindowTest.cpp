@@ -228,9 +228,10 @@ TEST_F(InformationWindowTest, Pictures) {
   PutRecord(621, 2013, 1, 1, 12, 0, 0, kThisPc);
   PutRecord(615, 2011, 1, 1, 12, 0, 0, kThisPc);
   PutCounter(kCounterService, 1500 * kHour);
-  for (int ppi : {96, 120}) {
+  for (const PictureCase& picture : PictureCases()) {
+    const int ppi = picture.ppi;
     TFormInfoOSter window(nullptr, &connected_);
-    window.LangTranslator.SetLanguageFileName(EnglishFile());
+    window.LangTranslator.SetLanguageFileName(picture.language);
     ScaleForScreen(&window, ppi);
     screens = [&] { window.Process(); };
     ReadImage();
@@ -239,7 +240,7 @@ TEST_F(InformationWindowTest, Pictures) {
     connected_.Fire(nullptr);
     window.Process();
     window.show();
-    SavePicture(&window, "ui_controller_information", ppi);
+    SavePicture(&window, "ui_controller_information" + picture.suffix, ppi);
     window.Close();
     screens = [this] { window_->Process(); };
   }

@@ -193,15 +193,16 @@ TEST_F(ServiceIntervalTest, ServiceTimeBeyondTheCounterIsHeldAtItsLargestValue) 
 }
 
 TEST_F(ServiceIntervalTest, Pictures) {
-  for (int ppi : {96, 120}) {
+  for (const PictureCase& picture : PictureCases()) {
+    const int ppi = picture.ppi;
     TFormUstawCzas form;
-    form.LangTranslator.SetLanguageFileName(EnglishFile());
+    form.LangTranslator.SetLanguageFileName(picture.language);
     form.SetVirtualVexo(Shared());
     ScaleForScreen(&form, ppi);
     form.show();
     form.ComboBox1->SetItemIndex(4);
     form.GetGui().Recalculate();
-    SavePicture(&form, "ui_controller_service_interval", ppi);
+    SavePicture(&form, "ui_controller_service_interval" + picture.suffix, ppi);
     form.Close();
   }
 }

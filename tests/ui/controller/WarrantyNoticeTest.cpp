@@ -167,13 +167,14 @@ TEST_F(WarrantyNoticeTest, CancelEndsTheProgramWithoutWriting) {
 }
 
 TEST_F(WarrantyNoticeTest, Pictures) {
-  for (int ppi : {96, 120}) {
+  for (const PictureCase& picture : PictureCases()) {
+    const int ppi = picture.ppi;
     TFormOstrzezenieNieuprawnienia notice;
-    notice.LangTranslator.SetLanguageFileName(EnglishFile());
+    notice.LangTranslator.SetLanguageFileName(picture.language);
     notice.SetVirtualVexo(Shared());
     ScaleForScreen(&notice, ppi);
     notice.show();
-    SavePicture(&notice, "ui_controller_warranty_notice", ppi);
+    SavePicture(&notice, "ui_controller_warranty_notice" + picture.suffix, ppi);
     notice.Close();
   }
 }
