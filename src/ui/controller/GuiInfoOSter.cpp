@@ -1,6 +1,7 @@
 #include "ui/controller/GuiInfoOSter.h"
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
 
 #include "core/foundation/NotifyEventList.h"
@@ -112,7 +113,9 @@ void TGuiInfoOSter::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
 
   if (serial_label_) {
     QString serial;
-    for (int i = 0; serial_number_ && i < kSerialNumberBytes; ++i) {
+    const int count =
+        serial_number_ ? std::min<int>(kSerialNumberBytes, static_cast<int>(serial_number_->GetValueCount())) : 0;
+    for (int i = 0; i < count; ++i) {
       const double value = serial_number_->GetValue(static_cast<unsigned>(i));
       if (value == kSerialNumberEnd) break;
       serial += Hex2(value);
