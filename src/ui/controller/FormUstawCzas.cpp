@@ -1,0 +1,99 @@
+#include "ui/controller/FormUstawCzas.h"
+
+#include "ui/components/QZVexoBitBtn.h"
+#include "ui/components/QZVexoLabel.h"
+#include "ui/components/QZVirtualVexoSource.h"
+#include "ui/controller/GuiUstawCzas.h"
+#include "ui/foundation/EngineText.h"
+#include "ui/vcl/ComboBox.h"
+#include "ui/vcl/Edit.h"
+#include "ui/vcl/Label.h"
+
+TFormUstawCzas* FormUstawCzas = nullptr;
+
+namespace {
+
+constexpr int kCaptionLeft = 10;
+constexpr int kFieldLeft = 140;
+
+vcl::Label* FixedText(QWidget* parent, const char* name, const QString& text, int left, int top, int width) {
+  auto* label = new vcl::Label(parent);
+  label->setObjectName(name);
+  label->SetAutoSize(false);
+  label->SetBounds(left, top, width, 17);
+  label->SetCaption(text);
+  return label;
+}
+
+}  // namespace
+
+TFormUstawCzas::TFormUstawCzas(QWidget* owner) : vcl::Form(owner), gui_(std::make_unique<TGuiUstawCzas>()) {
+  setObjectName("FormUstawCzas");
+  setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+  SetPosition(vcl::FormPosition::ScreenCenter);
+  SetClientWidth(kClientWidth);
+  SetClientHeight(kClientHeight);
+
+  QZVirtualVexoSource1 = new TQZVirtualVexoSource(this);
+  auto translated = [this](const char* name, const char* key, int left, int top, int width) {
+    auto* label = new TQZVexoLabel(this);
+    label->setObjectName(name);
+    label->SetAutoSize(false);
+    label->SetBounds(left, top, width, 17);
+    label->SetVirtualVexoSource(QZVirtualVexoSource1);
+    label->SetLang(&LangTranslator);
+    label->SetCaptionTranslate(key);
+    return label;
+  };
+
+  LabelSerwisZa = translated("LabelSerwisZa", "1201", kCaptionLeft, 16, 125);
+  ComboBox1 = new vcl::ComboBox(this);
+  ComboBox1->setObjectName("ComboBox1");
+  ComboBox1->SetBounds(kFieldLeft, 12, 110, 24);
+  ComboBox1->SetMaxLength(6);
+  LabelKm1 = FixedText(this, "LabelKm1", "km", kFieldLeft + 116, 16, 30);
+
+  LabelJednaGodzina = FixedText(this, "LabelJednaGodzina", "1 h =", kCaptionLeft, 50, 125);
+  EditKilometry = new vcl::Edit(this);
+  EditKilometry->setObjectName("EditKilometry");
+  EditKilometry->SetBounds(kFieldLeft, 46, 50, 24);
+  EditKilometry->SetMaxLength(3);
+  EditKilometry->SetText("50");
+  LabelKm2 = FixedText(this, "LabelKm2", "km", kFieldLeft + 56, 50, 30);
+
+  LabelCzasSerwisu = translated("LabelCzasSerwisu", "1203", kCaptionLeft, 84, 125);
+  LabelH = FixedText(this, "LabelH", "--- H", kFieldLeft - 10, 84, 70);
+  LabelM = FixedText(this, "LabelM", "--- M", kFieldLeft + 64, 84, 50);
+  LabelS = FixedText(this, "LabelS", "--- S", kFieldLeft + 118, 84, 50);
+  for (vcl::Label* label : {LabelH, LabelM, LabelS}) {
+    label->SetAlignment(vcl::TextAlign::Right);
+    label->SetFontColor(vcl::clGreen);
+  }
+
+  UstawButton = new TQZVexoBitBtn(this);
+  UstawButton->setObjectName("UstawButton");
+  UstawButton->SetBounds(kFieldLeft, 112, 110, 30);
+  UstawButton->SetSendCommandOnClick(false);
+  UstawButton->SetVirtualVexoSource(QZVirtualVexoSource1);
+  UstawButton->SetLang(&LangTranslator);
+  UstawButton->SetCaptionTranslate("1204");
+
+  if (!FormUstawCzas) FormUstawCzas = this;
+}
+
+TFormUstawCzas::~TFormUstawCzas() {
+  if (FormUstawCzas == this) FormUstawCzas = nullptr;
+}
+
+void TFormUstawCzas::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
+  QZVirtualVexoSource1->SetVirtualVexo(model.get());
+  QZVirtualVexoSource1->Initialize();
+  SetCaption(vexo::ToQString(LangTranslator.Translate("1200")));
+  gui_->SetControls(this, ComboBox1, UstawButton, EditKilometry);
+  gui_->SetTimeLabels(LabelH, LabelM, LabelS);
+  gui_->SetVirtualVexo(std::move(model));
+}
+
+void TFormUstawCzas::Process() {
+  QZVirtualVexoSource1->Process();
+}
