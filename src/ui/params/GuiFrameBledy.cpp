@@ -23,6 +23,7 @@ constexpr int kExecutedStarts = 1356;
 constexpr int kErrorList = 80;
 // In the error list: the injector error, followed by the injectors
 // concerned as 101 to 108.
+constexpr int kEndOfRecords = 0;
 constexpr int kInjectorErrorCode = 100;
 constexpr int kFirstInjectorCode = 101;
 constexpr int kLastInjectorCode = 108;
@@ -82,10 +83,13 @@ void TGuiFrameBledy::FillRegisteredErrors() {
   Empty(registered_);
   TAVirtualVexoScalarParam* list = nullptr;
   if (!model_ || !model_->GetScalarParam(kErrorList, list)) return;
-  // Element 0 counts the entries that follow it: entries 1 to n.
+  // Element 0 counts the entries that follow it: entries 1 to n, every one
+  // of them an error, up to the entry 0 that marks the end of the records
+  // when the controller's area is not full.
   const int n = static_cast<int>(list->GetValue(0));
   for (int j = 1; j <= n; ++j) {
     const int code = static_cast<int>(list->GetValue(static_cast<unsigned>(j)));
+    if (code == kEndOfRecords) break;
     if (code == kInjectorErrorCode) {
       QString line = TextOf(list, kInjectorErrorCode) + ":";
       while (j + 1 <= n) {
