@@ -18,7 +18,7 @@ namespace {
 constexpr int kCylinderCount = 102;
 constexpr int kFirstCorrection = 300;
 constexpr int kFirstBank = 2011;
-constexpr int kRowTop = 22;
+constexpr int kRowTop = 30;
 constexpr int kRowStep = 26;
 constexpr int kClientHeight = 8 + kRowTop + 8 * kRowStep + 12;
 constexpr int kSwitchSize = 20;
@@ -68,7 +68,7 @@ TFormKorekcjeWtr::TFormKorekcjeWtr(QWidget* owner, vexo::params::DesignScale sca
   LabelBanki->SetAlignment(vcl::TextAlign::Center);
   LabelBanki->SetFont(vcl::BoldFont(S(11), vcl::clBlack));
   LabelBanki->SetCaption("Bank1 / Bank2");
-  LabelBanki->SetBounds(S(4), S(kRowTop - 4), S(122), S(18));
+  LabelBanki->SetBounds(S(4), S(12), S(122), S(18));
 
   for (int i = 0; i < kInjectors; ++i) {
     const int top = kRowTop + 4 + kRowStep * i;

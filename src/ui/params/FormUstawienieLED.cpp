@@ -56,7 +56,6 @@ TFormUstawienieLED::TFormUstawienieLED(QWidget* owner, vexo::params::DesignScale
     MaskEdit[i] = new vcl::MaskEdit(PanelLampki);
     MaskEdit[i]->setObjectName(QStringLiteral("MaskEdit%1").arg(i + 1));
     MaskEdit[i]->SetEditMask("!9,99;1;0");
-    MaskEdit[i]->SetMaxLength(4);
     MaskEdit[i]->SetBorder(false);
     MaskEdit[i]->SetShowHint(true);
     MaskEdit[i]->SetBounds(S(left + 16), S(16), S(36), S(18));

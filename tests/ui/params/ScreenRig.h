@@ -29,6 +29,7 @@
 #include "core/link/CommPort_RS232.h"
 #include "core/link/VirtualVexoCommPortSocket.h"
 #include "core/params/AVirtualVexoParams.h"
+#include "core/vexo/gen2/Packets.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/protocol2/VirtualVexoTransmissionQueue_v2.h"
 #include "emulator/EmulatorLoop.h"
@@ -168,10 +169,10 @@ class ScreenRig {
     RunUntilIdle();
   }
 
-  // The controller's memory changed behind the tool's back; the tool reads
-  // the whole image again.
+  // The controller's memory changed behind the tool's back; the tool asks
+  // for the whole image again on the application's ticks.
   void ReadImageAgain() {
-    ASSERT_TRUE(model->ReadMemoryImage());
+    model->GetPacket(vexo::gen2::Packet::kMemoryImage)->Send();
     RunUntilIdle();
   }
 
