@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "ScreenRig.h"
+#include "app/KontrolerAplikacjiMarki.h"
 #include "core/foundation/MessageBoxSink.h"
 #include "core/params/DisableValueParams.h"
 #include "core/params/NumericParams.h"
@@ -18,6 +19,7 @@
 #include "core/vexo/gen4/Vexo_v4.h"
 #include "emulator/Vexo2Controller.h"
 #include "emulator/Vexo4Controller.h"
+#include "support/qt/RecordingBrandController.h"
 #include "support/qt/RecordingCanvas.h"
 #include "support/qt/WidgetDriver.h"
 #include "ui/components/QZVexoBitBtn.h"
@@ -28,6 +30,8 @@
 #include "ui/components/QZVexoPanel.h"
 #include "ui/components/QZVexoRXSpinEdit.h"
 #include "ui/components/QZVexoRadioButton.h"
+#include "ui/params/FormKorekcjeWtr.h"
+#include "ui/params/FormUstawienieLED.h"
 #include "ui/params/FrameTabParametry.h"
 #include "ui/params/GuiFrameParametry.h"
 #include "ui/vcl/CheckBox.h"
@@ -341,6 +345,137 @@ TEST_F(Generation2, PicturesOfTheTabs) {
     frame_->PageControl1->SetActivePageIndex(1);
     params_test::SavePicture(frame_.get(), "params_tab_gas_generation2", ppi);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A generation-4 model given the optional settings of generation 7 (reducer
+// pressure emptying, starts in failure mode, the camshaft signal), kept
+// locally.
+class OptionalSettings : public Generation4 {
+ protected:
+  void SetUp() override {
+    rig_.Connect();
+    emptying_ = std::make_unique<TVXPar_template1OffsetByteWithDisable>(nullptr, 1.6, 2.5, 0.1, 0);
+    emptying_->SetDisabledValue(0);
+    frequency_ = std::make_unique<TVXPar_template1ByteFunkcjaOdwroconaParam>(nullptr, 0.01, 100, 100, 0);
+    camshaft_ = std::make_unique<TVXPar_template1ByteParam>(nullptr, 0, 1, 1);
+    starts_ = std::make_unique<TVXPar_template1OffsetByteWithDisable>(nullptr, 0, 10, 1, 0);
+    starts_->SetDisabledValue(0xFF);
+    executed_ = std::make_unique<TVXPar_template1ByteParam>(nullptr, 0, 255, 1);
+    Register(emptying_.get(), 1320);
+    Register(frequency_.get(), 1330);
+    Register(camshaft_.get(), 1333);
+    Register(starts_.get(), 1355);
+    Register(executed_.get(), 1356);
+    emptying_->PutRawByte(0, 20);
+    frequency_->PutReceivedByte(0, 10);
+    starts_->PutRawByte(0, 3);
+    executed_->PutReceivedByte(0, 1);
+    Show(96);
+    frame_->PageControl1->SetActivePage(frame_->TabZaawansowane);
+  }
+
+  void TearDown() override {
+    Generation4::TearDown();
+    for (TVirtualVexoInternalParam* param : registered_) rig_.model->GetBucket().DisableParam(param);
+  }
+
+  void Register(TVirtualVexoInternalParam* param, unsigned number) {
+    rig_.model->GetBucket().RegisterParam(param, number, "Par_" + std::to_string(number));
+    registered_.push_back(param);
+  }
+
+  std::unique_ptr<TVXPar_template1OffsetByteWithDisable> emptying_;
+  std::unique_ptr<TVXPar_template1ByteFunkcjaOdwroconaParam> frequency_;
+  std::unique_ptr<TVXPar_template1ByteParam> camshaft_;
+  std::unique_ptr<TVXPar_template1OffsetByteWithDisable> starts_;
+  std::unique_ptr<TVXPar_template1ByteParam> executed_;
+  std::vector<TVirtualVexoInternalParam*> registered_;
+};
+
+TEST_F(OptionalSettings, PressureEmptyingIsSwitchedByItsBox) {
+  ASSERT_TRUE(Shown("QZVexoGroupBox8"));
+  ASSERT_TRUE(Shown("QZVexoGroupBox9"));
+  auto* check = frame_->CheckBoxOproznianieCisnienia;
+  auto* threshold = frame_->RXSpinEditOproznianieCisnienia_Prog;
+  auto* frequency = frame_->RXSpinEditOproznianieCisnienia_Intensywnosc;
+  EXPECT_TRUE(check->GetChecked());
+  EXPECT_EQ(threshold->GetText(), "2,0");
+  EXPECT_EQ(frequency->GetText(), "10,00");  // a rounding step other than 1: two decimals
+  EXPECT_TRUE(threshold->GetEnabled());
+
+  // Off with the mouse: the disabled value, the edits grey and unbound.
+  ClickMark(check);
+  EXPECT_FALSE(threshold->GetEnabled());
+  EXPECT_FALSE(frequency->GetEnabled());
+  rig_.RunUntilIdle();
+  EXPECT_FALSE(emptying_->IsEnabled());
+  EXPECT_EQ(emptying_->GetByteToSend(0), 0);
+  EXPECT_EQ(threshold->GetVirtualVexoSource(), nullptr);
+  EXPECT_FALSE(check->GetChecked());
+
+  // On again: the last value it had.
+  ClickMark(check);
+  rig_.RunUntilIdle();
+  EXPECT_TRUE(emptying_->IsEnabled());
+  EXPECT_DOUBLE_EQ(emptying_->GetFirstValue(), 2.0);
+  EXPECT_TRUE(threshold->GetEnabled());
+  EXPECT_NE(threshold->GetVirtualVexoSource(), nullptr);
+  EXPECT_EQ(threshold->GetText(), "2,0");
+}
+
+TEST_F(OptionalSettings, TheCamshaftSignalChoosesBetweenCoilAndPulses) {
+  auto* coil = frame_->Find<TQZVexoComboBox_2wer>("ComboBoxLiczbaCylNaCewke");
+  auto* pulses = frame_->Find<TQZVexoRXSpinEdit>("RXSpinEditLiczbaImpulsowNaObrot");
+  EXPECT_TRUE(coil->GetEnabled());
+  EXPECT_FALSE(pulses->GetEnabled());
+  rig_.Scalar(1333).SetFirstValue(1);
+  rig_.RunUntilIdle();
+  EXPECT_FALSE(coil->GetEnabled());
+  EXPECT_TRUE(pulses->GetEnabled());
+  EXPECT_FALSE(frame_->PanelLiczbaCylNaCewke->GetEnabled());
+}
+
+TEST_F(OptionalSettings, ClearingTheExecutedStartsAsksFirst) {
+  EXPECT_TRUE(frame_->CheckBoxDopuszczalneUruchomieniaAwaryjne->GetChecked());
+  EXPECT_EQ(frame_->RXSpinEditDopuszczalneUruchomieniaAwaryjne->GetText(), "3");
+  dialogs_.sink.QueueAnswer(mb::kIdNo);
+  MouseClick(frame_->ButtonKasujWykonaneUruchAwaryjne);
+  ASSERT_EQ(dialogs_.sink.boxes().size(), 1u);
+  EXPECT_EQ(dialogs_.sink.last().flags & (mb::kButtonsMask | mb::kDefaultButtonMask), 0x104);
+  EXPECT_NE(dialogs_.sink.last().text.find("executed starts in failure mode"), std::string::npos);
+}
+
+TEST_F(Generation2, TheButtonsOpenTheDialogsAndTheSettingsFiles) {
+  TFormUstawienieLED led;
+  TFormKorekcjeWtr corrections;
+  frame_->SetDialogs(&led, &corrections);
+  frame_->SetVirtualVexo(rig_.Shared());
+  led.SetVirtualVexo(rig_.Shared());
+  corrections.SetVirtualVexo(rig_.Shared());
+  frame_->PageControl1->SetActivePage(frame_->TabUstSterownikaGazu);
+  MouseClick(frame_->ButtonWskaznikPoziomuGazu);
+  EXPECT_TRUE(led.isVisible());
+  MouseClick(frame_->ButtonKorekcjeWtr);
+  EXPECT_TRUE(corrections.isVisible());
+
+  std::vector<std::string> log;
+  {
+    testing_support::RecordingBrandController brand(&log);
+    SetKontrolerAplikacjiMarki(&brand);
+    MouseClick(frame_->ButtonOdczytUstawien[0]);
+    MouseClick(frame_->ButtonZapisUstawien[2]);
+    SetKontrolerAplikacjiMarki(nullptr);
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"OpenSettingsFile", "SaveSettingsFileAs"}));
+  led.Close();
+  led.SetVirtualVexo(nullptr);
+  corrections.SetVirtualVexo(nullptr);
+  frame_->SetDialogs(nullptr, nullptr);
+  frame_->SetVirtualVexo(rig_.Shared());
 }
 
 }  // namespace
