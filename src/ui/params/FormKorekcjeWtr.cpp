@@ -22,6 +22,8 @@ constexpr int kRowTop = 30;
 constexpr int kRowStep = 26;
 constexpr int kClientHeight = 8 + kRowTop + 8 * kRowStep + 12;
 constexpr int kSwitchSize = 20;
+constexpr const char* kInjectorKeys[TFormKorekcjeWtr::kInjectors] = {"73_V1", "73_V2", "73_V3", "73_V4",
+                                                                     "73_V5", "73_V6", "73_V7", "73_V8"};
 
 // The mark of the bank an injector is in, and of the one it is not in.
 QPixmap BankPicture(bool in_bank, int size) {
@@ -81,7 +83,7 @@ TFormKorekcjeWtr::TFormKorekcjeWtr(QWidget* owner, vexo::params::DesignScale sca
     LabelWtryskiwacz[i]->SetBounds(S(12), S(top), S(60), S(22));
     LabelWtryskiwacz[i]->SetVirtualVexoSource(QZVirtualVexoSource1);
     LabelWtryskiwacz[i]->SetLang(LangTranslator);
-    LabelWtryskiwacz[i]->SetCaptionTranslate("73_V" + std::to_string(i + 1));
+    LabelWtryskiwacz[i]->SetCaptionTranslate(kInjectorKeys[i]);
 
     SpinEditKorekcja[i] = new TQZVexoRXSpinEdit(GroupBoxKorekcje);
     SpinEditKorekcja[i]->setObjectName(QStringLiteral("SpinEditKorekcja%1").arg(i + 1));

@@ -425,6 +425,11 @@ TEST_F(OptionalSettings, PressureEmptyingIsSwitchedByItsBox) {
   EXPECT_TRUE(threshold->GetEnabled());
   EXPECT_NE(threshold->GetVirtualVexoSource(), nullptr);
   EXPECT_EQ(threshold->GetText(), "2,0");
+  for (int ppi : {96, 120}) {
+    Show(ppi);
+    frame_->PageControl1->SetActivePage(frame_->TabZaawansowane);
+    params_test::SavePicture(frame_.get(), "params_tab_advanced_optional", ppi);
+  }
 }
 
 TEST_F(OptionalSettings, TheCamshaftSignalChoosesBetweenCoilAndPulses) {
@@ -476,6 +481,33 @@ TEST_F(Generation2, TheButtonsOpenTheDialogsAndTheSettingsFiles) {
   corrections.SetVirtualVexo(nullptr);
   frame_->SetDialogs(nullptr, nullptr);
   frame_->SetVirtualVexo(rig_.Shared());
+}
+
+}  // namespace
+
+namespace {
+
+// A generation-4 model given the injector-characteristic bytes of later
+// generations: the types whose characteristic the controller holds are drawn
+// green.
+TEST_F(Generation4, InjectorTypesWithACharacteristicAreGreen) {
+  TVXPar_template1ByteParam available(nullptr, 0, 255, 1);
+  rig_.model->GetBucket().RegisterParam(&available, 2101, "Par_2101");
+  available.PutReceivedByte(0, 0x02);  // type 1
+  Show(96);
+  auto* combo = frame_->ComboBoxRodzajWtr;
+  ASSERT_GT(combo->GetItemCount(), 2);
+  int green = 0;
+  for (int i = 0; i < combo->GetItemCount(); ++i) {
+    TQZVexoComboBoxValue* item = combo->GetValueItem(i);
+    const bool marked = item->font.GetColor() == vcl::clGreen;
+    EXPECT_EQ(marked, item->value == 1) << item->text.toStdString();
+    green += marked;
+  }
+  EXPECT_EQ(green, 1);
+  EXPECT_FALSE(GuiFrameParametry()->IsUnknownInjectorType());
+  frame_->SetVirtualVexo(nullptr);
+  rig_.model->GetBucket().DisableParam(&available);
 }
 
 }  // namespace
