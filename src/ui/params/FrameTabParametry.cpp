@@ -33,6 +33,10 @@ constexpr int kButtonPanelHeight = 48;
 constexpr int kSpinWidth = 70;
 constexpr int kCheckWidth = 20;
 constexpr int kUnitWidth = 40;
+// The label width of the optional settings' groups, and of their rows
+// without a check box, whose edits line up with those after a check box.
+constexpr int kOptionalLabel = 232;
+constexpr int kCheckedLabel = kOptionalLabel + kCheckWidth + 2;
 // Where the stack rows are moved to put them under the rows above them.
 constexpr int kStackBottom = 500;
 constexpr int kSensorsHeight = 86;
@@ -124,14 +128,14 @@ constexpr Row kRows[] = {
   {.container = "GroupBoxSensors", .panel = "PanelPressureSensor", .caption = "511", .hint = "511_H", .hidden = true, .kind = Kind::Combo, .control = "QZVexoComboBox_2wer2", .parameter = 164, .drop_down = 20},
   // Advanced settings: starts in failure mode.
   {.container = "QZVexoGroupBox9", .panel = "QZVexoPanel1", .caption = "47_1", .hint = "47_1_H", .kind = Kind::Spin, .control = "RXSpinEditDopuszczalneUruchomieniaAwaryjne", .parameter = 1355, .frame_source = false, .spin = {.by_vexo = true}, .extra = Extra::PlainCheck, .extra_name = "CheckBoxDopuszczalneUruchomieniaAwaryjne"},
-  {.container = "QZVexoGroupBox9", .panel = "QZVexoPanel2", .caption = "47_2", .hint = "47_2_H", .kind = Kind::Value, .control = "QZVexoLabelValue1", .parameter = 1356, .format = "0;-0;0", .extra = Extra::Button, .extra_name = "ButtonKasujWykonaneUruchAwaryjne", .extra_key = "49"},
+  {.container = "QZVexoGroupBox9", .panel = "QZVexoPanel2", .caption = "47_2", .hint = "47_2_H", .kind = Kind::Value, .control = "QZVexoLabelValue1", .parameter = 1356, .format = "0;-0;0", .extra = Extra::Button, .extra_name = "ButtonKasujWykonaneUruchAwaryjne", .extra_key = "49", .label_width = kCheckedLabel, .width = 40},
   // Reducer pressure emptying.
   {.container = "QZVexoGroupBox8", .panel = "QZVexoPanel5", .caption = "65", .hint = "65_H", .kind = Kind::Spin, .control = "RXSpinEditOproznianieCisnienia_Prog", .parameter = 1320, .unit = "[Bar]", .frame_source = false, .spin = {.decimals = 1, .increment = 0.1, .floating = true}, .extra = Extra::PlainCheck, .extra_name = "CheckBoxOproznianieCisnienia"},
-  {.container = "QZVexoGroupBox8", .panel = "QZVexoPanel20", .caption = "66", .hint = "66_H", .kind = Kind::Spin, .control = "RXSpinEditOproznianieCisnienia_Intensywnosc", .parameter = 1330, .unit = "[1/s]", .frame_source = false, .spin = {.floating = true}},
+  {.container = "QZVexoGroupBox8", .panel = "QZVexoPanel20", .caption = "66", .hint = "66_H", .kind = Kind::Spin, .control = "RXSpinEditOproznianieCisnienia_Intensywnosc", .parameter = 1330, .unit = "[1/s]", .frame_source = false, .spin = {.floating = true}, .label_width = kCheckedLabel},
   // Leaning on a cold engine.
   {.container = "PanelZubozanie", .panel = "QZVexoPanel16", .caption = "111", .hint = "111_H", .kind = Kind::Spin, .control = "RXSpinEditZubozanie_MaxCzasWtr", .parameter = 2200, .unit = "[ms]", .frame_source = false, .spin = {.decimals = 1, .floating = true}, .extra = Extra::PlainCheck, .extra_name = "CheckBoxZubozanie"},
   {.container = "PanelZubozanie", .panel = "QZVexoPanel21", .caption = "112", .hint = "112_H", .kind = Kind::Spin, .control = "RXSpinEditZubozanie_ProgTempRed", .parameter = 2201, .unit = "[°C]", .frame_source = false, .spin = {}, .extra = Extra::BoundCheck, .extra_name = "CheckBoxZubozanie_ProgTempRed"},
-  {.container = "PanelZubozanie", .panel = "PanelZubozanie_MaxObroty", .caption = "113", .hint = "113_H", .hidden = true, .kind = Kind::Spin, .control = "RXSpinEditZubozanie_MaxObroty", .parameter = 2202, .unit = "[rpm]", .frame_source = false},
+  {.container = "PanelZubozanie", .panel = "PanelZubozanie_MaxObroty", .caption = "113", .hint = "113_H", .hidden = true, .kind = Kind::Spin, .control = "RXSpinEditZubozanie_MaxObroty", .parameter = 2202, .unit = "[rpm]", .frame_source = false, .label_width = kCheckedLabel},
   // The other advanced settings.
   {.container = "ColumnZaawansowane2", .panel = "PanelZubozanieMazda", .caption = "21", .hint = "21_H", .kind = Kind::Spin, .control = "QZVexoRXSpinEdit14", .parameter = 702, .spin = {.floating = true, .typing = true}},
   {.container = "ColumnZaawansowane2", .panel = "PanelWylaczajElektrozawor", .caption = "120", .hint = "120_H", .hidden = true, .kind = Kind::Check, .control = "QZVexoCheckBox9", .parameter = 2205},
@@ -150,7 +154,8 @@ constexpr Columns kColumns[] = {
   {"QZVexoGroupBox3", 258, kSpinWidth}, {"GroupBoxPrzelaczenieNaBenzyne", 258, kSpinWidth}, {"Panel8", 256, kSpinWidth},
   {"QZVexoGroupBox5", 160, kSpinWidth}, {"QZVexoGroupBox6", 180, kSpinWidth},
   {"PanelZOpcjamiWtr", 150, 210}, {"GroupBoxSensors", 200, 160},
-  {"QZVexoGroupBox9", 232, kSpinWidth}, {"QZVexoGroupBox8", 232, kSpinWidth}, {"PanelZubozanie", 232, kSpinWidth},
+  {"QZVexoGroupBox9", kOptionalLabel, kSpinWidth}, {"QZVexoGroupBox8", kOptionalLabel, kSpinWidth},
+  {"PanelZubozanie", kOptionalLabel, kSpinWidth},
   {"ColumnZaawansowane2", 300, kSpinWidth}, {"PanelEmulacjaSondyLambda", 200, kSpinWidth},
 };
 // clang-format on
@@ -425,8 +430,9 @@ void TFrameTabParametry::BuildRows() {
         value->SetVirtualVexoSource(QZVirtualVexoSource1);
         value->SetLang(LangTranslator);
         value->SetParameterNumber(row.parameter);
-        value->SetBounds(x, 0, S(kSpinWidth) - S(4), S(kRowHeight));
-        x += S(kSpinWidth);
+        const int width = row.width ? row.width : kSpinWidth;
+        value->SetBounds(x, 0, S(width) - S(4), S(kRowHeight));
+        x += S(width);
         control = value;
         break;
       }
@@ -451,7 +457,7 @@ void TFrameTabParametry::BuildRows() {
       button->SetLang(LangTranslator);
       button->SetCaptionTranslate(row.extra_key);
       button->SetFont(vcl::BoldFont(S(11), vcl::clBlack));
-      button->SetBounds(x + S(6), S(1), S(90), control_height);
+      button->SetBounds(x + S(4), S(1), S(60), control_height);
     }
     if (*row.unit) {
       auto* unit = new vcl::Label(panel);
