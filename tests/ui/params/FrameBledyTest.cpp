@@ -9,6 +9,9 @@
 #include <memory>
 
 #include "ScreenRig.h"
+#include "core/params/DisableValueParams.h"
+#include "core/params/NumericParams.h"
+#include "core/params/VirtVexoParamBucket.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "emulator/Vexo2Controller.h"
 #include "support/qt/WidgetDriver.h"
@@ -195,6 +198,40 @@ TEST_F(FrameBledyTest, TheListsShareTheWidthHalfAndHalf) {
   QApplication::processEvents();
   EXPECT_EQ(frame_->Panel4->GetWidth(), frame_->Panel10->GetWidth() / 2 - 1);
   EXPECT_EQ(frame_->Panel5->GetWidth(), frame_->Panel10->GetWidth() / 2 - 1);
+}
+
+// The allowed starts in failure mode of generation 7, given to the model
+// here (kept locally): used up, the messages end with the notice, written
+// anew on every refresh; switched off, no notice.
+TEST_F(FrameBledyTest, UsedUpStartsInFailureModeAreAMessage) {
+  TVXPar_template1OffsetByteWithDisable allowed(nullptr, 0, 10, 1, 0);
+  allowed.SetDisabledValue(0xFF);
+  TVXPar_template1ByteParam executed(nullptr, 0, 255, 1);
+  rig_.model->GetBucket().RegisterParam(&allowed, 1355, "Par_Sterownik_MaxNofStartsInAwaria");
+  rig_.model->GetBucket().RegisterParam(&executed, 1356, "Par_Sterownik_NofStartsInAwaria");
+  allowed.PutRawByte(0, 3);
+  executed.PutReceivedByte(0, 3);
+  Show();
+  LiveErrors(0xFF, 0xFF & ~0x08, 0xFF);
+  EXPECT_EQ(frame_->Memo3->GetLines(),
+            (QStringList{"1. Service due", "2. The allowed starts in failure mode are used up."}));
+  changes_ = 0;
+  rig_.Tick();
+  rig_.Tick();
+  EXPECT_EQ(changes_, 2);
+  EXPECT_EQ(frame_->Memo3->GetLineCount(), 2);
+
+  // Switched off: no notice.
+  allowed.PutRawByte(0, 0xFF);
+  rig_.RunUntilIdle();
+  LiveErrors(0xFF, 0xFF, 0xFF);
+  EXPECT_EQ(frame_->Memo3->GetLineCount(), 0);
+  LiveErrors(0xFF, 0xFF & ~0x08, 0xFF);
+  EXPECT_EQ(frame_->Memo3->GetLines(), QStringList{"1. Service due"});
+
+  frame_->SetVirtualVexo(nullptr);
+  rig_.model->GetBucket().DisableParam(&allowed);
+  rig_.model->GetBucket().DisableParam(&executed);
 }
 
 TEST_F(FrameBledyTest, PicturesOfTheTab) {
