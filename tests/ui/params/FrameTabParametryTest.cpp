@@ -511,3 +511,23 @@ TEST_F(Generation4, InjectorTypesWithACharacteristicAreGreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A controller type with the lambda-type setting but only one type to
+// choose (controller model 8, the VEXO-9 eco): the list is locked.
+class SingleLambdaType : public Generation2 {
+ protected:
+  SingleLambdaType() {
+    controller_.SetImageByte(9, 8);
+    controller_.SetImageByte(21, 8);
+  }
+};
+
+TEST_F(SingleLambdaType, TheLambdaListIsLocked) {
+  ASSERT_TRUE(rig_.model->ParamExists(120));
+  EXPECT_EQ(frame_->ComboBoxLambdaType->GetItemCount(), 1);
+  EXPECT_FALSE(frame_->ComboBoxLambdaType->GetEnabled());
+}
+
+}  // namespace
