@@ -21,4 +21,11 @@ void SetDecimalSeparator(QChar separator) {
   g_decimal_separator = separator;
 }
 
+void UseDecimalComma() {
+  QLocale locale(QLocale::Polish, QLocale::Poland);
+  locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+  QLocale::setDefault(locale);
+  SetDecimalSeparator(locale.decimalPoint().at(0));
+}
+
 }  // namespace vcl

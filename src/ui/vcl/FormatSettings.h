@@ -9,4 +9,9 @@ namespace vcl {
 QChar DecimalSeparator();
 void SetDecimalSeparator(QChar separator);
 
+// The program's own numbers with a decimal comma, set once at start-up: the
+// default QLocale formats and reads them (without group separators) and the
+// controls' separator follows it. The C library's locale is left alone.
+void UseDecimalComma();
+
 }  // namespace vcl

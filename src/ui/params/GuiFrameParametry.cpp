@@ -1,0 +1,356 @@
+#include "ui/params/GuiFrameParametry.h"
+
+#include <string>
+#include <vector>
+
+#include "app/KontrolerAplikacjiMarki.h"
+#include "core/foundation/DialogBox.h"
+#include "core/foundation/MessageBoxSink.h"
+#include "core/foundation/TranslateKey.h"
+#include "core/link/AVirtualVexo.h"
+#include "core/params/DisableValueParams.h"
+#include "core/params/NumericParams.h"
+#include "core/vexo/gen2/KontrolerVexo_v2.h"
+#include "core/vexo/gen2/Vexo_v2.h"
+#include "ui/components/QZVexoBitBtn.h"
+#include "ui/components/QZVexoCheckBox.h"
+#include "ui/components/QZVexoComboBox_2wer.h"
+#include "ui/components/QZVexoPanel.h"
+#include "ui/components/QZVexoRXSpinEdit.h"
+#include "ui/components/QZVirtualVexoSource.h"
+#include "ui/params/FormKorekcjeWtr.h"
+#include "ui/params/FormUstawienieLED.h"
+#include "ui/params/GuiUstawienieLED.h"
+#include "ui/vcl/CheckBox.h"
+#include "ui/vcl/Screen.h"
+
+namespace {
+
+constexpr int kOproznianie = 1320;
+constexpr int kIntensywnosc = 1330;
+constexpr int kWalek = 1333;
+constexpr int kUruchomienia = 1355;
+constexpr int kZubozanie = 2200;
+constexpr int kZubozanieTemp = 2201;
+constexpr int kZubozanieObroty = 2202;
+constexpr int kLambdaType = 120;
+constexpr int kInjectorType = 112;
+// Bit (type mod 8) of parameter 2101 + type div 8: the controller holds the
+// characteristic of that injector type.
+constexpr int kCurveAvailability = 2101;
+constexpr int kCurveAvailabilityBytes = 5;
+const QString kThresholdOff = QStringLiteral("---");
+
+template <class Kind>
+Kind* ParamAs(TAVirtualVexo& model, int number) {
+  TAVirtualVexoParamHandler* handler = nullptr;
+  if (!model.GetParamHandler(number, handler)) return nullptr;
+  return dynamic_cast<Kind*>(handler);
+}
+
+int ShowBox(std::uint8_t type, const std::string& key, int flags) {
+  return DialogBox ? DialogBox->Show(type, TranslateKey(key), flags) : vexo::message_box::kIdOk;
+}
+
+}  // namespace
+
+TGuiFrameParametry::~TGuiFrameParametry() {
+  if (logic_) logic_->EventSettingsWritten.RemoveEvent(this, &TGuiFrameParametry::OnSettingsWritten);
+  model_.reset();
+  source_.reset();
+}
+
+void TGuiFrameParametry::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
+  if (!source_) source_.reset(new TQZVirtualVexoSource(nullptr));
+  InstallHandlers();
+  coil_group_.Clear();
+  pulses_group_.Clear();
+  if (PanelLiczbaCylNaCewke) coil_group_.AddControl(PanelLiczbaCylNaCewke);
+  if (PanelLiczbaImpulsowNaObrot) pulses_group_.AddControl(PanelLiczbaImpulsowNaObrot);
+
+  model_ = model;
+  // Every generation's logic derives from the generation-2 one and fires
+  // the settings-written event; the warning it leads to needs the leaning
+  // parameters, which only later generations have.
+  auto* generation2 = dynamic_cast<TVexo_v2*>(model_.get());
+  TKontrolerVexo_v2* logic = generation2 ? generation2->GetKontroler() : nullptr;
+  if (logic_ && logic_ != logic) logic_->EventSettingsWritten.RemoveEvent(this, &TGuiFrameParametry::OnSettingsWritten);
+  logic_ = logic;
+  if (logic_) logic_->EventSettingsWritten.AddEvent(this, &TGuiFrameParametry::OnSettingsWritten);
+
+  TAVirtualVexoParamWithString* lambda = nullptr;
+  if (model_ && ComboBoxLambdaType && model_->GetParamWithString(kLambdaType, lambda)) {
+    std::vector<double> values;
+    std::vector<std::string> texts;
+    lambda->GetValueTexts(values, texts);
+    ComboBoxLambdaType->SetEnabled(values.size() != 1);
+  }
+
+  oproznianie_ = nullptr;
+  intensywnosc_ = nullptr;
+  walek_ = nullptr;
+  uruchomienia_ = nullptr;
+  zubozanie_ = nullptr;
+  zubozanie_temp_ = nullptr;
+  if (model_) {
+    oproznianie_ = ParamAs<TVXPar_template1OffsetByteWithDisable>(*model_, kOproznianie);
+    intensywnosc_ = ParamAs<TVXPar_template1ByteFunkcjaOdwroconaParam>(*model_, kIntensywnosc);
+    uruchomienia_ = ParamAs<TVXPar_template1OffsetByteWithDisable>(*model_, kUruchomienia);
+    zubozanie_ = ParamAs<TVXPar_template1OffsetByteWithDisable>(*model_, kZubozanie);
+    zubozanie_temp_ = ParamAs<TVXPar_template1ByteZnakWithDisable>(*model_, kZubozanieTemp);
+    model_->GetScalarParam(kWalek, walek_);
+  }
+  ConfigureEdits();
+  source_->SetVirtualVexo(model_.get());
+  for (TQZVexoRXSpinEdit* edit :
+       {RXSpinEditOproznianieCisnienia_Prog.data(), RXSpinEditOproznianieCisnienia_Intensywnosc.data(),
+        RXSpinEditDopuszczalneUruchomieniaAwaryjne.data(), RXSpinEditZubozanie_MaxCzasWtr.data(),
+        RXSpinEditZubozanie_ProgTempRed.data(), RXSpinEditZubozanie_MaxObroty.data()}) {
+    if (edit) edit->Initialize();
+  }
+}
+
+void TGuiFrameParametry::InstallHandlers() {
+  if (ComboBoxLambdaType)
+    ComboBoxLambdaType->SetOnValueSet(TVexoValueSetEvent(this, &TGuiFrameParametry::OnLambdaTypeValueSet));
+  if (ComboBoxRodzajWtr) {
+    ComboBoxRodzajWtr->SetStyle(vcl::ComboStyle::OwnerDrawFixed);
+    ComboBoxRodzajWtr->SetOnValuesRefresh(vcl::NotifyEvent(this, &TGuiFrameParametry::OnRodzajWtrValuesRefresh));
+    ComboBoxRodzajWtr->SetOnDrawItemVX(vcl::DrawItemEvent(this, &TGuiFrameParametry::OnRodzajWtrDrawItem));
+  }
+  const auto on_click = [](vcl::Control* control, vcl::NotifyEvent handler) {
+    if (control) control->SetOnClick(handler);
+  };
+  on_click(CheckBoxOproznianieCisnienia, vcl::NotifyEvent(this, &TGuiFrameParametry::OnOproznianieCisnieniaClick));
+  on_click(CheckBoxDopuszczalneUruchomieniaAwaryjne,
+           vcl::NotifyEvent(this, &TGuiFrameParametry::OnUruchomieniaAwaryjneClick));
+  on_click(CheckBoxZubozanie, vcl::NotifyEvent(this, &TGuiFrameParametry::OnZubozanieClick));
+  on_click(CheckBoxZubozanie_ProgTempRed, vcl::NotifyEvent(this, &TGuiFrameParametry::OnZubozanieClick));
+  for (int i = 0; i < 3; ++i) {
+    on_click(ButtonOdczytUstawien[i], vcl::NotifyEvent(this, &TGuiFrameParametry::OnOdczytClick));
+    on_click(ButtonZapisUstawien[i], vcl::NotifyEvent(this, &TGuiFrameParametry::OnZapisClick));
+  }
+  on_click(ButtonKasujWykonaneUruchAwaryjne, vcl::NotifyEvent(this, &TGuiFrameParametry::OnKasujUruchomieniaClick));
+  on_click(ButtonWskaznikPoziomuGazu, vcl::NotifyEvent(this, &TGuiFrameParametry::OnWskaznikPoziomuGazuClick));
+  on_click(ButtonKorekcjeWtr, vcl::NotifyEvent(this, &TGuiFrameParametry::OnKorekcjeWtrClick));
+}
+
+void TGuiFrameParametry::ConfigureEdits() {
+  struct Setup {
+    TQZVexoRXSpinEdit* edit;
+    int number;
+  };
+  const Setup setups[] = {{RXSpinEditOproznianieCisnienia_Prog, kOproznianie},
+                          {RXSpinEditOproznianieCisnienia_Intensywnosc, kIntensywnosc},
+                          {RXSpinEditDopuszczalneUruchomieniaAwaryjne, kUruchomienia},
+                          {RXSpinEditZubozanie_MaxCzasWtr, kZubozanie},
+                          {RXSpinEditZubozanie_ProgTempRed, kZubozanieTemp},
+                          {RXSpinEditZubozanie_MaxObroty, kZubozanieObroty}};
+  for (const Setup& setup : setups) {
+    if (!setup.edit) continue;
+    setup.edit->SetParameterNumber(setup.number);
+    setup.edit->SetVirtualVexoSource(source_.get());
+  }
+  if (auto* edit = RXSpinEditOproznianieCisnienia_Prog.data()) {
+    edit->SetMinValue(1.6);
+    edit->SetMaxValue(2.5);
+  }
+  if (auto* edit = RXSpinEditOproznianieCisnienia_Intensywnosc.data()) {
+    edit->SetMinValue(0.01);
+    edit->SetMaxValue(100);
+    if (intensywnosc_) {
+      const bool whole = intensywnosc_->GetPrecision() == 1.0;
+      edit->SetDecimal(whole ? 0 : 2);
+      edit->SetIncrement(whole ? 1.0 : 0.01);
+    }
+    edit->SetIncrementByVexo(true);
+  }
+  if (auto* edit = RXSpinEditZubozanie_MaxCzasWtr.data()) {
+    edit->SetIncrement(0.2);
+    edit->SetIncrementByVexo(false);
+  }
+  if (auto* edit = RXSpinEditZubozanie_ProgTempRed.data()) {
+    edit->SetIncrement(1.0);
+    edit->SetIncrementByVexo(true);
+  }
+  if (auto* edit = RXSpinEditZubozanie_MaxObroty.data()) edit->SetIncrement(100);
+}
+
+void TGuiFrameParametry::Bind(TQZVexoRXSpinEdit* edit, bool bound) {
+  if (!edit) return;
+  edit->SetEnabled(bound);
+  edit->SetVirtualVexoSource(bound ? source_.get() : nullptr);
+  edit->Initialize();
+}
+
+void TGuiFrameParametry::FollowOptional(TVXPar_template1OffsetByteWithDisable* param, vcl::CheckBox* check,
+                                        std::initializer_list<TQZVexoRXSpinEdit*> edits) {
+  if (!param || !param->IsChanged()) return;
+  const bool on = param->IsEnabled();
+  for (TQZVexoRXSpinEdit* edit : edits) Bind(edit, on);
+  if (check) check->SetChecked(on);
+}
+
+void TGuiFrameParametry::Process() {
+  FollowOptional(oproznianie_, CheckBoxOproznianieCisnienia,
+                 {RXSpinEditOproznianieCisnienia_Prog, RXSpinEditOproznianieCisnienia_Intensywnosc});
+  FollowOptional(uruchomienia_, CheckBoxDopuszczalneUruchomieniaAwaryjne, {RXSpinEditDopuszczalneUruchomieniaAwaryjne});
+
+  const bool camshaft = model_ && walek_ && model_->ParamExists(kWalek) && walek_->GetFirstValue() != 0.0;
+  TVCLControlsChanger::SetControlsEnabled(coil_group_.GetList(), !camshaft);
+  TVCLControlsChanger::SetControlsEnabled(pulses_group_.GetList(), camshaft);
+
+  ProcessLeaning();
+
+  for (TQZVexoRXSpinEdit* edit :
+       {RXSpinEditOproznianieCisnienia_Prog.data(), RXSpinEditOproznianieCisnienia_Intensywnosc.data(),
+        RXSpinEditDopuszczalneUruchomieniaAwaryjne.data(), RXSpinEditZubozanie_MaxCzasWtr.data(),
+        RXSpinEditZubozanie_ProgTempRed.data(), RXSpinEditZubozanie_MaxObroty.data()}) {
+    if (edit) edit->Process();
+  }
+}
+
+void TGuiFrameParametry::ProcessLeaning() {
+  if (!zubozanie_ || !zubozanie_temp_) return;
+  if (!zubozanie_->IsChanged() && !zubozanie_temp_->IsChanged()) return;
+  updating_ = true;
+  if (CheckBoxZubozanie_ProgTempRed) CheckBoxZubozanie_ProgTempRed->SetChecked(zubozanie_temp_->IsEnabled());
+  if (zubozanie_->IsEnabled()) {
+    Bind(RXSpinEditZubozanie_MaxCzasWtr, true);
+    Bind(RXSpinEditZubozanie_MaxObroty, true);
+    if (CheckBoxZubozanie) CheckBoxZubozanie->SetChecked(true);
+    if (CheckBoxZubozanie_ProgTempRed) CheckBoxZubozanie_ProgTempRed->SetEnabled(true);
+    if (zubozanie_temp_->IsEnabled()) {
+      Bind(RXSpinEditZubozanie_ProgTempRed, true);
+      if (RXSpinEditZubozanie_ProgTempRed) RXSpinEditZubozanie_ProgTempRed->Przerysuj();
+    } else {
+      Bind(RXSpinEditZubozanie_ProgTempRed, false);
+      if (RXSpinEditZubozanie_ProgTempRed) RXSpinEditZubozanie_ProgTempRed->SetText(kThresholdOff);
+    }
+  } else {
+    Bind(RXSpinEditZubozanie_MaxCzasWtr, false);
+    Bind(RXSpinEditZubozanie_ProgTempRed, false);
+    Bind(RXSpinEditZubozanie_MaxObroty, false);
+    if (CheckBoxZubozanie) CheckBoxZubozanie->SetChecked(false);
+    if (CheckBoxZubozanie_ProgTempRed) CheckBoxZubozanie_ProgTempRed->SetEnabled(false);
+  }
+  updating_ = false;
+}
+
+void TGuiFrameParametry::OnOproznianieCisnieniaClick(QObject*) {
+  if (!oproznianie_ || !CheckBoxOproznianieCisnienia) return;
+  const bool on = CheckBoxOproznianieCisnienia->GetChecked();
+  oproznianie_->SetEnabled(on);
+  if (RXSpinEditOproznianieCisnienia_Prog) RXSpinEditOproznianieCisnienia_Prog->SetEnabled(on);
+  if (RXSpinEditOproznianieCisnienia_Intensywnosc) RXSpinEditOproznianieCisnienia_Intensywnosc->SetEnabled(on);
+}
+
+void TGuiFrameParametry::OnUruchomieniaAwaryjneClick(QObject*) {
+  if (!uruchomienia_ || !CheckBoxDopuszczalneUruchomieniaAwaryjne) return;
+  const bool on = CheckBoxDopuszczalneUruchomieniaAwaryjne->GetChecked();
+  uruchomienia_->SetEnabled(on);
+  if (RXSpinEditDopuszczalneUruchomieniaAwaryjne) RXSpinEditDopuszczalneUruchomieniaAwaryjne->SetEnabled(on);
+}
+
+void TGuiFrameParametry::OnZubozanieClick(QObject*) {
+  if (updating_ || !zubozanie_ || !zubozanie_temp_ || !CheckBoxZubozanie || !CheckBoxZubozanie_ProgTempRed) return;
+  const bool on = CheckBoxZubozanie->GetChecked();
+  zubozanie_->SetEnabled(on);
+  zubozanie_temp_->SetEnabled(CheckBoxZubozanie_ProgTempRed->GetChecked());
+  if (RXSpinEditZubozanie_MaxCzasWtr) RXSpinEditZubozanie_MaxCzasWtr->SetEnabled(on);
+  if (RXSpinEditZubozanie_MaxObroty) RXSpinEditZubozanie_MaxObroty->SetEnabled(on);
+  if (on) {
+    CheckBoxZubozanie_ProgTempRed->SetEnabled(true);
+    if (CheckBoxZubozanie_ProgTempRed->GetChecked()) {
+      if (RXSpinEditZubozanie_ProgTempRed) RXSpinEditZubozanie_ProgTempRed->SetEnabled(true);
+    } else {
+      if (RXSpinEditZubozanie_ProgTempRed) {
+        RXSpinEditZubozanie_ProgTempRed->SetEnabled(false);
+        RXSpinEditZubozanie_ProgTempRed->SetText(kThresholdOff);
+      }
+      ShowBox(TDialogBox::kWarning, "114", vexo::message_box::kOk);
+    }
+  } else {
+    CheckBoxZubozanie_ProgTempRed->SetEnabled(false);
+    Bind(RXSpinEditZubozanie_MaxCzasWtr, false);
+  }
+}
+
+void TGuiFrameParametry::OnOdczytClick(QObject*) {
+  vcl::HourGlassCursor hourglass;
+  if (TKontrolerAplikacjiMarki* brand = GetKontrolerAplikacjiMarki()) brand->OpenSettingsFile();
+}
+
+void TGuiFrameParametry::OnZapisClick(QObject*) {
+  vcl::HourGlassCursor hourglass;
+  if (TKontrolerAplikacjiMarki* brand = GetKontrolerAplikacjiMarki()) brand->SaveSettingsFileAs();
+}
+
+void TGuiFrameParametry::OnKasujUruchomieniaClick(QObject*) {
+  const int answer =
+      ShowBox(TDialogBox::kQuestion, "49_1", vexo::message_box::kYesNo | vexo::message_box::kDefaultButton2);
+  if (answer == vexo::message_box::kIdNo) return;
+  // Only generation 7 and later keep a count of starts in failure mode,
+  // and they clear it with their emergency-start request.
+}
+
+void TGuiFrameParametry::OnWskaznikPoziomuGazuClick(QObject*) {
+  if (FormUstawienieLED) GuiUstawienieLED()->ShowWindow();
+}
+
+void TGuiFrameParametry::OnKorekcjeWtrClick(QObject*) {
+  if (FormKorekcjeWtr) FormKorekcjeWtr->Show();
+}
+
+void TGuiFrameParametry::OnLambdaTypeValueSet(bool& AllowChange, double& NewValue) {
+  if (NewValue != 1 && NewValue != 2) return;
+  const int answer = ShowBox(TDialogBox::kWarning, "17_V1", vexo::message_box::kYesNo);
+  if (answer == vexo::message_box::kIdNo) AllowChange = false;
+}
+
+bool TGuiFrameParametry::IsInjectorCurveAvailable(int type) const {
+  if (type < 0 || type >= 8 * kCurveAvailabilityBytes) return false;
+  TAVirtualVexoScalarParam* availability = nullptr;
+  if (!model_->GetScalarParam(kCurveAvailability + type / 8, availability)) return false;
+  const int bits = static_cast<int>(availability->GetFirstValue());
+  return (bits >> (type % 8) & 1) != 0;
+}
+
+void TGuiFrameParametry::OnRodzajWtrValuesRefresh(QObject*) {
+  // Only controllers that report which injector characteristics they hold
+  // (generation 8 on) mark them and tell an unknown type.
+  if (!model_ || !ComboBoxRodzajWtr || !model_->ParamExists(kCurveAvailability)) return;
+  for (int i = 0; i < ComboBoxRodzajWtr->GetItemCount(); ++i) {
+    TQZVexoComboBoxValue* item = ComboBoxRodzajWtr->GetValueItem(i);
+    if (item && IsInjectorCurveAvailable(static_cast<int>(item->value))) item->font.SetColor(vcl::clGreen);
+  }
+  TAVirtualVexoParamWithString* types = nullptr;
+  TAVirtualVexoScalarParam* type = nullptr;
+  unknown_injector_type_ = true;
+  if (model_->GetParamWithString(kInjectorType, types) && model_->GetScalarParam(kInjectorType, type)) {
+    std::vector<double> values;
+    std::vector<std::string> texts;
+    types->GetValueTexts(values, texts);
+    for (double value : values) {
+      if (type->GetFirstValue() == value) unknown_injector_type_ = false;
+    }
+  }
+  if (unknown_injector_type_) ComboBoxRodzajWtr->SetItemIndex(0);
+  ComboBoxRodzajWtr->Invalidate();
+}
+
+void TGuiFrameParametry::OnRodzajWtrDrawItem(QObject*, vcl::Canvas& canvas, int, const QRect& rect,
+                                             vcl::OwnerDrawState state) {
+  if (!state.combo_box_edit || !unknown_injector_type_) return;
+  canvas.SetBrushColor(vcl::clWhite);
+  canvas.FillRect(rect);
+  canvas.SetFontColor(vcl::clNavy);
+  canvas.TextOut(rect.left(), rect.top() + 1, QString::fromStdString(TranslateKey("61_V1")));
+}
+
+void TGuiFrameParametry::OnSettingsWritten() {
+  if (!zubozanie_ || !zubozanie_temp_) return;
+  if (zubozanie_->IsEnabled() && !zubozanie_temp_->IsEnabled()) {
+    ShowBox(TDialogBox::kWarning, "114", vexo::message_box::kOk);
+  }
+}
