@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/KontrolerAplikacji.h"
 #include "app/KontrolerAplikacjiMarki.h"
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/MessageBoxSink.h"
@@ -129,6 +130,7 @@ void TGuiFrameParametry::InstallHandlers() {
   for (int i = 0; i < 3; ++i) {
     on_click(ButtonOdczytUstawien[i], vcl::NotifyEvent(this, &TGuiFrameParametry::OnOdczytClick));
     on_click(ButtonZapisUstawien[i], vcl::NotifyEvent(this, &TGuiFrameParametry::OnZapisClick));
+    on_click(ButtonUstawieniaFabryczne[i], vcl::NotifyEvent(this, &TGuiFrameParametry::OnFabryczneClick));
   }
   on_click(ButtonKasujWykonaneUruchAwaryjne, vcl::NotifyEvent(this, &TGuiFrameParametry::OnKasujUruchomieniaClick));
   on_click(ButtonWskaznikPoziomuGazu, vcl::NotifyEvent(this, &TGuiFrameParametry::OnWskaznikPoziomuGazuClick));
@@ -284,6 +286,12 @@ void TGuiFrameParametry::OnOdczytClick(QObject*) {
 void TGuiFrameParametry::OnZapisClick(QObject*) {
   vcl::HourGlassCursor hourglass;
   if (TKontrolerAplikacjiMarki* brand = GetKontrolerAplikacjiMarki()) brand->SaveSettingsFileAs();
+}
+
+// The application controller asks its own question before it restores.
+void TGuiFrameParametry::OnFabryczneClick(QObject*) {
+  vcl::HourGlassCursor hourglass;
+  if (TKontrolerAplikacji* application = GetKontrolerAplikacji()) application->RestoreFactorySettings();
 }
 
 void TGuiFrameParametry::OnKasujUruchomieniaClick(QObject*) {

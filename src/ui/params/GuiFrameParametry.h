@@ -53,6 +53,7 @@ class TGuiFrameParametry {
   void OnZubozanieClick(QObject* sender);
   void OnOdczytClick(QObject* sender);
   void OnZapisClick(QObject* sender);
+  void OnFabryczneClick(QObject* sender);
   void OnKasujUruchomieniaClick(QObject* sender);
   void OnWskaznikPoziomuGazuClick(QObject* sender);
   void OnKorekcjeWtrClick(QObject* sender);
