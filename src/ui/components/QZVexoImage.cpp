@@ -24,30 +24,6 @@ void TQZVexoImage::Przerysuj() {
   SetPicture(value_ >= switch_value_ ? above_ : below_);
 }
 
-void TQZVexoImage::SetLang(TQZVexoLangTranslator* translator) {
-  lang_ = translator;
-  Initialize();
-}
-
-void TQZVexoImage::SetHintTranslate(const std::string& key) {
-  hint_key_ = key;
-  if (!key.empty()) Initialize();
-}
-
-void TQZVexoImage::SetParameterNumber(int number) {
-  if (number < 0) return;
-  number_ = number;
-  Initialize();
-  Przerysuj();
-}
-
-void TQZVexoImage::SetParameterScalarIndex(int index) {
-  if (index < 0) return;
-  index_ = index;
-  Initialize();
-  Przerysuj();
-}
-
 void TQZVexoImage::SetValue(double value) {
   if (param_) param_->SetValue(static_cast<unsigned>(index_), value);
 }

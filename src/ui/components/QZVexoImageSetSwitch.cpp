@@ -37,30 +37,6 @@ void TQZVexoImageSetSwitch::OnClickEvent(QObject*) {
   }
 }
 
-void TQZVexoImageSetSwitch::SetLang(TQZVexoLangTranslator* translator) {
-  lang_ = translator;
-  Initialize();
-}
-
-void TQZVexoImageSetSwitch::SetHintTranslate(const std::string& key) {
-  hint_key_ = key;
-  if (!key.empty()) Initialize();
-}
-
-void TQZVexoImageSetSwitch::SetParameterNumber(int number) {
-  if (number < 0) return;
-  number_ = number;
-  Initialize();
-  Przerysuj();
-}
-
-void TQZVexoImageSetSwitch::SetParameterScalarIndex(int index) {
-  if (index < 0) return;
-  index_ = index;
-  Initialize();
-  Przerysuj();
-}
-
 void TQZVexoImageSetSwitch::SetValue(double value) {
   value_ = value;
   Przerysuj();

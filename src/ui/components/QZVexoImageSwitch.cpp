@@ -38,30 +38,6 @@ void TQZVexoImageSwitch::OnClickEvent(QObject*) {
   }
 }
 
-void TQZVexoImageSwitch::SetLang(TQZVexoLangTranslator* translator) {
-  lang_ = translator;
-  Initialize();
-}
-
-void TQZVexoImageSwitch::SetHintTranslate(const std::string& key) {
-  hint_key_ = key;
-  if (!key.empty()) Initialize();
-}
-
-void TQZVexoImageSwitch::SetParameterNumber(int number) {
-  if (number < 0) return;
-  number_ = number;
-  Initialize();
-  Przerysuj();
-}
-
-void TQZVexoImageSwitch::SetParameterScalarIndex(int index) {
-  if (index < 0) return;
-  index_ = index;
-  Initialize();
-  Przerysuj();
-}
-
 void TQZVexoImageSwitch::SetValue(double value) {
   if (param_) param_->SetValue(static_cast<unsigned>(index_), value);
 }

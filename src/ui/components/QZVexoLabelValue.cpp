@@ -28,30 +28,6 @@ void TQZVexoLabelValue::Przerysuj() {
   SetCaption(vexo::ToQString(vexo::FormatFloat(value_, float_format_, separator)));
 }
 
-void TQZVexoLabelValue::SetLang(TQZVexoLangTranslator* translator) {
-  lang_ = translator;
-  Initialize();
-}
-
-void TQZVexoLabelValue::SetHintTranslate(const std::string& key) {
-  hint_key_ = key;
-  if (!key.empty()) Initialize();
-}
-
-void TQZVexoLabelValue::SetParameterNumber(int number) {
-  if (number < 0) return;
-  number_ = number;
-  Initialize();
-  Przerysuj();
-}
-
-void TQZVexoLabelValue::SetParameterScalarIndex(int index) {
-  if (index < 0) return;
-  index_ = index;
-  Initialize();
-  Przerysuj();
-}
-
 void TQZVexoLabelValue::SetValue(double value) {
   if (param_) param_->SetValue(static_cast<unsigned>(index_), value);
 }
