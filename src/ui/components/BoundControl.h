@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/foundation/Closure.h"
+#include "core/params/AVirtualVexoParams.h"
 #include "ui/components/QZVirtualVexoSource.h"
 
 class TAVirtualVexo;
@@ -106,6 +107,26 @@ class ScalarAddress {
 
   int number_ = 0;
   int index_ = 0;
+};
+
+// A control that shows one value of a scalar parameter: the contract, the
+// parameter's address, and the bound parameter, found by Initialize and
+// redrawn (the control's Przerysuj) by Process when it reports a change.
+template <class Control>
+class BoundScalar : public TranslatedContract<Control>, public ScalarAddress<Control> {
+ public:
+  // Binds the scalar parameter and translates the hint.
+  void Initialize() {
+    param_ = LookUpScalar(this->source_, this->number_, this->index_);
+    if (auto hint = Translated(this->lang_, this->hint_key_)) static_cast<Control*>(this)->SetHint(*hint);
+  }
+  // Redraws when the bound parameter reports a change.
+  void Process() {
+    if (param_ && param_->IsChanged()) static_cast<Control*>(this)->Przerysuj();
+  }
+
+ protected:
+  TAVirtualVexoScalarParam* param_ = nullptr;
 };
 
 }  // namespace vexo::components

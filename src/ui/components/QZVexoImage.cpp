@@ -10,15 +10,6 @@ TQZVexoImage::TQZVexoImage(QWidget* parent) : vcl::Image(parent) {
   SetValue(0);
 }
 
-void TQZVexoImage::Initialize() {
-  param_ = vexo::components::LookUpScalar(source_, number_, index_);
-  if (auto hint = Translated(lang_, hint_key_)) SetHint(*hint);
-}
-
-void TQZVexoImage::Process() {
-  if (param_ && param_->IsChanged()) Przerysuj();
-}
-
 void TQZVexoImage::Przerysuj() {
   if (param_) value_ = param_->GetValue(static_cast<unsigned>(index_));
   SetPicture(value_ >= switch_value_ ? above_ : below_);

@@ -12,15 +12,10 @@ class TQZVexoLangTranslator;
 // An image that shows one picture while a scalar parameter's value is at or
 // above its switch value and another below it; several on one parameter
 // make a level display. Its click is free for the screen.
-class TQZVexoImage : public vcl::Image,
-                     public vexo::components::TranslatedContract<TQZVexoImage>,
-                     public vexo::components::ScalarAddress<TQZVexoImage> {
+class TQZVexoImage : public vcl::Image, public vexo::components::BoundScalar<TQZVexoImage> {
  public:
   explicit TQZVexoImage(QWidget* parent = nullptr);
 
-  // Binds the scalar parameter and translates the hint.
-  void Initialize();
-  void Process();
   // The above or below picture for the parameter's value (unbound: the last
   // value).
   void Przerysuj();
@@ -36,7 +31,6 @@ class TQZVexoImage : public vcl::Image,
   void SetBelowPicture(const QPixmap& picture);
 
  private:
-  TAVirtualVexoScalarParam* param_ = nullptr;
   double value_ = 0;
   double switch_value_ = 0;
   QPixmap above_;

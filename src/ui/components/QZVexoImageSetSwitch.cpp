@@ -9,15 +9,6 @@ TQZVexoImageSetSwitch::TQZVexoImageSetSwitch(QWidget* parent) : vcl::Image(paren
   SetOnClick(MakeClosure(this, &TQZVexoImageSetSwitch::OnClickEvent));
 }
 
-void TQZVexoImageSetSwitch::Initialize() {
-  param_ = vexo::components::LookUpScalar(source_, number_, index_);
-  if (auto hint = Translated(lang_, hint_key_)) SetHint(*hint);
-}
-
-void TQZVexoImageSetSwitch::Process() {
-  if (param_ && param_->IsChanged()) Przerysuj();
-}
-
 void TQZVexoImageSetSwitch::Przerysuj() {
   if (param_) {
     SetPicture(param_->GetValue(static_cast<unsigned>(index_)) == value_ ? equal_ : not_equal_);

@@ -12,15 +12,10 @@ class TQZVexoLangTranslator;
 // An image that shows whether a scalar parameter holds the image's own
 // value (vxValue) and sets that value on a click; several on one parameter
 // make a choice of pictures.
-class TQZVexoImageSetSwitch : public vcl::Image,
-                              public vexo::components::TranslatedContract<TQZVexoImageSetSwitch>,
-                              public vexo::components::ScalarAddress<TQZVexoImageSetSwitch> {
+class TQZVexoImageSetSwitch : public vcl::Image, public vexo::components::BoundScalar<TQZVexoImageSetSwitch> {
  public:
   explicit TQZVexoImageSetSwitch(QWidget* parent = nullptr);
 
-  // Binds the scalar parameter and translates the hint.
-  void Initialize();
-  void Process();
   // Bound: the equal or not-equal picture; unbound with a source: the
   // not-equal picture; without a source the picture stays.
   void Przerysuj();
@@ -45,7 +40,6 @@ class TQZVexoImageSetSwitch : public vcl::Image,
   void OnClickEvent(QObject* sender);
 
  private:
-  TAVirtualVexoScalarParam* param_ = nullptr;
   bool set_value_on_click_ = true;
   double value_ = 0;
   QPixmap equal_;

@@ -9,15 +9,6 @@ TQZVexoImageSwitch::TQZVexoImageSwitch(QWidget* parent) : vcl::Image(parent) {
   SetOnClick(MakeClosure(this, &TQZVexoImageSwitch::OnClickEvent));
 }
 
-void TQZVexoImageSwitch::Initialize() {
-  param_ = vexo::components::LookUpScalar(source_, number_, index_);
-  if (auto hint = Translated(lang_, hint_key_)) SetHint(*hint);
-}
-
-void TQZVexoImageSwitch::Process() {
-  if (param_ && param_->IsChanged()) Przerysuj();
-}
-
 void TQZVexoImageSwitch::Przerysuj() {
   if (param_) value_ = param_->GetValue(static_cast<unsigned>(index_));
   if (value_ == value1_) SetPicture(picture1_);

@@ -13,15 +13,10 @@ class TQZVexoLangTranslator;
 // picture for each: a click writes vxValue2 over vxValue1 and vxValue1 over
 // vxValue2 (and vxValue1 over a value equal to neither), which vxOnValueSet
 // may change or refuse.
-class TQZVexoImageSwitch : public vcl::Image,
-                           public vexo::components::TranslatedContract<TQZVexoImageSwitch>,
-                           public vexo::components::ScalarAddress<TQZVexoImageSwitch> {
+class TQZVexoImageSwitch : public vcl::Image, public vexo::components::BoundScalar<TQZVexoImageSwitch> {
  public:
   explicit TQZVexoImageSwitch(QWidget* parent = nullptr);
 
-  // Binds the scalar parameter and translates the hint.
-  void Initialize();
-  void Process();
   // Shows the picture of the parameter's value; a value equal to neither
   // keeps the picture, equal to both shows the value-2 picture.
   void Przerysuj();
@@ -47,7 +42,6 @@ class TQZVexoImageSwitch : public vcl::Image,
   void OnClickEvent(QObject* sender);
 
  private:
-  TAVirtualVexoScalarParam* param_ = nullptr;
   double value_ = 0;
   double value1_ = 0;
   double value2_ = 0;

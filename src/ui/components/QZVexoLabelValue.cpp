@@ -13,15 +13,6 @@ TQZVexoLabelValue::TQZVexoLabelValue(QWidget* parent) : vcl::Label(parent) {
   SetFloatFormat("0.00;-0.00;0.00");
 }
 
-void TQZVexoLabelValue::Initialize() {
-  param_ = vexo::components::LookUpScalar(source_, number_, index_);
-  if (auto hint = Translated(lang_, hint_key_)) SetHint(*hint);
-}
-
-void TQZVexoLabelValue::Process() {
-  if (param_ && param_->IsChanged()) Przerysuj();
-}
-
 void TQZVexoLabelValue::Przerysuj() {
   if (param_) value_ = param_->GetValue(static_cast<unsigned>(index_));
   const char separator = static_cast<char>(vcl::DecimalSeparator().toLatin1());

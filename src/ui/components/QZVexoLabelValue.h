@@ -11,16 +11,10 @@ class TQZVexoLangTranslator;
 // A label that shows one value of a scalar parameter as a number in its
 // float format ("0.00;-0.00;0.00" until set: sections for positive,
 // negative and zero values).
-class TQZVexoLabelValue : public vcl::Label,
-                          public vexo::components::TranslatedContract<TQZVexoLabelValue>,
-                          public vexo::components::ScalarAddress<TQZVexoLabelValue> {
+class TQZVexoLabelValue : public vcl::Label, public vexo::components::BoundScalar<TQZVexoLabelValue> {
  public:
   explicit TQZVexoLabelValue(QWidget* parent = nullptr);
 
-  // Binds the scalar parameter and translates the hint.
-  void Initialize();
-  // Redraws when the bound parameter reports a change.
-  void Process();
   // Shows the parameter's value (unbound: the last value again).
   void Przerysuj();
 
@@ -34,5 +28,4 @@ class TQZVexoLabelValue : public vcl::Label,
  private:
   std::string float_format_;
   double value_ = 0;
-  TAVirtualVexoScalarParam* param_ = nullptr;
 };
