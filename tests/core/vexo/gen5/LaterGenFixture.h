@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "core/vexo/OfflineModelFixture.h"
@@ -11,6 +13,13 @@ namespace later_gen_test {
 
 using Bytes = std::vector<std::uint8_t>;
 using testing_support::Hex;
+
+// An injector type and the timings picking it presets: 111, 116, 119 and
+// 226.
+struct InjectorPresetCase {
+  double type;
+  double open_close, limitation_start, limitation_fill, heater;
+};
 
 // Simulated time and calendar, and an offline model of a later generation
 // with its logic.
@@ -32,6 +41,24 @@ class LaterGenTest : public vexo_test::OfflineModelTest<Model> {
     const std::int32_t identity[12] = {modelCode, 0, board, 4};
     this->model_->GetKontroler()->ApplyIdentity(identity);
     this->Tick();
+  }
+  // A preset lands on the parameter's nearest step.
+  void ExpectPreset(int number, double value, const std::string& label) {
+    const double step = dynamic_cast<TVirtualVexoScalarParam&>(this->Scalar(number)).GetResolution();
+    EXPECT_NEAR(this->Value(number), value, step / 2 + 1e-9) << label << " " << number;
+  }
+  // Picks each injector type locally and checks the timings it presets.
+  void ExpectInjectorPresets(std::span<const InjectorPresetCase> cases) {
+    for (const InjectorPresetCase& c : cases) {
+      this->Scalar(112).SetFirstValue(c.type);
+      const std::string label = "type " + std::to_string(c.type);
+      ExpectPreset(111, c.open_close, label);
+      ExpectPreset(116, c.limitation_start, label);
+      ExpectPreset(119, c.limitation_fill, label);
+      ExpectPreset(226, c.heater, label);
+      this->Settle();
+      this->Tick();
+    }
   }
 };
 
