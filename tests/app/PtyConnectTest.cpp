@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ApplicationRig.h"
+#include "PtyApplication.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "emulator/EmulatorLoop.h"
 #include "emulator/PseudoTerminal.h"
@@ -21,38 +21,10 @@ TEST(PtyConnect, ConnectsRunsAndDisconnectsAnEmulatedController) {
   emulator::EmulatorLoop loop(terminal, controller);
   loop.Start();
 
-  // Timers on a clock of their own that stands still; the link runs on the
-  // real clock and the recognition waits as a program without an event loop.
-  testing_support::ManualClock timerClock;
-  testing_support::ManualTimerScheduler timers(timerClock);
-  testing_support::TempDir folder;
-  const std::string language = folder.File("English.lng");
-  std::ofstream(language) << "801=No controller\n";
-  boost::shared_ptr<testing_support::RecordingErrorSink> errors(new testing_support::RecordingErrorSink);
-  testing_support::ScriptedMessageBoxSink errorBoxes;
-  std::string instanceName;
-  int keepAwake = 0;
-  vexo::ISystemPower::PowerHandler power;
-  Strings log;
-
-  TKontrolerAplikacji::Services services;
-  services.portRS232.reset(new TCommPort_RS232(errors));
-  services.portFTDI.reset(new TCommPort_FTDI(errors, std::make_unique<EmulatedFtdiAdapters>()));
-  services.initializer.reset(new TInicjalizatorWersji());
-  services.singleInstance = std::make_unique<ScriptedSingleInstance>(true, &instanceName);
-  services.power = std::make_unique<ScriptedSystemPower>(&keepAwake, &power);
-  services.processPendingEvents = [] {};
-  services.messageBoxes = &errorBoxes;
-  auto* brand = new testing_support::RecordingBrandController(&log);
-  brand->languageFile = language;
-  SetKontrolerAplikacjiMarki(brand);
-  auto application = std::make_unique<TKontrolerAplikacji>(std::move(services));
-  EventLog events(log);
-  events.Subscribe(*application);
-
-  ASSERT_EQ(application->StartAplikacji(), TKontrolerAplikacji::StartResult::kRun);
-  log.clear();
-  application->GetPortRS232()->SelectDevice(terminal.slave_path());
+  PtyApplication rig;
+  ASSERT_NO_FATAL_FAILURE(rig.Start(terminal.slave_path()));
+  auto& application = rig.application;
+  Strings& log = rig.log;
   application->Connect();
   application->Process(nullptr);
   EXPECT_THAT(log, ElementsAre("Connecting", "Connected"));
@@ -68,11 +40,10 @@ TEST(PtyConnect, ConnectsRunsAndDisconnectsAnEmulatedController) {
   EXPECT_THAT(log, ElementsAre("Connecting", "Connected", "Disconnected"));
   EXPECT_FALSE(application->GetPortRS232()->IsOpen());
   EXPECT_FALSE(application->GetVirtualVexo()->IsConnected());
-  EXPECT_TRUE(errorBoxes.boxes().empty());
+  EXPECT_TRUE(rig.errorBoxes.boxes().empty());
 
   application.reset();
   loop.Stop();
-  EXPECT_TRUE(errors->Messages().empty());
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ApplicationRig.h"
+#include "PtyApplication.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "emulator/EmulatorLoop.h"
@@ -39,38 +39,10 @@ TEST(PtyFirmwareUpload, AWholeImageReachesTheBootloader) {
   emulator::EmulatorLoop loop(terminal, bootloader);
   loop.Start();
 
-  // Timers on a clock of their own that stands still; the link and the
-  // upload run on the real clock.
-  testing_support::ManualClock timerClock;
-  testing_support::ManualTimerScheduler timers(timerClock);
-  testing_support::TempDir folder;
-  const std::string language = folder.File("English.lng");
-  std::ofstream(language) << "801=No controller\n";
-  boost::shared_ptr<testing_support::RecordingErrorSink> errors(new testing_support::RecordingErrorSink);
-  testing_support::ScriptedMessageBoxSink errorBoxes;
-  std::string instanceName;
-  int keepAwake = 0;
-  vexo::ISystemPower::PowerHandler power;
-  Strings log;
-
-  TKontrolerAplikacji::Services services;
-  services.portRS232.reset(new TCommPort_RS232(errors));
-  services.portFTDI.reset(new TCommPort_FTDI(errors, std::make_unique<EmulatedFtdiAdapters>()));
-  services.initializer.reset(new TInicjalizatorWersji());
-  services.singleInstance = std::make_unique<ScriptedSingleInstance>(true, &instanceName);
-  services.power = std::make_unique<ScriptedSystemPower>(&keepAwake, &power);
-  services.processPendingEvents = [] {};
-  services.messageBoxes = &errorBoxes;
-  auto* brand = new testing_support::RecordingBrandController(&log);
-  brand->languageFile = language;
-  SetKontrolerAplikacjiMarki(brand);
-  auto application = std::make_unique<TKontrolerAplikacji>(std::move(services));
-  EventLog events(log);
-  events.Subscribe(*application);
-
-  ASSERT_EQ(application->StartAplikacji(), TKontrolerAplikacji::StartResult::kRun);
-  log.clear();
-  application->GetPortRS232()->SelectDevice(terminal.slave_path());
+  PtyApplication rig;
+  ASSERT_NO_FATAL_FAILURE(rig.Start(terminal.slave_path()));
+  auto& application = rig.application;
+  Strings& log = rig.log;
   application->Connect();
   application->Process(nullptr);
   ASSERT_THAT(log, ElementsAre("Connecting", "Bootloader", "ShowControllerUpdate"));
@@ -100,11 +72,10 @@ TEST(PtyFirmwareUpload, AWholeImageReachesTheBootloader) {
   application->Process(nullptr);
   EXPECT_EQ(application->GetState(), TKontrolerAplikacji::kStateRun);
   EXPECT_FALSE(application->GetPortRS232()->IsOpen());
-  EXPECT_TRUE(errorBoxes.boxes().empty());
+  EXPECT_TRUE(rig.errorBoxes.boxes().empty());
 
   application.reset();
   loop.Stop();
-  EXPECT_TRUE(errors->Messages().empty());
 }
 
 }  // namespace

@@ -23,21 +23,6 @@ void TQZVexoBitBtn::OnClickEvent(QObject*) {
   if (send_on_click_ && command_) command_->Execute();
 }
 
-void TQZVexoBitBtn::SetLang(TQZVexoLangTranslator* translator) {
-  lang_ = translator;
-  Initialize();
-}
-
-void TQZVexoBitBtn::SetCaptionTranslate(const std::string& key) {
-  caption_key_ = key;
-  if (!key.empty()) Initialize();
-}
-
-void TQZVexoBitBtn::SetHintTranslate(const std::string& key) {
-  hint_key_ = key;
-  if (!key.empty()) Initialize();
-}
-
 void TQZVexoBitBtn::SetSendCommandNumber(std::uint32_t number) {
   command_number_ = number;
   Initialize();

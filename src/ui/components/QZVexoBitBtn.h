@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QPointer>
 #include <cstdint>
 #include <string>
 
-#include "ui/components/QZVirtualVexoSource.h"
+#include "ui/components/BoundControl.h"
 #include "ui/vcl/Button.h"
 
 class TAVirtualVexoCommandHandler;
@@ -13,7 +12,9 @@ class TQZVexoLangTranslator;
 // A translated button that executes a controller command, named by its
 // number, when clicked. A click handler the screen assigns replaces the
 // built-in one: such a button only translates.
-class TQZVexoBitBtn : public vcl::BitButton {
+class TQZVexoBitBtn : public vcl::BitButton,
+                      public vexo::components::TranslatedContract<TQZVexoBitBtn>,
+                      public vexo::components::TranslatedCaption<TQZVexoBitBtn> {
  public:
   explicit TQZVexoBitBtn(QWidget* parent = nullptr);
 
@@ -21,14 +22,6 @@ class TQZVexoBitBtn : public vcl::BitButton {
   void Initialize();
   void Process() {}
 
-  void SetLang(TQZVexoLangTranslator* translator);
-  TQZVexoLangTranslator* GetLang() const { return lang_; }
-  TQZVirtualVexoSource* GetVirtualVexoSource() const { return source_; }
-  void SetVirtualVexoSource(TQZVirtualVexoSource* source) { source_ = source; }
-  const std::string& GetCaptionTranslate() const { return caption_key_; }
-  void SetCaptionTranslate(const std::string& key);
-  const std::string& GetHintTranslate() const { return hint_key_; }
-  void SetHintTranslate(const std::string& key);
   bool GetSendCommandOnClick() const { return send_on_click_; }
   void SetSendCommandOnClick(bool send) { send_on_click_ = send; }
   std::uint32_t GetSendCommandNumber() const { return command_number_; }
@@ -39,11 +32,7 @@ class TQZVexoBitBtn : public vcl::BitButton {
   void OnClickEvent(QObject* sender);
 
  private:
-  TQZVexoLangTranslator* lang_ = nullptr;
-  QPointer<TQZVirtualVexoSource> source_;
   TAVirtualVexoCommandHandler* command_ = nullptr;
-  std::string caption_key_;
   bool send_on_click_ = true;
   std::uint32_t command_number_ = 0;
-  std::string hint_key_;
 };

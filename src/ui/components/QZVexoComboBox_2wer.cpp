@@ -92,16 +92,6 @@ TQZVexoComboBoxValue* TQZVexoComboBox_2wer::GetValueItem(int index) const {
   return dynamic_cast<TQZVexoComboBoxValue*>(GetItemObject(index));
 }
 
-void TQZVexoComboBox_2wer::SetLang(TQZVexoLangTranslator* translator) {
-  lang_ = translator;
-  Initialize();
-}
-
-void TQZVexoComboBox_2wer::SetHintTranslate(const std::string& key) {
-  hint_key_ = key;
-  if (!key.empty()) Initialize();
-}
-
 void TQZVexoComboBox_2wer::SetParameterNumber(int number) {
   if (number < 0) return;
   number_ = number;

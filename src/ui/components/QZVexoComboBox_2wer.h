@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ui/components/BoundControl.h"
-#include "ui/components/QZVirtualVexoSource.h"
 #include "ui/vcl/ComboBox.h"
 
 class TAVirtualVexoScalarParam;
@@ -39,7 +37,7 @@ class TQZVexoComboBoxValue : public vcl::ItemObject {
 //
 // The select, drop-down and draw-item events of the combo box are the
 // control's own; screens use vxOnSelect, vxOnDropDown and vxOnDrawItem.
-class TQZVexoComboBox_2wer : public vcl::ComboBox {
+class TQZVexoComboBox_2wer : public vcl::ComboBox, public vexo::components::TranslatedContract<TQZVexoComboBox_2wer> {
  public:
   explicit TQZVexoComboBox_2wer(QWidget* parent = nullptr);
   ~TQZVexoComboBox_2wer() override;
@@ -54,12 +52,6 @@ class TQZVexoComboBox_2wer : public vcl::ComboBox {
   // selection stays.
   void Przerysuj();
 
-  void SetLang(TQZVexoLangTranslator* translator);
-  TQZVexoLangTranslator* GetLang() const { return lang_; }
-  TQZVirtualVexoSource* GetVirtualVexoSource() const { return source_; }
-  void SetVirtualVexoSource(TQZVirtualVexoSource* source) { source_ = source; }
-  const std::string& GetHintTranslate() const { return hint_key_; }
-  void SetHintTranslate(const std::string& key);
   int GetParameterNumber() const { return number_; }
   // A negative number is ignored.
   void SetParameterNumber(int number);
@@ -115,12 +107,9 @@ class TQZVexoComboBox_2wer : public vcl::ComboBox {
   void RebuildList(const std::vector<double>& values, const std::vector<std::string>& texts);
 
   TAVirtualVexoScalarParam* param_ = nullptr;
-  QPointer<TQZVirtualVexoSource> source_;
-  TQZVexoLangTranslator* lang_ = nullptr;
   int number_ = 0;
   int index_ = 0;
   double value_ = 0;
-  std::string hint_key_;
   vcl::DrawItemEvent on_draw_item_vx_;
   vcl::NotifyEvent on_drop_down_vx_;
   TVexoValueSetEvent on_value_set_;

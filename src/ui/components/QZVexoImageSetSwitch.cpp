@@ -9,15 +9,6 @@ TQZVexoImageSetSwitch::TQZVexoImageSetSwitch(QWidget* parent) : vcl::Image(paren
   SetOnClick(MakeClosure(this, &TQZVexoImageSetSwitch::OnClickEvent));
 }
 
-void TQZVexoImageSetSwitch::Initialize() {
-  param_ = vexo::components::LookUpScalar(source_, number_, index_);
-  if (auto hint = Translated(lang_, hint_key_)) SetHint(*hint);
-}
-
-void TQZVexoImageSetSwitch::Process() {
-  if (param_ && param_->IsChanged()) Przerysuj();
-}
-
 void TQZVexoImageSetSwitch::Przerysuj() {
   if (param_) {
     SetPicture(param_->GetValue(static_cast<unsigned>(index_)) == value_ ? equal_ : not_equal_);
@@ -35,30 +26,6 @@ void TQZVexoImageSetSwitch::OnClickEvent(QObject*) {
   } else if (param_ && set_value_on_click_) {
     param_->SetValue(static_cast<unsigned>(index_), value_);
   }
-}
-
-void TQZVexoImageSetSwitch::SetLang(TQZVexoLangTranslator* translator) {
-  lang_ = translator;
-  Initialize();
-}
-
-void TQZVexoImageSetSwitch::SetHintTranslate(const std::string& key) {
-  hint_key_ = key;
-  if (!key.empty()) Initialize();
-}
-
-void TQZVexoImageSetSwitch::SetParameterNumber(int number) {
-  if (number < 0) return;
-  number_ = number;
-  Initialize();
-  Przerysuj();
-}
-
-void TQZVexoImageSetSwitch::SetParameterScalarIndex(int index) {
-  if (index < 0) return;
-  index_ = index;
-  Initialize();
-  Przerysuj();
 }
 
 void TQZVexoImageSetSwitch::SetValue(double value) {

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QPixmap>
-#include <QPointer>
 #include <string>
 
 #include "ui/components/BoundControl.h"
-#include "ui/components/QZVirtualVexoSource.h"
 #include "ui/vcl/Image.h"
 
 class TAVirtualVexoScalarParam;
@@ -14,29 +12,14 @@ class TQZVexoLangTranslator;
 // An image that shows whether a scalar parameter holds the image's own
 // value (vxValue) and sets that value on a click; several on one parameter
 // make a choice of pictures.
-class TQZVexoImageSetSwitch : public vcl::Image {
+class TQZVexoImageSetSwitch : public vcl::Image, public vexo::components::BoundScalar<TQZVexoImageSetSwitch> {
  public:
   explicit TQZVexoImageSetSwitch(QWidget* parent = nullptr);
 
-  // Binds the scalar parameter and translates the hint.
-  void Initialize();
-  void Process();
   // Bound: the equal or not-equal picture; unbound with a source: the
   // not-equal picture; without a source the picture stays.
   void Przerysuj();
 
-  void SetLang(TQZVexoLangTranslator* translator);
-  TQZVexoLangTranslator* GetLang() const { return lang_; }
-  TQZVirtualVexoSource* GetVirtualVexoSource() const { return source_; }
-  void SetVirtualVexoSource(TQZVirtualVexoSource* source) { source_ = source; }
-  const std::string& GetHintTranslate() const { return hint_key_; }
-  void SetHintTranslate(const std::string& key);
-  int GetParameterNumber() const { return number_; }
-  // A negative number is ignored.
-  void SetParameterNumber(int number);
-  int GetParameterScalarIndex() const { return index_; }
-  // A negative index is ignored.
-  void SetParameterScalarIndex(int index);
   // The setter of vxValue, the value the image stands for.
   double GetValue() const { return value_; }
   void SetValue(double value);
@@ -57,16 +40,10 @@ class TQZVexoImageSetSwitch : public vcl::Image {
   void OnClickEvent(QObject* sender);
 
  private:
-  TAVirtualVexoScalarParam* param_ = nullptr;
-  TQZVexoLangTranslator* lang_ = nullptr;
-  QPointer<TQZVirtualVexoSource> source_;
-  int number_ = 0;
-  int index_ = 0;
   bool set_value_on_click_ = true;
   double value_ = 0;
   QPixmap equal_;
   QPixmap not_equal_;
-  std::string hint_key_;
   TVexoValueSetEvent on_value_set_;
   vcl::NotifyEvent on_click_vx_;
 };

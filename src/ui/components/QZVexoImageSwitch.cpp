@@ -9,15 +9,6 @@ TQZVexoImageSwitch::TQZVexoImageSwitch(QWidget* parent) : vcl::Image(parent) {
   SetOnClick(MakeClosure(this, &TQZVexoImageSwitch::OnClickEvent));
 }
 
-void TQZVexoImageSwitch::Initialize() {
-  param_ = vexo::components::LookUpScalar(source_, number_, index_);
-  if (auto hint = Translated(lang_, hint_key_)) SetHint(*hint);
-}
-
-void TQZVexoImageSwitch::Process() {
-  if (param_ && param_->IsChanged()) Przerysuj();
-}
-
 void TQZVexoImageSwitch::Przerysuj() {
   if (param_) value_ = param_->GetValue(static_cast<unsigned>(index_));
   if (value_ == value1_) SetPicture(picture1_);
@@ -36,30 +27,6 @@ void TQZVexoImageSwitch::OnClickEvent(QObject*) {
   } else if (param_) {
     param_->SetValue(static_cast<unsigned>(index_), new_value);
   }
-}
-
-void TQZVexoImageSwitch::SetLang(TQZVexoLangTranslator* translator) {
-  lang_ = translator;
-  Initialize();
-}
-
-void TQZVexoImageSwitch::SetHintTranslate(const std::string& key) {
-  hint_key_ = key;
-  if (!key.empty()) Initialize();
-}
-
-void TQZVexoImageSwitch::SetParameterNumber(int number) {
-  if (number < 0) return;
-  number_ = number;
-  Initialize();
-  Przerysuj();
-}
-
-void TQZVexoImageSwitch::SetParameterScalarIndex(int index) {
-  if (index < 0) return;
-  index_ = index;
-  Initialize();
-  Przerysuj();
 }
 
 void TQZVexoImageSwitch::SetValue(double value) {

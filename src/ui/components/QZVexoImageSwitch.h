@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QPixmap>
-#include <QPointer>
 #include <string>
 
 #include "ui/components/BoundControl.h"
-#include "ui/components/QZVirtualVexoSource.h"
 #include "ui/vcl/Image.h"
 
 class TAVirtualVexoScalarParam;
@@ -15,29 +13,14 @@ class TQZVexoLangTranslator;
 // picture for each: a click writes vxValue2 over vxValue1 and vxValue1 over
 // vxValue2 (and vxValue1 over a value equal to neither), which vxOnValueSet
 // may change or refuse.
-class TQZVexoImageSwitch : public vcl::Image {
+class TQZVexoImageSwitch : public vcl::Image, public vexo::components::BoundScalar<TQZVexoImageSwitch> {
  public:
   explicit TQZVexoImageSwitch(QWidget* parent = nullptr);
 
-  // Binds the scalar parameter and translates the hint.
-  void Initialize();
-  void Process();
   // Shows the picture of the parameter's value; a value equal to neither
   // keeps the picture, equal to both shows the value-2 picture.
   void Przerysuj();
 
-  void SetLang(TQZVexoLangTranslator* translator);
-  TQZVexoLangTranslator* GetLang() const { return lang_; }
-  TQZVirtualVexoSource* GetVirtualVexoSource() const { return source_; }
-  void SetVirtualVexoSource(TQZVirtualVexoSource* source) { source_ = source; }
-  const std::string& GetHintTranslate() const { return hint_key_; }
-  void SetHintTranslate(const std::string& key);
-  int GetParameterNumber() const { return number_; }
-  // A negative number is ignored.
-  void SetParameterNumber(int number);
-  int GetParameterScalarIndex() const { return index_; }
-  // A negative index is ignored.
-  void SetParameterScalarIndex(int index);
   double GetParameterValue() const { return value_; }
   // Writes the value to the bound parameter.
   void SetValue(double value);
@@ -59,17 +42,11 @@ class TQZVexoImageSwitch : public vcl::Image {
   void OnClickEvent(QObject* sender);
 
  private:
-  TAVirtualVexoScalarParam* param_ = nullptr;
-  TQZVexoLangTranslator* lang_ = nullptr;
-  QPointer<TQZVirtualVexoSource> source_;
-  int number_ = 0;
-  int index_ = 0;
   double value_ = 0;
   double value1_ = 0;
   double value2_ = 0;
   QPixmap picture1_;
   QPixmap picture2_;
-  std::string hint_key_;
   TVexoValueSetEvent on_value_set_;
   vcl::NotifyEvent on_click_vx_;
 };

@@ -13,18 +13,3 @@ void TQZVexoLabel::Initialize() {
     if (auto hint = Translated(lang_, hint_key_)) SetHint(*hint);
   }
 }
-
-void TQZVexoLabel::SetLang(TQZVexoLangTranslator* translator) {
-  lang_ = translator;
-  Initialize();
-}
-
-void TQZVexoLabel::SetCaptionTranslate(const std::string& key) {
-  caption_key_ = key;
-  if (!key.empty()) Initialize();
-}
-
-void TQZVexoLabel::SetHintTranslate(const std::string& key) {
-  hint_key_ = key;
-  if (!key.empty()) Initialize();
-}

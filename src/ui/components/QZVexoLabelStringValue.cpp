@@ -27,16 +27,6 @@ void TQZVexoLabelStringValue::Przerysuj() {
   if (texts_) SetCaption(vexo::ToQString(texts_->GetText()));
 }
 
-void TQZVexoLabelStringValue::SetLang(TQZVexoLangTranslator* translator) {
-  lang_ = translator;
-  Initialize();
-}
-
-void TQZVexoLabelStringValue::SetHintTranslate(const std::string& key) {
-  hint_key_ = key;
-  if (!key.empty()) Initialize();
-}
-
 void TQZVexoLabelStringValue::SetParameterNumber(int number) {
   if (number < 0) return;
   number_ = number;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QPointer>
 #include <string>
 
-#include "ui/components/QZVirtualVexoSource.h"
+#include "ui/components/BoundControl.h"
 #include "ui/vcl/Label.h"
 
 class TAVirtualVexoParamHandler;
@@ -12,7 +11,8 @@ class TQZVexoLangTranslator;
 
 // A label that shows the text of a parameter's first value, from the
 // parameter's own (translated) value-to-text table.
-class TQZVexoLabelStringValue : public vcl::Label {
+class TQZVexoLabelStringValue : public vcl::Label,
+                                public vexo::components::TranslatedContract<TQZVexoLabelStringValue> {
  public:
   explicit TQZVexoLabelStringValue(QWidget* parent = nullptr);
 
@@ -23,12 +23,6 @@ class TQZVexoLabelStringValue : public vcl::Label {
   // Shows the text of the value; unbound, the caption stays.
   void Przerysuj();
 
-  void SetLang(TQZVexoLangTranslator* translator);
-  TQZVexoLangTranslator* GetLang() const { return lang_; }
-  TQZVirtualVexoSource* GetVirtualVexoSource() const { return source_; }
-  void SetVirtualVexoSource(TQZVirtualVexoSource* source) { source_ = source; }
-  const std::string& GetHintTranslate() const { return hint_key_; }
-  void SetHintTranslate(const std::string& key);
   int GetParameterNumber() const { return number_; }
   // A negative number is ignored.
   void SetParameterNumber(int number);
@@ -36,8 +30,5 @@ class TQZVexoLabelStringValue : public vcl::Label {
  private:
   TAVirtualVexoParamWithString* texts_ = nullptr;
   TAVirtualVexoParamHandler* handle_ = nullptr;
-  TQZVexoLangTranslator* lang_ = nullptr;
-  QPointer<TQZVirtualVexoSource> source_;
   int number_ = 0;
-  std::string hint_key_;
 };

@@ -13,43 +13,10 @@ TQZVexoLabelValue::TQZVexoLabelValue(QWidget* parent) : vcl::Label(parent) {
   SetFloatFormat("0.00;-0.00;0.00");
 }
 
-void TQZVexoLabelValue::Initialize() {
-  param_ = vexo::components::LookUpScalar(source_, number_, index_);
-  if (auto hint = Translated(lang_, hint_key_)) SetHint(*hint);
-}
-
-void TQZVexoLabelValue::Process() {
-  if (param_ && param_->IsChanged()) Przerysuj();
-}
-
 void TQZVexoLabelValue::Przerysuj() {
   if (param_) value_ = param_->GetValue(static_cast<unsigned>(index_));
   const char separator = static_cast<char>(vcl::DecimalSeparator().toLatin1());
   SetCaption(vexo::ToQString(vexo::FormatFloat(value_, float_format_, separator)));
-}
-
-void TQZVexoLabelValue::SetLang(TQZVexoLangTranslator* translator) {
-  lang_ = translator;
-  Initialize();
-}
-
-void TQZVexoLabelValue::SetHintTranslate(const std::string& key) {
-  hint_key_ = key;
-  if (!key.empty()) Initialize();
-}
-
-void TQZVexoLabelValue::SetParameterNumber(int number) {
-  if (number < 0) return;
-  number_ = number;
-  Initialize();
-  Przerysuj();
-}
-
-void TQZVexoLabelValue::SetParameterScalarIndex(int index) {
-  if (index < 0) return;
-  index_ = index;
-  Initialize();
-  Przerysuj();
 }
 
 void TQZVexoLabelValue::SetValue(double value) {

@@ -75,11 +75,6 @@ void TQZVexoRXSpinEdit::SetLang(TQZVexoLangTranslator* translator) {
   Przerysuj();
 }
 
-void TQZVexoRXSpinEdit::SetHintTranslate(const std::string& key) {
-  hint_key_ = key;
-  if (!key.empty()) Initialize();
-}
-
 void TQZVexoRXSpinEdit::SetParameterNumber(int number) {
   number_ = number;
   Initialize();

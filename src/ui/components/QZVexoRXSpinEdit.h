@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QPointer>
 #include <string>
 
 #include "ui/components/BoundControl.h"
-#include "ui/components/QZVirtualVexoSource.h"
 #include "ui/vcl/SpinEdit.h"
 
 class QFocusEvent;
@@ -23,7 +21,7 @@ class TQZVexoLangTranslator;
 //
 // SetValue is the setter of vxParameterValue (a write to the parameter);
 // the edit's own Value stays vcl::SpinEdit::SetValue and GetValue.
-class TQZVexoRXSpinEdit : public vcl::SpinEdit {
+class TQZVexoRXSpinEdit : public vcl::SpinEdit, public vexo::components::TranslatedContract<TQZVexoRXSpinEdit> {
  public:
   explicit TQZVexoRXSpinEdit(QWidget* parent = nullptr);
 
@@ -34,12 +32,8 @@ class TQZVexoRXSpinEdit : public vcl::SpinEdit {
   // are equal.
   void Przerysuj();
 
+  // Binds again and shows the value in the new translator.
   void SetLang(TQZVexoLangTranslator* translator);
-  TQZVexoLangTranslator* GetLang() const { return lang_; }
-  TQZVirtualVexoSource* GetVirtualVexoSource() const { return source_; }
-  void SetVirtualVexoSource(TQZVirtualVexoSource* source) { source_ = source; }
-  const std::string& GetHintTranslate() const { return hint_key_; }
-  void SetHintTranslate(const std::string& key);
   int GetParameterNumber() const { return number_; }
   // Any number is stored.
   void SetParameterNumber(int number);
@@ -81,14 +75,11 @@ class TQZVexoRXSpinEdit : public vcl::SpinEdit {
   void AskAfterWrite(double old_value);
 
   TAVirtualVexoScalarParam* param_ = nullptr;
-  TQZVexoLangTranslator* lang_ = nullptr;
-  QPointer<TQZVirtualVexoSource> source_;
   int number_ = 0;
   int index_ = 0;
   double value_ = 0;
   bool increment_by_vexo_ = false;
   double page_increment_ = 10;
-  std::string hint_key_;
   TVexoValueSetEvent on_value_set_;
   vcl::NotifyEvent on_key_down_vx_;
   vcl::NotifyEvent on_top_click_vx_;

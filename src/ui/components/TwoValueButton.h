@@ -1,11 +1,7 @@
 #pragma once
 
-#include <QPointer>
-#include <string>
-
 #include "core/params/AVirtualVexoParams.h"
 #include "ui/components/BoundControl.h"
-#include "ui/components/QZVirtualVexoSource.h"
 #include "ui/vcl/CheckBox.h"
 
 class TQZVexoLangTranslator;
@@ -17,7 +13,10 @@ namespace vexo::components {
 // the unchecked value, and the installer's click writes the value of the new
 // mark. A mark set by code (a redraw, a screen's logic) writes nothing.
 template <class Button>
-class TwoValueButton : public Button {
+class TwoValueButton : public Button,
+                       public TranslatedContract<TwoValueButton<Button>>,
+                       public TranslatedCaption<TwoValueButton<Button>>,
+                       public ScalarAddress<TwoValueButton<Button>> {
  public:
   explicit TwoValueButton(QWidget* parent) : Button(parent) {
     Button::SetOnClick(MakeClosure(this, &TwoValueButton::OnClickEvent));
@@ -25,9 +24,9 @@ class TwoValueButton : public Button {
 
   // Binds the scalar parameter, then translates caption and hint.
   void Initialize() {
-    param_ = LookUpScalar(source_, number_, index_);
-    if (auto caption = Translated(lang_, caption_key_)) Button::SetCaption(*caption);
-    if (auto hint = Translated(lang_, hint_key_)) Button::SetHint(*hint);
+    param_ = LookUpScalar(this->source_, this->number_, this->index_);
+    if (auto caption = Translated(this->lang_, this->caption_key_)) Button::SetCaption(*caption);
+    if (auto hint = Translated(this->lang_, this->hint_key_)) Button::SetHint(*hint);
   }
   void Process() {
     if (param_ && param_->IsChanged()) Przerysuj();
@@ -36,49 +35,16 @@ class TwoValueButton : public Button {
   // unchecked one; a value equal to neither leaves the mark.
   void Przerysuj() {
     redrawing_ = true;
-    if (param_) value_ = param_->GetValue(static_cast<unsigned>(index_));
+    if (param_) value_ = param_->GetValue(static_cast<unsigned>(this->index_));
     if (value_ == checked_value_) Button::SetChecked(true);
     if (value_ == unchecked_value_) Button::SetChecked(false);
     redrawing_ = false;
   }
 
-  void SetLang(TQZVexoLangTranslator* translator) {
-    lang_ = translator;
-    Initialize();
-  }
-  TQZVexoLangTranslator* GetLang() const { return lang_; }
-  TQZVirtualVexoSource* GetVirtualVexoSource() const { return source_; }
-  void SetVirtualVexoSource(TQZVirtualVexoSource* source) { source_ = source; }
-  const std::string& GetCaptionTranslate() const { return caption_key_; }
-  void SetCaptionTranslate(const std::string& key) {
-    caption_key_ = key;
-    if (!key.empty()) Initialize();
-  }
-  const std::string& GetHintTranslate() const { return hint_key_; }
-  void SetHintTranslate(const std::string& key) {
-    hint_key_ = key;
-    if (!key.empty()) Initialize();
-  }
-  int GetParameterNumber() const { return number_; }
-  // A negative number is ignored.
-  void SetParameterNumber(int number) {
-    if (number < 0) return;
-    number_ = number;
-    Initialize();
-    Przerysuj();
-  }
-  int GetParameterScalarIndex() const { return index_; }
-  // A negative index is ignored.
-  void SetParameterScalarIndex(int index) {
-    if (index < 0) return;
-    index_ = index;
-    Initialize();
-    Przerysuj();
-  }
   double GetParameterValue() const { return value_; }
   // Writes the value to the bound parameter.
   void SetValue(double value) {
-    if (param_) param_->SetValue(static_cast<unsigned>(index_), value);
+    if (param_) param_->SetValue(static_cast<unsigned>(this->index_), value);
   }
   double GetCheckedValue() const { return checked_value_; }
   double GetUnCheckedValue() const { return unchecked_value_; }
@@ -102,7 +68,7 @@ class TwoValueButton : public Button {
     if (!allow) {
       Przerysuj();
     } else if (param_) {
-      param_->SetValue(static_cast<unsigned>(index_), new_value);
+      param_->SetValue(static_cast<unsigned>(this->index_), new_value);
     }
   }
 
@@ -115,17 +81,11 @@ class TwoValueButton : public Button {
 
  private:
   TAVirtualVexoScalarParam* param_ = nullptr;
-  TQZVexoLangTranslator* lang_ = nullptr;
-  std::string caption_key_;
-  QPointer<TQZVirtualVexoSource> source_;
-  int number_ = 0;
-  int index_ = 0;
   double value_ = 0;
   double checked_value_ = 0;
   double unchecked_value_ = 0;
   bool redrawing_ = false;
   bool installer_change_ = false;
-  std::string hint_key_;
   TVexoValueSetEvent on_value_set_;
   vcl::NotifyEvent on_click_vx_;
 };

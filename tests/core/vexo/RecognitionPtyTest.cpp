@@ -9,7 +9,7 @@
 #include "core/params/AVirtualVexoParams.h"
 #include "core/link/CommPort_RS232.h"
 #include "core/params/VirtualVexoInternalParam.h"
-#include "core/vexo/InicjalizatorWersji.h"
+#include "core/vexo/PtyRecognitionFixture.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "emulator/EmulatorLoop.h"
@@ -23,28 +23,14 @@
 namespace recognition_test {
 namespace {
 
-class RecognitionPtyTest : public ::testing::Test {
+class RecognitionPtyTest : public vexo_test::PtyRecognitionTest {
  protected:
-  RecognitionPtyTest() { port_->SelectDevice(terminal_.slave_path()); }
-  ~RecognitionPtyTest() override { EXPECT_TRUE(sink_->Messages().empty()); }
-
   // The value a model holds for a parameter, once its raw image is decoded.
   static double Value(TVexo_v2& model, int number) {
     model.GetParamObject(number)->DecodeRaw();
     TAVirtualVexoScalarParam* param = nullptr;
     return model.GetScalarParam(number, param) ? param->GetFirstValue() : -1;
   }
-
-  emulator::PseudoTerminal terminal_;
-  boost::shared_ptr<testing_support::RecordingErrorSink> sink_{new testing_support::RecordingErrorSink};
-  boost::shared_ptr<TCommPort_RS232> port_{new TCommPort_RS232(sink_)};
-  // The controller logic's timers, on a clock of their own that stands
-  // still; the link runs on the real clock.
-  testing_support::ManualClock timerClock_;
-  testing_support::ManualTimerScheduler timers_{timerClock_};
-  // The program's initializer, waiting as a program without an event loop
-  // does: real sleeps.
-  TInicjalizatorWersji recognition_;
 };
 
 TEST_F(RecognitionPtyTest, RecognisesAGeneration2ControllerOnTheSerialLine) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ class TVirtualVexoTransmissionPacket;
 class TVirtualVexoTransmissionQueue_v2;
 
 class TVexo_v2;
+
+namespace vexo::logic2 {
+struct InjectorPreset;
+}
 
 // The controller logic of a generation-2 controller and the base of the logic
 // of every later generation: the behaviour that spans parameters. It watches
@@ -284,6 +289,10 @@ class TKontrolerVexo_v2 {
   void SetAvailable(int number, bool available);
   // Shows a conversion error once; `reported` remembers it was shown.
   static void ReportConversionError(const std::string& message, bool& reported);
+  // When the injector type was set locally and `presets` has a row for it,
+  // sets 111, 116, 119 and 226 from that row, in that order (each queues its
+  // own write). Each generation applies its own presets after its base's.
+  void ApplyInjectorPresets(std::span<const vexo::logic2::InjectorPreset> presets);
 
   TVexo_v2* model_ = nullptr;
   TInicjalizatorWersji* owner_ = nullptr;

@@ -169,10 +169,14 @@ void TKontrolerVexo_v2::OnGasLevelSensorChanged() {
 }
 
 void TKontrolerVexo_v2::OnInjectorTypeChanged() {
+  ApplyInjectorPresets(vexo::logic2::kInjectorPresets);
+}
+
+void TKontrolerVexo_v2::ApplyInjectorPresets(std::span<const vexo::logic2::InjectorPreset> presets) {
   TAVirtualVexoScalarParam* type = Scalar(kParInjectorType);
   if (!type || !type->IsValueSet()) return;
   const double injector = std::trunc(type->GetFirstValue());
-  for (const vexo::logic2::InjectorPreset& preset : vexo::logic2::kInjectorPresets) {
+  for (const vexo::logic2::InjectorPreset& preset : presets) {
     if (injector != preset.injector_type) continue;
     const struct {
       int number;

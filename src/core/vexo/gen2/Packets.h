@@ -113,6 +113,36 @@ struct Item {
   std::uint16_t position;
 };
 
+// The short builders every generation's item tables are written with, so
+// that a table reads like the frame it builds.
+namespace item_builders {
+
+constexpr Item C(std::uint16_t value) {
+  return {ItemOp::kConstByte, value, 0};
+}
+// Constant bits 0 and 1.
+inline constexpr Item O = {ItemOp::kConstBit, 0, 0};
+inline constexpr Item I = {ItemOp::kConstBit, 1, 0};
+// Raw byte `position` of a parameter (the single byte of a one-byte kind).
+constexpr Item B(std::uint16_t number, std::uint16_t position = 0) {
+  return {ItemOp::kByte, number, position};
+}
+constexpr Item All(std::uint16_t number) {
+  return {ItemOp::kAllBytes, number, 0};
+}
+// Raw bit `position` of a parameter (the single bit of a bit kind).
+constexpr Item Bit(std::uint16_t number, std::uint16_t position = 0) {
+  return {ItemOp::kBit, number, position};
+}
+constexpr Item Counter(std::uint16_t number) {
+  return {ItemOp::kCounter, number, 0};
+}
+constexpr Item PadUpTo(std::uint16_t bytes) {
+  return {ItemOp::kPadUpTo, bytes, 0};
+}
+
+}  // namespace item_builders
+
 // A value of -1 keeps the packet's default.
 struct PacketSpec {
   Packet id;

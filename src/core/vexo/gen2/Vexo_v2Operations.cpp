@@ -1,7 +1,6 @@
 // The generation-2 model after construction: set-up, the periodic work,
 // disconnecting, the blocking requests and the demo settings.
 #include <algorithm>
-#include <thread>
 
 #include "core/foundation/SerializacjaDanych.h"
 #include "core/link/AVirtualVexoCommPort.h"
@@ -209,21 +208,16 @@ bool TVexo_v2::WaitWhileWorking(TVirtualVexoTransmissionQueue& queue, const TVXT
   // Packets queued while it waits (a default written back, a retry storm)
   // do not extend it: a link that stopped moving cannot hold the caller.
   const auto exchanges = std::max<platform::Tick>(static_cast<platform::Tick>(queue.GetPendingCount()), 1);
-  const platform::Tick deadline = platform::GetTickCount() + exchanges * ExchangeBudgetMs(request);
   const auto working = [&] { return fastOnly ? queue.IsBusy() : queue.IsWorking(); };
-  while (working()) {
-    if (fastOnly) {
-      queue.Process();
-    } else {
-      Process();
-    }
-    if (!working()) break;
-    if (platform::HasDeadlinePassed(platform::GetTickCount(), deadline)) return false;
-    if (wait_step_) {
-      wait_step_();
-    } else {
-      std::this_thread::yield();
-    }
-  }
-  return true;
+  return WaitUntil(
+      [&] {
+        if (!working()) return true;
+        if (fastOnly) {
+          queue.Process();
+        } else {
+          Process();
+        }
+        return !working();
+      },
+      exchanges * ExchangeBudgetMs(request));
 }

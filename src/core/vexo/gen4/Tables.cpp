@@ -7,21 +7,7 @@ namespace vexo::gen4 {
 namespace {
 
 using gen2::Item;
-using gen2::ItemOp;
-
-constexpr Item C(std::uint16_t value) {
-  return {ItemOp::kConstByte, value, 0};
-}
-constexpr Item O = {ItemOp::kConstBit, 0, 0};
-constexpr Item B(std::uint16_t number, std::uint16_t position = 0) {
-  return {ItemOp::kByte, number, position};
-}
-constexpr Item All(std::uint16_t number) {
-  return {ItemOp::kAllBytes, number, 0};
-}
-constexpr Item Bit(std::uint16_t number, std::uint16_t position = 0) {
-  return {ItemOp::kBit, number, position};
-}
+using namespace gen2::item_builders;
 
 namespace items {
 

@@ -11,17 +11,7 @@ namespace {
 using gen2::Item;
 using gen2::ItemOp;
 using gen2::Placement;
-
-constexpr Item C(std::uint16_t value) {
-  return {ItemOp::kConstByte, value, 0};
-}
-constexpr Item O = {ItemOp::kConstBit, 0, 0};
-constexpr Item All(std::uint16_t number) {
-  return {ItemOp::kAllBytes, number, 0};
-}
-constexpr Item Bit(std::uint16_t number) {
-  return {ItemOp::kBit, number, 0};
-}
+using namespace gen2::item_builders;
 
 // Target corrections: the trim scale (0.7812 per step, raw 128 is 0 %)
 // limited to -25 ... 25 %; accepted ranges: whole per cent, raw 128 is 0.

@@ -5,7 +5,7 @@
 
 #include <typeinfo>
 
-#include "core/vexo/InicjalizatorWersji.h"
+#include "core/vexo/PtyRecognitionFixture.h"
 #include "core/vexo/gen3/Vexo_v3.h"
 #include "core/vexo/gen4/PtyRig.h"
 #include "core/vexo/gen4/Vexo_v4.h"
@@ -53,19 +53,7 @@ TEST_F(Vexo3EndToEndTest, NewInjectorTypeIsWrittenWithItsPresetsAndReadBack) {
   EXPECT_NEAR(rig_.Value(119), 50.0, 0.392 / 2);
 }
 
-// Whole recognitions in real time, as the program runs them without an
-// event loop.
-class LaterGenerationRecognitionTest : public ::testing::Test {
- protected:
-  LaterGenerationRecognitionTest() { port_->SelectDevice(terminal_.slave_path()); }
-
-  emulator::PseudoTerminal terminal_;
-  boost::shared_ptr<testing_support::RecordingErrorSink> sink_{new testing_support::RecordingErrorSink};
-  boost::shared_ptr<TCommPort_RS232> port_{new TCommPort_RS232(sink_)};
-  testing_support::ManualClock timerClock_;
-  testing_support::ManualTimerScheduler timers_{timerClock_};
-  TInicjalizatorWersji recognition_;
-};
+using LaterGenerationRecognitionTest = vexo_test::PtyRecognitionTest;
 
 TEST_F(LaterGenerationRecognitionTest, GenerationThreeAndFourControllersAreRecognised) {
   emulator::Vexo2ControllerOptions options4;
@@ -95,7 +83,6 @@ TEST_F(LaterGenerationRecognitionTest, GenerationThreeAndFourControllersAreRecog
     model->Disconnect();
     port_->Close();
   }
-  EXPECT_TRUE(sink_->Messages().empty());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "core/link/CommPort_RS232.h"
-#include "core/vexo/InicjalizatorWersji.h"
+#include "core/vexo/PtyRecognitionFixture.h"
 #include "core/vexo/gen4/PtyRig.h"
 #include "core/vexo/gen5/KontrolerVexo_v5.h"
 #include "core/vexo/gen5/Vexo_v5.h"
@@ -30,24 +30,19 @@ emulator::Vexo2ControllerOptions Firmware(std::uint8_t minor) {
   return options;
 }
 
-TEST(Vexo5RecognitionTest, GenerationFiveControllerIsRecognisedWithItsModel) {
+using Vexo5RecognitionTest = vexo_test::PtyRecognitionTest;
+
+TEST_F(Vexo5RecognitionTest, GenerationFiveControllerIsRecognisedWithItsModel) {
   emulator::Vexo5Controller controller(Firmware(3));
   controller.SetIdentity(6, 5);
   controller.SetImageByte(1346, 19);
-  emulator::PseudoTerminal terminal;
-  boost::shared_ptr<testing_support::RecordingErrorSink> sink(new testing_support::RecordingErrorSink);
-  boost::shared_ptr<TCommPort_RS232> port(new TCommPort_RS232(sink));
-  port->SelectDevice(terminal.slave_path());
-  testing_support::ManualClock timerClock;
-  testing_support::ManualTimerScheduler timers(timerClock);
-  TInicjalizatorWersji recognition;
-  emulator::EmulatorLoop loop(terminal, controller);
+  emulator::EmulatorLoop loop(terminal_, controller);
   loop.Start();
-  const auto model = recognition.Recognise(port);
+  const auto model = recognition_.Recognise(port_);
   loop.Stop();
 
-  EXPECT_TRUE(recognition.IsRecognised());
-  EXPECT_EQ(recognition.GetMajorVersion(), 5);
+  EXPECT_TRUE(recognition_.IsRecognised());
+  EXPECT_EQ(recognition_.GetMajorVersion(), 5);
   ASSERT_TRUE(model);
   EXPECT_EQ(typeid(*model), typeid(TVexo_v5));
   EXPECT_TRUE(model->IsConnected());
@@ -55,8 +50,7 @@ TEST(Vexo5RecognitionTest, GenerationFiveControllerIsRecognisedWithItsModel) {
   TAVirtualVexoScalarParam* threshold = nullptr;
   ASSERT_TRUE(model->GetScalarParam(730, threshold));
   EXPECT_NEAR(threshold->GetFirstValue(), 14.8428, 1e-9);
-  port->Close();
-  EXPECT_TRUE(sink->Messages().empty());
+  port_->Close();
 }
 
 class Vexo5EndToEndTest : public ::testing::Test {

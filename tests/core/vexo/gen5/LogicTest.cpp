@@ -12,28 +12,12 @@ namespace {
 class Gen5LogicTest : public later_gen_test::LaterGenTest<TVexo_v5> {
  protected:
   TKontrolerVexo_v5& logic() { return *model_->GetKontroler5(); }
-  // A preset lands on the parameter's nearest step.
-  void ExpectPreset(int number, double value, const std::string& label) {
-    EXPECT_NEAR(Value(number), value, dynamic_cast<TVirtualVexoScalarParam&>(Scalar(number)).GetResolution() / 2 + 1e-9)
-        << label << " " << number;
-  }
 };
 
 TEST_F(Gen5LogicTest, InjectorTypesPresetTheirTimingWhenPicked) {
-  const struct {
-    double type;
-    double open_close, limitation_start, limitation_fill, heater;
-  } cases[] = {{15, 0.4, 3.0, 30.0, 2.0}, {16, 0.5, 4.0, 35.0, 2.4}, {14, 0.9, 4.5, 50.0, 2.0}};
-  for (const auto& c : cases) {
-    Scalar(112).SetFirstValue(c.type);
-    const std::string label = "type " + std::to_string(c.type);
-    ExpectPreset(111, c.open_close, label);
-    ExpectPreset(116, c.limitation_start, label);
-    ExpectPreset(119, c.limitation_fill, label);
-    ExpectPreset(226, c.heater, label);
-    Settle();
-    Tick();
-  }
+  const later_gen_test::InjectorPresetCase cases[] = {
+      {15, 0.4, 3.0, 30.0, 2.0}, {16, 0.5, 4.0, 35.0, 2.4}, {14, 0.9, 4.5, 50.0, 2.0}};
+  ExpectInjectorPresets(cases);
 }
 
 TEST_F(Gen5LogicTest, InjectorTypeFromTheControllerPresetsNothing) {

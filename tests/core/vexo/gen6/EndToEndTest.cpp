@@ -8,7 +8,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "core/link/CommPort_RS232.h"
-#include "core/vexo/InicjalizatorWersji.h"
+#include "core/vexo/PtyRecognitionFixture.h"
 #include "core/vexo/gen4/PtyRig.h"
 #include "core/vexo/gen6/KontrolerVexo_v6.h"
 #include "core/vexo/gen6/Vexo_v6.h"
@@ -32,24 +32,19 @@ emulator::Vexo2ControllerOptions Firmware6() {
 // Settings byte 306 (image 645) is the lambda-probe type.
 constexpr std::size_t kLambdaKindOffset = 339 + 306;
 
-TEST(Vexo6RecognitionTest, GenerationSixControllerIsRecognisedWithItsModel) {
+using Vexo6RecognitionTest = vexo_test::PtyRecognitionTest;
+
+TEST_F(Vexo6RecognitionTest, GenerationSixControllerIsRecognisedWithItsModel) {
   emulator::Vexo6Controller controller(Firmware6());
   controller.SetIdentity(3, 1);
   controller.SetImageByte(1348, 135);
-  emulator::PseudoTerminal terminal;
-  boost::shared_ptr<testing_support::RecordingErrorSink> sink(new testing_support::RecordingErrorSink);
-  boost::shared_ptr<TCommPort_RS232> port(new TCommPort_RS232(sink));
-  port->SelectDevice(terminal.slave_path());
-  testing_support::ManualClock timerClock;
-  testing_support::ManualTimerScheduler timers(timerClock);
-  TInicjalizatorWersji recognition;
-  emulator::EmulatorLoop loop(terminal, controller);
+  emulator::EmulatorLoop loop(terminal_, controller);
   loop.Start();
-  const auto model = recognition.Recognise(port);
+  const auto model = recognition_.Recognise(port_);
   loop.Stop();
 
-  EXPECT_TRUE(recognition.IsRecognised());
-  EXPECT_EQ(recognition.GetMajorVersion(), 6);
+  EXPECT_TRUE(recognition_.IsRecognised());
+  EXPECT_EQ(recognition_.GetMajorVersion(), 6);
   ASSERT_TRUE(model);
   EXPECT_EQ(typeid(*model), typeid(TVexo_v6));
   EXPECT_TRUE(model->IsConnected());
@@ -58,8 +53,7 @@ TEST(Vexo6RecognitionTest, GenerationSixControllerIsRecognisedWithItsModel) {
   ASSERT_TRUE(model->GetScalarParam(910, target));
   EXPECT_NEAR(target->GetFirstValue(), 5.4684, 1e-9);
   EXPECT_TRUE(model->ParamExists(900));  // a VEXO-725 plus on board 1 emulates
-  port->Close();
-  EXPECT_TRUE(sink->Messages().empty());
+  port_->Close();
 }
 
 class Vexo6EndToEndTest : public ::testing::Test {

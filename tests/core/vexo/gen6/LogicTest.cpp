@@ -22,10 +22,6 @@ class Gen6LogicTest : public later_gen_test::LaterGenTest<TVexo_v6> {
     dynamic_cast<TVXPar_template1ByteCustomParam&>(*Param(120)).GetCodeTable(codes, values);
     return codes;
   }
-  void ExpectPreset(int number, double value, const std::string& label) {
-    EXPECT_NEAR(Value(number), value, dynamic_cast<TVirtualVexoScalarParam&>(Scalar(number)).GetResolution() / 2 + 1e-9)
-        << label << " " << number;
-  }
 };
 
 // Model codes: 3 the VEXO-725 plus (type 3), 5 the VEXO-9 (type 4), 6 the
@@ -145,21 +141,9 @@ TEST_F(Gen6LogicTest, SecondLambdaProbeShownWhileItMeansSomething) {
 }
 
 TEST_F(Gen6LogicTest, InjectorTypesPresetTheirTimingWhenPicked) {
-  const struct {
-    double type;
-    double open_close, limitation_start, limitation_fill, heater;
-  } cases[] = {
+  const later_gen_test::InjectorPresetCase cases[] = {
       {17, 0.6, 4.5, 40.0, 1.0}, {18, 0.9, 4.8, 50.0, 2.0}, {19, 1.0, 5.0, 40.0, 2.0}, {20, 1.0, 5.0, 40.0, 2.0}};
-  for (const auto& c : cases) {
-    Scalar(112).SetFirstValue(c.type);
-    const std::string label = "type " + std::to_string(c.type);
-    ExpectPreset(111, c.open_close, label);
-    ExpectPreset(116, c.limitation_start, label);
-    ExpectPreset(119, c.limitation_fill, label);
-    ExpectPreset(226, c.heater, label);
-    Settle();
-    Tick();
-  }
+  ExpectInjectorPresets(cases);
 }
 
 TEST_F(Gen6LogicTest, DefaultsAreZeroAndNotSent) {

@@ -32,24 +32,6 @@ constexpr std::size_t kTableByteCountInBlock = 9 + 9 + 4;
 
 class GenerationFilesTest : public kontroler2_test::KontrolerVexo2Test {
  protected:
-  template <class Model>
-  static std::unique_ptr<TVexo_v2> Offline() {
-    auto model = std::make_unique<Model>(boost::shared_ptr<TAVirtualVexoCommPort>(), "");
-    model->Initialize(nullptr);
-    model->GetKontroler()->ClearSendPendingAll();
-    return model;
-  }
-  static Bytes Save(TVexo_v2& model) {
-    TSerializacjaDanych stream;
-    EXPECT_TRUE(model.GetKontroler()->SaveSettings(stream));
-    return Content(stream);
-  }
-  static int Load(TVexo_v2& model, const Bytes& file) {
-    TSerializacjaDanych stream;
-    Fill(stream, file);
-    Identity identity{};
-    return model.GetKontroler()->LoadSettings(stream, identity);
-  }
   static TAVirtualVexoScalarParam& Scalar(TVexo_v2& model, int number) {
     return dynamic_cast<TAVirtualVexoScalarParam&>(*model.GetParamObject(number));
   }
@@ -86,19 +68,19 @@ TEST_F(GenerationFilesTest, GenerationThreeWritesFamilyTwoThatGenerationTwoReads
   Scalar(*writer, 112).SetFirstValue(13);  // RAIL HORIZON 2.8 Ohm
   Scalar(*writer, 108).SetFirstValue(730);
   Settle(*writer);
-  const Bytes file = Save(*writer);
+  const Bytes file = SaveFile(*writer);
   EXPECT_EQ(file[kFamilyOffset], 2);
   // Generation 3 adds no block: the file is as long as generation 2's.
   EXPECT_EQ(file.size(), SavedOfflineFile().size());
 
   std::unique_ptr<TVexo_v2> gen2 = Offline<TVexo_v2>();
-  ASSERT_EQ(Load(*gen2, file), TKontrolerVexo_v2::kSettingsLoaded);
+  ASSERT_EQ(LoadFile(*gen2, file), TKontrolerVexo_v2::kSettingsLoaded);
   EXPECT_EQ(gen2->GetKontroler()->GetLoadedSettingsFamily(), 2);
   EXPECT_EQ(dynamic_cast<TVirtualVexoHardParameter&>(*gen2->GetParamObject(112)).GetByteToSend(0), 13);
   EXPECT_NEAR(Value(*gen2, 108), 730, 1e-9);
 
   std::unique_ptr<TVexo_v2> gen3 = Offline<TVexo_v3>();
-  ASSERT_EQ(Load(*gen3, file), TKontrolerVexo_v2::kSettingsLoaded);
+  ASSERT_EQ(LoadFile(*gen3, file), TKontrolerVexo_v2::kSettingsLoaded);
   EXPECT_EQ(Text(*gen3, 112), "RAIL HORIZON 2.8 Ohm");
   EXPECT_NEAR(Value(*gen3, 108), 730, 1e-9);
 }
@@ -107,7 +89,7 @@ TEST_F(GenerationFilesTest, GenerationFourFileCarriesItsBlockAfterTheBody) {
   std::unique_ptr<TVexo_v2> writer = Offline<TVexo_v4>();
   Scalar(*writer, 108).SetFirstValue(730);
   SetGen4(*writer);
-  const Bytes file = Save(*writer);
+  const Bytes file = SaveFile(*writer);
   EXPECT_EQ(file[kFamilyOffset], 4);
   ASSERT_EQ(file.size(), SavedOfflineFile().size() + kGen4BlockBytes);
   // The block ends with the two raw bytes of 721: 1230 / 10 = 123 = 0x007B,
@@ -116,7 +98,7 @@ TEST_F(GenerationFilesTest, GenerationFourFileCarriesItsBlockAfterTheBody) {
   EXPECT_EQ(file[file.size() - 1], 0x00);
 
   std::unique_ptr<TVexo_v2> reader = Offline<TVexo_v4>();
-  ASSERT_EQ(Load(*reader, file), TKontrolerVexo_v2::kSettingsLoaded);
+  ASSERT_EQ(LoadFile(*reader, file), TKontrolerVexo_v2::kSettingsLoaded);
   EXPECT_EQ(reader->GetKontroler()->GetLoadedSettingsFamily(), 4);
   const struct {
     int number;
@@ -126,17 +108,17 @@ TEST_F(GenerationFilesTest, GenerationFourFileCarriesItsBlockAfterTheBody) {
 
   // Generation 3 reads the body and leaves the block.
   std::unique_ptr<TVexo_v2> gen3 = Offline<TVexo_v3>();
-  ASSERT_EQ(Load(*gen3, file), TKontrolerVexo_v2::kSettingsLoaded);
+  ASSERT_EQ(LoadFile(*gen3, file), TKontrolerVexo_v2::kSettingsLoaded);
   EXPECT_EQ(gen3->GetKontroler()->GetLoadedSettingsFamily(), 4);
   EXPECT_NEAR(Value(*gen3, 108), 730, 1e-9);
 }
 
 TEST_F(GenerationFilesTest, OlderFamilyLeavesTheGenerationFourSettingsAtTheirDefaults) {
   std::unique_ptr<TVexo_v2> gen3 = Offline<TVexo_v3>();
-  const Bytes file = Save(*gen3);
+  const Bytes file = SaveFile(*gen3);
   std::unique_ptr<TVexo_v2> reader = Offline<TVexo_v4>();
   SetGen4(*reader);
-  ASSERT_EQ(Load(*reader, file), TKontrolerVexo_v2::kSettingsLoaded);
+  ASSERT_EQ(LoadFile(*reader, file), TKontrolerVexo_v2::kSettingsLoaded);
   EXPECT_EQ(reader->GetKontroler()->GetLoadedSettingsFamily(), 2);
   // The load's reset gave them their defaults; the file has no block.
   EXPECT_DOUBLE_EQ(Value(*reader, 700), 0);
@@ -147,7 +129,7 @@ TEST_F(GenerationFilesTest, OlderFamilyLeavesTheGenerationFourSettingsAtTheirDef
 TEST_F(GenerationFilesTest, DamagedGenerationFourBlockIsRefusedByItsReadersOnly) {
   std::unique_ptr<TVexo_v2> writer = Offline<TVexo_v4>();
   SetGen4(*writer);
-  const Bytes whole = Save(*writer);
+  const Bytes whole = SaveFile(*writer);
   const std::size_t block = whole.size() - kGen4BlockBytes;
 
   Bytes cut = whole;
@@ -157,12 +139,12 @@ TEST_F(GenerationFilesTest, DamagedGenerationFourBlockIsRefusedByItsReadersOnly)
   for (const Bytes* file : {&cut, &counted}) {
     std::unique_ptr<TVexo_v2> reader = Offline<TVexo_v4>();
     const Bytes before = Snapshot(*reader);
-    EXPECT_EQ(Load(*reader, *file), TKontrolerVexo_v2::kSettingsNotAFile);
+    EXPECT_EQ(LoadFile(*reader, *file), TKontrolerVexo_v2::kSettingsNotAFile);
     EXPECT_EQ(Snapshot(*reader), before);
     EXPECT_EQ(reader->GetKontroler()->GetLoadedSettingsFamily(), 0);
     // A generation-3 reader never looks at the block.
     std::unique_ptr<TVexo_v2> gen3 = Offline<TVexo_v3>();
-    EXPECT_EQ(Load(*gen3, *file), TKontrolerVexo_v2::kSettingsLoaded);
+    EXPECT_EQ(LoadFile(*gen3, *file), TKontrolerVexo_v2::kSettingsLoaded);
   }
 }
 
@@ -171,33 +153,33 @@ TEST_F(GenerationFilesTest, GenerationFiveAppendsTheAdaptationThreshold) {
   SetGen4(*writer);
   Scalar(*writer, 730).SetFirstValue(15.0);  // raw 19
   Settle(*writer);
-  const Bytes file = Save(*writer);
+  const Bytes file = SaveFile(*writer);
   EXPECT_EQ(file[kFamilyOffset], 5);
   ASSERT_EQ(file.size(), SavedOfflineFile().size() + kGen4BlockBytes + 1);
   EXPECT_EQ(file.back(), 19);
 
   std::unique_ptr<TVexo_v2> reader = Offline<TVexo_v5>();
-  ASSERT_EQ(Load(*reader, file), TKontrolerVexo_v2::kSettingsLoaded);
+  ASSERT_EQ(LoadFile(*reader, file), TKontrolerVexo_v2::kSettingsLoaded);
   EXPECT_NEAR(Value(*reader, 730), 14.8428, 1e-9);
   EXPECT_NEAR(Value(*reader, 721), 1230, 1e-9);
 
   // A generation-4 reader leaves the byte; a family-4 file leaves the
   // threshold at its default, 5.0 read back as raw 6.
   std::unique_ptr<TVexo_v2> gen4 = Offline<TVexo_v4>();
-  ASSERT_EQ(Load(*gen4, file), TKontrolerVexo_v2::kSettingsLoaded);
+  ASSERT_EQ(LoadFile(*gen4, file), TKontrolerVexo_v2::kSettingsLoaded);
   EXPECT_NEAR(Value(*gen4, 721), 1230, 1e-9);
   std::unique_ptr<TVexo_v2> gen4Writer = Offline<TVexo_v4>();
   SetGen4(*gen4Writer);
   std::unique_ptr<TVexo_v2> later = Offline<TVexo_v5>();
-  ASSERT_EQ(Load(*later, Save(*gen4Writer)), TKontrolerVexo_v2::kSettingsLoaded);
+  ASSERT_EQ(LoadFile(*later, SaveFile(*gen4Writer)), TKontrolerVexo_v2::kSettingsLoaded);
   EXPECT_NEAR(Value(*later, 730), 4.6872, 1e-9);
 
   // Without its last byte the file is refused by generation 5 only.
   Bytes cut = file;
   cut.pop_back();
   std::unique_ptr<TVexo_v2> refusing = Offline<TVexo_v5>();
-  EXPECT_EQ(Load(*refusing, cut), TKontrolerVexo_v2::kSettingsNotAFile);
-  EXPECT_EQ(Load(*gen4, cut), TKontrolerVexo_v2::kSettingsLoaded);
+  EXPECT_EQ(LoadFile(*refusing, cut), TKontrolerVexo_v2::kSettingsNotAFile);
+  EXPECT_EQ(LoadFile(*gen4, cut), TKontrolerVexo_v2::kSettingsLoaded);
 }
 
 TEST_F(GenerationFilesTest, GenerationSixAppendsEightBytesOfEmulationAndCorrections) {
@@ -213,14 +195,14 @@ TEST_F(GenerationFilesTest, GenerationSixAppendsEightBytesOfEmulationAndCorrecti
   Scalar(*writer, 911).SetFirstValue(-24.9984);  // raw 96
   Settle(*writer);
   writer->Process();  // the accepted ranges: 3 ... 7 and -27 ... -23
-  const Bytes file = Save(*writer);
+  const Bytes file = SaveFile(*writer);
   EXPECT_EQ(file[kFamilyOffset], 6);
   ASSERT_EQ(file.size(), SavedOfflineFile().size() + kGen4BlockBytes + 1 + 8);
   // 730, then 900, 901, 914, 915, 916, 917, 910, 911.
   EXPECT_EQ(testing_support::Hex(Bytes(file.end() - 9, file.end())), "03 01 66 83 87 65 69 87 60");
 
   std::unique_ptr<TVexo_v2> reader = Offline<TVexo_v6>();
-  ASSERT_EQ(Load(*reader, file), TKontrolerVexo_v2::kSettingsLoaded);
+  ASSERT_EQ(LoadFile(*reader, file), TKontrolerVexo_v2::kSettingsLoaded);
   const struct {
     int number;
     double value;
@@ -234,7 +216,7 @@ TEST_F(GenerationFilesTest, GenerationSixAppendsEightBytesOfEmulationAndCorrecti
   std::unique_ptr<TVexo_v2> later = Offline<TVexo_v6>();
   Scalar(*later, 910).SetFirstValue(12.4992);
   Settle(*later);
-  ASSERT_EQ(Load(*later, Save(*gen5Writer)), TKontrolerVexo_v2::kSettingsLoaded);
+  ASSERT_EQ(LoadFile(*later, SaveFile(*gen5Writer)), TKontrolerVexo_v2::kSettingsLoaded);
   EXPECT_EQ(later->GetKontroler()->GetLoadedSettingsFamily(), 5);
   EXPECT_DOUBLE_EQ(Value(*later, 910), 0.0);
   EXPECT_DOUBLE_EQ(Value(*later, 914), 0.0);
@@ -242,15 +224,15 @@ TEST_F(GenerationFilesTest, GenerationSixAppendsEightBytesOfEmulationAndCorrecti
   // A generation-5 reader leaves the eight bytes; cut short, only
   // generation 6 refuses the file.
   std::unique_ptr<TVexo_v2> gen5 = Offline<TVexo_v5>();
-  ASSERT_EQ(Load(*gen5, file), TKontrolerVexo_v2::kSettingsLoaded);
+  ASSERT_EQ(LoadFile(*gen5, file), TKontrolerVexo_v2::kSettingsLoaded);
   EXPECT_NEAR(Value(*gen5, 730), 2.3436, 1e-9);
   Bytes cut = file;
   cut.resize(cut.size() - 3);
   std::unique_ptr<TVexo_v2> refusing = Offline<TVexo_v6>();
   const Bytes before = Snapshot(*refusing);
-  EXPECT_EQ(Load(*refusing, cut), TKontrolerVexo_v2::kSettingsNotAFile);
+  EXPECT_EQ(LoadFile(*refusing, cut), TKontrolerVexo_v2::kSettingsNotAFile);
   EXPECT_EQ(Snapshot(*refusing), before);
-  EXPECT_EQ(Load(*gen5, cut), TKontrolerVexo_v2::kSettingsLoaded);
+  EXPECT_EQ(LoadFile(*gen5, cut), TKontrolerVexo_v2::kSettingsLoaded);
 }
 
 }  // namespace

@@ -47,23 +47,6 @@ class LaterModel final : public TVexo_v2 {
 
 class SettingsExtensionTest : public kontroler2_test::KontrolerVexo2Test {
  protected:
-  static std::unique_ptr<TVexo_v2> Later() {
-    auto model = std::make_unique<LaterModel>(boost::shared_ptr<TAVirtualVexoCommPort>(), "");
-    model->Initialize(nullptr);
-    model->GetKontroler()->ClearSendPendingAll();
-    return model;
-  }
-  static Bytes Save(TVexo_v2& model) {
-    TSerializacjaDanych stream;
-    EXPECT_TRUE(model.GetKontroler()->SaveSettings(stream));
-    return Content(stream);
-  }
-  static int Load(TVexo_v2& model, const Bytes& file) {
-    TSerializacjaDanych stream;
-    Fill(stream, file);
-    Identity identity{};
-    return model.GetKontroler()->LoadSettings(stream, identity);
-  }
   static TVirtualVexoHardParameter& Hard(TVexo_v2& model, int number) {
     return dynamic_cast<TVirtualVexoHardParameter&>(*model.GetParamObject(number));
   }
@@ -75,47 +58,47 @@ class SettingsExtensionTest : public kontroler2_test::KontrolerVexo2Test {
 };
 
 TEST_F(SettingsExtensionTest, LaterBlockFollowsTheBodyAndIsReadFromItsFamilyOn) {
-  std::unique_ptr<TVexo_v2> writer = Later();
+  std::unique_ptr<TVexo_v2> writer = Offline<LaterModel>();
   dynamic_cast<TAVirtualVexoScalarParam&>(*writer->GetParamObject(1)).SetFirstValue(kLaterFamily);
   SetSerial(*writer, 0x40);
   Hard(*writer, kResetCount).PutReceivedByte(0, 0x07);
-  const Bytes laterFile = Save(*writer);
+  const Bytes laterFile = SaveFile(*writer);
   const Bytes gen2File = SavedOfflineFile();
   ASSERT_EQ(laterFile.size(), gen2File.size() + kLaterBlockBytes);
   EXPECT_EQ(laterFile[62], kLaterFamily);
   EXPECT_EQ(Hex(Bytes(laterFile.end() - 9, laterFile.end())), "00 00 00 00 01 00 00 00 07");
 
   // Generation 2 reads its own body and leaves the rest.
-  ASSERT_EQ(Load(*model_, laterFile), TKontrolerVexo_v2::kSettingsLoaded);
+  ASSERT_EQ(LoadFile(*model_, laterFile), TKontrolerVexo_v2::kSettingsLoaded);
   EXPECT_EQ(logic().GetLoadedSettingsFamily(), kLaterFamily);
   EXPECT_NE(Serial(*model_, 0), 0x40);
 
   // The later generation reads its block from its own family...
-  std::unique_ptr<TVexo_v2> reader = Later();
-  ASSERT_EQ(Load(*reader, laterFile), TKontrolerVexo_v2::kSettingsLoaded);
+  std::unique_ptr<TVexo_v2> reader = Offline<LaterModel>();
+  ASSERT_EQ(LoadFile(*reader, laterFile), TKontrolerVexo_v2::kSettingsLoaded);
   for (unsigned i = 0; i < 16; ++i) EXPECT_EQ(Serial(*reader, i), 0x40 + i) << i;
   EXPECT_EQ(Hard(*reader, kResetCount).GetByteToSend(0), 0x07);
 
   // ...and not from an older family's file.
-  std::unique_ptr<TVexo_v2> older = Later();
+  std::unique_ptr<TVexo_v2> older = Offline<LaterModel>();
   SetSerial(*older, 0x90);
-  ASSERT_EQ(Load(*older, gen2File), TKontrolerVexo_v2::kSettingsLoaded);
+  ASSERT_EQ(LoadFile(*older, gen2File), TKontrolerVexo_v2::kSettingsLoaded);
   EXPECT_EQ(older->GetKontroler()->GetLoadedSettingsFamily(), 2);
   EXPECT_EQ(Serial(*older, 0), 0x90);
 }
 
 TEST_F(SettingsExtensionTest, DamagedLaterBlockIsRefusedOnlyByItsReaders) {
-  std::unique_ptr<TVexo_v2> writer = Later();
+  std::unique_ptr<TVexo_v2> writer = Offline<LaterModel>();
   dynamic_cast<TAVirtualVexoScalarParam&>(*writer->GetParamObject(1)).SetFirstValue(kLaterFamily);
-  Bytes file = Save(*writer);
+  Bytes file = SaveFile(*writer);
   file.resize(file.size() - 5);
 
-  std::unique_ptr<TVexo_v2> reader = Later();
+  std::unique_ptr<TVexo_v2> reader = Offline<LaterModel>();
   SetSerial(*reader, 0x90);
   const Bytes before = Snapshot(*reader);
-  EXPECT_EQ(Load(*reader, file), TKontrolerVexo_v2::kSettingsNotAFile);
+  EXPECT_EQ(LoadFile(*reader, file), TKontrolerVexo_v2::kSettingsNotAFile);
   EXPECT_EQ(Snapshot(*reader), before);
-  EXPECT_EQ(Load(*model_, file), TKontrolerVexo_v2::kSettingsLoaded);
+  EXPECT_EQ(LoadFile(*model_, file), TKontrolerVexo_v2::kSettingsLoaded);
 }
 
 }  // namespace

@@ -38,6 +38,30 @@ inline void Fill(TSerializacjaDanych& stream, const Bytes& bytes) {
   stream.SetPosition(0);
 }
 
+// An offline model of `Model` with nothing waiting to be sent.
+template <class Model>
+std::unique_ptr<TVexo_v2> Offline() {
+  auto model = std::make_unique<Model>(boost::shared_ptr<TAVirtualVexoCommPort>(), "");
+  model->Initialize(nullptr);
+  model->GetKontroler()->ClearSendPendingAll();
+  return model;
+}
+
+// The settings file a model saves.
+inline Bytes SaveFile(TVexo_v2& model) {
+  TSerializacjaDanych stream;
+  EXPECT_TRUE(model.GetKontroler()->SaveSettings(stream));
+  return Content(stream);
+}
+
+// Loads a settings file into a model; the logic's result.
+inline int LoadFile(TVexo_v2& model, const Bytes& file) {
+  TSerializacjaDanych stream;
+  Fill(stream, file);
+  Identity identity{};
+  return model.GetKontroler()->LoadSettings(stream, identity);
+}
+
 // Every parameter record of a model (SaveParams): equal snapshots mean an
 // unchanged model.
 inline Bytes Snapshot(TVexo_v2& model) {
