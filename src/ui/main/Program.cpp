@@ -29,6 +29,9 @@ namespace vexo {
 
 namespace {
 
+// How the menu describes the line given with --port.
+constexpr const char* kCommandLinePortDescription = "given on the command line";
+
 constexpr const char* kNoMemoryText =
     "Cannot allocate RAM memory for program! \n Close other appliactions and try again.";
 
@@ -117,14 +120,20 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders,
     services.portRS232.reset(new TCommPort_RS232(
         port_errors, std::make_unique<platform::LinuxSerialDevice>(),
         std::make_unique<platform::ExtraSerialPortList>(std::make_unique<platform::UdevSerialPortList>(),
-                                                        platform::SerialPortInfo{options.port, "--port"})));
+                                                        platform::SerialPortInfo{options.port, kCommandLinePortDescription})));
   }
   application_ = std::make_unique<TKontrolerAplikacji>(std::move(services));
   brand_application_ = std::make_unique<ProgramBrandApplication>(*application_);
   brand_ = new TKontrolerAplikacjiMarkiQZ(*brand_application_, BrandFolders{folders.program, folders.language},
                                           message_boxes);
   SetKontrolerAplikacjiMarki(brand_);
-  if (auto* app = vcl::Application::Instance()) app->SetTitle(kTitle);
+  if (auto* app = vcl::Application::Instance()) {
+    app->SetTitle(kTitle);
+    // An exception that reaches the message loop goes to the brand
+    // controller's handler, which shows it and ends the loop.
+    TKontrolerAplikacjiMarkiQZ* brand = brand_;
+    app->SetOnException([brand](std::exception_ptr error) { brand->OnApplicationException(error); });
+  }
 
   main_window_ = std::make_unique<TFormMain>(*application_, folders.language, folders.docs, pixels_per_inch);
   main_window_->GetPortMenu().SetDefaultSerialPort(options.port);
@@ -139,6 +148,7 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders,
 }
 
 Program::~Program() {
+  if (auto* app = vcl::Application::Instance()) app->SetOnException({});
   // The windows leave the brand controller's tables before they go; the
   // application controller goes last, with the brand controller and the
   // ports' threads.
@@ -245,10 +255,6 @@ int RunProgram(vcl::Application& app, const ProgramOptions& options, const Progr
   };
   try {
     program = std::make_unique<Program>(options, folders, std::move(services), message_boxes);
-    // An exception that reaches the message loop goes to the brand
-    // controller's handler, which shows it and ends the loop.
-    TKontrolerAplikacjiMarkiQZ& brand = program->Brand();
-    app.SetOnException([&brand](std::exception_ptr error) { brand.OnApplicationException(error); });
     TerminationSignals termination(program->MainWindow());
     if (program->Start() == TKontrolerAplikacji::StartResult::kRun) {
       exit_code = app.exec();
@@ -263,7 +269,6 @@ int RunProgram(vcl::Application& app, const ProgramOptions& options, const Progr
   } catch (...) {
     app.ShowException("");
   }
-  app.SetOnException({});
   // Torn down on every path: the ports' threads end with the application
   // controller.
   try {
