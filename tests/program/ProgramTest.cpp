@@ -69,7 +69,7 @@ class ProgramTest : public ::testing::Test {
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir_.path() / "config").string()));
     // Auto-search off: the program connects straight to the chosen port.
     fs::create_directories(IniPath().parent_path());
-    std::ofstream(IniPath()) << "[Port]\nAutoSearch=0\n";
+    std::ofstream(IniPath()) << "[Main]\nWindowState=0\n[Port]\nAutoSearch=0\n";
     loop_.Start();
   }
   ~ProgramTest() override {

@@ -86,11 +86,12 @@ TFormMain::TFormMain(TKontrolerAplikacji& application, QString language_folder, 
       application_(application),
       docs_folder_(std::move(docs_folder)) {
   setObjectName("FormMain");
+  ppi_ = pixels_per_inch > 0 ? pixels_per_inch : vcl::Screen::PixelsPerInch();
   SetPosition(vcl::FormPosition::ScreenCenter);
   SetKeyPreview(true);
   vcl::Font form_font;
   form_font.SetName("Microsoft Sans Serif");
-  form_font.SetHeight(11);
+  form_font.SetHeight(Scaled(11));
   SetFont(form_font);
   SetOnShow(vcl::NotifyEvent(this, &TFormMain::FormShow));
   QZVirtualVexoSource1 = new TQZVirtualVexoSource(this);
@@ -98,9 +99,8 @@ TFormMain::TFormMain(TKontrolerAplikacji& application, QString language_folder, 
   BuildMenu();
   BuildPanels();
 
-  const int ppi = pixels_per_inch > 0 ? pixels_per_inch : vcl::Screen::PixelsPerInch();
   setMinimumSize(kDesignWidth, kDesignHeight);
-  resize(vcl::ScaleForPixelsPerInch(kDesignWidth, ppi), vcl::ScaleForPixelsPerInch(kDesignHeight, ppi));
+  resize(Scaled(kDesignWidth), Scaled(kDesignHeight));
 
   PageControl1->SetOwnerDraw(true);
   PageChangeAllowed = 1;
@@ -183,38 +183,38 @@ void TFormMain::BuildMenu() {
 void TFormMain::BuildPanels() {
   Panel11 = NewPanel(this, "Panel11", vcl::Align::Client);
 
-  PanelPrawy = NewPanel(Panel11, "PanelPrawy", vcl::Align::Right, kRightColumnWidth);
-  PanelStanuPracy = NewPanel(PanelPrawy, "PanelStanuPracy", vcl::Align::Bottom, kWorkStateHeight);
+  PanelPrawy = NewPanel(Panel11, "PanelPrawy", vcl::Align::Right, Scaled(kRightColumnWidth));
+  PanelStanuPracy = NewPanel(PanelPrawy, "PanelStanuPracy", vcl::Align::Bottom, Scaled(kWorkStateHeight));
   Bevel4 = new vcl::Bevel(PanelStanuPracy);
   Bevel4->setObjectName("Bevel4");
   Bevel4->SetShape(vcl::BevelShape::Spacer);
   Bevel4->SetHeight(0);
   Bevel4->SetAlign(vcl::Align::Top);
-  PanelStatus4 = NewPanel(PanelStanuPracy, "PanelStatus4", vcl::Align::Bottom, 20);
+  PanelStatus4 = NewPanel(PanelStanuPracy, "PanelStatus4", vcl::Align::Bottom, Scaled(20));
   PanelStatus4->SetBevelOuter(vcl::BevelCut::Lowered);
   PanelCentralka = NewPanel(PanelStanuPracy, "PanelCentralka", vcl::Align::Client);
   PanelWskazniki = NewPanel(PanelPrawy, "PanelWskazniki", vcl::Align::Client);
 
   Panel10 = NewPanel(Panel11, "Panel10", vcl::Align::Client);
-  Panel12 = NewPanel(Panel10, "Panel12", vcl::Align::Bottom, 20);
+  Panel12 = NewPanel(Panel10, "Panel12", vcl::Align::Bottom, Scaled(20));
   PanelStatus1 = new TQZVexoPanel(Panel12);
   PanelStatus1->setObjectName("PanelStatus1");
   PanelStatus1->SetBevelOuter(vcl::BevelCut::Lowered);
   PanelStatus1->SetCursor(vcl::Cursor::HandPoint);
-  PanelStatus1->SetWidth(140);
+  PanelStatus1->SetWidth(Scaled(140));
   PanelStatus1->SetAlign(vcl::Align::Left);
   PanelStatus1->SetVirtualVexoSource(QZVirtualVexoSource1);
   PanelStatus1->SetLang(LangTranslator.get());
-  PanelStatus2 = NewPanel(Panel12, "PanelStatus2", vcl::Align::Left, 350);
+  PanelStatus2 = NewPanel(Panel12, "PanelStatus2", vcl::Align::Left, Scaled(350));
   PanelStatus2->SetBevelOuter(vcl::BevelCut::Lowered);
   PanelStatus3 = NewPanel(Panel12, "PanelStatus3", vcl::Align::Client);
   PanelStatus3->SetBevelOuter(vcl::BevelCut::Lowered);
 
   PageControl1 = new vcl::PageControl(Panel10);
   PageControl1->setObjectName("PageControl1");
-  PageControl1->SetConstraints({.min_width = 625});
-  PageControl1->SetFont(BoldFont(13));
-  PageControl1->SetTabHeight(30);
+  PageControl1->SetConstraints({.min_width = Scaled(625)});
+  PageControl1->SetFont(BoldFont(Scaled(13)));
+  PageControl1->SetTabHeight(Scaled(30));
   PageControl1->SetTabStop(false);
   PageControl1->SetAlign(vcl::Align::Client);
   PageControl1->SetOnChange(vcl::NotifyEvent(this, &TFormMain::PageControl1Change));
@@ -227,8 +227,8 @@ void TFormMain::BuildPanels() {
 
   TabAutoKalibracja = new vcl::TabSheet(PageControl1);
   TabAutoKalibracja->setObjectName("TabAutoKalibracja");
-  Panel2 = NewPanel(TabAutoKalibracja, "Panel2", vcl::Align::Top, 140);
-  Panel2->SetConstraints({.min_height = 140});
+  Panel2 = NewPanel(TabAutoKalibracja, "Panel2", vcl::Align::Top, Scaled(140));
+  Panel2->SetConstraints({.min_height = Scaled(140)});
   Panel3 = NewPanel(TabAutoKalibracja, "Panel3", vcl::Align::Client);
 
   TabBledy = new vcl::TabSheet(PageControl1);
@@ -241,10 +241,10 @@ void TFormMain::BuildPanels() {
   TabControlMapy = new vcl::TabControl(Panel5);
   TabControlMapy->setObjectName("TabControlMapy");
   TabControlMapy->SetTabPosition(vcl::TabPosition::Right);
-  TabControlMapy->SetConstraints({.min_height = kMapTabsMinHeight});
-  TabControlMapy->SetFont(BoldFont(13));
+  TabControlMapy->SetConstraints({.min_height = Scaled(kMapTabsMinHeight)});
+  TabControlMapy->SetFont(BoldFont(Scaled(13)));
   TabControlMapy->SetTabStop(false);
-  TabControlMapy->SetHeight(kMapTabsMinHeight);
+  TabControlMapy->SetHeight(Scaled(kMapTabsMinHeight));
   TabControlMapy->SetAlign(vcl::Align::Top);
   TabControlMapy->SetOnChanging(vcl::ChangingEvent(this, &TFormMain::TabControlMapyChanging));
   TabControlMapy->SetOnChange(vcl::NotifyEvent(this, &TFormMain::TabControlMapyChange));
@@ -252,7 +252,7 @@ void TFormMain::BuildPanels() {
   SplitterMapyIOsc = new vcl::Splitter(Panel5);
   SplitterMapyIOsc->setObjectName("SplitterMapyIOsc");
   SplitterMapyIOsc->SetAlign(vcl::Align::Top);
-  SplitterMapyIOsc->SetMinSize(100);
+  SplitterMapyIOsc->SetMinSize(Scaled(100));
   SplitterMapyIOsc->SetAutoSnap(false);
   Panel9 = NewPanel(Panel5, "Panel9", vcl::Align::Client);
 
@@ -263,12 +263,12 @@ void TFormMain::BuildPanels() {
   ButtonInfo = new vcl::BitButton(Panel10);
   ButtonInfo->setObjectName("ButtonInfo");
   ButtonInfo->SetCaption("i");
-  ButtonInfo->SetFont(BoldFont(15));
+  ButtonInfo->SetFont(BoldFont(Scaled(15)));
   ButtonInfo->SetAnchors({.left = false, .top = true, .right = true, .bottom = false});
   ButtonInfo->SetOnClick(vcl::NotifyEvent(this, &TFormMain::ButtonInfoClick));
   ButtonAutoAdaptacja = new TQZVexoBitBtn(Panel10);
   ButtonAutoAdaptacja->setObjectName("ButtonAutoAdaptacja");
-  ButtonAutoAdaptacja->SetFont(BoldFont(13));
+  ButtonAutoAdaptacja->SetFont(BoldFont(Scaled(13)));
   ButtonAutoAdaptacja->SetFontColor(vcl::clBlue);
   ButtonAutoAdaptacja->SetAnchors({.left = false, .top = true, .right = true, .bottom = false});
   ButtonAutoAdaptacja->SetVirtualVexoSource(QZVirtualVexoSource1);
@@ -285,10 +285,14 @@ void TFormMain::BuildPanels() {
 void TFormMain::Panel10Resize(QObject*) {
   // The buttons stand over the tab row, at the page control's right edge.
   const int right = PageControl1->GetLeft() + PageControl1->GetWidth();
-  ButtonInfo->SetBounds(right - 32, 1, 30, 30);
-  ButtonAutoAdaptacja->SetBounds(right - 32 - 138, 1, 136, 30);
+  ButtonInfo->SetBounds(right - Scaled(32), 1, Scaled(30), Scaled(30));
+  ButtonAutoAdaptacja->SetBounds(right - Scaled(32 + 138), 1, Scaled(136), Scaled(30));
   ButtonInfo->raise();
   ButtonAutoAdaptacja->raise();
+}
+
+int TFormMain::Scaled(int design) const {
+  return vcl::ScaleForPixelsPerInch(design, ppi_);
 }
 
 void TFormMain::SetLanguageFileName(const std::string& file_name) {
@@ -316,8 +320,8 @@ void TFormMain::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   QZVirtualVexoSource1->SetVirtualVexo(model_.get());
   vexo_ = dynamic_cast<TVexo_v2*>(model_.get());
 
-  PanelStanuPracy->SetHeight(kWorkStateHeight);
-  PanelPrawy->SetWidth(kRightColumnWidth);
+  PanelStanuPracy->SetHeight(Scaled(kWorkStateHeight));
+  PanelPrawy->SetWidth(Scaled(kRightColumnWidth));
 
   TabParametry->SetCaption(vexo::ToQString(TranslateKey("10")));
   TabAutoKalibracja->SetCaption(vexo::ToQString(TranslateKey("200")));
@@ -405,7 +409,7 @@ void TFormMain::Process() {
 void TFormMain::LoadSettings(vexo::IniFile& ini) {
   const int page_height = Panel5->GetHeight();
   const int height = ini.ReadInteger("Main", "Splitter2Position", static_cast<int>(0.7 * page_height));
-  TabControlMapy->SetHeight(std::min(height, page_height - kMapAreaReserve));
+  TabControlMapy->SetHeight(std::min(height, page_height - Scaled(kMapAreaReserve)));
   MainMenuAutopowiadamianie->SetChecked(ini.ReadBool("ProgramOptions", "AlertAboutNewVersion", true));
   MainMenuAutopowiadamianieClick(MainMenuAutopowiadamianie);
 }
@@ -563,7 +567,7 @@ void TFormMain::TabControlMapyChanging(QObject*, bool&) {
 }
 
 void TFormMain::TabControlMapyChange(QObject*) {
-  TabControlMapy->SetConstraints({.min_height = kMapTabsMinHeight});
+  TabControlMapy->SetConstraints({.min_height = Scaled(kMapTabsMinHeight)});
   // The map chart and the correction editors show in Panel6 once this
   // build has them.
 }

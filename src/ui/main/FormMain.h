@@ -175,6 +175,10 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
   void ShowBrandForm(vexo::BrandForm form, bool modal);
   TKontrolerVexo_v2* Logic() const;
 
+  // A design size at the window's pixels per inch.
+  int Scaled(int design) const;
+
+  int ppi_ = 96;
   TKontrolerAplikacji& application_;
   QString docs_folder_;
   boost::shared_ptr<TAVirtualVexo> model_;
