@@ -342,6 +342,26 @@ TEST_F(ProgramTest, RefusedStartsEndWithExitCodeZero) {
   EXPECT_EQ(GetKontrolerAplikacjiMarki(), nullptr);
 }
 
+// A failure that escapes the start-up as a thrown string is shown; the
+// application controller (and with it the ports' threads) and the brand
+// controller are still torn down, and the settings are not written.
+TEST_F(ProgramTest, AFailureThatEscapesStillTearsEverythingDown) {
+  struct ThrowingInstance final : vexo::ISingleInstance {
+    bool Acquire(const std::string&) override { throw std::string("lock folder unreadable"); }
+  };
+  vcl::Application* app = vcl::Application::Instance();
+  ASSERT_NE(app, nullptr);
+  fs::remove(IniPath());
+  TKontrolerAplikacji::Services services = Services();
+  services.singleInstance = std::make_unique<ThrowingInstance>();
+  EXPECT_EQ(vexo::RunProgram(*app, Options(), Folders(), std::move(services), &boxes_), 0);
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.last().text, "lock folder unreadable");
+  EXPECT_EQ(GetKontrolerAplikacji(), nullptr);
+  EXPECT_EQ(GetKontrolerAplikacjiMarki(), nullptr);
+  EXPECT_FALSE(fs::exists(IniPath()));
+}
+
 TEST(ProgramArguments, PortAndUnknownArguments) {
   vexo::ProgramOptions options;
   std::string error;

@@ -25,6 +25,11 @@ TGuiPortMenu::~TGuiPortMenu() {
   for (auto& item : items_) item->DetachMenuItem();
 }
 
+void TGuiPortMenu::SetAutoSearchItem(vcl::MenuItem* item) {
+  auto_search_item_ = item;
+  if (item) item->SetChecked(auto_search_);
+}
+
 void TGuiPortMenu::SetPolaczItem(vcl::MenuItem* item) {
   item->SetOnClick(vcl::NotifyEvent(this, &TGuiPortMenu::PolaczClick));
 }

@@ -34,7 +34,8 @@ class TGuiPortMenu : public vexo::IPortMenu {
   TGuiPortMenu(const TGuiPortMenu&) = delete;
   TGuiPortMenu& operator=(const TGuiPortMenu&) = delete;
 
-  void SetAutoSearchItem(vcl::MenuItem* item) { auto_search_item_ = item; }
+  // The item's check mark starts as the auto-search flag.
+  void SetAutoSearchItem(vcl::MenuItem* item);
   void SetPortMenu(vcl::MenuItem* menu) { port_menu_ = menu; }
   void SetPolaczItem(vcl::MenuItem* item);
   void SetRozlaczItem(vcl::MenuItem* item);
