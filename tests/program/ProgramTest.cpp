@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QMetaObject>
 #include <QSettings>
+#include <QTimer>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -360,6 +362,21 @@ TEST_F(ProgramTest, AFailureThatEscapesStillTearsEverythingDown) {
   EXPECT_EQ(GetKontrolerAplikacji(), nullptr);
   EXPECT_EQ(GetKontrolerAplikacjiMarki(), nullptr);
   EXPECT_FALSE(fs::exists(IniPath()));
+}
+
+// SIGTERM ends the program the way closing its window does: the loop
+// returns, the settings are written, everything is torn down.
+TEST_F(ProgramTest, SigtermClosesTheProgramWithItsSettingsSaved) {
+  vcl::Application* app = vcl::Application::Instance();
+  ASSERT_NE(app, nullptr);
+  fs::remove(IniPath());
+  QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+  EXPECT_EQ(vexo::RunProgram(*app, Options(), Folders(), Services(), &boxes_), 0);
+  EXPECT_TRUE(fs::exists(IniPath()));
+  QSettings settings(QString::fromStdString(IniPath().string()), QSettings::IniFormat);
+  EXPECT_TRUE(settings.contains("Port/AutoSearch"));
+  EXPECT_EQ(GetKontrolerAplikacji(), nullptr);
+  EXPECT_EQ(GetKontrolerAplikacjiMarki(), nullptr);
 }
 
 TEST(ProgramArguments, PortAndUnknownArguments) {

@@ -1,5 +1,6 @@
 #include "ui/main/Program.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSocketNotifier>
 #include <csignal>
@@ -194,15 +195,16 @@ class TerminationSignals {
   explicit TerminationSignals(TFormMain& window) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signal_pipe) != 0) return;
     notifier_ = std::make_unique<QSocketNotifier>(g_signal_pipe[0], QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [&window] {
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this, &window] {
       char bytes[16];
       while (::read(g_signal_pipe[0], bytes, sizeof bytes) > 0) {
       }
-      // A close the window accepted also ends a message loop that runs
-      // only later (a start-up still searching the ports).
+      // A close the window accepted ends the message loop, also one that
+      // has not started yet (a start-up still connecting).
       window.Close();
       if (!window.isVisible()) {
-        if (auto* app = vcl::Application::Instance()) app->Terminate();
+        requested_ = true;
+        QCoreApplication::exit(0);
       }
     });
     struct sigaction action {};
@@ -224,6 +226,8 @@ class TerminationSignals {
       fd = -1;
     }
   }
+  // A signal closed the window.
+  bool Requested() const { return requested_; }
   TerminationSignals(const TerminationSignals&) = delete;
   TerminationSignals& operator=(const TerminationSignals&) = delete;
 
@@ -232,6 +236,7 @@ class TerminationSignals {
   struct sigaction old_term_ {};
   struct sigaction old_int_ {};
   bool installed_ = false;
+  bool requested_ = false;
 };
 
 }  // namespace
@@ -257,7 +262,7 @@ int RunProgram(vcl::Application& app, const ProgramOptions& options, const Progr
     program = std::make_unique<Program>(options, folders, std::move(services), message_boxes);
     TerminationSignals termination(program->MainWindow());
     if (program->Start() == TKontrolerAplikacji::StartResult::kRun) {
-      exit_code = app.exec();
+      if (!termination.Requested()) exit_code = app.exec();
       program->Stop();
     }
   } catch (const std::string& text) {
