@@ -31,9 +31,8 @@ struct Environment {
     vexo::SetTimerScheduler(&timers);
     const QString settings = QDir(folder.path()).filePath("config/QzTervalo II");
     QDir().mkpath(settings);
-    std::ofstream(QDir(settings)
-                      .filePath(QString("Settings %1.ini").arg(vexo::program_version::kFileVersion))
-                      .toStdString())
+    std::ofstream(
+        QDir(settings).filePath(QString("Settings %1.ini").arg(vexo::program_version::kFileVersion)).toStdString())
         << "[Main]\nWindowState=0\n[Port]\nAutoSearch=0\n";
     folders.program = QStringLiteral(VEXO_SOURCE_DIR);
     folders.language = QDir(folders.program).filePath("Lang");
@@ -52,8 +51,8 @@ struct Environment {
 void BM_StartUpToShownMainWindow(benchmark::State& state) {
   static Environment environment;
   for (auto _ : state) {
-    auto program = std::make_unique<vexo::Program>(vexo::ProgramOptions{}, environment.folders,
-                                                   TKontrolerAplikacji::Services{});
+    auto program =
+        std::make_unique<vexo::Program>(vexo::ProgramOptions{}, environment.folders, TKontrolerAplikacji::Services{});
     const auto started = program->Start();
     benchmark::DoNotOptimize(started);
     if (started != TKontrolerAplikacji::StartResult::kRun || !program->MainWindow().isVisible()) {

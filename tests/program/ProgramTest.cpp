@@ -51,8 +51,8 @@ struct PanelRecorder {
   std::vector<std::string> seen;
   void Record() {
     const vcl::TColor colour = window->PanelStatus1->GetColor();
-    const char* name = colour == vcl::clRed      ? "red"
-                       : colour == vcl::clYellow ? "yellow"
+    const char* name = colour == vcl::clRed       ? "red"
+                       : colour == vcl::clYellow  ? "yellow"
                        : colour == vcl::clBtnFace ? "face"
                                                   : "other";
     seen.push_back(window->PanelStatus1->GetCaption().toStdString() + " " + name);
@@ -211,8 +211,8 @@ TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
   Window().MainMenuPolacz->Click();
   ConnectTicks();
   EXPECT_TRUE(Connected());
-  EXPECT_THAT(recorder_.seen, ElementsAre("Not connected red", "Not connected red", "Connecting... yellow",
-                                          "Connected face"));
+  EXPECT_THAT(recorder_.seen,
+              ElementsAre("Not connected red", "Not connected red", "Connecting... yellow", "Connected face"));
 
   // A click on the panel while connected disconnects, another connects.
   recorder_.seen.clear();
@@ -311,7 +311,8 @@ TEST_F(ProgramTest, AnExceptionInAMenuHandlerIsShown) {
   } thrower;
   Window().MainMenuOpcje->SetOnClick(vcl::NotifyEvent(&thrower, &Thrower::Click));
   vcl::MenuItem* item = Window().MainMenuOpcje;
-  QMetaObject::invokeMethod(qApp, [item] { item->Click(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      qApp, [item] { item->Click(); }, Qt::QueuedConnection);
   QCoreApplication::processEvents();
   ASSERT_FALSE(boxes_.boxes().empty());
   EXPECT_EQ(boxes_.last().text, "menu handler failed");
@@ -329,8 +330,7 @@ TEST_F(ProgramTest, RefusedStartsEndWithExitCodeZero) {
   fs::remove(IniPath());
   EXPECT_EQ(vexo::RunProgram(*app, Options(), Folders(), Services(false), &boxes_), 0);
   ASSERT_EQ(boxes_.boxes().size(), 1u);
-  EXPECT_EQ(boxes_.last().text,
-            "The program is already running.\nOnly one copy of the program may run at a time.");
+  EXPECT_EQ(boxes_.last().text, "The program is already running.\nOnly one copy of the program may run at a time.");
   EXPECT_FALSE(fs::exists(IniPath()));
   EXPECT_EQ(GetKontrolerAplikacjiMarki(), nullptr);
 

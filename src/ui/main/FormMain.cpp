@@ -165,8 +165,7 @@ void TFormMain::BuildMenu() {
   MainMenuAktualizacjaVexo = NewItem(MainMenuAktualizacja, "MainMenuAktualizacjaVexo");
   MainMenuAktualizacjaVexo->SetOnClick(vcl::NotifyEvent(this, &TFormMain::MainMenuAktualizacjaVexoClick));
   MainMenuAktualizacjaAdapteraOBD = NewItem(MainMenuAktualizacja, "MainMenuAktualizacjaAdapteraOBD");
-  MainMenuAktualizacjaAdapteraOBD->SetOnClick(
-      vcl::NotifyEvent(this, &TFormMain::MainMenuAktualizacjaAdapteraOBDClick));
+  MainMenuAktualizacjaAdapteraOBD->SetOnClick(vcl::NotifyEvent(this, &TFormMain::MainMenuAktualizacjaAdapteraOBDClick));
 
   MainMenuOpcje = NewItem(bar, "MainMenuOpcje");
   MainMenuOpcje->SetOnClick(vcl::NotifyEvent(this, &TFormMain::MainMenuOpcjeClick));
@@ -174,8 +173,7 @@ void TFormMain::BuildMenu() {
   MainMenuDokumentacja->SetOnClick(vcl::NotifyEvent(this, &TFormMain::MainMenuDokumentacjaClick));
   MainMenuHelp = NewItem(bar, "MainMenuHelp");
   MainMenuInformacjaosterowniku = NewItem(MainMenuHelp, "MainMenuInformacjaosterowniku");
-  MainMenuInformacjaosterowniku->SetOnClick(
-      vcl::NotifyEvent(this, &TFormMain::MainMenuInformacjaosterownikuClick));
+  MainMenuInformacjaosterowniku->SetOnClick(vcl::NotifyEvent(this, &TFormMain::MainMenuInformacjaosterownikuClick));
   MainMenuProgramie = NewItem(MainMenuHelp, "MainMenuProgramie");
   MainMenuProgramie->SetOnClick(vcl::NotifyEvent(this, &TFormMain::MainMenuProgramieClick));
 }
@@ -307,10 +305,14 @@ bool TFormMain::IsMapTabOffered(std::uint8_t kind) const {
   TKontrolerVexo_v2* logic = Logic();
   switch (kind) {
     case kMapView:
-    case kDeviationView: return true;
-    case kTemperature: return logic && logic->HasKorekcjaOdTemperatury();
-    case kEngineSpeed: return logic && logic->HasKorekcjaOdObrotow();
-    case kPressure: return logic && logic->HasKorekcjaOdCisnienia();
+    case kDeviationView:
+      return true;
+    case kTemperature:
+      return logic && logic->HasKorekcjaOdTemperatury();
+    case kEngineSpeed:
+      return logic && logic->HasKorekcjaOdObrotow();
+    case kPressure:
+      return logic && logic->HasKorekcjaOdCisnienia();
   }
   return false;
 }
@@ -351,29 +353,20 @@ void TFormMain::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   TabControlMapy->SetTag(index_of(kMapView));
   TabControlMapyChange(TabControlMapy);
 
-  ButtonAutoAdaptacja->SetVisible(model_ &&
-                                   (model_->ParamExists(kParamAutoAdaptationState) ||
-                                    model_->ParamExists(kParamAdaptation3d)));
+  ButtonAutoAdaptacja->SetVisible(
+      model_ && (model_->ParamExists(kParamAutoAdaptationState) || model_->ParamExists(kParamAdaptation3d)));
 
   const struct {
     vcl::MenuItem* item;
     const char* key;
-  } captions[] = {{MainMenuPort, "1"},
-                  {MainMenuPolacz, "1_V1"},
-                  {MainMenuRozlacz, "1_V2"},
-                  {MainMenuOkno, "2"},
-                  {MainMenuParametry, "2_V1"},
-                  {MainMenuAutoKalibracja, "2_V2"},
-                  {MainMenuBledy, "2_V3"},
-                  {MainMenuMapa, "2_V4"},
-                  {MainMenuRejestrator, "2_V5"},
-                  {MainMenuJezyk, "3"},
-                  {MainMenuAktualizacja, "4"},
-                  {MainMenuAutopowiadamianie, "1034"},
-                  {MainMenuOpcje, "7"},
-                  {MainMenuDokumentacja, "5"},
-                  {MainMenuHelp, "6"},
-                  {MainMenuInformacjaosterowniku, "6_V1"},
+  } captions[] = {{MainMenuPort, "1"},           {MainMenuPolacz, "1_V1"},
+                  {MainMenuRozlacz, "1_V2"},     {MainMenuOkno, "2"},
+                  {MainMenuParametry, "2_V1"},   {MainMenuAutoKalibracja, "2_V2"},
+                  {MainMenuBledy, "2_V3"},       {MainMenuMapa, "2_V4"},
+                  {MainMenuRejestrator, "2_V5"}, {MainMenuJezyk, "3"},
+                  {MainMenuAktualizacja, "4"},   {MainMenuAutopowiadamianie, "1034"},
+                  {MainMenuOpcje, "7"},          {MainMenuDokumentacja, "5"},
+                  {MainMenuHelp, "6"},           {MainMenuInformacjaosterowniku, "6_V1"},
                   {MainMenuProgramie, "6_V2"}};
   for (const auto& caption : captions) caption.item->SetCaption(vexo::ToQString(TranslateKey(caption.key)));
   if (TKontrolerVexo_v2* logic = Logic()) {
@@ -427,9 +420,15 @@ vexo::MainWindowState TFormMain::GetWindowState() const {
 
 void TFormMain::SetWindowState(vexo::MainWindowState state) {
   switch (state) {
-    case vexo::MainWindowState::kNormal: setWindowState(Qt::WindowNoState); break;
-    case vexo::MainWindowState::kMinimised: setWindowState(Qt::WindowMinimized); break;
-    case vexo::MainWindowState::kMaximised: setWindowState(Qt::WindowMaximized); break;
+    case vexo::MainWindowState::kNormal:
+      setWindowState(Qt::WindowNoState);
+      break;
+    case vexo::MainWindowState::kMinimised:
+      setWindowState(Qt::WindowMinimized);
+      break;
+    case vexo::MainWindowState::kMaximised:
+      setWindowState(Qt::WindowMaximized);
+      break;
   }
 }
 
@@ -549,8 +548,7 @@ void TFormMain::PageControl1Changing(QObject*, bool& allow_change) {
   allow_change = PageChangeAllowed != 0;
 }
 
-void TFormMain::PageControl1DrawTab(QObject* control, vcl::Canvas& canvas, int tab_index, const QRect& rect,
-                                    bool) {
+void TFormMain::PageControl1DrawTab(QObject* control, vcl::Canvas& canvas, int tab_index, const QRect& rect, bool) {
   auto* pages = dynamic_cast<vcl::PageControl*>(control);
   if (!pages) return;
   vcl::TabSheet* page = pages->GetPage(tab_index);

@@ -49,13 +49,19 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
   static constexpr int kDesignHeight = 590;
   // The map tab kinds: map view, deviation view, temperature, engine-speed
   // and pressure corrections.
-  enum MapTabKind : std::uint8_t { kMapView = 0, kDeviationView = 1, kTemperature = 2, kEngineSpeed = 3, kPressure = 4 };
+  enum MapTabKind : std::uint8_t {
+    kMapView = 0,
+    kDeviationView = 1,
+    kTemperature = 2,
+    kEngineSpeed = 3,
+    kPressure = 4
+  };
 
   // `application` must outlive the window; `language_folder` holds the
   // language files, `docs_folder` the documentation; `pixels_per_inch`
   // sizes the window (the screen's when 0).
-  TFormMain(TKontrolerAplikacji& application, QString language_folder, QString docs_folder,
-            int pixels_per_inch = 0, QWidget* owner = nullptr);
+  TFormMain(TKontrolerAplikacji& application, QString language_folder, QString docs_folder, int pixels_per_inch = 0,
+            QWidget* owner = nullptr);
   ~TFormMain() override;
 
   // The brand controller's view.

@@ -24,7 +24,8 @@ std::string Trimmed(const std::string& text) {
 }  // namespace
 
 TGuiLanguageMenu::TGuiLanguageMenu(TKontrolerAplikacji& application, QString language_folder)
-    : application_(application), folder_(std::move(language_folder)),
+    : application_(application),
+      folder_(std::move(language_folder)),
       translator_(std::make_unique<TQZVexoLangTranslator>()),
       context_(std::make_unique<QObject>()) {}
 

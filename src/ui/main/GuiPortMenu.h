@@ -51,8 +51,7 @@ class TGuiPortMenu : public vexo::IPortMenu {
   void PortFound();
   void OnPortItemClick(QObject* sender);
   TPortMenuItem* GetCheckedItem() const;
-  static TPortMenuItem* FindItem(const std::vector<std::unique_ptr<TPortMenuItem>>& list,
-                                 const TPortMenuItem* wanted);
+  static TPortMenuItem* FindItem(const std::vector<std::unique_ptr<TPortMenuItem>>& list, const TPortMenuItem* wanted);
 
   void SaveSettings(vexo::IniFile& ini) override;
   void LoadSettings(vexo::IniFile& ini) override;

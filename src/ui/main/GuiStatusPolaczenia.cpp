@@ -77,9 +77,15 @@ void TGuiStatusPolaczenia::ShowConnected() {
 void TGuiStatusPolaczenia::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   model_ = std::move(model);
   switch (state_) {
-    case kNotConnected: ShowDisconnected(); break;
-    case kConnecting: ShowConnecting(); break;
-    case kConnected: ShowConnected(); break;
+    case kNotConnected:
+      ShowDisconnected();
+      break;
+    case kConnecting:
+      ShowConnecting();
+      break;
+    case kConnected:
+      ShowConnected();
+      break;
   }
 }
 

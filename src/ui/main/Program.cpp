@@ -1,19 +1,19 @@
 #include "ui/main/Program.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QSocketNotifier>
 #include <csignal>
-#include <fcntl.h>
 #include <new>
 #include <stdexcept>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "app/foundation/QtTimerScheduler.h"
 #include "app/system/QtPortErrorSink.h"
-#include "core/foundation/TimerScheduler.h"
 #include "core/foundation/MessageBoxSink.h"
+#include "core/foundation/TimerScheduler.h"
 #include "core/link/CommPort_RS232.h"
 #include "platform/serial/ExtraSerialPortList.h"
 #include "platform/serial/LinuxSerialDevice.h"
@@ -113,15 +113,16 @@ class Program::AutoSearchEntry final : public IBrandForm {
   TFormAutoSearch& form_;
 };
 
-Program::Program(const ProgramOptions& options, const ProgramFolders& folders,
-                 TKontrolerAplikacji::Services services, IMessageBoxSink* message_boxes, int pixels_per_inch) {
+Program::Program(const ProgramOptions& options, const ProgramFolders& folders, TKontrolerAplikacji::Services services,
+                 IMessageBoxSink* message_boxes, int pixels_per_inch) {
   if (!options.port.empty() && !services.portRS232) {
     boost::shared_ptr<IPortErrorSink> port_errors;
     if (services.messageBoxes) port_errors.reset(new QtPortErrorSink(*services.messageBoxes));
-    services.portRS232.reset(new TCommPort_RS232(
-        port_errors, std::make_unique<platform::LinuxSerialDevice>(),
-        std::make_unique<platform::ExtraSerialPortList>(std::make_unique<platform::UdevSerialPortList>(),
-                                                        platform::SerialPortInfo{options.port, kCommandLinePortDescription})));
+    services.portRS232.reset(
+        new TCommPort_RS232(port_errors, std::make_unique<platform::LinuxSerialDevice>(),
+                            std::make_unique<platform::ExtraSerialPortList>(
+                                std::make_unique<platform::UdevSerialPortList>(),
+                                platform::SerialPortInfo{options.port, kCommandLinePortDescription})));
   }
   application_ = std::make_unique<TKontrolerAplikacji>(std::move(services));
   brand_application_ = std::make_unique<ProgramBrandApplication>(*application_);

@@ -82,8 +82,8 @@ TEST_F(MainMenusTest, PortEntriesFollowThePortsAndTheChosenOneStaysChecked) {
   rig_.AddAdapter("A1B2C3", Script(RecognitionDevice::kSilence));
   Start();
   Bind();
-  EXPECT_THAT(PortCaptions(), ElementsAre("/dev/ttyUSB0 - emulated", "/dev/ttyUSB1 - emulated",
-                                          "USB0 - FT232R USB UART"));
+  EXPECT_THAT(PortCaptions(),
+              ElementsAre("/dev/ttyUSB0 - emulated", "/dev/ttyUSB1 - emulated", "USB0 - FT232R USB UART"));
   EXPECT_TRUE(Ports().GetRefreshTimer().GetEnabled());
   // First start: auto-search on, nothing checked.
   EXPECT_TRUE(window_->MainMenuAutoWyszukiwanie->GetChecked());
@@ -92,8 +92,8 @@ TEST_F(MainMenusTest, PortEntriesFollowThePortsAndTheChosenOneStaysChecked) {
   // A click checks only that entry (its own toggle overridden) and selects it.
   window_->MainMenuAutoWyszukiwanie->SetChecked(false);
   window_->MainMenuPort->GetItem(5)->Click();
-  EXPECT_THAT(PortCaptions(), ElementsAre("/dev/ttyUSB0 - emulated", "/dev/ttyUSB1 - emulated [x]",
-                                          "USB0 - FT232R USB UART"));
+  EXPECT_THAT(PortCaptions(),
+              ElementsAre("/dev/ttyUSB0 - emulated", "/dev/ttyUSB1 - emulated [x]", "USB0 - FT232R USB UART"));
   EXPECT_EQ(Ports().GetSelected().COM_Name, "/dev/ttyUSB1");
   window_->MainMenuPort->GetItem(5)->Click();
   EXPECT_TRUE(Ports().GetItems()[1]->IsChecked());
