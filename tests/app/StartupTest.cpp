@@ -172,8 +172,10 @@ TEST(Services, ProgramVersionFromTheFileVersionText) {
   int major = -1;
   int minor = -1;
   rig.application->GetProgramVersion(major, minor);
+  // Major and minor are the version's first two fields.
+  const std::string version = rig.application->GetFileVersion();
   EXPECT_EQ(std::to_string(major) + "." + std::to_string(minor),
-            rig.application->GetFileVersion().substr(0, rig.application->GetFileVersion().rfind('.')));
+            version.substr(0, version.find('.', version.find('.') + 1)));
   EXPECT_FALSE(rig.application->GetFileDescription().empty());
 }
 

@@ -7,6 +7,10 @@
 #include "app/KontrolerAplikacjiMarki.h"
 #include "core/foundation/TimerScheduler.h"
 #include "core/foundation/TranslateKey.h"
+#include "core/lang/QZVexoLangTranslator.h"
+#include "ui/components/QZVexoBitBtn.h"
+#include "ui/components/QZVexoLabel.h"
+#include "ui/components/QZVirtualVexoSource.h"
 #include "ui/foundation/EngineText.h"
 #include "ui/vcl/Button.h"
 #include "ui/vcl/Image.h"
@@ -43,7 +47,7 @@ QPixmap MagnifierPicture() {
 }  // namespace
 
 TFormAutoSearch::TFormAutoSearch(TKontrolerAplikacji& application, QWidget* owner)
-    : vcl::Form(owner), application_(application) {
+    : vcl::Form(owner), LangTranslator(std::make_unique<TQZVexoLangTranslator>()), application_(application) {
   setObjectName("FormAutoSearch");
   setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
   SetStayOnTop(true);
@@ -53,6 +57,7 @@ TFormAutoSearch::TFormAutoSearch(TKontrolerAplikacji& application, QWidget* owne
   setFixedSize(size());
   SetOnShow(vcl::NotifyEvent(this, &TFormAutoSearch::FormShow));
   SetOnClose(vcl::CloseEvent(this, &TFormAutoSearch::FormClose));
+  QZVirtualVexoSource1 = new TQZVirtualVexoSource(this);
 
   ImageLupka = new vcl::Image(this);
   ImageLupka->setObjectName("ImageLupka");
@@ -61,21 +66,28 @@ TFormAutoSearch::TFormAutoSearch(TKontrolerAplikacji& application, QWidget* owne
   ImageLupka->SetTransparent(true);
   ImageLupka->SetPicture(MagnifierPicture());
 
-  QZVexoLabel1 = new vcl::Label(this);
+  QZVexoLabel1 = new TQZVexoLabel(this);
   QZVexoLabel1->setObjectName("QZVexoLabel1");
   QZVexoLabel1->SetAutoSize(false);
   QZVexoLabel1->SetBounds(0, 30, kDesignLabelWidth, 22);
   QZVexoLabel1->SetAlignment(vcl::TextAlign::Center);
+  QZVexoLabel1->SetVirtualVexoSource(QZVirtualVexoSource1);
+  QZVexoLabel1->SetLang(LangTranslator.get());
+  QZVexoLabel1->SetCaptionTranslate("2101");
 
   LabelPortName = new vcl::Label(this);
   LabelPortName->setObjectName("LabelPortName");
   LabelPortName->SetAutoSize(false);
   LabelPortName->SetBounds(230, 65, 106, 20);
 
-  ButtonExit = new vcl::BitButton(this);
+  ButtonExit = new TQZVexoBitBtn(this);
   ButtonExit->setObjectName("ButtonExit");
   ButtonExit->SetBounds(403, 84, 90, 35);
   ButtonExit->SetAnchors({.left = false, .top = false, .right = true, .bottom = true});
+  ButtonExit->SetVirtualVexoSource(QZVirtualVexoSource1);
+  ButtonExit->SetLang(LangTranslator.get());
+  ButtonExit->SetSendCommandOnClick(false);
+  ButtonExit->SetCaptionTranslate("2110");
   ButtonExit->SetOnClick(vcl::NotifyEvent(this, &TFormAutoSearch::ButtonExitClick));
 
   TimerAnimate = vexo::CreateTimer(TNotifyEvent(this, &TFormAutoSearch::TimerAnimateTimer));
@@ -100,10 +112,14 @@ TFormAutoSearch::~TFormAutoSearch() {
 
 void TFormAutoSearch::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   model_ = std::move(model);
-  QZVexoLabel1->SetCaption(vexo::ToQString(TranslateKey("2101")));
-  ButtonExit->SetCaption(vexo::ToQString(TranslateKey("2110")));
+  QZVirtualVexoSource1->SetVirtualVexo(model_.get());
+  QZVirtualVexoSource1->Initialize();
   SetCaption(vexo::ToQString(TranslateKey("2100")));
   wrapper_.SetControl(this);
+}
+
+void TFormAutoSearch::SetLanguageFileName(const std::string& file_name) {
+  LangTranslator->SetLanguageFileName(file_name);
 }
 
 void TFormAutoSearch::ShowForm() {

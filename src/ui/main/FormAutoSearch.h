@@ -2,6 +2,7 @@
 
 #include <boost/shared_ptr.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/foundation/ControlWrapper.h"
@@ -9,9 +10,12 @@
 
 class TAVirtualVexo;
 class TKontrolerAplikacji;
+class TQZVexoBitBtn;
+class TQZVexoLabel;
+class TQZVexoLangTranslator;
+class TQZVirtualVexoSource;
 
 namespace vcl {
-class BitButton;
 class Image;
 class Label;
 }  // namespace vcl
@@ -39,6 +43,8 @@ class TFormAutoSearch : public vcl::Form {
 
   // A new model: captions translated, the delayed close bound to the form.
   void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model);
+  // The language file of the form's own translator.
+  void SetLanguageFileName(const std::string& file_name);
 
   // The event handlers of the design.
   void FormShow(QObject* sender);
@@ -55,10 +61,12 @@ class TFormAutoSearch : public vcl::Form {
   vexo::ITimer& GetTimerAnimate() const { return *TimerAnimate; }
 
   vcl::Image* ImageLupka;
-  vcl::Label* QZVexoLabel1;
+  TQZVexoLabel* QZVexoLabel1;
   vcl::Label* LabelPortName;
-  vcl::BitButton* ButtonExit;
+  TQZVexoBitBtn* ButtonExit;
   std::unique_ptr<vexo::ITimer> TimerAnimate;
+  std::unique_ptr<TQZVexoLangTranslator> LangTranslator;
+  TQZVirtualVexoSource* QZVirtualVexoSource1;
 
  private:
   // Parameterless closures for the application controller's events.

@@ -74,7 +74,11 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (...) {
-    HandleException(std::current_exception());
+    if (on_exception_) {
+      on_exception_(std::current_exception());
+    } else {
+      HandleException(std::current_exception());
+    }
     return false;
   }
 }

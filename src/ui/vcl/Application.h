@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QString>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -67,9 +68,16 @@ class Application : public QApplication {
   // (after something else was installed).
   void UseSystemDateTimeFormat();
 
+  // Where an exception that escapes an event handler goes instead of the
+  // standard display (the program's own handler); empty restores the
+  // display.
+  using ExceptionHandler = std::function<void(std::exception_ptr)>;
+  void SetOnException(ExceptionHandler handler) { on_exception_ = std::move(handler); }
+
   bool notify(QObject* receiver, QEvent* event) override;
 
  private:
+  ExceptionHandler on_exception_;
   bool terminated_ = false;
   vexo::IMessageBoxSink* display_ = nullptr;
   std::unique_ptr<vexo::QtMessageBoxSink> own_display_;

@@ -7,11 +7,14 @@
 
 #include <QApplication>
 #include <filesystem>
+#include <fstream>
 
 #include "app/ApplicationRig.h"
 #include "app/PortAutoSearch.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "support/TestPaths.h"
+#include "ui/components/QZVexoBitBtn.h"
+#include "ui/components/QZVexoLabel.h"
 #include "ui/vcl/Button.h"
 #include "ui/vcl/Image.h"
 #include "ui/vcl/Label.h"
@@ -37,9 +40,10 @@ class FormAutoSearchTest : public ::testing::Test {
     rig_.AddLine("/dev/ttyUSB1", Script(RecognitionDevice::kSilence));
     rig_.Start();
     rig_.brand->texts["2100"] = "Controller search";
-    rig_.brand->texts["2101"] = "Searching for the controller, please wait...";
-    rig_.brand->texts["2110"] = "Stop";
+    // The label and the button translate through the form's own file.
+    std::ofstream(language_) << "2101=Searching for the controller, please wait...\n2110=Stop\n";
     form_ = std::make_unique<TFormAutoSearch>(*rig_.application);
+    form_->SetLanguageFileName(language_);
     form_->SetVirtualVexo(rig_.application->GetVirtualVexo());
     rig_.log.clear();
   }
@@ -48,6 +52,8 @@ class FormAutoSearchTest : public ::testing::Test {
   QPoint Lupka() const { return {form_->ImageLupka->GetLeft(), form_->ImageLupka->GetTop()}; }
 
   ApplicationRig rig_;
+  testing_support::TempDir folder_;
+  std::string language_ = folder_.File("English.lng");
   std::unique_ptr<TFormAutoSearch> form_;
 };
 
@@ -130,6 +136,7 @@ TEST_F(FormAutoSearchTest, AConnectionOutsideASearchLeavesItHidden) {
 TEST_F(FormAutoSearchTest, PicturesAtTwoScreenDensities) {
   for (int ppi : {96, 120}) {
     TFormAutoSearch form(*rig_.application);
+    form.SetLanguageFileName(language_);
     form.SetVirtualVexo(rig_.application->GetVirtualVexo());
     const auto scale = [ppi](int value) { return vcl::ScaleForPixelsPerInch(value, ppi); };
     if (ppi != 96) {

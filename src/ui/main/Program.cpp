@@ -1,0 +1,289 @@
+#include "ui/main/Program.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QSocketNotifier>
+#include <csignal>
+#include <new>
+#include <stdexcept>
+
+#include "app/foundation/QtTimerScheduler.h"
+#include "app/system/QtPortErrorSink.h"
+#include "core/foundation/MessageBoxSink.h"
+#include "core/foundation/TimerScheduler.h"
+#include "core/link/CommPort_RS232.h"
+#include "platform/serial/ExtraSerialPortList.h"
+#include "platform/serial/LinuxSerialDevice.h"
+#include "platform/serial/UdevSerialPortList.h"
+#include "ui/foundation/QtMessageBoxSink.h"
+#include "ui/main/FormAboutBox.h"
+#include "ui/main/FormAutoSearch.h"
+#include "ui/main/FormMain.h"
+#include "ui/main/GuiPortMenu.h"
+#include "ui/main/KontrolerAplikacjiMarkiQZ.h"
+#include "ui/vcl/Application.h"
+
+namespace vexo {
+
+namespace {
+
+// How the menu describes the line given with --port.
+constexpr const char* kCommandLinePortDescription = "given on the command line";
+
+constexpr const char* kNoMemoryText =
+    "Cannot allocate RAM memory for program! \n Close other appliactions and try again.";
+
+// The brand controller's view of the application controller. Loading and
+// saving settings files are the application controller's once it offers
+// them.
+class ProgramBrandApplication final : public IBrandApplication {
+ public:
+  explicit ProgramBrandApplication(TKontrolerAplikacji& application) : application_(application) {}
+  std::string GetFileVersion() override { return application_.GetFileVersion(); }
+  std::string GetLanguageFile() override { return application_.GetLanguageFile(); }
+  void SetLanguageFile(const std::string& path) override { application_.SetLanguageFile(path); }
+  void LoadSettingsFile(const std::string& file_name) override { LoadSettingsFileOf(application_, file_name); }
+  void SaveSettingsFile(const std::string& file_name) override { SaveSettingsFileOf(application_, file_name); }
+  TNotifyEventList& EventsClosing() override { return application_.EventsClosing; }
+
+ private:
+  template <class Application>
+  static void LoadSettingsFileOf(Application& application, const std::string& file_name) {
+    if constexpr (requires { application.LoadSettingsFile(file_name); }) application.LoadSettingsFile(file_name);
+  }
+  template <class Application>
+  static void SaveSettingsFileOf(Application& application, const std::string& file_name) {
+    if constexpr (requires { application.SaveSettingsFile(file_name); }) application.SaveSettingsFile(file_name);
+  }
+
+  TKontrolerAplikacji& application_;
+};
+
+QString DataFolder(const QString& name, const QString& executable_folder, const QString& installed) {
+  const QString beside = QDir(executable_folder).filePath(name);
+  if (QDir(beside).exists() || installed.isEmpty()) return beside;
+  return QDir(installed).filePath(name);
+}
+
+}  // namespace
+
+bool ParseProgramArguments(const QStringList& arguments, ProgramOptions& options, std::string& error) {
+  for (int i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument == "--port") {
+      if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+        error = "--port needs a device, such as --port /dev/ttyUSB0";
+        return false;
+      }
+      options.port = arguments[++i].toStdString();
+    } else if (argument.startsWith("--port=") && argument.size() > 7) {
+      options.port = argument.mid(7).toStdString();
+    } else {
+      error = "Unknown argument: " + argument.toStdString() + " (usage: zorva517 [--port DEVICE])";
+      return false;
+    }
+  }
+  return true;
+}
+
+ProgramFolders FindProgramFolders(const QString& executable_folder, const QString& installed_data_folder) {
+  ProgramFolders folders;
+  folders.language = DataFolder("Lang", executable_folder, installed_data_folder);
+  folders.docs = DataFolder("Docs", executable_folder, installed_data_folder);
+  // The folder the stored language path is written under is the one that
+  // holds "Lang".
+  folders.program = QDir(folders.language).absoluteFilePath("..");
+  folders.program = QDir::cleanPath(folders.program);
+  return folders;
+}
+
+// The port search window in the brand controller's tables.
+class Program::AutoSearchEntry final : public IBrandForm {
+ public:
+  explicit AutoSearchEntry(TFormAutoSearch& form) : form_(form) {}
+  QWidget* GetWidget() override { return &form_; }
+  void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) override { form_.SetVirtualVexo(model); }
+  void Process() override {}
+  void SetLanguageFileName(const std::string& file_name) override { form_.SetLanguageFileName(file_name); }
+
+ private:
+  TFormAutoSearch& form_;
+};
+
+Program::Program(const ProgramOptions& options, const ProgramFolders& folders, TKontrolerAplikacji::Services services,
+                 IMessageBoxSink* message_boxes, int pixels_per_inch) {
+  if (!options.port.empty() && !services.portRS232) {
+    boost::shared_ptr<IPortErrorSink> port_errors;
+    if (services.messageBoxes) port_errors.reset(new QtPortErrorSink(*services.messageBoxes));
+    services.portRS232.reset(
+        new TCommPort_RS232(port_errors, std::make_unique<platform::LinuxSerialDevice>(),
+                            std::make_unique<platform::ExtraSerialPortList>(
+                                std::make_unique<platform::UdevSerialPortList>(),
+                                platform::SerialPortInfo{options.port, kCommandLinePortDescription})));
+  }
+  application_ = std::make_unique<TKontrolerAplikacji>(std::move(services));
+  brand_application_ = std::make_unique<ProgramBrandApplication>(*application_);
+  brand_ = new TKontrolerAplikacjiMarkiQZ(*brand_application_, BrandFolders{folders.program, folders.language},
+                                          message_boxes);
+  SetKontrolerAplikacjiMarki(brand_);
+  if (auto* app = vcl::Application::Instance()) {
+    app->SetTitle(kTitle);
+    // An exception that reaches the message loop goes to the brand
+    // controller's handler, which shows it and ends the loop.
+    TKontrolerAplikacjiMarkiQZ* brand = brand_;
+    app->SetOnException([brand](std::exception_ptr error) { brand->OnApplicationException(error); });
+  }
+
+  main_window_ = std::make_unique<TFormMain>(*application_, folders.language, folders.docs, pixels_per_inch);
+  main_window_->GetPortMenu().SetDefaultSerialPort(options.port);
+  brand_->SetMainWindow(main_window_.get());
+  brand_->SetPortMenu(&main_window_->GetPortMenu());
+
+  about_box_ = std::make_unique<TFormAboutBox>(application_->GetFileVersion(), main_window_.get());
+  brand_->RegisterForm(BrandForm::kFormAboutBox, about_box_.get());
+  auto_search_ = std::make_unique<TFormAutoSearch>(*application_, main_window_.get());
+  auto_search_entry_ = std::make_unique<AutoSearchEntry>(*auto_search_);
+  brand_->RegisterForm(BrandForm::kFormAutoSearch, auto_search_entry_.get());
+}
+
+Program::~Program() {
+  if (auto* app = vcl::Application::Instance()) app->SetOnException({});
+  // The windows leave the brand controller's tables before they go; the
+  // application controller goes last, with the brand controller and the
+  // ports' threads.
+  if (GetKontrolerAplikacjiMarki() == brand_ && brand_) {
+    brand_->RegisterForm(BrandForm::kFormAutoSearch, nullptr);
+    brand_->RegisterForm(BrandForm::kFormAboutBox, nullptr);
+    brand_->SetPortMenu(nullptr);
+    brand_->SetMainWindow(nullptr);
+  }
+  about_box_.reset();
+  auto_search_entry_.reset();
+  auto_search_.reset();
+  main_window_.reset();
+  application_.reset();
+  if (GetKontrolerAplikacjiMarki() == brand_ && brand_) {
+    delete brand_;
+    SetKontrolerAplikacjiMarki(nullptr);
+  }
+  brand_ = nullptr;
+  brand_application_.reset();
+}
+
+TKontrolerAplikacji::StartResult Program::Start() {
+  return application_->StartAplikacji();
+}
+
+void Program::Stop() {
+  application_->StopAplikacji();
+}
+
+namespace {
+
+// SIGTERM and SIGINT close the main window from the message loop.
+int g_signal_pipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(g_signal_pipe[1], &byte, 1);
+}
+
+class TerminationSignals {
+ public:
+  explicit TerminationSignals(TFormMain& window) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signal_pipe) != 0) return;
+    notifier_ = std::make_unique<QSocketNotifier>(g_signal_pipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this, &window] {
+      char bytes[16];
+      while (::read(g_signal_pipe[0], bytes, sizeof bytes) > 0) {
+      }
+      // A close the window accepted ends the message loop, also one that
+      // has not started yet (a start-up still connecting).
+      window.Close();
+      if (!window.isVisible()) {
+        requested_ = true;
+        QCoreApplication::exit(0);
+      }
+    });
+    struct sigaction action {};
+    action.sa_handler = &OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, &old_term_);
+    ::sigaction(SIGINT, &action, &old_int_);
+    installed_ = true;
+  }
+  ~TerminationSignals() {
+    if (installed_) {
+      ::sigaction(SIGTERM, &old_term_, nullptr);
+      ::sigaction(SIGINT, &old_int_, nullptr);
+    }
+    notifier_.reset();
+    for (int& fd : g_signal_pipe) {
+      if (fd >= 0) ::close(fd);
+      fd = -1;
+    }
+  }
+  // A signal closed the window.
+  bool Requested() const { return requested_; }
+  TerminationSignals(const TerminationSignals&) = delete;
+  TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+ private:
+  std::unique_ptr<QSocketNotifier> notifier_;
+  struct sigaction old_term_ {};
+  struct sigaction old_int_ {};
+  bool installed_ = false;
+  bool requested_ = false;
+};
+
+}  // namespace
+
+int RunProgram(vcl::Application& app, const ProgramOptions& options, const ProgramFolders& folders,
+               TKontrolerAplikacji::Services services, IMessageBoxSink* message_boxes) {
+  std::unique_ptr<IMessageBoxSink> own_boxes;
+  if (!message_boxes) {
+    own_boxes = std::make_unique<QtMessageBoxSink>();
+    message_boxes = own_boxes.get();
+  }
+  if (!services.messageBoxes) services.messageBoxes = message_boxes;
+  // Timers run on the message loop unless the caller installed others.
+  QtTimerScheduler timer_scheduler;
+  const bool own_timers = GetTimerSchedulerOrNull() == nullptr;
+  if (own_timers) SetTimerScheduler(&timer_scheduler);
+  std::unique_ptr<Program> program;
+  int exit_code = 0;
+  const auto show_error = [&](const std::string& text) {
+    message_boxes->ShowMessageBox(text, Program::kTitle, message_box::kOk | message_box::kIconError);
+  };
+  try {
+    program = std::make_unique<Program>(options, folders, std::move(services), message_boxes);
+    TerminationSignals termination(program->MainWindow());
+    if (program->Start() == TKontrolerAplikacji::StartResult::kRun) {
+      if (!termination.Requested()) exit_code = app.exec();
+      program->Stop();
+    }
+  } catch (const std::string& text) {
+    show_error(text);
+  } catch (const std::bad_alloc&) {
+    show_error(kNoMemoryText);
+  } catch (const std::exception& error) {
+    app.ShowException(error.what());
+  } catch (...) {
+    app.ShowException("");
+  }
+  // Torn down on every path: the ports' threads end with the application
+  // controller.
+  try {
+    program.reset();
+  } catch (...) {
+    app.ShowException("");
+  }
+  if (own_timers) SetTimerScheduler(nullptr);
+  return exit_code;
+}
+
+}  // namespace vexo

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+
+#include "app/KontrolerAplikacji.h"
+#include "app/system/SingleInstance.h"
+#include "app/system/SystemPower.h"
+
+class TFormAboutBox;
+class TFormAutoSearch;
+class TFormMain;
+class TKontrolerAplikacjiMarkiQZ;
+
+namespace vcl {
+class Application;
+}
+namespace vexo {
+class IBrandApplication;
+class IBrandForm;
+class IMessageBoxSink;
+}  // namespace vexo
+
+namespace vexo {
+
+// What the command line asks for.
+struct ProgramOptions {
+  // --port DEVICE: a serial line that joins the port list and is chosen
+  // when the settings name no port.
+  std::string port;
+};
+
+// Reads the arguments after the program's name; false with `error` set on
+// an argument it does not know.
+bool ParseProgramArguments(const QStringList& arguments, ProgramOptions& options, std::string& error);
+
+// The program's data folders: "Lang" and "Docs" next to the executable
+// when there, else in the installed data folder.
+struct ProgramFolders {
+  QString program;
+  QString language;
+  QString docs;
+};
+ProgramFolders FindProgramFolders(const QString& executable_folder, const QString& installed_data_folder);
+
+// The program's long-lived objects in their order: the application
+// controller, the brand controller, the title, the main window and its
+// dialogs; Start runs the application controller's start-up, Stop its
+// shutdown (the settings written while everything exists). Everything is
+// torn down by the destructor on every path: the windows leave the brand
+// controller's tables first, then the application controller goes, taking
+// the brand controller and the port worker threads with it.
+class Program {
+ public:
+  static constexpr const char* kTitle = "ZORVA 517";
+
+  // Services left empty are the program's own; `message_boxes` null: the
+  // program's boxes. With `options.port` the serial port lists that line.
+  Program(const ProgramOptions& options, const ProgramFolders& folders, TKontrolerAplikacji::Services services,
+          IMessageBoxSink* message_boxes = nullptr, int pixels_per_inch = 0);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  TKontrolerAplikacji::StartResult Start();
+  void Stop();
+
+  TKontrolerAplikacji& Application() const { return *application_; }
+  TKontrolerAplikacjiMarkiQZ& Brand() const { return *brand_; }
+  TFormMain& MainWindow() const { return *main_window_; }
+  TFormAboutBox& AboutBox() const { return *about_box_; }
+  TFormAutoSearch& AutoSearch() const { return *auto_search_; }
+
+ private:
+  class AutoSearchEntry;
+
+  std::unique_ptr<TKontrolerAplikacji> application_;
+  std::unique_ptr<IBrandApplication> brand_application_;
+  TKontrolerAplikacjiMarkiQZ* brand_ = nullptr;  // owned by the application controller
+  std::unique_ptr<TFormMain> main_window_;
+  std::unique_ptr<TFormAboutBox> about_box_;
+  std::unique_ptr<TFormAutoSearch> auto_search_;
+  std::unique_ptr<AutoSearchEntry> auto_search_entry_;
+};
+
+// The whole program on an application object: builds the program, starts
+// it, runs the message loop until the main window closes (or SIGTERM or
+// SIGINT closes it), shuts down and tears down. A failure that escapes is
+// shown, never ends the process silently. Returns the exit code.
+int RunProgram(vcl::Application& app, const ProgramOptions& options, const ProgramFolders& folders,
+               TKontrolerAplikacji::Services services = {}, IMessageBoxSink* message_boxes = nullptr);
+
+}  // namespace vexo

@@ -1,0 +1,414 @@
+// The whole program: the real main window (offscreen) with the emulated
+// controller on a pseudo-terminal given by --port, auto-search off; and the
+// start-up's refusals and failures.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QSettings>
+#include <QTimer>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "app/ApplicationRig.h"
+#include "app/ProgramVersion.h"
+#include "core/foundation/TranslateKey.h"
+#include "core/vexo/gen2/KontrolerVexo_v2.h"
+#include "core/vexo/gen2/Vexo_v2.h"
+#include "emulator/EmulatorLoop.h"
+#include "emulator/PseudoTerminal.h"
+#include "emulator/Vexo2Controller.h"
+#include "support/TestPaths.h"
+#include "support/qt/WidgetDriver.h"
+#include "ui/components/QZVexoLabel.h"
+#include "ui/components/QZVexoPanel.h"
+#include "ui/main/FormAboutBox.h"
+#include "ui/main/FormMain.h"
+#include "ui/main/GuiLanguageMenu.h"
+#include "ui/main/GuiPortMenu.h"
+#include "ui/main/GuiStatusPolaczenia.h"
+#include "ui/main/KontrolerAplikacjiMarkiQZ.h"
+#include "ui/main/Program.h"
+#include "ui/vcl/Application.h"
+#include "ui/vcl/Label.h"
+#include "ui/vcl/MainMenu.h"
+#include "ui/vcl/PageControl.h"
+#include "ui/vcl/Screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// The connection panel as each connection event leaves it.
+struct PanelRecorder {
+  TFormMain* window = nullptr;
+  std::vector<std::string> seen;
+  void Record() {
+    const vcl::TColor colour = window->PanelStatus1->GetColor();
+    const char* name = colour == vcl::clRed       ? "red"
+                       : colour == vcl::clYellow  ? "yellow"
+                       : colour == vcl::clBtnFace ? "face"
+                                                  : "other";
+    seen.push_back(window->PanelStatus1->GetCaption().toStdString() + " " + name);
+  }
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramTest() {
+    fs::create_directories(lang_);
+    for (const char* file : {"English.lng", "Polish.lng"}) {
+      fs::copy_file(testing_support::SourceDir() / "Lang" / file, lang_ / file);
+    }
+    old_config_ = qgetenv("XDG_CONFIG_HOME");
+    had_config_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir_.path() / "config").string()));
+    // Auto-search off: the program connects straight to the chosen port.
+    fs::create_directories(IniPath().parent_path());
+    std::ofstream(IniPath()) << "[Main]\nWindowState=0\n[Port]\nAutoSearch=0\n";
+    loop_.Start();
+  }
+  ~ProgramTest() override {
+    program_.reset();
+    loop_.Stop();
+    if (had_config_) {
+      qputenv("XDG_CONFIG_HOME", old_config_);
+    } else {
+      qunsetenv("XDG_CONFIG_HOME");
+    }
+  }
+
+  fs::path IniPath() const {
+    return dir_.path() / "config" / "QzTervalo II" /
+           (std::string("Settings ") + vexo::program_version::kFileVersion + ".ini");
+  }
+
+  vexo::ProgramFolders Folders() const {
+    return {QString::fromStdString(program_folder_.string()), QString::fromStdString(lang_.string()),
+            QString::fromStdString((program_folder_ / "Docs").string())};
+  }
+
+  TKontrolerAplikacji::Services Services(bool instance_available = true) {
+    TKontrolerAplikacji::Services services;
+    services.initializer.reset(new TInicjalizatorWersji());
+    services.singleInstance = std::make_unique<app_test::ScriptedSingleInstance>(instance_available, &instance_name_);
+    services.power = std::make_unique<app_test::ScriptedSystemPower>(&keep_awake_, &power_);
+    services.processPendingEvents = [] { QCoreApplication::processEvents(); };
+    services.messageBoxes = &boxes_;
+    return services;
+  }
+
+  vexo::ProgramOptions Options() const {
+    vexo::ProgramOptions options;
+    options.port = terminal_.slave_path();
+    return options;
+  }
+
+  void Make(int ppi = 96) {
+    program_ = std::make_unique<vexo::Program>(Options(), Folders(), Services(), &boxes_, ppi);
+    recorder_.window = &Window();
+    for (TNotifyEventList* list : {&App().EventsConnecting, &App().EventsConnected, &App().EventsDisconnected}) {
+      list->AddSimpleEvent(TSimpleEvent(&recorder_, &PanelRecorder::Record));
+    }
+  }
+
+  TFormMain& Window() const { return program_->MainWindow(); }
+  TKontrolerAplikacji& App() const { return program_->Application(); }
+  bool Connected() const { return App().GetVirtualVexo()->IsConnected(); }
+  // The ticks a connection takes: the recognition in the identify state.
+  void ConnectTicks() {
+    for (int i = 0; i < 20 && App().GetState() != TKontrolerAplikacji::kStateRun; ++i) Tick();
+  }
+  void Tick(int ticks = 1) {
+    for (int i = 0; i < ticks; ++i) {
+      timers_.Advance(TKontrolerAplikacji::kProcessIntervalMs);
+      QCoreApplication::processEvents();
+    }
+  }
+  vcl::MenuItem* LanguageItem(const QString& caption) const {
+    for (int i = 0; i < Window().MainMenuJezyk->Count(); ++i) {
+      vcl::MenuItem* item = Window().MainMenuJezyk->GetItem(i);
+      if (item->GetCaption() == caption) return item;
+    }
+    return nullptr;
+  }
+  void Save(const std::string& name) const {
+    const fs::path file = testing_support::OutputDir() / name;
+    fs::create_directories(file.parent_path());
+    ASSERT_TRUE(Window().grab().save(QString::fromStdString(file.string()))) << file;
+  }
+
+  testing_support::ManualClock timer_clock_;
+  testing_support::ManualTimerScheduler timers_{timer_clock_};
+  testing_support::TempDir dir_;
+  fs::path program_folder_ = dir_.path() / "program";
+  fs::path lang_ = program_folder_ / "Lang";
+  QByteArray old_config_;
+  bool had_config_ = false;
+  emulator::PseudoTerminal terminal_;
+  emulator::Vexo2Controller controller_;
+  emulator::EmulatorLoop loop_{terminal_, controller_};
+  testing_support::ScriptedMessageBoxSink boxes_;
+  std::string instance_name_;
+  int keep_awake_ = 0;
+  vexo::ISystemPower::PowerHandler power_;
+  PanelRecorder recorder_;
+  std::unique_ptr<vexo::Program> program_;
+};
+
+TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
+  Make();
+  ASSERT_EQ(program_->Start(), TKontrolerAplikacji::StartResult::kRun);
+  EXPECT_TRUE(Window().isVisible());
+  EXPECT_EQ(instance_name_, "QZ Gas program");
+  EXPECT_EQ(QApplication::applicationDisplayName(), "ZORVA 517");
+
+  // The start-up's connect command went straight to the --port line.
+  ConnectTicks();
+  ASSERT_TRUE(Connected());
+  EXPECT_THAT(recorder_.seen, ElementsAre("Not connected red", "Connecting... yellow", "Connected face"));
+  EXPECT_EQ(Window().GetStatusPolaczenia().GetState(), TGuiStatusPolaczenia::kConnected);
+  // The emulated controller runs firmware 2.0.
+  EXPECT_THAT(Window().PanelStatus2->GetCaption().toStdString(), HasSubstr("firmware 2.0"));
+
+  // The port menu: the fixed items, then the lines; the --port line is the
+  // one checked.
+  const TGuiPortMenu& ports = Window().GetPortMenu();
+  ASSERT_FALSE(ports.GetItems().empty());
+  const TPortMenuItem& given = *ports.GetItems().back();
+  EXPECT_EQ(given.COM_Name, terminal_.slave_path());
+  EXPECT_EQ(given.GetCaption(), terminal_.slave_path() + " - given on the command line");
+  EXPECT_TRUE(given.IsChecked());
+  for (std::size_t i = 0; i + 1 < ports.GetItems().size(); ++i) EXPECT_FALSE(ports.GetItems()[i]->IsChecked());
+  EXPECT_EQ(Window().MainMenuPort->GetItem(0), Window().MainMenuAutoWyszukiwanie);
+  EXPECT_FALSE(Window().MainMenuAutoWyszukiwanie->GetChecked());
+  EXPECT_EQ(Window().MainMenuPort->GetItem(Window().MainMenuPort->Count() - 1), given.GetMenuItem());
+  EXPECT_EQ(given.GetMenuItem()->GetCaption().toStdString(), given.GetCaption());
+
+  // Live frames flow while the program runs.
+  // The link runs on the real clock: the refresh paces the requests.
+  controller_.ClearRequests();
+  const auto frames_by = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (controller_.CountRequests(1) < 3 && std::chrono::steady_clock::now() < frames_by) Tick();
+  EXPECT_GE(controller_.CountRequests(1), 3u);
+  EXPECT_TRUE(Connected());
+
+  // The English window, connected, at 96 pixels per inch.
+  Save("program_main_window_96_en.png");
+
+  // Disconnect and connect again from the menu.
+  recorder_.seen.clear();
+  Window().MainMenuRozlacz->Click();
+  Tick(3);
+  EXPECT_FALSE(Connected());
+  EXPECT_THAT(recorder_.seen, ElementsAre("Not connected red"));
+  Window().MainMenuPolacz->Click();
+  ConnectTicks();
+  EXPECT_TRUE(Connected());
+  EXPECT_THAT(recorder_.seen,
+              ElementsAre("Not connected red", "Not connected red", "Connecting... yellow", "Connected face"));
+
+  // A click on the panel while connected disconnects, another connects.
+  recorder_.seen.clear();
+  testing_support::MouseClick(Window().PanelStatus1);
+  Tick(3);
+  EXPECT_FALSE(Connected());
+  testing_support::MouseClick(Window().PanelStatus1);
+  ConnectTicks();
+  EXPECT_TRUE(Connected());
+
+  // The language menu lists both files by their own names, English checked.
+  ASSERT_EQ(Window().MainMenuJezyk->Count(), 2);
+  ASSERT_NE(LanguageItem("English"), nullptr);
+  ASSERT_NE(LanguageItem("Polski"), nullptr);
+  EXPECT_TRUE(LanguageItem("English")->GetChecked());
+  EXPECT_FALSE(LanguageItem("Polski")->GetChecked());
+  EXPECT_TRUE(boxes_.boxes().empty()) << boxes_.last().text;
+
+  // Polish: the window is translated again and stays connected.
+  LanguageItem("Polski")->Click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Window().TabParametry->GetCaption(), "Parametry");
+  EXPECT_EQ(Window().MainMenuJezyk->GetCaption(), QString::fromUtf8("&Język"));
+  EXPECT_EQ(Window().PanelStatus1->GetCaption(), QString::fromUtf8("Połączony"));
+  EXPECT_TRUE(LanguageItem("Polski")->GetChecked());
+  EXPECT_FALSE(LanguageItem("English")->GetChecked());
+  EXPECT_TRUE(Connected());
+  Save("program_main_window_96_pl.png");
+
+  // Unplugged: the controller falls silent and the link is lost.
+  recorder_.seen.clear();
+  controller_.SetFault(emulator::Fault::Silence());
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Connected() && std::chrono::steady_clock::now() < give_up) Tick();
+  EXPECT_FALSE(Connected());
+  EXPECT_EQ(Window().GetStatusPolaczenia().GetState(), TGuiStatusPolaczenia::kNotConnected);
+  ASSERT_FALSE(recorder_.seen.empty());
+  EXPECT_EQ(recorder_.seen.back(), "Brak połączenia red");
+
+  // Shutdown writes the chosen port and the switch.
+  program_->Stop();
+  QSettings settings(QString::fromStdString(IniPath().string()), QSettings::IniFormat);
+  EXPECT_EQ(settings.value("Port/COM_Name").toString().toStdString(), terminal_.slave_path());
+  EXPECT_EQ(settings.value("Port/portTypuCOM").toString(), "1");
+  EXPECT_EQ(settings.value("Port/AutoSearch").toString(), "0");
+  program_.reset();
+  EXPECT_EQ(TranslateKey("10"), "err");
+}
+
+// The window and the about box at 120 pixels per inch: 1000 x 737 as
+// 800 x 590 grows by 1.25.
+TEST_F(ProgramTest, PicturesAt120PixelsPerInch) {
+  const QFont old_font = QApplication::font();
+  QFont font = old_font;
+  font.setPixelSize(vcl::ScaleForPixelsPerInch(QFontInfo(old_font).pixelSize(), 120));
+  QApplication::setFont(font);
+  Make(120);
+  EXPECT_EQ(Window().width(), 1000);
+  EXPECT_EQ(Window().height(), 737);
+  ASSERT_EQ(program_->Start(), TKontrolerAplikacji::StartResult::kRun);
+  ConnectTicks();
+  ASSERT_TRUE(Connected());
+  Save("program_main_window_120_en.png");
+  program_->Stop();
+  program_.reset();
+  QApplication::setFont(old_font);
+}
+
+TEST_F(ProgramTest, TheAboutBoxShowsCodeVersionAndTitle) {
+  Make();
+  ASSERT_EQ(program_->Start(), TKontrolerAplikacji::StartResult::kRun);
+  TFormAboutBox& about = program_->AboutBox();
+  EXPECT_EQ(about.Label1->GetCaption(), "ZORVA-517264");
+  EXPECT_EQ(about.LabelExeVersion->GetCaption(), vexo::program_version::kFileVersion);
+  EXPECT_EQ(about.GetCaption(), "About the program");
+  EXPECT_EQ(about.QZVexoLabel1->GetCaption(), "Service program for sequential gas injection controllers");
+  about.show();
+  QCoreApplication::processEvents();
+  const fs::path file = testing_support::OutputDir() / "program_about_box_96.png";
+  ASSERT_TRUE(about.grab().save(QString::fromStdString(file.string())));
+  about.hide();
+  // An empty version leaves the label empty.
+  TFormAboutBox bare("");
+  EXPECT_EQ(bare.LabelExeVersion->GetCaption(), "");
+  program_->Stop();
+}
+
+// An exception that escapes a menu handler is shown by the program's
+// handler, which asks the message loop to end; nothing crashes and the
+// window still works until the loop returns.
+TEST_F(ProgramTest, AnExceptionInAMenuHandlerIsShown) {
+  Make();
+  ASSERT_EQ(program_->Start(), TKontrolerAplikacji::StartResult::kRun);
+  struct Thrower {
+    void Click(QObject*) { throw std::runtime_error("menu handler failed"); }
+  } thrower;
+  Window().MainMenuOpcje->SetOnClick(vcl::NotifyEvent(&thrower, &Thrower::Click));
+  vcl::MenuItem* item = Window().MainMenuOpcje;
+  QMetaObject::invokeMethod(
+      qApp, [item] { item->Click(); }, Qt::QueuedConnection);
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(boxes_.boxes().empty());
+  EXPECT_EQ(boxes_.last().text, "menu handler failed");
+  EXPECT_TRUE(Window().isVisible());
+  Window().MainMenuMapaClick(nullptr);
+  EXPECT_EQ(Window().PageControl1->GetActivePage(), Window().TabMapa);
+  program_->Stop();
+}
+
+// The whole entry: a second instance is refused, a missing language file
+// ends the start; both end with exit code 0 and write no settings.
+TEST_F(ProgramTest, RefusedStartsEndWithExitCodeZero) {
+  vcl::Application* app = vcl::Application::Instance();
+  ASSERT_NE(app, nullptr);
+  fs::remove(IniPath());
+  EXPECT_EQ(vexo::RunProgram(*app, Options(), Folders(), Services(false), &boxes_), 0);
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.last().text, "The program is already running.\nOnly one copy of the program may run at a time.");
+  EXPECT_FALSE(fs::exists(IniPath()));
+  EXPECT_EQ(GetKontrolerAplikacjiMarki(), nullptr);
+
+  fs::remove(lang_ / "English.lng");
+  fs::remove(lang_ / "Polish.lng");
+  EXPECT_EQ(vexo::RunProgram(*app, Options(), Folders(), Services(), &boxes_), 0);
+  ASSERT_EQ(boxes_.boxes().size(), 2u);
+  EXPECT_THAT(boxes_.last().text, HasSubstr("not found. Reinstall program!"));
+  EXPECT_THAT(boxes_.last().text, HasSubstr("Zainstaluj program ponownie!"));
+  EXPECT_FALSE(fs::exists(IniPath()));
+  EXPECT_EQ(GetKontrolerAplikacjiMarki(), nullptr);
+}
+
+// A failure that escapes the start-up as a thrown string is shown; the
+// application controller (and with it the ports' threads) and the brand
+// controller are still torn down, and the settings are not written.
+TEST_F(ProgramTest, AFailureThatEscapesStillTearsEverythingDown) {
+  struct ThrowingInstance final : vexo::ISingleInstance {
+    bool Acquire(const std::string&) override { throw std::string("lock folder unreadable"); }
+  };
+  vcl::Application* app = vcl::Application::Instance();
+  ASSERT_NE(app, nullptr);
+  fs::remove(IniPath());
+  TKontrolerAplikacji::Services services = Services();
+  services.singleInstance = std::make_unique<ThrowingInstance>();
+  EXPECT_EQ(vexo::RunProgram(*app, Options(), Folders(), std::move(services), &boxes_), 0);
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.last().text, "lock folder unreadable");
+  EXPECT_EQ(GetKontrolerAplikacji(), nullptr);
+  EXPECT_EQ(GetKontrolerAplikacjiMarki(), nullptr);
+  EXPECT_FALSE(fs::exists(IniPath()));
+}
+
+// SIGTERM ends the program the way closing its window does: the loop
+// returns, the settings are written, everything is torn down.
+TEST_F(ProgramTest, SigtermClosesTheProgramWithItsSettingsSaved) {
+  vcl::Application* app = vcl::Application::Instance();
+  ASSERT_NE(app, nullptr);
+  fs::remove(IniPath());
+  QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+  EXPECT_EQ(vexo::RunProgram(*app, Options(), Folders(), Services(), &boxes_), 0);
+  EXPECT_TRUE(fs::exists(IniPath()));
+  QSettings settings(QString::fromStdString(IniPath().string()), QSettings::IniFormat);
+  EXPECT_TRUE(settings.contains("Port/AutoSearch"));
+  EXPECT_EQ(GetKontrolerAplikacji(), nullptr);
+  EXPECT_EQ(GetKontrolerAplikacjiMarki(), nullptr);
+}
+
+TEST(ProgramArguments, PortAndUnknownArguments) {
+  vexo::ProgramOptions options;
+  std::string error;
+  EXPECT_TRUE(vexo::ParseProgramArguments({"--port", "/dev/pts/7"}, options, error));
+  EXPECT_EQ(options.port, "/dev/pts/7");
+  vexo::ProgramOptions joined;
+  EXPECT_TRUE(vexo::ParseProgramArguments({"--port=/dev/ttyUSB1"}, joined, error));
+  EXPECT_EQ(joined.port, "/dev/ttyUSB1");
+  vexo::ProgramOptions none;
+  EXPECT_TRUE(vexo::ParseProgramArguments({}, none, error));
+  EXPECT_EQ(none.port, "");
+  EXPECT_FALSE(vexo::ParseProgramArguments({"--port"}, none, error));
+  EXPECT_FALSE(vexo::ParseProgramArguments({"--verbose"}, none, error));
+  EXPECT_THAT(error, HasSubstr("--verbose"));
+}
+
+// Data folders beside the executable win; otherwise the installed ones.
+TEST(ProgramFolders, BesideTheExecutableElseInstalled) {
+  testing_support::TempDir dir;
+  const QString build = QString::fromStdString((dir.path() / "build").string());
+  const QString share = QString::fromStdString((dir.path() / "share" / "tool").string());
+  fs::create_directories(dir.path() / "build" / "Lang");
+  vexo::ProgramFolders beside = vexo::FindProgramFolders(build, share);
+  EXPECT_EQ(beside.language, build + "/Lang");
+  EXPECT_EQ(beside.program, build);
+  EXPECT_EQ(beside.docs, share + "/Docs");
+  fs::remove_all(dir.path() / "build" / "Lang");
+  vexo::ProgramFolders installed = vexo::FindProgramFolders(build, share);
+  EXPECT_EQ(installed.language, share + "/Lang");
+  EXPECT_EQ(installed.program, share);
+}
+
+}  // namespace
