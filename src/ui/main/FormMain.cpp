@@ -17,11 +17,17 @@
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoPanel.h"
 #include "ui/components/QZVirtualVexoSource.h"
+#include "ui/controller/FrameCentralka.h"
+#include "ui/controller/FrameStanSamochoduPanel.h"
 #include "ui/foundation/EngineText.h"
 #include "ui/main/GuiLanguageMenu.h"
 #include "ui/main/GuiPanelStatusVexoVer.h"
 #include "ui/main/GuiPortMenu.h"
 #include "ui/main/GuiStatusPolaczenia.h"
+#include "ui/params/DesignScale.h"
+#include "ui/params/FrameBledy.h"
+#include "ui/params/FrameTabParametry.h"
+#include "ui/params/GuiFrameBledy.h"
 #include "ui/vcl/Bevel.h"
 #include "ui/vcl/Button.h"
 #include "ui/vcl/Canvas.h"
@@ -98,6 +104,7 @@ TFormMain::TFormMain(TKontrolerAplikacji& application, QString language_folder, 
 
   BuildMenu();
   BuildPanels();
+  BuildFrames();
 
   setMinimumSize(kDesignWidth, kDesignHeight);
   resize(Scaled(kDesignWidth), Scaled(kDesignHeight));
@@ -123,6 +130,8 @@ TFormMain::TFormMain(TKontrolerAplikacji& application, QString language_folder, 
 }
 
 TFormMain::~TFormMain() {
+  // The errors-tab logic outlives the window.
+  if (const auto& errors = GuiFrameBledy()) errors->EventsChanged.RemoveSimpleEvent(TSimpleEvent(this, &TFormMain::RepaintPages));
   // The controllers reach the menu items, which go with the window.
   status_polaczenia_.reset();
   status_vexo_ver_.reset();
@@ -278,6 +287,28 @@ void TFormMain::BuildPanels() {
 
   Panel10->SetOnResize(vcl::NotifyEvent(this, &TFormMain::Panel10Resize));
   Panel10Resize(Panel10);
+}
+
+void TFormMain::BuildFrames() {
+  const vexo::params::DesignScale scale(ppi_);
+  // Each frame fills its panel and is shown.
+  const auto host = [](vcl::Frame* frame) {
+    frame->SetAlign(vcl::Align::Client);
+    frame->SetVisible(true);
+  };
+  FrameCentralka = new TFrameCentralka(PanelCentralka);
+  host(FrameCentralka);
+  FrameStanSamochoduPanel = new TFrameStanSamochoduPanel(PanelStatus4);
+  host(FrameStanSamochoduPanel);
+  FrameBledy = new TFrameBledy(Panel4, scale);
+  host(FrameBledy);
+  GuiFrameBledy()->EventsChanged.AddSimpleEvent(TSimpleEvent(this, &TFormMain::RepaintPages));
+  FrameTabParametry = new TFrameTabParametry(PanelTabParametry, scale);
+  host(FrameTabParametry);
+}
+
+void TFormMain::RepaintPages() {
+  PageControl1->repaint();
 }
 
 void TFormMain::Panel10Resize(QObject*) {
@@ -553,6 +584,12 @@ void TFormMain::PageControl1DrawTab(QObject* control, vcl::Canvas& canvas, int t
   if (!pages) return;
   vcl::TabSheet* page = pages->GetPage(tab_index);
   if (!page) return;
+  if (page == TabBledy) {
+    if (const auto& errors = GuiFrameBledy()) {
+      if (errors->HasMessages()) canvas.SetBrushColor(vcl::clOlive);
+      if (errors->HasCurrentErrors()) canvas.SetBrushColor(vcl::clRed);
+    }
+  }
   canvas.FillRect(rect);
   const QString caption = page->GetCaption();
   const int x = rect.left() + (rect.width() - canvas.TextWidth(caption)) / 2;
