@@ -291,20 +291,23 @@ void TFormMain::BuildPanels() {
 
 void TFormMain::BuildFrames() {
   const vexo::params::DesignScale scale(ppi_);
-  // Each frame fills its panel and is shown.
-  const auto host = [](vcl::Frame* frame) {
+  // Each frame is laid out at its design size first and only then placed:
+  // its anchored controls keep the margins of the design as the panel
+  // sizes it. It fills its panel and is shown.
+  const auto host = [](vcl::Frame* frame, vcl::Panel* panel) {
+    frame->SetParent(panel);
     frame->SetAlign(vcl::Align::Client);
     frame->SetVisible(true);
   };
-  FrameCentralka = new TFrameCentralka(PanelCentralka);
-  host(FrameCentralka);
-  FrameStanSamochoduPanel = new TFrameStanSamochoduPanel(PanelStatus4);
-  host(FrameStanSamochoduPanel);
-  FrameBledy = new TFrameBledy(Panel4, scale);
-  host(FrameBledy);
+  FrameCentralka = new TFrameCentralka();
+  host(FrameCentralka, PanelCentralka);
+  FrameStanSamochoduPanel = new TFrameStanSamochoduPanel();
+  host(FrameStanSamochoduPanel, PanelStatus4);
+  FrameBledy = new TFrameBledy(nullptr, scale);
+  host(FrameBledy, Panel4);
   GuiFrameBledy()->EventsChanged.AddSimpleEvent(TSimpleEvent(this, &TFormMain::RepaintPages));
-  FrameTabParametry = new TFrameTabParametry(PanelTabParametry, scale);
-  host(FrameTabParametry);
+  FrameTabParametry = new TFrameTabParametry(nullptr, scale);
+  host(FrameTabParametry, PanelTabParametry);
 }
 
 void TFormMain::RepaintPages() {
