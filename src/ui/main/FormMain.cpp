@@ -1,6 +1,7 @@
 #include "ui/main/FormMain.h"
 
 #include <QDesktopServices>
+#include <QScrollArea>
 #include <QUrl>
 #include <algorithm>
 
@@ -31,6 +32,7 @@
 #include "ui/vcl/Bevel.h"
 #include "ui/vcl/Button.h"
 #include "ui/vcl/Canvas.h"
+#include "ui/vcl/DockLayout.h"
 #include "ui/vcl/MainMenu.h"
 #include "ui/vcl/PageControl.h"
 #include "ui/vcl/Panel.h"
@@ -306,8 +308,19 @@ void TFormMain::BuildFrames() {
   FrameBledy = new TFrameBledy(nullptr, scale);
   host(FrameBledy, Panel4);
   GuiFrameBledy()->EventsChanged.AddSimpleEvent(TSimpleEvent(this, &TFormMain::RepaintPages));
+  // The parameter tabs need more width than the page has beside the
+  // right-hand column: the page scrolls them rather than cutting their
+  // right-hand rows off.
   FrameTabParametry = new TFrameTabParametry(nullptr, scale);
-  host(FrameTabParametry, PanelTabParametry);
+  FrameTabParametry->SetAlign(vcl::Align::None);
+  FrameTabParametry->setMinimumWidth(scale(TFrameTabParametry::kDesignWidth));
+  auto* scroller = new QScrollArea(PanelTabParametry);
+  scroller->setObjectName("ScrollTabParametry");
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setWidgetResizable(true);
+  scroller->setWidget(FrameTabParametry);
+  vcl::DockLayout::Ensure(PanelTabParametry)->AddWidget(scroller, vcl::Align::Client);
+  FrameTabParametry->SetVisible(true);
 }
 
 void TFormMain::RepaintPages() {
