@@ -25,6 +25,7 @@
 #include "support/TestPaths.h"
 #include "support/qt/WidgetDriver.h"
 #include "ui/components/QZVexoLabel.h"
+#include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoImage.h"
 #include "ui/components/QZVexoPanel.h"
 #include "ui/components/QZVexoRXSpinEdit.h"
@@ -59,11 +60,8 @@ using ::testing::HasSubstr;
 constexpr std::size_t kSettings = 339;
 constexpr std::size_t kReducerTemperatureByte = kSettings + 14;  // degrees
 constexpr std::size_t kMinimumPressureByte = kSettings + 19;     // hundredths of a bar
-// Its live frame: the current error bits (a bit clear is an error) and the
-// failing injectors.
-constexpr std::size_t kErrors1 = 46;
-constexpr std::size_t kErrors2 = 47;
-constexpr std::size_t kInjectors = 48;
+// The errors it registered: one code a byte, 0xFF after the last.
+constexpr std::size_t kErrorList = 299;
 
 // The connection panel as each connection event leaves it.
 struct PanelRecorder {
@@ -185,6 +183,8 @@ class ProgramTest : public ::testing::Test {
 TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
   controller_.SetImageByte(kReducerTemperatureByte, 42);
   controller_.SetImageByte(kMinimumPressureByte, 60);
+  const std::uint8_t registered[] = {0x03, 0x05, 0xFF};
+  for (std::size_t i = 0; i < std::size(registered); ++i) controller_.SetImageByte(kErrorList + i, registered[i]);
   Make();
   ASSERT_EQ(program_->Start(), TKontrolerAplikacji::StartResult::kRun);
   EXPECT_TRUE(Window().isVisible());
@@ -233,25 +233,16 @@ TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
   // The English window, connected, at 96 pixels per inch.
   Save("program_main_window_96_en.png");
 
-  // The errors tab lists the controller's current errors as they come.
-  controller_.SetLiveFrameByte(kErrors1, 0xFF & ~0x04 & ~0x20 & ~0x01);
-  controller_.SetLiveFrameByte(kInjectors, 0xFF & ~0x02 & ~0x08);
-  const auto errors_by = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (Window().FrameBledy->Memo1->GetLineCount() < 3 && std::chrono::steady_clock::now() < errors_by) Tick();
-  EXPECT_EQ(Window().FrameBledy->Memo1->GetLines(),
-            (QStringList{"1. Voltage error", "2. Ignition voltage error", "3. Injector error 2 4"}));
-  EXPECT_TRUE(GuiFrameBledy()->HasCurrentErrors());
+  // The errors tab lists the errors the controller registered.
+  EXPECT_EQ(Window().FrameBledy->Memo2->GetLines(),
+            (QStringList{"1. Registered error, code 3", "2. Registered error, code 5"}));
+  EXPECT_EQ(Window().FrameBledy->Memo1->GetLineCount(), 0);
+  EXPECT_FALSE(GuiFrameBledy()->HasCurrentErrors());
   Window().MainMenuBledyClick(nullptr);
   EXPECT_EQ(Window().PageControl1->GetActivePage(), Window().TabBledy);
   QCoreApplication::processEvents();
   EXPECT_TRUE(Window().FrameBledy->isVisible());
   Save("program_errors_page_96_en.png");
-  controller_.SetLiveFrameByte(kErrors1, 0xFF);
-  controller_.SetLiveFrameByte(kErrors2, 0xFF);
-  controller_.SetLiveFrameByte(kInjectors, 0xFF);
-  const auto cleared_by = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (GuiFrameBledy()->HasCurrentErrors() && std::chrono::steady_clock::now() < cleared_by) Tick();
-  EXPECT_FALSE(GuiFrameBledy()->HasCurrentErrors());
   Window().MainMenuParametryClick(nullptr);
 
   // Help, controller information: the information window opens modally
@@ -318,6 +309,16 @@ TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
   EXPECT_TRUE(Connected());
   // The hosted frames are translated by the brand controller's walk.
   EXPECT_EQ(Window().FrameTabParametry->TabParametrySamochodu->GetCaption(), "Parametry samochodu");
+  EXPECT_EQ(Window().FrameBledy->ButtonKasuj->GetCaption(), "Kasuj błędy");
+  EXPECT_EQ(program_->UstawienieLED().GetCaption(), "Progi diod LED");
+  // Every hosted screen is in the brand controller's table.
+  for (vexo::BrandForm form : {vexo::BrandForm::kFrameCentralka, vexo::BrandForm::kFrameStanSamochoduPanel,
+                               vexo::BrandForm::kFrameBledy, vexo::BrandForm::kFrameTabParametry,
+                               vexo::BrandForm::kFormInfoOSter, vexo::BrandForm::kFormKorekcjeWtr,
+                               vexo::BrandForm::kFormOstrzezenieNieuprawnienia, vexo::BrandForm::kFormUstawCzas,
+                               vexo::BrandForm::kFormUstawienieLED}) {
+    EXPECT_NE(program_->Brand().GetForm(form), nullptr) << static_cast<int>(form);
+  }
   Save("program_main_window_96_pl.png");
 
   // Unplugged: the controller falls silent and the link is lost.
