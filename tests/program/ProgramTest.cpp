@@ -24,19 +24,14 @@
 #include "emulator/Vexo2Controller.h"
 #include "support/TestPaths.h"
 #include "support/qt/WidgetDriver.h"
-#include "ui/components/QZVexoLabel.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoImage.h"
+#include "ui/components/QZVexoLabel.h"
 #include "ui/components/QZVexoPanel.h"
 #include "ui/components/QZVexoRXSpinEdit.h"
 #include "ui/controller/FormInfoOSter.h"
 #include "ui/controller/FrameCentralka.h"
 #include "ui/controller/GuiCentralka.h"
-#include "ui/params/FormUstawienieLED.h"
-#include "ui/params/FrameBledy.h"
-#include "ui/params/FrameTabParametry.h"
-#include "ui/params/GuiFrameBledy.h"
-#include "ui/vcl/Memo.h"
 #include "ui/main/FormAboutBox.h"
 #include "ui/main/FormMain.h"
 #include "ui/main/GuiLanguageMenu.h"
@@ -44,9 +39,14 @@
 #include "ui/main/GuiStatusPolaczenia.h"
 #include "ui/main/KontrolerAplikacjiMarkiQZ.h"
 #include "ui/main/Program.h"
+#include "ui/params/FormUstawienieLED.h"
+#include "ui/params/FrameBledy.h"
+#include "ui/params/FrameTabParametry.h"
+#include "ui/params/GuiFrameBledy.h"
 #include "ui/vcl/Application.h"
 #include "ui/vcl/Label.h"
 #include "ui/vcl/MainMenu.h"
+#include "ui/vcl/Memo.h"
 #include "ui/vcl/PageControl.h"
 #include "ui/vcl/Screen.h"
 
@@ -312,11 +312,11 @@ TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
   EXPECT_EQ(Window().FrameBledy->ButtonKasuj->GetCaption(), "Kasuj błędy");
   EXPECT_EQ(program_->UstawienieLED().GetCaption(), "Progi diod LED");
   // Every hosted screen is in the brand controller's table.
-  for (vexo::BrandForm form : {vexo::BrandForm::kFrameCentralka, vexo::BrandForm::kFrameStanSamochoduPanel,
-                               vexo::BrandForm::kFrameBledy, vexo::BrandForm::kFrameTabParametry,
-                               vexo::BrandForm::kFormInfoOSter, vexo::BrandForm::kFormKorekcjeWtr,
-                               vexo::BrandForm::kFormOstrzezenieNieuprawnienia, vexo::BrandForm::kFormUstawCzas,
-                               vexo::BrandForm::kFormUstawienieLED}) {
+  for (vexo::BrandForm form :
+       {vexo::BrandForm::kFrameCentralka, vexo::BrandForm::kFrameStanSamochoduPanel, vexo::BrandForm::kFrameBledy,
+        vexo::BrandForm::kFrameTabParametry, vexo::BrandForm::kFormInfoOSter, vexo::BrandForm::kFormKorekcjeWtr,
+        vexo::BrandForm::kFormOstrzezenieNieuprawnienia, vexo::BrandForm::kFormUstawCzas,
+        vexo::BrandForm::kFormUstawienieLED}) {
     EXPECT_NE(program_->Brand().GetForm(form), nullptr) << static_cast<int>(form);
   }
   Save("program_main_window_96_pl.png");

@@ -133,7 +133,8 @@ TFormMain::TFormMain(TKontrolerAplikacji& application, QString language_folder, 
 
 TFormMain::~TFormMain() {
   // The errors-tab logic outlives the window.
-  if (const auto& errors = GuiFrameBledy()) errors->EventsChanged.RemoveSimpleEvent(TSimpleEvent(this, &TFormMain::RepaintPages));
+  if (const auto& errors = GuiFrameBledy())
+    errors->EventsChanged.RemoveSimpleEvent(TSimpleEvent(this, &TFormMain::RepaintPages));
   // The controllers reach the menu items, which go with the window.
   status_polaczenia_.reset();
   status_vexo_ver_.reset();
