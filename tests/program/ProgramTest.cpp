@@ -24,8 +24,14 @@
 #include "emulator/Vexo2Controller.h"
 #include "support/TestPaths.h"
 #include "support/qt/WidgetDriver.h"
+#include "ui/components/QZVexoBitBtn.h"
+#include "ui/components/QZVexoImage.h"
 #include "ui/components/QZVexoLabel.h"
 #include "ui/components/QZVexoPanel.h"
+#include "ui/components/QZVexoRXSpinEdit.h"
+#include "ui/controller/FormInfoOSter.h"
+#include "ui/controller/FrameCentralka.h"
+#include "ui/controller/GuiCentralka.h"
 #include "ui/main/FormAboutBox.h"
 #include "ui/main/FormMain.h"
 #include "ui/main/GuiLanguageMenu.h"
@@ -33,9 +39,14 @@
 #include "ui/main/GuiStatusPolaczenia.h"
 #include "ui/main/KontrolerAplikacjiMarkiQZ.h"
 #include "ui/main/Program.h"
+#include "ui/params/FormUstawienieLED.h"
+#include "ui/params/FrameBledy.h"
+#include "ui/params/FrameTabParametry.h"
+#include "ui/params/GuiFrameBledy.h"
 #include "ui/vcl/Application.h"
 #include "ui/vcl/Label.h"
 #include "ui/vcl/MainMenu.h"
+#include "ui/vcl/Memo.h"
 #include "ui/vcl/PageControl.h"
 #include "ui/vcl/Screen.h"
 
@@ -44,6 +55,13 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+
+// The emulated controller's memory: two settings the parameter tabs show.
+constexpr std::size_t kSettings = 339;
+constexpr std::size_t kReducerTemperatureByte = kSettings + 14;  // degrees
+constexpr std::size_t kMinimumPressureByte = kSettings + 19;     // hundredths of a bar
+// The errors it registered: one code a byte, 0xFF after the last.
+constexpr std::size_t kErrorList = 299;
 
 // The connection panel as each connection event leaves it.
 struct PanelRecorder {
@@ -163,6 +181,10 @@ class ProgramTest : public ::testing::Test {
 };
 
 TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
+  controller_.SetImageByte(kReducerTemperatureByte, 42);
+  controller_.SetImageByte(kMinimumPressureByte, 60);
+  const std::uint8_t registered[] = {0x03, 0x05, 0xFF};
+  for (std::size_t i = 0; i < std::size(registered); ++i) controller_.SetImageByte(kErrorList + i, registered[i]);
   Make();
   ASSERT_EQ(program_->Start(), TKontrolerAplikacji::StartResult::kRun);
   EXPECT_TRUE(Window().isVisible());
@@ -199,8 +221,53 @@ TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
   EXPECT_GE(controller_.CountRequests(1), 3u);
   EXPECT_TRUE(Connected());
 
+  // The hosted screens show the controller's values: the parameter tabs,
+  // with the program's decimal comma.
+  ASSERT_NE(Window().FrameTabParametry, nullptr);
+  EXPECT_EQ(Window().PageControl1->GetActivePage(), Window().TabParametry);
+  EXPECT_TRUE(Window().FrameTabParametry->isVisible());
+  EXPECT_EQ(Window().FrameTabParametry->Find<TQZVexoRXSpinEdit>("QZVexoRXSpinEdit1")->GetText(), "42");
+  EXPECT_EQ(Window().FrameTabParametry->Find<TQZVexoRXSpinEdit>("QZVexoRXSpinEdit10")->GetText(), "0,60");
+  EXPECT_EQ(Window().FrameTabParametry->TabParametrySamochodu->GetCaption(), "Car parameters");
+
   // The English window, connected, at 96 pixels per inch.
   Save("program_main_window_96_en.png");
+
+  // The errors tab lists the errors the controller registered.
+  EXPECT_EQ(Window().FrameBledy->Memo2->GetLines(),
+            (QStringList{"1. Registered error, code 3", "2. Registered error, code 5"}));
+  EXPECT_EQ(Window().FrameBledy->Memo1->GetLineCount(), 0);
+  EXPECT_FALSE(GuiFrameBledy()->HasCurrentErrors());
+  Window().MainMenuBledyClick(nullptr);
+  EXPECT_EQ(Window().PageControl1->GetActivePage(), Window().TabBledy);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Window().FrameBledy->isVisible());
+  Save("program_errors_page_96_en.png");
+  Window().MainMenuParametryClick(nullptr);
+
+  // Help, controller information: the information window opens modally
+  // over the connected controller.
+  bool info_shown = false;
+  QString info_caption;
+  TFormInfoOSter& info = program_->InfoOSter();
+  QTimer::singleShot(0, qApp, [&] {
+    info_shown = info.isVisible();
+    info_caption = info.GetCaption();
+    info.Close();
+  });
+  Window().MainMenuInformacjaosterowniku->Click();
+  EXPECT_TRUE(info_shown);
+  EXPECT_EQ(info_caption, "Controller information");
+  EXPECT_FALSE(info.isVisible());
+
+  // A click on the dashboard switch's LEDs opens the LED-threshold window.
+  TFormUstawienieLED& led = program_->UstawienieLED();
+  EXPECT_FALSE(led.isVisible());
+  testing_support::MouseClick(Window().FrameCentralka->GetGui().leds[0]);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(led.isVisible());
+  led.Close();
+  QCoreApplication::processEvents();
 
   // Disconnect and connect again from the menu.
   recorder_.seen.clear();
@@ -240,6 +307,18 @@ TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
   EXPECT_TRUE(LanguageItem("Polski")->GetChecked());
   EXPECT_FALSE(LanguageItem("English")->GetChecked());
   EXPECT_TRUE(Connected());
+  // The hosted frames are translated by the brand controller's walk.
+  EXPECT_EQ(Window().FrameTabParametry->TabParametrySamochodu->GetCaption(), "Parametry samochodu");
+  EXPECT_EQ(Window().FrameBledy->ButtonKasuj->GetCaption(), "Kasuj błędy");
+  EXPECT_EQ(program_->UstawienieLED().GetCaption(), "Progi diod LED");
+  // Every hosted screen is in the brand controller's table.
+  for (vexo::BrandForm form :
+       {vexo::BrandForm::kFrameCentralka, vexo::BrandForm::kFrameStanSamochoduPanel, vexo::BrandForm::kFrameBledy,
+        vexo::BrandForm::kFrameTabParametry, vexo::BrandForm::kFormInfoOSter, vexo::BrandForm::kFormKorekcjeWtr,
+        vexo::BrandForm::kFormOstrzezenieNieuprawnienia, vexo::BrandForm::kFormUstawCzas,
+        vexo::BrandForm::kFormUstawienieLED}) {
+    EXPECT_NE(program_->Brand().GetForm(form), nullptr) << static_cast<int>(form);
+  }
   Save("program_main_window_96_pl.png");
 
   // Unplugged: the controller falls silent and the link is lost.
@@ -275,7 +354,12 @@ TEST_F(ProgramTest, PicturesAt120PixelsPerInch) {
   ASSERT_EQ(program_->Start(), TKontrolerAplikacji::StartResult::kRun);
   ConnectTicks();
   ASSERT_TRUE(Connected());
+  EXPECT_TRUE(Window().FrameTabParametry->isVisible());
   Save("program_main_window_120_en.png");
+  ASSERT_NE(LanguageItem("Polski"), nullptr);
+  LanguageItem("Polski")->Click();
+  QCoreApplication::processEvents();
+  Save("program_main_window_120_pl.png");
   program_->Stop();
   program_.reset();
   QApplication::setFont(old_font);

@@ -1,6 +1,7 @@
 #include "ui/main/FormMain.h"
 
 #include <QDesktopServices>
+#include <QScrollArea>
 #include <QUrl>
 #include <algorithm>
 
@@ -17,14 +18,21 @@
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoPanel.h"
 #include "ui/components/QZVirtualVexoSource.h"
+#include "ui/controller/FrameCentralka.h"
+#include "ui/controller/FrameStanSamochoduPanel.h"
 #include "ui/foundation/EngineText.h"
 #include "ui/main/GuiLanguageMenu.h"
 #include "ui/main/GuiPanelStatusVexoVer.h"
 #include "ui/main/GuiPortMenu.h"
 #include "ui/main/GuiStatusPolaczenia.h"
+#include "ui/params/DesignScale.h"
+#include "ui/params/FrameBledy.h"
+#include "ui/params/FrameTabParametry.h"
+#include "ui/params/GuiFrameBledy.h"
 #include "ui/vcl/Bevel.h"
 #include "ui/vcl/Button.h"
 #include "ui/vcl/Canvas.h"
+#include "ui/vcl/DockLayout.h"
 #include "ui/vcl/MainMenu.h"
 #include "ui/vcl/PageControl.h"
 #include "ui/vcl/Panel.h"
@@ -98,6 +106,7 @@ TFormMain::TFormMain(TKontrolerAplikacji& application, QString language_folder, 
 
   BuildMenu();
   BuildPanels();
+  BuildFrames();
 
   setMinimumSize(kDesignWidth, kDesignHeight);
   resize(Scaled(kDesignWidth), Scaled(kDesignHeight));
@@ -123,6 +132,9 @@ TFormMain::TFormMain(TKontrolerAplikacji& application, QString language_folder, 
 }
 
 TFormMain::~TFormMain() {
+  // The errors-tab logic outlives the window.
+  if (const auto& errors = GuiFrameBledy())
+    errors->EventsChanged.RemoveSimpleEvent(TSimpleEvent(this, &TFormMain::RepaintPages));
   // The controllers reach the menu items, which go with the window.
   status_polaczenia_.reset();
   status_vexo_ver_.reset();
@@ -278,6 +290,42 @@ void TFormMain::BuildPanels() {
 
   Panel10->SetOnResize(vcl::NotifyEvent(this, &TFormMain::Panel10Resize));
   Panel10Resize(Panel10);
+}
+
+void TFormMain::BuildFrames() {
+  const vexo::params::DesignScale scale(ppi_);
+  // Each frame is laid out at its design size first and only then placed:
+  // its anchored controls keep the margins of the design as the panel
+  // sizes it. It fills its panel and is shown.
+  const auto host = [](vcl::Frame* frame, vcl::Panel* panel) {
+    frame->SetParent(panel);
+    frame->SetAlign(vcl::Align::Client);
+    frame->SetVisible(true);
+  };
+  FrameCentralka = new TFrameCentralka();
+  host(FrameCentralka, PanelCentralka);
+  FrameStanSamochoduPanel = new TFrameStanSamochoduPanel();
+  host(FrameStanSamochoduPanel, PanelStatus4);
+  FrameBledy = new TFrameBledy(nullptr, scale);
+  host(FrameBledy, Panel4);
+  GuiFrameBledy()->EventsChanged.AddSimpleEvent(TSimpleEvent(this, &TFormMain::RepaintPages));
+  // The parameter tabs need more width than the page has beside the
+  // right-hand column: the page scrolls them rather than cutting their
+  // right-hand rows off.
+  FrameTabParametry = new TFrameTabParametry(nullptr, scale);
+  FrameTabParametry->SetAlign(vcl::Align::None);
+  FrameTabParametry->setMinimumWidth(scale(TFrameTabParametry::kDesignWidth));
+  auto* scroller = new QScrollArea(PanelTabParametry);
+  scroller->setObjectName("ScrollTabParametry");
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setWidgetResizable(true);
+  scroller->setWidget(FrameTabParametry);
+  vcl::DockLayout::Ensure(PanelTabParametry)->AddWidget(scroller, vcl::Align::Client);
+  FrameTabParametry->SetVisible(true);
+}
+
+void TFormMain::RepaintPages() {
+  PageControl1->repaint();
 }
 
 void TFormMain::Panel10Resize(QObject*) {
@@ -553,6 +601,12 @@ void TFormMain::PageControl1DrawTab(QObject* control, vcl::Canvas& canvas, int t
   if (!pages) return;
   vcl::TabSheet* page = pages->GetPage(tab_index);
   if (!page) return;
+  if (page == TabBledy) {
+    if (const auto& errors = GuiFrameBledy()) {
+      if (errors->HasMessages()) canvas.SetBrushColor(vcl::clOlive);
+      if (errors->HasCurrentErrors()) canvas.SetBrushColor(vcl::clRed);
+    }
+  }
   canvas.FillRect(rect);
   const QString caption = page->GetCaption();
   const int x = rect.left() + (rect.width() - canvas.TextWidth(caption)) / 2;

@@ -12,6 +12,10 @@
 
 class QRect;
 class TAVirtualVexo;
+class TFrameBledy;
+class TFrameCentralka;
+class TFrameStanSamochoduPanel;
+class TFrameTabParametry;
 class TGuiLanguageMenu;
 class TGuiPanelStatusVexoVer;
 class TGuiPortMenu;
@@ -107,6 +111,8 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
   TGuiLanguageMenu& GetLanguageMenu() const { return *language_menu_; }
   TGuiStatusPolaczenia& GetStatusPolaczenia() const { return *status_polaczenia_; }
   const std::vector<std::uint8_t>& GetMapTabIds() const { return MapTabIds; }
+  // The pixels per inch the window and its frames are sized for.
+  int PixelsPerInch() const { return ppi_; }
   // The URL "Documentation" opens.
   QString GetDocsFolder() const { return docs_folder_; }
 
@@ -141,6 +147,12 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
   vcl::Panel* PanelStatus2;
   vcl::Panel* PanelStatus3;
 
+  // The frames the window hosts, owned by their panels.
+  TFrameCentralka* FrameCentralka;
+  TFrameStanSamochoduPanel* FrameStanSamochoduPanel;
+  TFrameBledy* FrameBledy;
+  TFrameTabParametry* FrameTabParametry;
+
   vcl::MainMenu* MainMenu;
   vcl::MenuItem* MainMenuPort;
   vcl::MenuItem* MainMenuAutoWyszukiwanie;
@@ -174,6 +186,9 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
  private:
   void BuildPanels();
   void BuildMenu();
+  void BuildFrames();
+  // The tabs are drawn again, the errors tab's colour with them.
+  void RepaintPages();
   void Panel10Resize(QObject* sender);
   bool IsMapTabOffered(std::uint8_t kind) const;
   // A dialog of the brand controller's table, shown modally (or not);

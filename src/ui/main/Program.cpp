@@ -18,13 +18,27 @@
 #include "platform/serial/ExtraSerialPortList.h"
 #include "platform/serial/LinuxSerialDevice.h"
 #include "platform/serial/UdevSerialPortList.h"
+#include "ui/controller/FormInfoOSter.h"
+#include "ui/controller/FormOstrzezenieNieuprawnienia.h"
+#include "ui/controller/FormUstawCzas.h"
+#include "ui/controller/FrameCentralka.h"
+#include "ui/controller/FrameStanSamochoduPanel.h"
+#include "ui/controller/GuiCentralka.h"
 #include "ui/foundation/QtMessageBoxSink.h"
+#include "ui/main/BrandFormOf.h"
 #include "ui/main/FormAboutBox.h"
 #include "ui/main/FormAutoSearch.h"
 #include "ui/main/FormMain.h"
 #include "ui/main/GuiPortMenu.h"
 #include "ui/main/KontrolerAplikacjiMarkiQZ.h"
+#include "ui/params/DesignScale.h"
+#include "ui/params/FormKorekcjeWtr.h"
+#include "ui/params/FormUstawienieLED.h"
+#include "ui/params/FrameBledy.h"
+#include "ui/params/FrameTabParametry.h"
+#include "ui/params/GuiUstawienieLED.h"
 #include "ui/vcl/Application.h"
+#include "ui/vcl/FormatSettings.h"
 
 namespace vexo {
 
@@ -35,32 +49,6 @@ constexpr const char* kCommandLinePortDescription = "given on the command line";
 
 constexpr const char* kNoMemoryText =
     "Cannot allocate RAM memory for program! \n Close other appliactions and try again.";
-
-// The brand controller's view of the application controller. Loading and
-// saving settings files are the application controller's once it offers
-// them.
-class ProgramBrandApplication final : public IBrandApplication {
- public:
-  explicit ProgramBrandApplication(TKontrolerAplikacji& application) : application_(application) {}
-  std::string GetFileVersion() override { return application_.GetFileVersion(); }
-  std::string GetLanguageFile() override { return application_.GetLanguageFile(); }
-  void SetLanguageFile(const std::string& path) override { application_.SetLanguageFile(path); }
-  void LoadSettingsFile(const std::string& file_name) override { LoadSettingsFileOf(application_, file_name); }
-  void SaveSettingsFile(const std::string& file_name) override { SaveSettingsFileOf(application_, file_name); }
-  TNotifyEventList& EventsClosing() override { return application_.EventsClosing; }
-
- private:
-  template <class Application>
-  static void LoadSettingsFileOf(Application& application, const std::string& file_name) {
-    if constexpr (requires { application.LoadSettingsFile(file_name); }) application.LoadSettingsFile(file_name);
-  }
-  template <class Application>
-  static void SaveSettingsFileOf(Application& application, const std::string& file_name) {
-    if constexpr (requires { application.SaveSettingsFile(file_name); }) application.SaveSettingsFile(file_name);
-  }
-
-  TKontrolerAplikacji& application_;
-};
 
 QString DataFolder(const QString& name, const QString& executable_folder, const QString& installed) {
   const QString beside = QDir(executable_folder).filePath(name);
@@ -100,18 +88,11 @@ ProgramFolders FindProgramFolders(const QString& executable_folder, const QStrin
   return folders;
 }
 
-// The port search window in the brand controller's tables.
-class Program::AutoSearchEntry final : public IBrandForm {
- public:
-  explicit AutoSearchEntry(TFormAutoSearch& form) : form_(form) {}
-  QWidget* GetWidget() override { return &form_; }
-  void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) override { form_.SetVirtualVexo(model); }
-  void Process() override {}
-  void SetLanguageFileName(const std::string& file_name) override { form_.SetLanguageFileName(file_name); }
-
- private:
-  TFormAutoSearch& form_;
-};
+template <class Form>
+void Program::Register(BrandForm place, Form& form) {
+  entries_.emplace_back(place, std::make_unique<BrandFormOf<Form>>(form));
+  brand_->RegisterForm(place, entries_.back().second.get());
+}
 
 Program::Program(const ProgramOptions& options, const ProgramFolders& folders, TKontrolerAplikacji::Services services,
                  IMessageBoxSink* message_boxes, int pixels_per_inch) {
@@ -124,8 +105,10 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
                                 std::make_unique<platform::UdevSerialPortList>(),
                                 platform::SerialPortInfo{options.port, kCommandLinePortDescription})));
   }
+  // Every number the program shows or reads has a decimal comma.
+  vcl::UseDecimalComma();
   application_ = std::make_unique<TKontrolerAplikacji>(std::move(services));
-  brand_application_ = std::make_unique<ProgramBrandApplication>(*application_);
+  brand_application_ = std::make_unique<BrandApplicationOf<TKontrolerAplikacji>>(*application_);
   brand_ = new TKontrolerAplikacjiMarkiQZ(*brand_application_, BrandFolders{folders.program, folders.language},
                                           message_boxes);
   SetKontrolerAplikacjiMarki(brand_);
@@ -142,11 +125,34 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   brand_->SetMainWindow(main_window_.get());
   brand_->SetPortMenu(&main_window_->GetPortMenu());
 
+  TFormMain& window = *main_window_;
+  Register(BrandForm::kFrameCentralka, *window.FrameCentralka);
+  Register(BrandForm::kFrameStanSamochoduPanel, *window.FrameStanSamochoduPanel);
+  Register(BrandForm::kFrameBledy, *window.FrameBledy);
+  Register(BrandForm::kFrameTabParametry, *window.FrameTabParametry);
+
+  // The dialogs, owned by the main window, none shown yet.
   about_box_ = std::make_unique<TFormAboutBox>(application_->GetFileVersion(), main_window_.get());
   brand_->RegisterForm(BrandForm::kFormAboutBox, about_box_.get());
   auto_search_ = std::make_unique<TFormAutoSearch>(*application_, main_window_.get());
-  auto_search_entry_ = std::make_unique<AutoSearchEntry>(*auto_search_);
-  brand_->RegisterForm(BrandForm::kFormAutoSearch, auto_search_entry_.get());
+  Register(BrandForm::kFormAutoSearch, *auto_search_);
+  info_o_ster_ = std::make_unique<TFormInfoOSter>(main_window_.get());
+  Register(BrandForm::kFormInfoOSter, *info_o_ster_);
+  korekcje_wtr_ = std::make_unique<TFormKorekcjeWtr>(main_window_.get(), params::DesignScale(window.PixelsPerInch()));
+  Register(BrandForm::kFormKorekcjeWtr, *korekcje_wtr_);
+  ostrzezenie_ = std::make_unique<TFormOstrzezenieNieuprawnienia>(main_window_.get());
+  Register(BrandForm::kFormOstrzezenieNieuprawnienia, *ostrzezenie_);
+  ustaw_czas_ = std::make_unique<TFormUstawCzas>(main_window_.get());
+  Register(BrandForm::kFormUstawCzas, *ustaw_czas_);
+  ustawienie_led_ =
+      std::make_unique<TFormUstawienieLED>(main_window_.get(), params::DesignScale(window.PixelsPerInch()));
+  Register(BrandForm::kFormUstawienieLED, *ustawienie_led_);
+
+  // The parameter tabs' buttons and the dashboard switch's LEDs open the
+  // dialogs.
+  window.FrameTabParametry->SetDialogs(ustawienie_led_.get(), korekcje_wtr_.get());
+  window.FrameCentralka->GetGui().SetOnShowLedThresholds(
+      TSimpleEvent(GuiUstawienieLED().get(), &TGuiUstawienieLED::ShowWindow));
 }
 
 Program::~Program() {
@@ -155,14 +161,23 @@ Program::~Program() {
   // application controller goes last, with the brand controller and the
   // ports' threads.
   if (GetKontrolerAplikacjiMarki() == brand_ && brand_) {
-    brand_->RegisterForm(BrandForm::kFormAutoSearch, nullptr);
-    brand_->RegisterForm(BrandForm::kFormAboutBox, nullptr);
+    for (const auto& [place, entry] : entries_) brand_->RegisterForm(place, nullptr);
+    if (about_box_) brand_->RegisterForm(BrandForm::kFormAboutBox, nullptr);
     brand_->SetPortMenu(nullptr);
     brand_->SetMainWindow(nullptr);
   }
+  entries_.clear();
+  if (main_window_) {
+    main_window_->FrameTabParametry->SetDialogs(nullptr, nullptr);
+    main_window_->FrameCentralka->GetGui().SetOnShowLedThresholds({});
+  }
   about_box_.reset();
-  auto_search_entry_.reset();
   auto_search_.reset();
+  info_o_ster_.reset();
+  korekcje_wtr_.reset();
+  ostrzezenie_.reset();
+  ustaw_czas_.reset();
+  ustawienie_led_.reset();
   main_window_.reset();
   application_.reset();
   if (GetKontrolerAplikacjiMarki() == brand_ && brand_) {

@@ -4,14 +4,22 @@
 #include <QStringList>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "app/BrandForms.h"
 #include "app/KontrolerAplikacji.h"
 #include "app/system/SingleInstance.h"
 #include "app/system/SystemPower.h"
 
 class TFormAboutBox;
 class TFormAutoSearch;
+class TFormInfoOSter;
+class TFormKorekcjeWtr;
 class TFormMain;
+class TFormOstrzezenieNieuprawnienia;
+class TFormUstawCzas;
+class TFormUstawienieLED;
 class TKontrolerAplikacjiMarkiQZ;
 
 namespace vcl {
@@ -72,9 +80,17 @@ class Program {
   TFormMain& MainWindow() const { return *main_window_; }
   TFormAboutBox& AboutBox() const { return *about_box_; }
   TFormAutoSearch& AutoSearch() const { return *auto_search_; }
+  TFormInfoOSter& InfoOSter() const { return *info_o_ster_; }
+  TFormKorekcjeWtr& KorekcjeWtr() const { return *korekcje_wtr_; }
+  TFormOstrzezenieNieuprawnienia& OstrzezenieNieuprawnienia() const { return *ostrzezenie_; }
+  TFormUstawCzas& UstawCzas() const { return *ustaw_czas_; }
+  TFormUstawienieLED& UstawienieLED() const { return *ustawienie_led_; }
 
  private:
-  class AutoSearchEntry;
+  // Adds a form or frame to the brand controller's table, with the entry
+  // that reaches it.
+  template <class Form>
+  void Register(BrandForm place, Form& form);
 
   std::unique_ptr<TKontrolerAplikacji> application_;
   std::unique_ptr<IBrandApplication> brand_application_;
@@ -82,7 +98,14 @@ class Program {
   std::unique_ptr<TFormMain> main_window_;
   std::unique_ptr<TFormAboutBox> about_box_;
   std::unique_ptr<TFormAutoSearch> auto_search_;
-  std::unique_ptr<AutoSearchEntry> auto_search_entry_;
+  std::unique_ptr<TFormInfoOSter> info_o_ster_;
+  std::unique_ptr<TFormKorekcjeWtr> korekcje_wtr_;
+  std::unique_ptr<TFormOstrzezenieNieuprawnienia> ostrzezenie_;
+  std::unique_ptr<TFormUstawCzas> ustaw_czas_;
+  std::unique_ptr<TFormUstawienieLED> ustawienie_led_;
+  // The table's entries and their places, taken out again before the
+  // windows go.
+  std::vector<std::pair<BrandForm, std::unique_ptr<IBrandForm>>> entries_;
 };
 
 // The whole program on an application object: builds the program, starts
