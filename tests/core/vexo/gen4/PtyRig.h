@@ -60,7 +60,13 @@ class PtyRig {
     const bool awaitingAnswer = port_->GetWaitingCount() > 0;
     const bool writePending = channel->IsWritePending() || (model->GetFastQueue()->IsBusy() && !awaitingAnswer);
     const bool mayWrite = platform::HasDeadlinePassed(clock_.NowMs(), port_->GetNextSendTime() + 1);
-    if ((answerExpected && awaitingAnswer) || (writePending && mayWrite)) {
+    // The worker fails an unanswered request at its deadline in its own
+    // time: the clock never runs past that deadline while the request still
+    // waits, or a loaded machine would let simulated seconds pass (and the
+    // link's silence rule fire) before the failure is seen.
+    const bool deadlineReached = awaitingAnswer && channel->IsBusy() && !channel->IsWritePending() &&
+                                 platform::HasDeadlinePassed(clock_.NowMs(), channel->GetAnswerStartDeadline());
+    if ((answerExpected && awaitingAnswer) || (writePending && mayWrite) || deadlineReached) {
       std::this_thread::yield();
     } else {
       clock_.Advance(kTickMs);
