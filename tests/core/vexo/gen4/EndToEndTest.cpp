@@ -139,7 +139,7 @@ TEST_F(Vexo4EndToEndTest, AdapterIsFoundAndItsIdentityRead) {
 }
 
 TEST_F(Vexo4EndToEndTest, MissingAdapterIsNotFound) {
-  rig_.SetAnswerExpected(false);
+  rig_.SetAdapterAbsent(true);
   TOrganised1WireTransmission& sequence = *logic().GetOwnSequencer();
   sequence.Clear();
   sequence.AddPacket(rig_.model->GetAdapterPacketPtr(AdapterPacket::kStoredCodes));

@@ -8,6 +8,7 @@
 
 #include "core/link/CommPort_RS232.h"
 #include "core/link/VirtualVexoCommPortSocket.h"
+#include "core/obd/VXAdapterOBDPacket.h"
 #include "core/params/AVirtualVexoParams.h"
 #include "core/vexo/protocol2/VirtualVexoTransmissionQueue_v2.h"
 #include "emulator/EmulatorLoop.h"
@@ -58,6 +59,14 @@ class PtyRig {
   void Step(bool answerExpected = true) {
     auto* channel = dynamic_cast<TVirtualVexoCommPortSocket*>(model->GetChannel());
     const bool awaitingAnswer = port_->GetWaitingCount() > 0;
+    // Without an adapter only the relayed request goes unanswered; whatever
+    // else waits is answered by the controller in its own time.
+    if (adapter_absent_) {
+      const bool onlyTheRelayWaits =
+          port_->GetWaitingCount() == 1 && channel->IsBusy() &&
+          dynamic_cast<TVXAdapterOBDPacket*>(model->GetMainQueue()->GetCurrentPacket()) != nullptr;
+      answerExpected = !onlyTheRelayWaits;
+    }
     const bool writePending = channel->IsWritePending() || (model->GetFastQueue()->IsBusy() && !awaitingAnswer);
     const bool mayWrite = platform::HasDeadlinePassed(clock_.NowMs(), port_->GetNextSendTime() + 1);
     // The worker fails an unanswered request at its deadline in its own
@@ -85,6 +94,8 @@ class PtyRig {
   }
 
   void SetAnswerExpected(bool expected) { answer_expected_ = expected; }
+  // The controller answers, its OBD adapter does not.
+  void SetAdapterAbsent(bool absent) { adapter_absent_ = absent; }
 
   TAVirtualVexoScalarParam& Scalar(int number) {
     TAVirtualVexoScalarParam* param = nullptr;
@@ -106,6 +117,7 @@ class PtyRig {
   boost::shared_ptr<TCommPort_RS232> port_;
   emulator::EmulatorLoop loop_;
   bool answer_expected_ = true;
+  bool adapter_absent_ = false;
 };
 
 }  // namespace gen4_test
