@@ -214,6 +214,11 @@ class TKontrolerAplikacji {
 
   // A message of the dialog box: the key's text with the queued arguments.
   void ShowKey(std::uint8_t type, const std::string& key);
+  // Arguments for the next message of the dialog box, in the order of its
+  // placeholders.
+  static void QueueText(const std::string& text);
+  static void QueueInt(int value);
+  static void QueueFloat(double value);
   // A question of the dialog box with Yes and No; true on Yes (never
   // without a dialog box).
   bool AskKey(const std::string& key);

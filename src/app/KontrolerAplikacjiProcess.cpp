@@ -27,18 +27,17 @@ TKontrolerAplikacjiMarki& Brand() {
   return *brand;
 }
 
-// Arguments for the next message of the dialog box.
-void QueueText(const std::string& text) {
+}  // namespace
+
+void TKontrolerAplikacji::QueueText(const std::string& text) {
   if (DialogBox) DialogBox->AddTextArgument(kPlaceholder, text);
 }
-void QueueInt(int value) {
+void TKontrolerAplikacji::QueueInt(int value) {
   if (DialogBox) DialogBox->AddIntArgument(kPlaceholder, value);
 }
-void QueueFloat(double value) {
+void TKontrolerAplikacji::QueueFloat(double value) {
   if (DialogBox) DialogBox->AddFloatArgument(kPlaceholder, value);
 }
-
-}  // namespace
 
 void TKontrolerAplikacji::Process(void*) {
   // A tick never runs inside another one: the recognition and the search

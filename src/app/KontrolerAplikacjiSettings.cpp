@@ -11,12 +11,6 @@
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 
-namespace {
-
-constexpr const char* kPlaceholder = "%s";
-
-}  // namespace
-
 void TKontrolerAplikacji::LoadSettingsFile(std::string name) {
   // Held here: the model must outlive the load whatever the screens do.
   const boost::shared_ptr<TVexo_v2> model = current_model_;
@@ -26,7 +20,7 @@ void TKontrolerAplikacji::LoadSettingsFile(std::string name) {
 
   TSerializacjaDanych stream;
   if (!stream.LoadFromFile(name)) {
-    if (DialogBox) DialogBox->AddTextArgument(kPlaceholder, name);
+    QueueText(name);
     ShowKey(TDialogBox::kError, "806");
     return;
   }
@@ -53,7 +47,7 @@ void TKontrolerAplikacji::LoadSettingsFile(std::string name) {
   TKontrolerMarkiVexo_v2* brand = model->GetKontrolerMarki();
   const std::string fileModel = brand ? brand->GetModelName(logic->TypeFromIdentity(identity.data())) : std::string();
   const auto queueModel = [&fileModel] {
-    if (DialogBox) DialogBox->AddTextArgument(kPlaceholder, fileModel);
+    QueueText(fileModel);
   };
   if (settings_reload_) {
     // The second attempt met the mismatch again: it is only reported.
