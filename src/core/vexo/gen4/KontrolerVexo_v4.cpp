@@ -218,9 +218,13 @@ void TKontrolerVexo_v4::UpdateTypeTexts() {
   TAVirtualVexoScalarParam* board = Scalar(kParBootloaderBoard);
   const bool withdrawn = (type == 0 || type == 5 || type >= 8) && board && board->GetFirstValue() == 0.0;
   for (const SensorChoice& choice : kEarlyBoardSensors) {
-    sensor->RemoveValue(choice.value);
-    sensorTexts->RemoveValueText(choice.value);
-    if (withdrawn) continue;
+    if (withdrawn) {
+      sensor->RemoveValue(choice.value);
+      sensorTexts->RemoveValueText(choice.value);
+      continue;
+    }
+    // A sensor still offered keeps its place in the list; only one that
+    // was withdrawn comes back, at the end.
     sensor->AddCode(choice.code, choice.value);
     sensorTexts->AddValueLiteral(choice.text, choice.value);
   }

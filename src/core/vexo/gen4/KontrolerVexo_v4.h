@@ -148,7 +148,12 @@ class TKontrolerVexo_v4 : public TKontrolerVexo_v3 {
   bool TakeSegmentAnswer(TAVirtualVexoCommPortSocket& channel, std::uint8_t& state, std::vector<std::uint8_t>& inFlight,
                          int retryLimit);
   void SendAdapterPacket(int packet);
+  // Subscribes the handler to the packet's done and failed events, then
+  // sends it.
+  void SendListened(TVirtualVexoTransmissionPacket& packet, void (TKontrolerVexo_v4::*handler)());
 
+  // Frames the own sequencer's list, listens to its end, then starts it.
+  void RunTroubleCodeSequence();
   void OnTroubleCodesFinished();
   void OnFreezeFrameScanAnswer();
   void BuildFreezeFramePids();

@@ -69,6 +69,14 @@ void TKontrolerVexo_v4::SendAdapterPacket(int packet) {
   if (TVXAdapterOBDPacket* adapter = model4_->GetAdapterPacket(static_cast<AdapterPacket>(packet))) adapter->Send();
 }
 
+void TKontrolerVexo_v4::SendListened(TVirtualVexoTransmissionPacket& packet, void (TKontrolerVexo_v4::*handler)()) {
+  // A queue that refuses the packet, or completes it in its completing
+  // pause, reports inside Send: the handler must already listen.
+  packet.OnDone.AddEvent(this, handler);
+  packet.OnFailed.AddEvent(this, handler);
+  packet.Send();
+}
+
 void TKontrolerVexo_v4::ListenToAdapterProbe() {
   TVXAdapterOBDPacket* probe = model4_->GetAdapterPacket(AdapterPacket::kProbe);
   probe->OnDone.AddEvent(this, &TKontrolerVexo_v4::OnAdapterFound);
@@ -139,11 +147,8 @@ void TKontrolerVexo_v4::OnAdapterFound() {
   adapter_found_ = true;
   search_mode_ = false;
   identity_pending_ = true;
-  TVXAdapterOBDPacket* identity = model4_->GetAdapterPacket(AdapterPacket::kIdentity);
   // The model decodes the identity first: it listened since it was built.
-  identity->OnDone.AddEvent(this, &TKontrolerVexo_v4::OnAdapterIdentityDone);
-  identity->OnFailed.AddEvent(this, &TKontrolerVexo_v4::OnAdapterIdentityDone);
-  identity->Send();
+  SendListened(*model4_->GetAdapterPacket(AdapterPacket::kIdentity), &TKontrolerVexo_v4::OnAdapterIdentityDone);
 }
 
 void TKontrolerVexo_v4::OnAdapterNotFound() {

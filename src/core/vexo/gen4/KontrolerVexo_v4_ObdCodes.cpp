@@ -43,9 +43,7 @@ void TKontrolerVexo_v4::ReadTroubleCodes() {
   own_sequencer_->Clear();
   own_sequencer_->AddPacket(model4_->GetAdapterPacketPtr(AdapterPacket::kStoredCodes));
   own_sequencer_->AddPacket(model4_->GetAdapterPacketPtr(AdapterPacket::kPendingCodes));
-  own_sequencer_->Prepare();
-  own_sequencer_->Start();
-  own_sequencer_->OnFinished.AddEvent(this, &TKontrolerVexo_v4::OnTroubleCodesFinished);
+  RunTroubleCodeSequence();
 }
 
 void TKontrolerVexo_v4::ClearTroubleCodes() {
@@ -56,9 +54,15 @@ void TKontrolerVexo_v4::ClearTroubleCodes() {
   for (int i = 0; i < kTroubleCodePauses; ++i) own_sequencer_->AddPause();
   own_sequencer_->AddPacket(model4_->GetAdapterPacketPtr(AdapterPacket::kStoredCodes));
   own_sequencer_->AddPacket(model4_->GetAdapterPacketPtr(AdapterPacket::kPendingCodes));
+  RunTroubleCodeSequence();
+}
+
+void TKontrolerVexo_v4::RunTroubleCodeSequence() {
   own_sequencer_->Prepare();
-  own_sequencer_->Start();
+  // Listening first: a queue that refuses the opening packet (paused, say
+  // while the warranty notice holds the line) ends the sequence inside Start.
   own_sequencer_->OnFinished.AddEvent(this, &TKontrolerVexo_v4::OnTroubleCodesFinished);
+  own_sequencer_->Start();
 }
 
 void TKontrolerVexo_v4::OnTroubleCodesFinished() {
@@ -112,9 +116,7 @@ boost::shared_ptr<TVXAdapterOBDPacketPobierzRamkeZamrozona> TKontrolerVexo_v4::N
 void TKontrolerVexo_v4::SendScanRequest(int pid) {
   boost::shared_ptr<TVXAdapterOBDPacketPobierzRamkeZamrozona> request = NewFreezeFrameRequest(pid, frame_index_);
   scan_packets_[static_cast<std::size_t>(frame_index_)].push_back(request);
-  request->OnDone.AddEvent(this, &TKontrolerVexo_v4::OnFreezeFrameScanAnswer);
-  request->OnFailed.AddEvent(this, &TKontrolerVexo_v4::OnFreezeFrameScanAnswer);
-  request->Send();
+  SendListened(*request, &TKontrolerVexo_v4::OnFreezeFrameScanAnswer);
 }
 
 void TKontrolerVexo_v4::ReadFreezeFrame() {
@@ -242,9 +244,7 @@ void TKontrolerVexo_v4::OnFreezeFramePidValue() {
   Retire(previous_value_packet_);
   previous_value_packet_ = value_packet_;
   value_packet_ = NewFreezeFrameRequest(pid.GetNumber(), value_row_);
-  value_packet_->OnDone.AddEvent(this, &TKontrolerVexo_v4::OnFreezeFramePidValue);
-  value_packet_->OnFailed.AddEvent(this, &TKontrolerVexo_v4::OnFreezeFramePidValue);
-  value_packet_->Send();
+  SendListened(*value_packet_, &TKontrolerVexo_v4::OnFreezeFramePidValue);
 }
 
 void TKontrolerVexo_v4::FinishFreezeFrameOk() {

@@ -9,6 +9,7 @@
 #include "core/link/ScriptedChannel.h"
 #include "core/obd/VXAdapterOBDPacket.h"
 #include "core/params/BitParams.h"
+#include "core/vexo/gen4/GasLevelSensorRule.h"
 #include "core/vexo/gen4/Gen4Fixture.h"
 
 namespace {
@@ -106,6 +107,17 @@ TEST_F(Gen4LogicTest, EarlyBoardsWithdrawThreeGasLevelSensors) {
   EXPECT_TRUE(has(texts, "WPG 20K"));
   Identify(6, 0);  // the premium offers them on every board
   EXPECT_TRUE(has(offered(), "WPG1"));
+}
+
+// Generation 4 registers the sensors 0 to 3 of generation 2 and adds 4 to 9
+// after them. The first boards of types 0 and 5 lose 0 and 2 (generation 2)
+// and 4, 5 and 9 (generation 4).
+TEST_F(Gen4LogicTest, EarlyBoardRuleKeepsOfferedSensorsInPlace) {
+  gas_level_sensor_test::ExpectSensorOrder<TVexo_v4>({
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+      {1, 3, 6, 7, 8},
+      {1, 3, 6, 7, 8, 0, 2, 4, 5, 9},
+  });
 }
 
 TEST_F(Gen4LogicTest, AutoAdaptationFallsBackToOffInAnUncalibratedController) {

@@ -3,8 +3,14 @@
 // freeze-frame operations, and what they decode to.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "core/obd/OBD_PID.h"
+#include "core/obd/Organised1WireTransmission.h"
 #include "core/vexo/gen4/ObdRig.h"
+#include "core/vexo/protocol2/VirtualVexoTransmissionQueue_v2.h"
 #include "support/HexText.h"
 
 namespace {
@@ -81,6 +87,54 @@ TEST_F(ObdCodesTest, FailedSequenceAnswersUnknown) {
   EXPECT_FALSE(logic().GetStoredTroubleCodes(codes));
   EXPECT_FALSE(logic().GetPendingTroubleCodes(codes));
 }
+
+// A paused queue (the line held, for example, while the warranty notice is
+// open) refuses the opening request inside the sequence's start: the
+// sequence ends there and then, and the window waiting for it must still
+// hear the end, once. Each case runs on a logic that has never run a
+// sequence, so nothing listens to the sequencer from an earlier one.
+struct RefusedSequence {
+  const char* name;
+  void (TKontrolerVexo_v4::*start)();
+};
+
+void PrintTo(const RefusedSequence& sequence, std::ostream* out) {
+  *out << sequence.name;
+}
+
+class RefusedSequenceTest : public gen4_test::ObdRig, public ::testing::WithParamInterface<RefusedSequence> {};
+
+TEST_P(RefusedSequenceTest, StillReportsItsEndOnce) {
+  controller_.ConfigureAdapter([](ObdAdapter& adapter) { adapter.stored_codes = {0x01, 0x33}; });
+  Fired finished(logic().EventTroubleCodes);
+  model_->GetMainQueue()->Pause();
+  (logic().*GetParam().start)();
+  EXPECT_EQ(finished.count, 1) << "the end is reported inside the call";
+  EXPECT_FALSE(logic().GetOwnSequencer()->IsRunning());
+  std::string header;
+  logic().GetTroubleCodesHeader(header);
+  EXPECT_EQ(header, "??");
+  std::vector<std::string> codes;
+  EXPECT_FALSE(logic().GetStoredTroubleCodes(codes));
+  EXPECT_FALSE(logic().GetPendingTroubleCodes(codes));
+
+  // Nothing of the refused sequence goes out later, and the next read runs
+  // as usual.
+  model_->GetMainQueue()->Resume();
+  Run(1000);
+  EXPECT_EQ(finished.count, 1);
+  EXPECT_EQ(Sequence(), "");
+  logic().ReadTroubleCodes();
+  RunUntil([&] { return finished.count == 2; });
+  EXPECT_EQ(Sequence(), "64/1 125 125 3 7 64/0");
+  ASSERT_TRUE(logic().GetStoredTroubleCodes(codes));
+  EXPECT_EQ(codes, std::vector<std::string>{"P0133"});
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadAndClear, RefusedSequenceTest,
+                         ::testing::Values(RefusedSequence{"read", &TKontrolerVexo_v4::ReadTroubleCodes},
+                                           RefusedSequence{"clear", &TKontrolerVexo_v4::ClearTroubleCodes}),
+                         [](const ::testing::TestParamInfo<RefusedSequence>& info) { return info.param.name; });
 
 // Frame 0 supports 0x02, 0x05, 0x0C, 0x14 and has a second bitmap (0x20),
 // which adds 0x2F; frame 1 holds no data.
@@ -264,6 +318,41 @@ TEST_F(ObdCodesTest, AbortDuringTheValuesEndsTheReadFailed) {
   RunUntil([&] { return finished.count == 2; });
   EXPECT_TRUE(logic().IsFreezeFrameOk());
   EXPECT_EQ(logic().GetFreezeFramePids()[0][0]->GetValueText(), "P0133");
+}
+
+// Every request of a freeze-frame read is refused inside its send when the
+// queue is paused: the read still ends, once, and leaves nothing queued.
+TEST_F(ObdCodesTest, FreezeFrameReadRefusedByAPausedQueueStillEnds) {
+  controller_.ConfigureAdapter([](ObdAdapter& adapter) { adapter.freeze_frames = {StoredFrame(), EmptyFrame()}; });
+  Fired finished(logic().EventFreezeFrame);
+  model_->GetMainQueue()->Pause();
+  logic().ReadFreezeFrame();
+  EXPECT_EQ(finished.count, 1) << "the end is reported inside the call";
+  EXPECT_FALSE(logic().IsFreezeFrameReading());
+  for (const auto& row : logic().GetFreezeFramePids()) EXPECT_TRUE(row.empty());
+  model_->GetMainQueue()->Resume();
+  Run(1000);
+  EXPECT_EQ(finished.count, 1);
+  EXPECT_EQ(Sequence(), "");
+}
+
+// The queue pauses while the last bitmap of the scan is answered: the first
+// value request is refused inside its send, which ends the read failed.
+TEST_F(ObdCodesTest, ValueRequestRefusedByAPausedQueueEndsTheReadFailed) {
+  controller_.ConfigureAdapter([](ObdAdapter& adapter) { adapter.freeze_frames = {StoredFrame(), EmptyFrame()}; });
+  Fired finished(logic().EventFreezeFrame);
+  logic().ReadFreezeFrame();
+  // The bitmaps 0x00 and 0x20 of frame 0, then 0x00 of frame 1 (empty).
+  RunUntil([&] { return controller_.CountAdapterRequests(49) == 3; });
+  model_->GetMainQueue()->Pause();
+  RunUntil([&] { return finished.count == 1; });
+  EXPECT_FALSE(logic().IsFreezeFrameOk());
+  EXPECT_FALSE(logic().IsFreezeFrameReading());
+  ASSERT_EQ(logic().GetFreezeFramePids()[0].size(), 5u) << "the table of the scan is built";
+  model_->GetMainQueue()->Resume();
+  Run(1000);
+  EXPECT_EQ(finished.count, 1);
+  EXPECT_EQ(Sequence(), "64/1 125 49 49 49");
 }
 
 TEST_F(ObdCodesTest, FailedValueRequestEndsTheReadFailedAndKeepsWhatWasRead) {

@@ -236,6 +236,22 @@ TEST_F(ObdUpdateTest, SearchFindsTheAdapterAndReadsItsIdentity) {
   EXPECT_TRUE(logic().IsAdapterFound());
 }
 
+// The queue pauses while the probe is answered: the identity request is
+// refused inside its send, and that still ends the search.
+TEST_F(ObdUpdateTest, SearchEndsWhenTheIdentityRequestIsRefused) {
+  controller_.SetLiveFrameByte(1, 0x01);
+  Run(300);
+  controller_.ClearRequests();
+  logic().SetAdapterSearch(true);
+  RunUntil([&] { return controller_.CountAdapterRequests(126) == 1; });
+  model_->GetMainQueue()->Pause();
+  RunUntil([&] { return logic().IsAdapterFound() && !logic().IsAdapterSearchActive(); }, 1000);
+  model_->GetMainQueue()->Resume();
+  Run(1000);
+  EXPECT_EQ(Sequence(), "64/1 126");
+  EXPECT_FALSE(logic().IsAdapterSearchActive());
+}
+
 TEST_F(ObdUpdateTest, SearchWithoutAnAdapterProbesEveryFiveSecondsForThirtyFive) {
   controller_.SetLiveFrameByte(1, 0x01);
   controller_.SetAdapterPresent(false);

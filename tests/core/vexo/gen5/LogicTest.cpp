@@ -3,6 +3,7 @@
 // threshold, and its default.
 #include <gtest/gtest.h>
 
+#include "core/vexo/gen4/GasLevelSensorRule.h"
 #include "core/vexo/gen5/KontrolerVexo_v5.h"
 #include "core/vexo/gen5/LaterGenFixture.h"
 #include "core/vexo/gen5/Vexo_v5.h"
@@ -40,6 +41,16 @@ TEST_F(Gen5LogicTest, GasLevelSensorsSetTheLedThresholds) {
     Settle();
     Tick();
   }
+}
+
+// Generation 5 keeps the rule of generation 4; its sensors 10 and 11 come
+// after those of generation 4 and are never withdrawn.
+TEST_F(Gen5LogicTest, EarlyBoardRuleKeepsOfferedSensorsInPlace) {
+  gas_level_sensor_test::ExpectSensorOrder<TVexo_v5>({
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+      {1, 3, 6, 7, 8, 10, 11},
+      {1, 3, 6, 7, 8, 10, 11, 0, 2, 4, 5, 9},
+  });
 }
 
 // Model codes: 6 is the VEXO-725 premium (type 6, with the OBD adapter), 3

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/params/CustomByteParam.h"
+#include "core/vexo/gen4/GasLevelSensorRule.h"
 #include "core/vexo/gen5/LaterGenFixture.h"
 #include "core/vexo/gen6/KontrolerVexo_v6.h"
 #include "core/vexo/gen6/Vexo_v6.h"
@@ -23,6 +24,15 @@ class Gen6LogicTest : public later_gen_test::LaterGenTest<TVexo_v6> {
     return codes;
   }
 };
+
+// Generation 6 adds no gas-level sensor and keeps the rule of generation 4.
+TEST_F(Gen6LogicTest, EarlyBoardRuleKeepsOfferedSensorsInPlace) {
+  gas_level_sensor_test::ExpectSensorOrder<TVexo_v6>({
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+      {1, 3, 6, 7, 8, 10, 11},
+      {1, 3, 6, 7, 8, 10, 11, 0, 2, 4, 5, 9},
+  });
+}
 
 // Model codes: 3 the VEXO-725 plus (type 3), 5 the VEXO-9 (type 4), 6 the
 // VEXO-725 premium (type 6), 8 the VEXO-9 eco (type 5), 2 the VEXO-614
