@@ -5,12 +5,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QSettings>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "app/ApplicationRig.h"
+#include "app/IniFile.h"
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/TranslateKey.h"
 #include "support/TestPaths.h"
@@ -154,9 +154,9 @@ TEST_F(BrandWithApplicationTest, StartRunAndShutdown) {
   const fs::path ini =
       dir_.path() / "config" / "QzTervalo II" / ("Settings " + application_->GetFileVersion() + ".ini");
   ASSERT_TRUE(fs::exists(ini));
-  QSettings settings(QString::fromStdString(ini.string()), QSettings::IniFormat);
-  EXPECT_EQ(settings.value("Main/Language").toString().toStdString(), (program_ / "English.lng").string());
-  EXPECT_EQ(settings.value("ProgramOptions/GasPetrolSwitchKey").toString(), "192");
+  vexo::IniFile settings(QString::fromStdString(ini.string()));
+  EXPECT_EQ(settings.ReadString("Main", "Language", "").toStdString(), (program_ / "English.lng").string());
+  EXPECT_EQ(settings.ReadString("ProgramOptions", "GasPetrolSwitchKey", ""), "192");
 
   search_.reset();
   application_.reset();

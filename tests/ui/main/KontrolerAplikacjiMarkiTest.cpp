@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSettings>
 #include <QTimer>
 #include <QWindow>
 #include <filesystem>
@@ -456,13 +455,13 @@ TEST_F(BrandControllerTest, AFreshFolderGetsACompleteFile) {
   brand_->SaveProgramSettings();
 
   ASSERT_TRUE(fs::exists(IniPath()));
-  QSettings ini(QString::fromStdString(IniPath().string()), QSettings::IniFormat);
-  EXPECT_EQ(ini.value("Main/Language").toString().toStdString(), program_.string() + "/English.lng");
-  EXPECT_EQ(ini.value("Main/WindowState").toString(), "2");
-  EXPECT_EQ(ini.value("Main/Splitter2Position").toString(), "300");
-  EXPECT_EQ(ini.value("ProgramOptions/GasPetrolSwitchKey").toString(), "192");
-  EXPECT_EQ(ini.value("ProgramOptionsScreen/Value").toString(), "1");
-  EXPECT_EQ(ini.value("Recorder/Value").toString(), "1");
+  vexo::IniFile ini(QString::fromStdString(IniPath().string()));
+  EXPECT_EQ(ini.ReadString("Main", "Language", "").toStdString(), program_.string() + "/English.lng");
+  EXPECT_EQ(ini.ReadString("Main", "WindowState", ""), "2");
+  EXPECT_EQ(ini.ReadString("Main", "Splitter2Position", ""), "300");
+  EXPECT_EQ(ini.ReadString("ProgramOptions", "GasPetrolSwitchKey", ""), "192");
+  EXPECT_EQ(ini.ReadString("ProgramOptionsScreen", "Value", ""), "1");
+  EXPECT_EQ(ini.ReadString("Recorder", "Value", ""), "1");
 }
 
 TEST_F(BrandControllerTest, ValuesWrittenAreReadBack) {
