@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -126,6 +129,7 @@ class BrandWithApplicationTest : public ::testing::Test {
 };
 
 TEST_F(BrandWithApplicationTest, StartRunAndShutdown) {
+  QApplication::setStyle(QStyleFactory::create("fusion"));  // Qt's own hint pause
   Build();
   ASSERT_EQ(application_->StartAplikacji(), TKontrolerAplikacji::StartResult::kRun);
   EXPECT_TRUE(error_boxes_.boxes().empty());
@@ -137,6 +141,8 @@ TEST_F(BrandWithApplicationTest, StartRunAndShutdown) {
   EXPECT_THAT(log_, ElementsAre("FormMain", "main state 2", "FormMain", "FormMain", "main state 2", "main shown",
                                 "main state 2", "Port load", "main load", "Polacz"));
   EXPECT_TRUE(main_.isVisible());
+  // A control's hint shows after the pointer has rested on it for 800 ms.
+  EXPECT_EQ(main_.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, &main_), 800);
   // Bound and translated through the brand controller's language.
   EXPECT_EQ(search_->GetCaption(), "Controller search");
   EXPECT_EQ(TranslateKey("2110"), "Stop");

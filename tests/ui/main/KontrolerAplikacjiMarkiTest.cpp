@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QWindow>
 #include <filesystem>
@@ -351,6 +354,17 @@ TEST_F(BrandControllerTest, WalksSkipTheFormsTheBuildLacks) {
   brand_->Init();
   EXPECT_THAT(ListedForms(),
               ElementsAre("FormAutoSearch", "FormInfoOSter", "FormKorekcjeWtr", "FrameWykresMap", "Screen"));
+}
+
+// The brand controller sets the program's hint pause: every control's hint
+// shows after the pointer has rested on it for 800 ms.
+TEST_F(BrandControllerTest, TheHintPauseIs800Milliseconds) {
+  QApplication::setStyle(QStyleFactory::create("fusion"));
+  ASSERT_NE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 800);  // Qt's own
+  MakeBrand();
+  vcl::Button button(&main_);
+  EXPECT_EQ(button.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, &button), 800);
+  EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 800);
 }
 
 TEST_F(BrandControllerTest, InitOpensTheIniAndHooksTheMainWindow) {
