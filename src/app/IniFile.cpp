@@ -1,64 +1,219 @@
 #include "app/IniFile.h"
 
+#include <QDir>
 #include <QFile>
-#include <QList>
-#include <QPair>
-#include <QStringList>
-#include <QVariant>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <limits>
+#include <vector>
 
 namespace vexo {
 
-IniFile::IniFile(const QString& path) : path_(path) {
-  Reopen();
+namespace {
+
+enum class LineKind { kOther, kSection, kKey };
+
+// What one line of the file says: a section header with its name, a key
+// with its name and stored value text, or nothing the reader uses.
+struct ParsedLine {
+  LineKind kind = LineKind::kOther;
+  QString name;
+  QString stored;
+};
+
+bool HasLineBreak(const QString& text) {
+  return text.contains('\n') || text.contains('\r');
 }
 
-void IniFile::Reopen() {
-  // The old reader goes first, so the new one does not share its state
-  // (an error once reported stays with a reader).
-  settings_.reset();
-  settings_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
+bool IsTrimmedName(const QString& name) {
+  return !name.isEmpty() && name == name.trimmed() && !HasLineBreak(name);
 }
 
-bool IniFile::ValidName(const QString& name) {
-  return !name.isEmpty() && !name.contains('/') && !name.contains('\\');
+bool ValidSection(const QString& name) {
+  return IsTrimmedName(name) && !name.contains(']');
 }
 
-void IniFile::Refresh() {
-  // Picks up what another program (or another copy) wrote meanwhile.
-  settings_->sync();
+bool ValidKey(const QString& name) {
+  return IsTrimmedName(name) && !name.contains('=') && !name.startsWith('[') && !name.startsWith(';');
 }
 
-void IniFile::RewriteBrokenFile() {
-  // The INI reader never writes over a file it could not parse, so such a
-  // file would keep every later write out: it is written anew from what
-  // could be read, the pending change included.
-  QList<QPair<QString, QVariant>> values;
-  for (const QString& key : settings_->allKeys()) {
-    if (!key.isEmpty()) values.append({key, settings_->value(key)});
+bool SameName(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+ParsedLine ParseLine(QByteArray bytes, bool first) {
+  if (bytes.endsWith('\r')) bytes.chop(1);
+  if (first && bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+  const QString line = QString::fromUtf8(bytes).trimmed();
+  if (line.isEmpty() || line.startsWith(';')) return {};
+  if (line.startsWith('[')) {
+    // A header without its closing bracket is no header: the lines after it
+    // stay with the section before.
+    const qsizetype close = line.lastIndexOf(']');
+    if (close < 0) return {};
+    return {LineKind::kSection, line.mid(1, close - 1).trimmed(), {}};
   }
-  settings_.reset();
-  QFile::remove(path_);
-  settings_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
-  for (const auto& [key, value] : values) settings_->setValue(key, value);
-  settings_->sync();
+  const qsizetype equals = line.indexOf('=');
+  if (equals < 0) return {};
+  const QString name = line.left(equals).trimmed();
+  if (name.isEmpty()) return {};
+  return {LineKind::kKey, name, line.mid(equals + 1).trimmed()};
 }
 
-bool IniFile::Commit() {
-  settings_->sync();
-  if (settings_->status() == QSettings::FormatError) RewriteBrokenFile();
-  return settings_->status() == QSettings::NoError;
+std::vector<ParsedLine> ParseLines(const QList<QByteArray>& lines) {
+  std::vector<ParsedLine> parsed;
+  parsed.reserve(static_cast<std::size_t>(lines.size()));
+  for (qsizetype i = 0; i < lines.size(); ++i) parsed.push_back(ParseLine(lines[i], i == 0));
+  return parsed;
+}
+
+// The index of the first header of the section, or -1.
+qsizetype FindSection(const std::vector<ParsedLine>& parsed, const QString& section) {
+  for (std::size_t i = 0; i < parsed.size(); ++i) {
+    if (parsed[i].kind == LineKind::kSection && SameName(parsed[i].name, section)) return static_cast<qsizetype>(i);
+  }
+  return -1;
+}
+
+// The index just past the section whose header is at `header`.
+qsizetype SectionEnd(const std::vector<ParsedLine>& parsed, qsizetype header) {
+  const auto size = static_cast<qsizetype>(parsed.size());
+  for (qsizetype i = header + 1; i < size; ++i) {
+    if (parsed[static_cast<std::size_t>(i)].kind == LineKind::kSection) return i;
+  }
+  return size;
+}
+
+// The index of the first line of the key between `header` and `end`, or -1.
+qsizetype FindKey(const std::vector<ParsedLine>& parsed, qsizetype header, qsizetype end, const QString& key) {
+  for (qsizetype i = header + 1; i < end; ++i) {
+    const ParsedLine& line = parsed[static_cast<std::size_t>(i)];
+    if (line.kind == LineKind::kKey && SameName(line.name, key)) return i;
+  }
+  return -1;
+}
+
+// The line of the key in the first section of the name, or -1.
+qsizetype FindValue(const std::vector<ParsedLine>& parsed, const QString& section, const QString& key) {
+  const qsizetype header = FindSection(parsed, section);
+  return header < 0 ? -1 : FindKey(parsed, header, SectionEnd(parsed, header), key);
+}
+
+// A stored text as plain INI reads it: without matching outer quotes.
+QString PlainValue(const QString& stored) {
+  if (stored.size() >= 2 && (stored.front() == '"' || stored.front() == '\'') && stored.back() == stored.front()) {
+    return stored.mid(1, stored.size() - 2);
+  }
+  return stored;
+}
+
+// What the previous build's INI writer stored for a text without control
+// characters: a leading "@" doubled, backslashes and double quotes escaped
+// with a backslash, the whole in double quotes when it holds a comma,
+// semicolon or equals sign or begins or ends with a blank.
+QString OldWriterForm(const QString& text) {
+  const QString doubled = text.startsWith('@') ? '@' + text : text;
+  QString escaped;
+  for (QChar c : doubled) {
+    if (c == '\\' || c == '"') escaped += '\\';
+    escaped += c;
+  }
+  const bool quoted = doubled.contains(',') || doubled.contains(';') || doubled.contains('=') ||
+                      doubled.startsWith(' ') || doubled.endsWith(' ');
+  return quoted ? '"' + escaped + '"' : escaped;
+}
+
+// The text the previous build's writer stored as `stored`, when it could
+// have; none when `stored` is not exactly that writer's output.
+std::optional<QString> OldWriterText(const QString& stored) {
+  const bool quoted = stored.size() >= 2 && stored.front() == '"' && stored.back() == '"';
+  const QString body = quoted ? stored.mid(1, stored.size() - 2) : stored;
+  QString text;
+  for (qsizetype i = 0; i < body.size(); ++i) {
+    const QChar c = body[i];
+    if (c.unicode() < 0x20 || c == '"') return std::nullopt;
+    if (c == '\\') {
+      if (i + 1 >= body.size() || (body[i + 1] != '\\' && body[i + 1] != '"')) return std::nullopt;
+      text += body[++i];
+    } else {
+      text += c;
+    }
+  }
+  if (text.startsWith('@')) {
+    if (!text.startsWith(QStringLiteral("@@"))) return std::nullopt;
+    text.remove(0, 1);
+  }
+  if (OldWriterForm(text) != stored) return std::nullopt;
+  return text;
+}
+
+}  // namespace
+
+IniFile::IniFile(const QString& path) : path_(path) {}
+
+QString IniFile::DecodeValue(const QString& stored) {
+  // Only an escape or a doubled "@" tells the old writer's text from plain
+  // text; without them both read alike, quotes aside, and plain INI rules.
+  if (stored.contains('\\') || stored.startsWith(QStringLiteral("@@")) || stored.startsWith(QStringLiteral("\"@@"))) {
+    if (const std::optional<QString> old = OldWriterText(stored)) return *old;
+  }
+  return PlainValue(stored);
+}
+
+std::optional<QString> IniFile::EncodeValue(const QString& value) {
+  if (HasLineBreak(value)) return std::nullopt;
+  const bool edge_blanks = value != value.trimmed();
+  const bool in_quotes =
+      value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+  // Quotes keep what the reader would strip, and turn a text that looks
+  // like the old writer's into plain text again.
+  QString stored = value;
+  if (edge_blanks || in_quotes || DecodeValue(stored) != value) stored = '"' + value + '"';
+  if (DecodeValue(stored) != value) return std::nullopt;
+  return stored;
+}
+
+IniFile::Text IniFile::Load() const {
+  Text text;
+  QFile file(path_);
+  if (!file.exists()) return text;
+  if (!file.open(QIODevice::ReadOnly)) {
+    text.readable = false;
+    return text;
+  }
+  QByteArray content = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    text.readable = false;
+    return text;
+  }
+  if (content.isEmpty()) return text;
+  if (content.endsWith('\n')) content.chop(1);
+  text.lines = content.split('\n');
+  if (text.lines.front().endsWith('\r')) text.line_end = "\r\n";
+  return text;
+}
+
+bool IniFile::Store(const Text& text) const {
+  // A file that is there but could not be read is never written over.
+  if (!text.readable) return false;
+  if (!QDir().mkpath(QFileInfo(path_).absolutePath())) return false;
+  QByteArray content;
+  for (const QByteArray& line : text.lines) content += line + '\n';
+  // The new text goes to a temporary file beside the old one, which it
+  // replaces only once it is complete: the file is never left half written.
+  QSaveFile file(path_);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  // An unfinished file is dropped when `file` goes, the old one stays.
+  if (file.write(content) != content.size()) return false;
+  return file.commit();
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& default_value) {
-  if (!ValidName(section) || !ValidName(key)) return default_value;
-  Refresh();
-  const QVariant value = settings_->value(section + '/' + key);
-  if (!value.isValid()) return default_value;
-  // An unquoted comma makes the INI reader split the text; it was one text.
-  if (value.metaType().id() == QMetaType::QStringList) return value.toStringList().join(", ");
-  if (!value.canConvert<QString>()) return default_value;
-  return value.toString();
+  if (!ValidSection(section) || !ValidKey(key)) return default_value;
+  const Text text = Load();
+  const std::vector<ParsedLine> parsed = ParseLines(text.lines);
+  const qsizetype line = FindValue(parsed, section, key);
+  return line < 0 ? default_value : DecodeValue(parsed[static_cast<std::size_t>(line)].stored);
 }
 
 bool IniFile::ParseInteger(const QString& text, int& value) {
@@ -99,21 +254,36 @@ bool IniFile::ReadBool(const QString& section, const QString& key, bool default_
 }
 
 bool IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-  if (!ValidName(section) || !ValidName(key)) return false;
-  Refresh();
-  const QString name = section + '/' + key;
-  const QVariant before = settings_->value(name);
-  settings_->setValue(name, value);
-  if (Commit()) return true;
-  // The value did not reach the file: take it back, so reads keep showing
-  // the file, and start the next write without the old error.
-  if (before.isValid()) {
-    settings_->setValue(name, before);
-  } else {
-    settings_->remove(name);
+  if (!ValidSection(section) || !ValidKey(key)) return false;
+  const std::optional<QString> stored = EncodeValue(value);
+  if (!stored) return false;
+  Text text = Load();
+  const std::vector<ParsedLine> parsed = ParseLines(text.lines);
+  const QByteArray cr = text.line_end.startsWith('\r') ? "\r" : "";
+  const qsizetype header = FindSection(parsed, section);
+  if (header < 0) {
+    // A new section goes at the end, after a blank line.
+    if (!text.lines.isEmpty() && !text.lines.back().trimmed().isEmpty()) text.lines.append(cr);
+    text.lines.append('[' + section.toUtf8() + ']' + cr);
+    text.lines.append(key.toUtf8() + '=' + stored->toUtf8() + cr);
+    return Store(text);
   }
-  Reopen();
-  return false;
+  const qsizetype end = SectionEnd(parsed, header);
+  const qsizetype found = FindKey(parsed, header, end, key);
+  if (found >= 0) {
+    // The key keeps its place and the spelling of its name in the file.
+    QByteArray& line = text.lines[found];
+    const QByteArray own_cr = line.endsWith('\r') ? "\r" : "";
+    line = parsed[static_cast<std::size_t>(found)].name.toUtf8() + '=' + stored->toUtf8() + own_cr;
+    return Store(text);
+  }
+  // A new key follows the section's last key (its header when it has none).
+  qsizetype after = header;
+  for (qsizetype i = header + 1; i < end; ++i) {
+    if (parsed[static_cast<std::size_t>(i)].kind == LineKind::kKey) after = i;
+  }
+  text.lines.insert(after + 1, key.toUtf8() + '=' + stored->toUtf8() + cr);
+  return Store(text);
 }
 
 bool IniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -125,33 +295,59 @@ bool IniFile::WriteBool(const QString& section, const QString& key, bool value) 
 }
 
 bool IniFile::SectionExists(const QString& section) {
-  if (!ValidName(section)) return false;
-  Refresh();
-  return settings_->childGroups().contains(section);
+  if (!ValidSection(section)) return false;
+  const std::vector<ParsedLine> parsed = ParseLines(Load().lines);
+  const qsizetype header = FindSection(parsed, section);
+  if (header < 0) return false;
+  const qsizetype end = SectionEnd(parsed, header);
+  for (qsizetype i = header + 1; i < end; ++i) {
+    if (parsed[static_cast<std::size_t>(i)].kind == LineKind::kKey) return true;
+  }
+  return false;
 }
 
 bool IniFile::ValueExists(const QString& section, const QString& key) {
-  if (!ValidName(section) || !ValidName(key)) return false;
-  Refresh();
-  return settings_->contains(section + '/' + key);
+  if (!ValidSection(section) || !ValidKey(key)) return false;
+  return FindValue(ParseLines(Load().lines), section, key) >= 0;
 }
 
 bool IniFile::DeleteKey(const QString& section, const QString& key) {
-  if (!ValidName(section) || !ValidName(key)) return false;
-  Refresh();
-  settings_->remove(section + '/' + key);
-  if (Commit()) return true;
-  Reopen();
-  return false;
+  if (!ValidSection(section) || !ValidKey(key)) return false;
+  Text text = Load();
+  const std::vector<ParsedLine> parsed = ParseLines(text.lines);
+  const qsizetype header = FindSection(parsed, section);
+  if (header < 0) return text.readable;
+  // Every line of the key in the section goes, so no later one shows up.
+  bool removed = false;
+  for (qsizetype i = SectionEnd(parsed, header) - 1; i > header; --i) {
+    const ParsedLine& line = parsed[static_cast<std::size_t>(i)];
+    if (line.kind == LineKind::kKey && SameName(line.name, key)) {
+      text.lines.removeAt(i);
+      removed = true;
+    }
+  }
+  return removed ? Store(text) : text.readable;
 }
 
 bool IniFile::EraseSection(const QString& section) {
-  if (!ValidName(section)) return false;
-  Refresh();
-  settings_->remove(section);
-  if (Commit()) return true;
-  Reopen();
-  return false;
+  if (!ValidSection(section)) return false;
+  Text text = Load();
+  const std::vector<ParsedLine> parsed = ParseLines(text.lines);
+  // Every section of the name goes, with everything up to the next header.
+  QList<QByteArray> kept;
+  bool removing = false;
+  bool removed = false;
+  for (std::size_t i = 0; i < parsed.size(); ++i) {
+    if (parsed[i].kind == LineKind::kSection) removing = SameName(parsed[i].name, section);
+    if (removing) {
+      removed = true;
+    } else {
+      kept.append(text.lines[static_cast<qsizetype>(i)]);
+    }
+  }
+  if (!removed) return text.readable;
+  text.lines = kept;
+  return Store(text);
 }
 
 }  // namespace vexo

@@ -1,24 +1,44 @@
 #pragma once
 
-#include <QSettings>
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <memory>
+#include <optional>
 
 namespace vexo {
 
-// An INI file read and written the way the VCL INI file does it: every read
-// looks at the file as it is now, every write reaches the file at once, and
-// a missing file, section or key, or a value that is not of the kind asked
-// for, gives the caller's default. Nothing here throws: a write the system
-// refuses (a read-only folder) returns false and changes nothing else.
+// An INI file read and written the way the VCL INI file does it through the
+// Windows profile-string calls: plain "key=value" lines under "[Section]"
+// headers, the text kept as it stands (backslashes and commas included).
+// Every read looks at the file as it is now; every write rewrites the whole
+// file at once, through a temporary file in the same folder that then takes
+// the file's place. A missing file, section or key, or a value that is not
+// of the kind asked for, gives the caller's default. Nothing here throws: a
+// write the system refuses (a read-only folder) returns false and leaves
+// the file as it was.
 //
-// A file the INI reader cannot fully make sense of gives what it could read;
-// the next write rewrites it with those values and the new one.
+// As the profile calls do: section and key names match whatever their case;
+// blanks around names and values do not count; a value in matching quotes
+// ("..." or '...') is read without them; the first of two sections or keys
+// of one name is the one read and written. Lines that are neither (comments,
+// blank lines, anything unreadable) and sections and keys nobody asks for
+// stay in the file as they are.
+//
+// A file the previous build wrote escaped backslashes and quotes with a
+// backslash, quoted texts holding a comma, semicolon, equals sign or an edge
+// blank, and doubled a leading "@". A stored value that is exactly what that
+// writer made of some text, and that plain reading would take differently,
+// is read as that text, so such files keep their values. A value written
+// here always reads back as it was written; one with a line break, or one
+// that no line could hold as it stands (an edge blank together with that
+// old writer's escapes), is refused.
 //
 // Integers are written as decimal text and read as decimal, "0x" or "$"
 // hexadecimal; booleans are written as 1 and 0 and read as integers, any
-// value but 0 meaning true. Section and key names may not hold "/" or "\":
-// reads of such names give the default, writes fail.
+// value but 0 meaning true. A name must be non-empty, without edge blanks or
+// line breaks; a section name may not hold "]", a key name may not hold "="
+// nor begin with "[" or ";". Reads of other names give the default, writes
+// of them fail.
 class IniFile {
  public:
   explicit IniFile(const QString& path);
@@ -35,6 +55,7 @@ class IniFile {
   bool WriteInteger(const QString& section, const QString& key, int value);
   bool WriteBool(const QString& section, const QString& key, bool value);
 
+  // A section exists when it holds at least one key.
   bool SectionExists(const QString& section);
   bool ValueExists(const QString& section, const QString& key);
   bool DeleteKey(const QString& section, const QString& key);
@@ -43,15 +64,22 @@ class IniFile {
   // The integer a VCL reader sees in a text, if it sees one.
   static bool ParseInteger(const QString& text, int& value);
 
+  // The value a stored text (what follows "=", as the file holds it) reads
+  // as, and the text a value is stored as (none when no line can hold it).
+  static QString DecodeValue(const QString& stored);
+  static std::optional<QString> EncodeValue(const QString& value);
+
  private:
-  static bool ValidName(const QString& name);
-  void Refresh();
-  bool Commit();
-  void Reopen();
-  void RewriteBrokenFile();
+  // The file's lines as they stand, without their line feeds.
+  struct Text {
+    bool readable = true;  // false: the file exists but could not be read
+    QList<QByteArray> lines;
+    QByteArray line_end = "\n";  // the file's own, for lines added
+  };
+  Text Load() const;
+  bool Store(const Text& text) const;
 
   QString path_;
-  std::unique_ptr<QSettings> settings_;
 };
 
 }  // namespace vexo

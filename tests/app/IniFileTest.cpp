@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QSettings>
 #include <QString>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/IniFile.h"
 #include "support/TestPaths.h"
@@ -134,23 +138,37 @@ TEST_F(IniFileTest, HandWrittenTextsAreReadWhole) {
 }
 
 TEST_F(IniFileTest, BrokenFileGivesDefaultsAndCanBeWrittenAgain) {
-  WriteFileText("[Keep]\nA=5\n\xFF\xFE garbage [[[ no = sections\n=\n[Main\nWindowState\n");
+  const std::string broken = "[Keep]\nA=5\n\xFF\xFE garbage [[[ no = sections\n=\n[Main\nWindowState\n";
+  WriteFileText(broken);
   vexo::IniFile ini(Path());
   EXPECT_EQ(ini.ReadInteger("Main", "WindowState", 2), 2);
   EXPECT_EQ(ini.ReadInteger("Keep", "A", 0), 5);
   EXPECT_TRUE(ini.WriteInteger("Main", "WindowState", 1));
   vexo::IniFile again(Path());
   EXPECT_EQ(again.ReadInteger("Main", "WindowState", 2), 1);
-  EXPECT_EQ(again.ReadInteger("Keep", "A", 0), 5);  // what could be read survives
+  EXPECT_EQ(again.ReadInteger("Keep", "A", 0), 5);
+  // Nothing of what was there is lost, not even the unreadable bytes.
+  EXPECT_EQ(FileText(), broken + "\n[Main]\nWindowState=1\n");
 }
 
-TEST_F(IniFileTest, NamesWithSeparatorsAreRefused) {
+TEST_F(IniFileTest, NamesAnIniLineCannotHoldAreRefused) {
   vexo::IniFile ini(Path());
-  EXPECT_FALSE(ini.WriteString("Main/Sub", "Key", "x"));
-  EXPECT_FALSE(ini.WriteString("Main", "a\\b", "x"));
-  EXPECT_FALSE(ini.WriteString("", "Key", "x"));
-  EXPECT_EQ(ini.ReadString("Main/Sub", "Key", "d"), "d");
+  for (const char* section : {"", " Main", "Main ", "Ma]in", "Ma\nin"}) {
+    EXPECT_FALSE(ini.WriteString(section, "Key", "x")) << section;
+    EXPECT_EQ(ini.ReadString(section, "Key", "d"), "d") << section;
+  }
+  for (const char* key : {"", " Key", "a=b", "[Key", ";Key", "Ke\ry"}) {
+    EXPECT_FALSE(ini.WriteString("Main", key, "x")) << key;
+    EXPECT_EQ(ini.ReadString("Main", key, "d"), "d") << key;
+  }
+  // A line break would end the line: such a value is not written.
+  EXPECT_FALSE(ini.WriteString("Main", "Key", "two\nlines"));
+  EXPECT_FALSE(ini.WriteString("Main", "Key", "two\rlines"));
   EXPECT_FALSE(std::filesystem::exists(dir.File("Settings.ini")));
+  // Slashes and backslashes are ordinary characters of a name.
+  EXPECT_TRUE(ini.WriteString("Main/Sub", "a\\b", "x"));
+  EXPECT_EQ(vexo::IniFile(Path()).ReadString("Main/Sub", "a\\b", "d"), "x");
+  EXPECT_EQ(FileText(), "[Main/Sub]\na\\b=x\n");
 }
 
 TEST_F(IniFileTest, DeleteKeyAndEraseSection) {
@@ -179,6 +197,183 @@ TEST_F(IniFileTest, RefusedWriteReportsFalse) {
   EXPECT_TRUE(ini.WriteInteger("Main", "WindowState", 0));
   vexo::IniFile again(QString::fromStdString(dir.File("blocker") + "/Settings.ini"));
   EXPECT_EQ(again.ReadInteger("Main", "WindowState", 2), 0);
+}
+
+// The profile calls' reading of a hand-written file: names match whatever
+// their case, blanks around names and values do not count, matching quotes
+// go, backslashes and commas stay.
+struct HandWrittenCase {
+  const char* name;
+  std::string file;
+  std::string expected;  // "Main" / "Language", default "default"
+};
+
+class HandWrittenIniTest : public IniFileTest, public ::testing::WithParamInterface<HandWrittenCase> {};
+
+TEST_P(HandWrittenIniTest, ReadsLikeTheProfileCalls) {
+  WriteFileText(GetParam().file);
+  vexo::IniFile ini(Path());
+  EXPECT_EQ(ini.ReadString("Main", "Language", "default").toStdString(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HandWrittenIniTest,
+    ::testing::Values(HandWrittenCase{"WindowsPath", "[Main]\nLanguage=C:\\Lang\\Polish.lng\n", "C:\\Lang\\Polish.lng"},
+                      HandWrittenCase{"Comma", "[Main]\nLanguage=a,b\n", "a,b"},
+                      HandWrittenCase{"OtherCase", "[mAIN]\nlanguage=Polish.lng\n", "Polish.lng"},
+                      HandWrittenCase{"Blanks", "  [ Main ]  \n \t Language  =  Polish.lng \t \n", "Polish.lng"},
+                      HandWrittenCase{"DoubleQuotes", "[Main]\nLanguage=\"Polish.lng\"\n", "Polish.lng"},
+                      HandWrittenCase{"SingleQuotes", "[Main]\nLanguage='Polish.lng'\n", "Polish.lng"},
+                      HandWrittenCase{"QuotesKeepBlanks", "[Main]\nLanguage=\" padded \"\n", " padded "},
+                      HandWrittenCase{"UnmatchedQuotes", "[Main]\nLanguage=\"Polish.lng'\n", "\"Polish.lng'"},
+                      HandWrittenCase{"EqualsInValue", "[Main]\nLanguage = a = b\n", "a = b"},
+                      HandWrittenCase{"Empty", "[Main]\nLanguage=\n", ""},
+                      HandWrittenCase{"WindowsLineEnds", "[Main]\r\nLanguage=Polish.lng\r\n", "Polish.lng"},
+                      HandWrittenCase{"ByteOrderMark", "\xEF\xBB\xBF[Main]\nLanguage=Polish.lng\n", "Polish.lng"},
+                      HandWrittenCase{"NoLastLineEnd", "[Main]\nLanguage=Polish.lng", "Polish.lng"},
+                      HandWrittenCase{"FirstOfTwoKeys", "[Main]\nLanguage=First\nLanguage=Second\n", "First"},
+                      HandWrittenCase{"FirstOfTwoSections", "[Main]\nLanguage=First\n[Main]\nLanguage=Second\n",
+                                      "First"},
+                      HandWrittenCase{"Comment", "[Main]\n;Language=Polish.lng\n", "default"},
+                      HandWrittenCase{"NoEquals", "[Main]\nLanguage\n", "default"},
+                      HandWrittenCase{"BeforeAnySection", "Language=Polish.lng\n[Main]\n", "default"},
+                      HandWrittenCase{"OtherSection", "[Other]\nLanguage=Polish.lng\n[Main]\n", "default"},
+                      HandWrittenCase{"EmptyFile", "", "default"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A write changes the one line of its key and keeps everything else of the
+// file as it stands: comments, blank lines, unknown keys and sections, the
+// spelling of names and the file's line ends.
+TEST_F(IniFileTest, WritesKeepTheRestOfTheFile) {
+  WriteFileText(
+      "; written by hand\r\n[main]\r\nwindowstate = 2\r\n; keep me\r\nUnknown=C:\\x,y\r\n\r\n"
+      "[Custom Section]\r\nfoo = \"bar\" \r\n");
+  vexo::IniFile ini(Path());
+  ASSERT_TRUE(ini.WriteInteger("Main", "WindowState", 0));
+  ASSERT_TRUE(ini.WriteString("Main", "Language", "C:\\Lang\\Polish.lng"));
+  ASSERT_TRUE(ini.WriteBool("Port", "AutoSearch", true));
+  EXPECT_EQ(FileText(),
+            "; written by hand\r\n[main]\r\nwindowstate=0\r\n; keep me\r\nUnknown=C:\\x,y\r\n"
+            "Language=C:\\Lang\\Polish.lng\r\n\r\n[Custom Section]\r\nfoo = \"bar\" \r\n"
+            "\r\n[Port]\r\nAutoSearch=1\r\n");
+  EXPECT_EQ(ini.ReadString("Custom Section", "Foo", ""), "bar");
+  EXPECT_EQ(ini.ReadString("Main", "Unknown", ""), "C:\\x,y");
+}
+
+// The file is replaced whole by a complete new one: a second name of the
+// old file still shows the old text, and nothing is left beside it.
+TEST_F(IniFileTest, AWriteReplacesTheFileWhole) {
+  WriteFileText("[Main]\nWindowState=2\n");
+  std::filesystem::create_hard_link(dir.File("Settings.ini"), dir.File("Linked.ini"));
+  vexo::IniFile ini(Path());
+  ASSERT_TRUE(ini.WriteInteger("Main", "WindowState", 1));
+  EXPECT_EQ(FileText(), "[Main]\nWindowState=1\n");
+  std::ifstream linked(dir.File("Linked.ini"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(linked), {}), "[Main]\nWindowState=2\n");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Linked.ini", "Settings.ini"}));
+}
+
+TEST_F(IniFileTest, AFolderWhereTheFileShouldBeGivesDefaultsAndRefusesWrites) {
+  std::filesystem::create_directory(dir.File("Settings.ini"));
+  vexo::IniFile ini(Path());
+  EXPECT_EQ(ini.ReadInteger("Main", "WindowState", 2), 2);
+  EXPECT_FALSE(ini.WriteInteger("Main", "WindowState", 1));
+  EXPECT_FALSE(ini.DeleteKey("Main", "WindowState"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("Settings.ini")));
+}
+
+// Whatever a text holds, it reads back as it was written: quotes keep what
+// the reader would strip, and a text that looks like the previous build's
+// escapes is quoted so that it reads as plain text.
+TEST_F(IniFileTest, EveryTextReadsBackAsWritten) {
+  const std::vector<std::string> texts = {"C:\\Lang\\Polish.lng",
+                                          "a,b",
+                                          " lead",
+                                          "trail ",
+                                          "\"quoted\"",
+                                          "'single'",
+                                          "\"",
+                                          "'",
+                                          "a\\\\b",
+                                          "\\\\server\\\\share",
+                                          "\\\"",
+                                          "\\",
+                                          "@@twice",
+                                          "@once",
+                                          "x=y;z",
+                                          "\ttab",
+                                          "=",
+                                          "[x]",
+                                          ";c",
+                                          "",
+                                          "  ",
+                                          "\"a\\\\b, c\""};
+  {
+    vexo::IniFile ini(Path());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      EXPECT_TRUE(ini.WriteString("Main", QString("K%1").arg(i), QString::fromStdString(texts[i]))) << texts[i];
+    }
+  }
+  vexo::IniFile ini(Path());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(ini.ReadString("Main", QString("K%1").arg(i), "default").toStdString(), texts[i]);
+  }
+  EXPECT_NE(FileText().find("K0=C:\\Lang\\Polish.lng\n"), std::string::npos);
+  EXPECT_NE(FileText().find("K1=a,b\n"), std::string::npos);
+  // Edge blanks together with the old escapes: no line holds that as it
+  // stands, so it is not written.
+  const std::string before = FileText();
+  EXPECT_FALSE(ini.WriteString("Main", "K0", " a\\\\b"));
+  EXPECT_EQ(FileText(), before);
+}
+
+// A file the previous build wrote keeps its values: that build stored every
+// text through Qt's INI format, generated here the same way.
+TEST_F(IniFileTest, AFileOfThePreviousBuildReadsTheSame) {
+  const std::vector<std::string> texts = {"/opt/qz/Polish.lng",
+                                          "/opt/Qz Tervalo, 2/Polish.lng",
+                                          "C:\\Lang\\Polish.lng",
+                                          "Cable, \"new\" = 2; #1",
+                                          " padded ",
+                                          "@home",
+                                          "@@twice",
+                                          "\\ (220)",
+                                          "` (192)",
+                                          "a,b",
+                                          "x;y",
+                                          "\"quoted\"",
+                                          "",
+                                          "Za\u017C\u00F3\u0142\u0107",
+                                          "192",
+                                          "-16777201"};
+  {
+    QSettings old(Path(), QSettings::IniFormat);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      old.setValue(QString("Port/K%1").arg(i), QString::fromStdString(texts[i]));
+    }
+    old.sync();
+    ASSERT_EQ(old.status(), QSettings::NoError);
+  }
+  // The old form escaped and quoted; the check below is about that form.
+  ASSERT_NE(FileText().find("K2=C:\\\\Lang\\\\Polish.lng\n"), std::string::npos);
+  ASSERT_NE(FileText().find("K3=\"Cable, \\\"new\\\" = 2; #1\"\n"), std::string::npos);
+  ASSERT_NE(FileText().find("K5=@@home\n"), std::string::npos);
+
+  vexo::IniFile ini(Path());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(ini.ReadString("Port", QString("K%1").arg(i), "default").toStdString(), texts[i]);
+  }
+  // A write of this build leaves the other old values readable.
+  ASSERT_TRUE(ini.WriteString("Port", "K0", "/usr/lib/qz/Polish.lng"));
+  EXPECT_EQ(ini.ReadString("Port", "K0", "").toStdString(), "/usr/lib/qz/Polish.lng");
+  for (std::size_t i = 1; i < texts.size(); ++i) {
+    EXPECT_EQ(ini.ReadString("Port", QString("K%1").arg(i), "default").toStdString(), texts[i]);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QSettings>
 #include <QString>
 #include <filesystem>
 #include <fstream>
@@ -336,13 +337,59 @@ INSTANTIATE_TEST_SUITE_P(
                       LanguageCase{"CaseMatters", "polish.lng", "English.lng"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ProgramSettingsFileTest, HandWrittenBackslashesFallBackSafely) {
-  // A raw Windows path: the INI reader takes backslashes as escapes, so the
-  // name is no file of the language folder and the first-start choice holds.
+// A Windows path as the profile calls store it, backslashes as they are:
+// its file name counts like any other.
+TEST_F(ProgramSettingsFileTest, AHandWrittenWindowsPathLoadsTheNamedLanguage) {
   vexo::ProgramSettingsFile file = Open();
   std::ofstream(file.GetFileName().toStdString()) << "[Main]\nLanguage=C:\\Lang\\Polish.lng\n";
   file.Load(brand, host);
-  EXPECT_EQ(host.language_file, LangFile("English.lng"));
+  EXPECT_EQ(host.language_file, LangFile("Polish.lng"));
+}
+
+// The file the previous build wrote for this version, through Qt's INI
+// format, loads the same settings; a save keeps what it does not write.
+TEST_F(ProgramSettingsFileTest, AFileOfThePreviousBuildLoadsTheSameSettings) {
+  {
+    QSettings old(Open().GetFileName(), QSettings::IniFormat);
+    old.setValue("Main/Language", "/opt/Qz Tervalo, 2/Polish.lng");
+    old.setValue("Main/WindowState", "0");
+    old.setValue("Main/Splitter2Position", "300");
+    old.setValue("ProgramOptions/GasPetrolSwitchKey", "65");
+    old.setValue("Port/FTDI_Desc", "Cable, \"new\" = 2; #1");
+    old.sync();
+    ASSERT_EQ(old.status(), QSettings::NoError);
+  }
+  ASSERT_NE(FileText().find("Language=\"/opt/Qz Tervalo, 2/Polish.lng\""), std::string::npos);
+
+  vexo::ProgramSettingsFile file = Open();
+  host.main_window.state = vexo::MainWindowState::kMaximised;
+  file.Load(brand, host);
+  EXPECT_EQ(host.language_file, LangFile("Polish.lng"));
+  EXPECT_EQ(brand.gas_petrol_switch_key, 65);
+  EXPECT_EQ(host.main_window.state, vexo::MainWindowState::kNormal);
+
+  EXPECT_TRUE(file.Save(brand, host));
+  EXPECT_EQ(file.Ini().ReadString("Port", "FTDI_Desc", "").toStdString(), "Cable, \"new\" = 2; #1");
+  EXPECT_EQ(file.Ini().ReadInteger("Main", "Splitter2Position", 0), 300);
+  EXPECT_EQ(file.Ini().ReadString("Main", "Language", "").toStdString(),
+            (dir.path() / "program" / "Polish.lng").string());
+}
+
+// A save rewrites the keys it owns in place and keeps every other line.
+TEST_F(ProgramSettingsFileTest, SaveKeepsSectionsAndLinesItDoesNotOwn) {
+  vexo::ProgramSettingsFile file = Open();
+  std::ofstream(file.GetFileName().toStdString())
+      << "; my settings\n[Update]\nBaseAddress=https://example.org/qz/\n\n[Main]\nWindowState=2\nOld=C:\\a,b\n";
+  host.language_file = LangFile("Deutsch.lng");
+  EXPECT_TRUE(file.Save(brand, host));
+  const std::string program = (dir.path() / "program").string();
+  EXPECT_EQ(FileText(),
+            "; my settings\n[Update]\nBaseAddress=https://example.org/qz/\n\n[Main]\nWindowState=0\n"
+            "Old=C:\\a,b\nLanguage=" +
+                program +
+                "/Deutsch.lng\nSplitter2Position=300\n\n[ProgramOptions]\n"
+                "GasPetrolSwitchKey=192\nAlertAboutNewVersion=1\n");
+  EXPECT_EQ(file.ReadUpdateServiceSettings().base_address, "https://example.org/qz/");
 }
 
 struct KeyCase {

@@ -19,6 +19,7 @@
 #include "ui/foundation/QtMessageBoxSink.h"
 #include "ui/vcl/FileDialog.h"
 #include "ui/vcl/Form.h"
+#include "ui/vcl/HintPause.h"
 #include "ui/vcl/ModifierKeyTracker.h"
 #include "ui/vcl/Screen.h"
 
@@ -28,6 +29,9 @@ using vexo::BrandForm;
 
 // Screen pixels per unit of scale: 800 pixels are the scale 1.
 constexpr double kScalePerPixel = 0.00125;
+
+// How long the pointer rests on a control before its hint shows.
+constexpr int kHintPauseMs = 800;
 
 // The oscilloscope's buttons and the parameter tabs' degree labels keep the
 // fonts of their design whatever the language.
@@ -111,6 +115,7 @@ TKontrolerAplikacjiMarkiOgolny::TKontrolerAplikacjiMarkiOgolny(vexo::IBrandAppli
   vexo::SetLanguageFileDecoder(&vexo::DecodeLanguageFileBytes);
   // A stored left or right modifier key is told from the key events.
   vcl::ModifierKeyTracker::Install();
+  vcl::SetHintPause(kHintPauseMs);
   hint_window_ = new TMyHintWindow();
   hint_window_->InstallAsApplicationHintWindow();
 

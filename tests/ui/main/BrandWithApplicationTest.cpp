@@ -5,12 +5,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QSettings>
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "app/ApplicationRig.h"
+#include "app/IniFile.h"
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/TranslateKey.h"
 #include "support/TestPaths.h"
@@ -126,6 +129,7 @@ class BrandWithApplicationTest : public ::testing::Test {
 };
 
 TEST_F(BrandWithApplicationTest, StartRunAndShutdown) {
+  QApplication::setStyle(QStyleFactory::create("fusion"));  // Qt's own hint pause
   Build();
   ASSERT_EQ(application_->StartAplikacji(), TKontrolerAplikacji::StartResult::kRun);
   EXPECT_TRUE(error_boxes_.boxes().empty());
@@ -137,6 +141,8 @@ TEST_F(BrandWithApplicationTest, StartRunAndShutdown) {
   EXPECT_THAT(log_, ElementsAre("FormMain", "main state 2", "FormMain", "FormMain", "main state 2", "main shown",
                                 "main state 2", "Port load", "main load", "Polacz"));
   EXPECT_TRUE(main_.isVisible());
+  // A control's hint shows after the pointer has rested on it for 800 ms.
+  EXPECT_EQ(main_.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, &main_), 800);
   // Bound and translated through the brand controller's language.
   EXPECT_EQ(search_->GetCaption(), "Controller search");
   EXPECT_EQ(TranslateKey("2110"), "Stop");
@@ -154,9 +160,9 @@ TEST_F(BrandWithApplicationTest, StartRunAndShutdown) {
   const fs::path ini =
       dir_.path() / "config" / "QzTervalo II" / ("Settings " + application_->GetFileVersion() + ".ini");
   ASSERT_TRUE(fs::exists(ini));
-  QSettings settings(QString::fromStdString(ini.string()), QSettings::IniFormat);
-  EXPECT_EQ(settings.value("Main/Language").toString().toStdString(), (program_ / "English.lng").string());
-  EXPECT_EQ(settings.value("ProgramOptions/GasPetrolSwitchKey").toString(), "192");
+  vexo::IniFile settings(QString::fromStdString(ini.string()));
+  EXPECT_EQ(settings.ReadString("Main", "Language", "").toStdString(), (program_ / "English.lng").string());
+  EXPECT_EQ(settings.ReadString("ProgramOptions", "GasPetrolSwitchKey", ""), "192");
 
   search_.reset();
   application_.reset();

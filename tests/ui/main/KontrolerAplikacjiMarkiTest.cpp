@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -14,7 +15,8 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSettings>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QWindow>
 #include <filesystem>
@@ -354,6 +356,17 @@ TEST_F(BrandControllerTest, WalksSkipTheFormsTheBuildLacks) {
               ElementsAre("FormAutoSearch", "FormInfoOSter", "FormKorekcjeWtr", "FrameWykresMap", "Screen"));
 }
 
+// The brand controller sets the program's hint pause: every control's hint
+// shows after the pointer has rested on it for 800 ms.
+TEST_F(BrandControllerTest, TheHintPauseIs800Milliseconds) {
+  QApplication::setStyle(QStyleFactory::create("fusion"));
+  ASSERT_NE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 800);  // Qt's own
+  MakeBrand();
+  vcl::Button button(&main_);
+  EXPECT_EQ(button.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, &button), 800);
+  EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 800);
+}
+
 TEST_F(BrandControllerTest, InitOpensTheIniAndHooksTheMainWindow) {
   TestForm& oscilloscope = AddForm(BrandForm::kFrameOscyloskop);
   TestForm& parameters = AddForm(BrandForm::kFrameTabParametry);
@@ -456,13 +469,13 @@ TEST_F(BrandControllerTest, AFreshFolderGetsACompleteFile) {
   brand_->SaveProgramSettings();
 
   ASSERT_TRUE(fs::exists(IniPath()));
-  QSettings ini(QString::fromStdString(IniPath().string()), QSettings::IniFormat);
-  EXPECT_EQ(ini.value("Main/Language").toString().toStdString(), program_.string() + "/English.lng");
-  EXPECT_EQ(ini.value("Main/WindowState").toString(), "2");
-  EXPECT_EQ(ini.value("Main/Splitter2Position").toString(), "300");
-  EXPECT_EQ(ini.value("ProgramOptions/GasPetrolSwitchKey").toString(), "192");
-  EXPECT_EQ(ini.value("ProgramOptionsScreen/Value").toString(), "1");
-  EXPECT_EQ(ini.value("Recorder/Value").toString(), "1");
+  vexo::IniFile ini(QString::fromStdString(IniPath().string()));
+  EXPECT_EQ(ini.ReadString("Main", "Language", "").toStdString(), program_.string() + "/English.lng");
+  EXPECT_EQ(ini.ReadString("Main", "WindowState", ""), "2");
+  EXPECT_EQ(ini.ReadString("Main", "Splitter2Position", ""), "300");
+  EXPECT_EQ(ini.ReadString("ProgramOptions", "GasPetrolSwitchKey", ""), "192");
+  EXPECT_EQ(ini.ReadString("ProgramOptionsScreen", "Value", ""), "1");
+  EXPECT_EQ(ini.ReadString("Recorder", "Value", ""), "1");
 }
 
 TEST_F(BrandControllerTest, ValuesWrittenAreReadBack) {
