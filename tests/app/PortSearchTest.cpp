@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "ApplicationRig.h"
 #include "app/PortAutoSearch.h"
 #include "core/vexo/gen2/Vexo_v2.h"
@@ -206,6 +208,82 @@ TEST(PortSearch, StopOutsideTheSearchStateChangesNothing) {
   EXPECT_EQ(rig.application->GetState(), TKontrolerAplikacji::kStateDisconnect);
   EXPECT_FALSE(rig.application->GetPortAutoSearch());
 }
+
+// Where a search fails, and what it has shown of itself by then.
+struct FailureCase {
+  const char* name;
+  bool chosenPortFirst;
+  // A wait of the probe that follows this many port refreshes fails (-1:
+  // none); or a screen's handler of the n-th port refresh fails (0: none).
+  int failingProbe;
+  int failingRefresh;
+  Strings log;
+};
+
+const FailureCase kFailures[] = {
+    {"in_the_probe_of_the_chosen_port", true, 0, 0, {"Connecting"}},
+    {"in_a_probe_of_the_sweep", false, 2, 0, {"Connecting", "SearchStarted", "SearchFinished"}},
+    {"in_a_screens_refresh", false, -1, 2, {"Connecting", "SearchStarted", "SearchFinished"}},
+};
+
+class SearchFailure : public ::testing::TestWithParam<FailureCase> {};
+
+// A failure half-way through a search is shown once and ends the search as
+// a stop would: the timers run again as before the search, a search whose
+// sweep started is closed (its window closes, the running flag clears), and
+// the next tick disconnects instead of searching again.
+TEST_P(SearchFailure, EndsTheSearchAndGivesTheTimersBack) {
+  const FailureCase& c = GetParam();
+  ApplicationRig rig;
+  rig.AddLine("/dev/ttyEMU0", Script(RecognitionDevice::kSilence));
+  rig.AddLine("/dev/ttyEMU1", Script(RecognitionDevice::kSilence));
+  rig.AddLine("/dev/ttyEMU2", Script(RecognitionDevice::kController));
+  rig.Start();
+  rig.application->Resume();  // the refresh timer runs, as while connected
+  SearchWatcher watcher(*rig.application);
+  bool thrown = false;
+  const auto fail = [&thrown] {
+    if (thrown) return;
+    thrown = true;
+    throw std::runtime_error("Out of handles");
+  };
+  rig.events().onPass = [&](int) {
+    if (static_cast<int>(watcher.names.size()) == c.failingProbe) fail();
+  };
+  watcher.onPort = [&](int n) {
+    if (n == c.failingRefresh) fail();
+  };
+  if (c.chosenPortFirst) {
+    rig.rs232().SelectDevice("/dev/ttyEMU0");
+    rig.application->SetTryCurrentPortFirst();
+  }
+
+  rig.application->StartAutoSearch();
+  rig.Tick();
+  ASSERT_TRUE(thrown);
+  ASSERT_EQ(rig.errorBoxes.boxes().size(), 1u);
+  EXPECT_EQ(rig.errorBoxes.last().text, "TKontrolerAplikacji::Process() - Out of handles");
+  EXPECT_THAT(WithoutPorts(rig.log), ::testing::ElementsAreArray(c.log));
+  EXPECT_FALSE(rig.application->IsAutoSearchRunning());
+  EXPECT_FALSE(rig.application->IsInTick());
+  EXPECT_TRUE(rig.application->GetProcessTimer().GetEnabled());
+  EXPECT_TRUE(rig.application->GetRefreshTimer().GetEnabled());
+  EXPECT_EQ(rig.application->GetState(), TKontrolerAplikacji::kStateDisconnect);
+
+  // The next tick closes the port and tells the screens; nothing is probed
+  // again and nothing more is shown.
+  rig.log.clear();
+  const std::size_t opened = rig.lines().opened.size();
+  rig.Tick();
+  EXPECT_THAT(WithoutPorts(rig.log), ElementsAre("Disconnected"));
+  EXPECT_EQ(rig.application->GetState(), TKontrolerAplikacji::kStateRun);
+  EXPECT_FALSE(rig.rs232().IsOpen());
+  EXPECT_EQ(rig.lines().opened.size(), opened);
+  EXPECT_EQ(rig.errorBoxes.boxes().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, SearchFailure, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace app_test
