@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "ApplicationRig.h"
+#include "Firmware8Factory.h"
 #include "app/PortAutoSearch.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 
@@ -136,6 +137,61 @@ TEST(PortSearch, FindsAControllerInTheSecondRound) {
   EXPECT_TRUE(rig.application->GetVirtualVexo()->IsConnected());
   EXPECT_EQ(rig.application->GetState(), TKontrolerAplikacji::kStateRun);
 }
+
+// A controller held in its bootloader (only the bootloader answers, or its
+// firmware is 8.0 or 8.1) counts as found: the search ends on its port and
+// the identification hands it to the update window.
+struct BootModeCase {
+  const char* name;
+  RecognitionScript script;
+  Strings identification;
+};
+
+RecognitionScript Firmware8(std::uint8_t minor) {
+  RecognitionScript script = Script(RecognitionDevice::kController, 8);
+  script.generation = 8;
+  script.firmware_minor = minor;
+  return script;
+}
+
+const BootModeCase kBootModes[] = {
+    {"bootloader", Script(RecognitionDevice::kBootloader), {"Bootloader", "ShowControllerUpdate"}},
+    {"firmware_8_0", Firmware8(0), {"Bootloader", "Box 835 [1400]", "ShowControllerUpdate"}},
+    {"firmware_8_1", Firmware8(1), {"Bootloader", "Box 835 [1400]", "ShowControllerUpdate"}},
+};
+
+class SearchInBootMode : public ::testing::TestWithParam<BootModeCase> {};
+
+TEST_P(SearchInBootMode, CountsAsFound) {
+  const BootModeCase& c = GetParam();
+  ApplicationRig rig;
+  rig.factoryMaker = &Firmware8Factory::Make;
+  rig.AddLine("/dev/ttyEMU0", Script(RecognitionDevice::kSilence));
+  rig.AddLine("/dev/ttyEMU1", c.script);
+  rig.AddLine("/dev/ttyEMU2", Script(RecognitionDevice::kController));
+  rig.Start();
+  SearchWatcher watcher(*rig.application);
+
+  rig.application->StartAutoSearch();
+  rig.Tick();
+  EXPECT_THAT(watcher.names, ElementsAre("/dev/ttyEMU0", "/dev/ttyEMU1", "/dev/ttyEMU1"));
+  EXPECT_THAT(WithoutPorts(rig.log), ElementsAre("Connecting", "SearchStarted", "SearchFound", "SearchFinished"));
+  EXPECT_TRUE(rig.application->GetPortAutoSearch()->IsFound());
+  EXPECT_EQ(rig.application->GetState(), TKontrolerAplikacji::kStateIdentify);
+  EXPECT_TRUE(rig.rs232().IsOpen());  // left open for the identification
+  EXPECT_THAT(rig.lines().opened, ::testing::Not(::testing::Contains("/dev/ttyEMU2")));
+
+  rig.log.clear();
+  const int passes = rig.events().passes;
+  rig.Tick();
+  EXPECT_THAT(rig.log, ::testing::ElementsAreArray(c.identification));
+  EXPECT_EQ(rig.events().passes, passes);  // not probed again
+  EXPECT_EQ(rig.application->GetState(), TKontrolerAplikacji::kStateHeldForUpdate);
+  EXPECT_EQ(rig.brand->model, rig.application->GetVirtualVexo());
+}
+
+INSTANTIATE_TEST_SUITE_P(BootModes, SearchInBootMode, ::testing::ValuesIn(kBootModes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PortSearch, TriesTheChosenPortFirst) {
   ApplicationRig rig;
