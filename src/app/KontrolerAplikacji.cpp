@@ -1,6 +1,8 @@
 #include "app/KontrolerAplikacji.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
@@ -14,6 +16,7 @@
 #include "app/system/SystemPower.h"
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/MessageBoxSink.h"
+#include "core/foundation/ScopeExit.h"
 #include "core/foundation/TranslateKey.h"
 #include "core/link/CommPort_FTDI.h"
 #include "core/link/CommPort_RS232.h"
@@ -245,10 +248,7 @@ void TKontrolerAplikacji::BindGui() {
 void TKontrolerAplikacji::ProcessGui() {
   // Cleared however the refresh ends: a flag left set would stop the run
   // state for good.
-  struct Clear {
-    std::uint8_t& flag;
-    ~Clear() { flag = 0; }
-  } clear{gui_refresh_};
+  const vexo::ScopeExit clear([this] { gui_refresh_ = 0; });
   gui_refresh_ = 1;
   Brand().Process();
 }
@@ -327,9 +327,27 @@ void TKontrolerAplikacji::WndProc(std::uint32_t powerBroadcast) {
       Brand().ShowMainForm();
       Resume();
     }
-  } catch (const std::exception& error) {
-    ShowError(error.what());
+  } catch (...) {
+    PassToExceptionHandler(std::current_exception());
   }
+}
+
+void TKontrolerAplikacji::PassToExceptionHandler(std::exception_ptr error) {
+  QCoreApplication* loop = QCoreApplication::instance();
+  if (!loop) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      ShowError(e.what());
+    } catch (...) {
+      ShowError("Unknown error");
+    }
+    return;
+  }
+  // Thrown again from a call of the event loop's own, the failure reaches the
+  // application's exception handler as that of a click or a timer does.
+  QMetaObject::invokeMethod(
+      loop, [error] { std::rethrow_exception(error); }, Qt::QueuedConnection);
 }
 
 void TKontrolerAplikacji::KeepAwake(void*) {

@@ -2,6 +2,7 @@
 
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -156,7 +157,9 @@ class TKontrolerAplikacji {
   static void ParseProgramVersion(const std::string& fileVersion, int fallbackMajor, int& major, int& minor);
 
   // Procedure of the power events: suspend hides the main window and
-  // pauses, resume shows it and resumes; other codes do nothing.
+  // pauses, resume shows it and resumes; other codes do nothing. A failure
+  // goes to the application's exception handler, as one of any event
+  // handler does.
   virtual void WndProc(std::uint32_t powerBroadcast);
   // The keep-awake timer's handler.
   virtual void KeepAwake(void* sender);
@@ -205,6 +208,9 @@ class TKontrolerAplikacji {
   // with it (stopped or found; the state and events are then set).
   bool ProbeCurrentPort(TPortAutoSearch& search);
   void FinishSearch();
+  // A search left by a failure: ended like a stopped one, its closing
+  // events fired when its sweep had started.
+  void EndFailedSearch(bool sweepStarted) noexcept;
   // The current model changes: the handlers leave the old one.
   void TakeModel(boost::shared_ptr<TVexo_v2> model);
   void Unsubscribe(const boost::shared_ptr<TVexo_v2>& model);
@@ -224,6 +230,9 @@ class TKontrolerAplikacji {
   bool AskKey(const std::string& key);
   // A box outside the dialog box (an error with an OK button).
   void ShowError(const std::string& text);
+  // Hands a failure to the application's exception handler through the event
+  // loop; without an application object it is shown as an error.
+  void PassToExceptionHandler(std::exception_ptr error);
   void ProcessPendingEvents();
   // Whether the file exists; every missing one is reported in both
   // languages.

@@ -1,5 +1,6 @@
 // The connection state machine of the application controller: one tick of
 // the 20 ms process timer.
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "app/KontrolerAplikacjiMarki.h"
 #include "app/PortAutoSearch.h"
 #include "core/foundation/DialogBox.h"
+#include "core/foundation/ScopeExit.h"
 #include "core/link/CommPort_FTDI.h"
 #include "core/link/CommPort_RS232.h"
 #include "core/params/AVirtualVexoParams.h"
@@ -47,13 +49,10 @@ void TKontrolerAplikacji::Process(void*) {
   process_timer_->SetEnabled(false);
   // However the tick ends, the next one may run: a failure shown once must
   // not stop the state machine for the rest of the run.
-  struct CloseTick {
-    TKontrolerAplikacji& controller;
-    ~CloseTick() {
-      controller.tick_ = 0;
-      controller.process_timer_->SetEnabled(true);
-    }
-  } closeTick{*this};
+  const vexo::ScopeExit closeTick([this] {
+    tick_ = 0;
+    process_timer_->SetEnabled(true);
+  });
 
   try {
     switch (state_) {
@@ -211,6 +210,14 @@ void TKontrolerAplikacji::OnConnectionLost() {
 
 void TKontrolerAplikacji::PortSearchState() {
   Pause();
+  // A search that fails half-way is still ended: whatever the failure, the
+  // timers run again and a search whose sweep started is closed, so its
+  // window goes and the main window takes input again.
+  bool sweepStarted = false;
+  const int failuresBefore = std::uncaught_exceptions();
+  const vexo::ScopeExit endFailedSearch([&] {
+    if (std::uncaught_exceptions() > failuresBefore) EndFailedSearch(sweepStarted);
+  });
   EventsConnecting.Fire(nullptr);
   port_search_.reset(new TPortAutoSearch(initializer_.get()));
   const boost::shared_ptr<TPortAutoSearch> search = port_search_;
@@ -234,6 +241,7 @@ void TKontrolerAplikacji::PortSearchState() {
     }
   }
 
+  sweepStarted = true;
   EventsSearchStarted.Fire(nullptr);
   constexpr int kRounds = 2;
   for (int round = 0; round < kRounds; ++round) {
@@ -290,4 +298,18 @@ bool TKontrolerAplikacji::ProbeCurrentPort(TPortAutoSearch& search) {
 void TKontrolerAplikacji::FinishSearch() {
   EventsSearchPort.Fire(nullptr);
   EventsSearchFinished.Fire(nullptr);
+}
+
+void TKontrolerAplikacji::EndFailedSearch(bool sweepStarted) noexcept {
+  // The failure is on its way to the tick, which shows it; nothing here may
+  // throw on top of it. The search ends as a stopped one does: the next
+  // tick closes the port and tells the screens.
+  state_ = kStateDisconnect;
+  Resume();
+  if (!sweepStarted) return;
+  try {
+    FinishSearch();
+  } catch (...) {
+    // A screen's handler failed as well; the first failure is the one shown.
+  }
 }

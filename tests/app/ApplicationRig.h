@@ -292,7 +292,7 @@ class ApplicationRig {
     auto list = std::make_unique<EmulatedSerialLineList>(*lines_);
     services.portRS232.reset(new TCommPort_RS232(errors_, std::move(linesOwned_), std::move(list)));
     services.portFTDI.reset(new TCommPort_FTDI(errors_, std::move(adaptersOwned_)));
-    services.initializer.reset(new TInicjalizatorWersji());
+    services.initializer.reset(factoryMaker ? new TInicjalizatorWersji(factoryMaker) : new TInicjalizatorWersji());
     auto events = std::make_unique<SimulatedEvents>(clock.clock(), [this]() -> TVirtualVexoCommPort* {
       return application ? application->GetCommPort().get() : nullptr;
     });
@@ -340,6 +340,8 @@ class ApplicationRig {
   testing_support::RecordingBrandController* brand = nullptr;
   // Used by Build instead of the scripted guard when set.
   std::unique_ptr<vexo::ISingleInstance> singleInstance;
+  // Used by Build instead of the program's model factory when set.
+  TInicjalizatorWersji::TFactoryMaker factoryMaker;
 
  private:
   testing_support::TempDir folder_;

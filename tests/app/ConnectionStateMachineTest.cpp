@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "ApplicationRig.h"
+#include "Firmware8Factory.h"
 #include "core/params/AVirtualVexoParams.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
@@ -30,6 +31,15 @@ RecognitionScript Script(RecognitionDevice device, std::uint8_t major = 2) {
   return script;
 }
 
+// A controller of generation 8 with firmware 8.`minor` (served through
+// Firmware8Factory).
+RecognitionScript Firmware8(std::uint8_t minor) {
+  RecognitionScript script = Script(RecognitionDevice::kController, 8);
+  script.generation = 8;
+  script.firmware_minor = minor;
+  return script;
+}
+
 // One way a connect command ends: what is on the line, what the installer
 // does meanwhile, and what must follow. Box lines read "Box <text>
 // [<caption key>]": caption keys 1400 warning, 1402 information.
@@ -50,6 +60,12 @@ const Outcome kOutcomes[] = {
      // The bootloader's model has no port of its own (its logic talks over
      // a channel of its own), so it reads as not connected.
      {"Connecting", "Bootloader", "ShowControllerUpdate"}, 0, true, false},
+    // Firmware 8.0 and 8.1 hold the controller for an update: the installer
+    // is told so before the update window opens.
+    {"firmware_8_0_in_update_mode", Firmware8(0), true, false,
+     {"Connecting", "Bootloader", "Box 835 [1400]", "ShowControllerUpdate"}, 0, true, true},
+    {"firmware_8_1_in_update_mode", Firmware8(1), true, false,
+     {"Connecting", "Bootloader", "Box 835 [1400]", "ShowControllerUpdate"}, 0, true, true},
     {"firmware_too_new", Script(RecognitionDevice::kController, 10), true, false,
      {"Connecting", "Box 807 10 www.qz.example [1402]", "Disconnected"}, 3, false, false},
     {"foreign_device", Script(RecognitionDevice::kForeignDevice), true, false,
@@ -68,6 +84,7 @@ class ConnectOutcome : public ::testing::TestWithParam<Outcome> {};
 TEST_P(ConnectOutcome, EndsWithItsMessageEventsStateAndPort) {
   const Outcome& outcome = GetParam();
   ApplicationRig rig;
+  if (outcome.script.generation == 8) rig.factoryMaker = &Firmware8Factory::Make;
   if (outcome.lineOpens) {
     rig.AddLine(kLine, outcome.script);
   } else {

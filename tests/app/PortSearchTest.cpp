@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "ApplicationRig.h"
+#include "Firmware8Factory.h"
 #include "app/PortAutoSearch.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 
@@ -135,6 +138,61 @@ TEST(PortSearch, FindsAControllerInTheSecondRound) {
   EXPECT_EQ(rig.application->GetState(), TKontrolerAplikacji::kStateRun);
 }
 
+// A controller held in its bootloader (only the bootloader answers, or its
+// firmware is 8.0 or 8.1) counts as found: the search ends on its port and
+// the identification hands it to the update window.
+struct BootModeCase {
+  const char* name;
+  RecognitionScript script;
+  Strings identification;
+};
+
+RecognitionScript Firmware8(std::uint8_t minor) {
+  RecognitionScript script = Script(RecognitionDevice::kController, 8);
+  script.generation = 8;
+  script.firmware_minor = minor;
+  return script;
+}
+
+const BootModeCase kBootModes[] = {
+    {"bootloader", Script(RecognitionDevice::kBootloader), {"Bootloader", "ShowControllerUpdate"}},
+    {"firmware_8_0", Firmware8(0), {"Bootloader", "Box 835 [1400]", "ShowControllerUpdate"}},
+    {"firmware_8_1", Firmware8(1), {"Bootloader", "Box 835 [1400]", "ShowControllerUpdate"}},
+};
+
+class SearchInBootMode : public ::testing::TestWithParam<BootModeCase> {};
+
+TEST_P(SearchInBootMode, CountsAsFound) {
+  const BootModeCase& c = GetParam();
+  ApplicationRig rig;
+  rig.factoryMaker = &Firmware8Factory::Make;
+  rig.AddLine("/dev/ttyEMU0", Script(RecognitionDevice::kSilence));
+  rig.AddLine("/dev/ttyEMU1", c.script);
+  rig.AddLine("/dev/ttyEMU2", Script(RecognitionDevice::kController));
+  rig.Start();
+  SearchWatcher watcher(*rig.application);
+
+  rig.application->StartAutoSearch();
+  rig.Tick();
+  EXPECT_THAT(watcher.names, ElementsAre("/dev/ttyEMU0", "/dev/ttyEMU1", "/dev/ttyEMU1"));
+  EXPECT_THAT(WithoutPorts(rig.log), ElementsAre("Connecting", "SearchStarted", "SearchFound", "SearchFinished"));
+  EXPECT_TRUE(rig.application->GetPortAutoSearch()->IsFound());
+  EXPECT_EQ(rig.application->GetState(), TKontrolerAplikacji::kStateIdentify);
+  EXPECT_TRUE(rig.rs232().IsOpen());  // left open for the identification
+  EXPECT_THAT(rig.lines().opened, ::testing::Not(::testing::Contains("/dev/ttyEMU2")));
+
+  rig.log.clear();
+  const int passes = rig.events().passes;
+  rig.Tick();
+  EXPECT_THAT(rig.log, ::testing::ElementsAreArray(c.identification));
+  EXPECT_EQ(rig.events().passes, passes);  // not probed again
+  EXPECT_EQ(rig.application->GetState(), TKontrolerAplikacji::kStateHeldForUpdate);
+  EXPECT_EQ(rig.brand->model, rig.application->GetVirtualVexo());
+}
+
+INSTANTIATE_TEST_SUITE_P(BootModes, SearchInBootMode, ::testing::ValuesIn(kBootModes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(PortSearch, TriesTheChosenPortFirst) {
   ApplicationRig rig;
   rig.AddAdapter("FT0001", Script(RecognitionDevice::kSilence));
@@ -206,6 +264,82 @@ TEST(PortSearch, StopOutsideTheSearchStateChangesNothing) {
   EXPECT_EQ(rig.application->GetState(), TKontrolerAplikacji::kStateDisconnect);
   EXPECT_FALSE(rig.application->GetPortAutoSearch());
 }
+
+// Where a search fails, and what it has shown of itself by then.
+struct FailureCase {
+  const char* name;
+  bool chosenPortFirst;
+  // A wait of the probe that follows this many port refreshes fails (-1:
+  // none); or a screen's handler of the n-th port refresh fails (0: none).
+  int failingProbe;
+  int failingRefresh;
+  Strings log;
+};
+
+const FailureCase kFailures[] = {
+    {"in_the_probe_of_the_chosen_port", true, 0, 0, {"Connecting"}},
+    {"in_a_probe_of_the_sweep", false, 2, 0, {"Connecting", "SearchStarted", "SearchFinished"}},
+    {"in_a_screens_refresh", false, -1, 2, {"Connecting", "SearchStarted", "SearchFinished"}},
+};
+
+class SearchFailure : public ::testing::TestWithParam<FailureCase> {};
+
+// A failure half-way through a search is shown once and ends the search as
+// a stop would: the timers run again as before the search, a search whose
+// sweep started is closed (its window closes, the running flag clears), and
+// the next tick disconnects instead of searching again.
+TEST_P(SearchFailure, EndsTheSearchAndGivesTheTimersBack) {
+  const FailureCase& c = GetParam();
+  ApplicationRig rig;
+  rig.AddLine("/dev/ttyEMU0", Script(RecognitionDevice::kSilence));
+  rig.AddLine("/dev/ttyEMU1", Script(RecognitionDevice::kSilence));
+  rig.AddLine("/dev/ttyEMU2", Script(RecognitionDevice::kController));
+  rig.Start();
+  rig.application->Resume();  // the refresh timer runs, as while connected
+  SearchWatcher watcher(*rig.application);
+  bool thrown = false;
+  const auto fail = [&thrown] {
+    if (thrown) return;
+    thrown = true;
+    throw std::runtime_error("Out of handles");
+  };
+  rig.events().onPass = [&](int) {
+    if (static_cast<int>(watcher.names.size()) == c.failingProbe) fail();
+  };
+  watcher.onPort = [&](int n) {
+    if (n == c.failingRefresh) fail();
+  };
+  if (c.chosenPortFirst) {
+    rig.rs232().SelectDevice("/dev/ttyEMU0");
+    rig.application->SetTryCurrentPortFirst();
+  }
+
+  rig.application->StartAutoSearch();
+  rig.Tick();
+  ASSERT_TRUE(thrown);
+  ASSERT_EQ(rig.errorBoxes.boxes().size(), 1u);
+  EXPECT_EQ(rig.errorBoxes.last().text, "TKontrolerAplikacji::Process() - Out of handles");
+  EXPECT_THAT(WithoutPorts(rig.log), ::testing::ElementsAreArray(c.log));
+  EXPECT_FALSE(rig.application->IsAutoSearchRunning());
+  EXPECT_FALSE(rig.application->IsInTick());
+  EXPECT_TRUE(rig.application->GetProcessTimer().GetEnabled());
+  EXPECT_TRUE(rig.application->GetRefreshTimer().GetEnabled());
+  EXPECT_EQ(rig.application->GetState(), TKontrolerAplikacji::kStateDisconnect);
+
+  // The next tick closes the port and tells the screens; nothing is probed
+  // again and nothing more is shown.
+  rig.log.clear();
+  const std::size_t opened = rig.lines().opened.size();
+  rig.Tick();
+  EXPECT_THAT(WithoutPorts(rig.log), ElementsAre("Disconnected"));
+  EXPECT_EQ(rig.application->GetState(), TKontrolerAplikacji::kStateRun);
+  EXPECT_FALSE(rig.rs232().IsOpen());
+  EXPECT_EQ(rig.lines().opened.size(), opened);
+  EXPECT_EQ(rig.errorBoxes.boxes().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, SearchFailure, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace app_test

@@ -87,6 +87,7 @@ TEST_F(FirmwareBootloaderTest, PlannedFaults) {
       {"silence", FrameFault::kSilence, {}},
       {"wrong ack", FrameFault::kWrongAck, {FirmwareBootloader::kNak}},
       {"dropped", FrameFault::kDropped, {}},
+      {"two-byte answer", FrameFault::kTwoByteAnswer, {FirmwareBootloader::kAck, FirmwareBootloader::kAck}},
   };
   for (const auto& c : kCases) {
     bootloader_.Restart();

@@ -144,6 +144,10 @@ void FirmwareBootloader::ConsumeFrames(const Bytes& in, platform::Tick now, std:
     const Bytes frame = std::move(frame_);
     frame_.clear();
     if (fault == FrameFault::kSilence) continue;
+    if (fault == FrameFault::kTwoByteAnswer) {
+      answers.push_back(Answer{0, Bytes{kAck, kAck}, false});
+      continue;
+    }
     const bool sum_ok = protocol2::Checksum(frame.data(), kSegmentBytes) == frame.back();
     const bool accepted = sum_ok && fault == FrameFault::kNone;
     if (accepted) {

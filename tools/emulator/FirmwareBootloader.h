@@ -12,11 +12,14 @@ namespace emulator {
 // How the bootloader mishandles one received firmware frame.
 enum class FrameFault {
   kNone,
-  kSilence,   // the frame is taken and forgotten: no answer, nothing stored
-  kWrongAck,  // the frame is refused: the answer is kNak, nothing stored
-  kDropped,   // the frame's second half is lost on the line: the bootloader
-              // waits for the rest, gives the part up once it is stale
-              // (protocol2::RequestParser::kStaleFrameMs) and stores nothing
+  kSilence,        // the frame is taken and forgotten: no answer, nothing stored
+  kWrongAck,       // the frame is refused: the answer is kNak, nothing stored
+  kDropped,        // the frame's second half is lost on the line: the bootloader
+                   // waits for the rest, gives the part up once it is stale
+                   // (protocol2::RequestParser::kStaleFrameMs) and stores nothing
+  kTwoByteAnswer,  // the frame is not stored and the answer has two bytes,
+                   // kAck twice: its first byte alone reads as an
+                   // acknowledgement
 };
 
 // A controller held in its bootloader for a firmware update. In command mode

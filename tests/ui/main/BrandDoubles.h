@@ -22,10 +22,18 @@ namespace brand_test {
 using Log = std::vector<std::string>;
 
 // The brand controller of this build in a system of a chosen language.
+// Hiding the main window runs a test's step first (one that throws stands
+// for a failure inside the power events' handler).
 class TestBrand final : public TKontrolerAplikacjiMarkiQZ {
  public:
   using TKontrolerAplikacjiMarkiQZ::TKontrolerAplikacjiMarkiQZ;
   QLocale locale{QLocale::English, QLocale::UnitedStates};
+  std::function<void()> on_hide_main_form;
+
+  void HideMainForm() override {
+    if (on_hide_main_form) on_hide_main_form();
+    TKontrolerAplikacjiMarkiQZ::HideMainForm();
+  }
 
  protected:
   QLocale SystemLocale() const override { return locale; }

@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QStyle>
 #include <QStyleFactory>
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 
 #include "app/ApplicationRig.h"
 #include "app/IniFile.h"
@@ -19,6 +24,7 @@
 #include "support/TestPaths.h"
 #include "ui/main/BrandDoubles.h"
 #include "ui/main/FormAutoSearch.h"
+#include "ui/vcl/Application.h"
 #include "ui/vcl/Label.h"
 
 namespace brand_test {
@@ -180,6 +186,44 @@ TEST_F(BrandWithApplicationTest, AMissingLanguageFileEndsTheStart) {
   EXPECT_THAT(error_boxes_.last().text,
               ::testing::HasSubstr("File '" + (lang_ / "English.lng").string() + "' not found"));
   EXPECT_FALSE(main_.isVisible());
+}
+
+// A failure inside the power events' handler goes where the failure of any
+// event handler goes: from the event loop to the brand controller's
+// exception handler, which shows it and ends the program's loop with the
+// failure's exit code; the program's shutdown then runs as usual. The
+// exception unwinds through Qt's event code, which leaves a few bytes
+// behind, so this runs in a child process of its own.
+TEST_F(BrandWithApplicationTest, AFailureOnSuspendEndsTheProgramThroughTheBrandsHandler) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Build();
+        const bool started = application_->StartAplikacji() == TKontrolerAplikacji::StartResult::kRun;
+        vcl::Application& app = *vcl::Application::Instance();
+        TestBrand* brand = brand_;
+        app.SetOnException([brand](std::exception_ptr error) { brand->OnApplicationException(error); });
+        brand_->on_hide_main_form = [] { throw std::runtime_error("Suspend refused"); };
+
+        power_handler_(true);
+        // Nothing is shown inside the power handler itself: the failure
+        // travels as every handler's does, through the event loop.
+        const bool waitsForTheLoop = boxes_.boxes().empty() && error_boxes_.boxes().empty();
+        const int code = QCoreApplication::exec();
+        app.SetOnException({});
+        const bool shown = boxes_.boxes().size() == 1 && boxes_.last().text == "Suspend refused" &&
+                           boxes_.last().caption == boxes_.title &&
+                           boxes_.last().flags == (vexo::message_box::kOk | vexo::message_box::kIconError);
+
+        log_.clear();
+        application_->StopAplikacji();
+        const bool saved = std::find(log_.begin(), log_.end(), "main save") != log_.end();
+        const bool ok = started && waitsForTheLoop && shown &&
+                        code == TKontrolerAplikacjiMarkiOgolny::kExceptionExitCode && saved &&
+                        error_boxes_.boxes().empty();
+        std::_Exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/link/AVirtualVexoCommPort.h"
+#include "core/link/VirtualVexoCommPort.h"
 #include "core/vexo/gen2/LogicParams.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
@@ -36,6 +37,30 @@ constexpr std::uint8_t kProbeSubByte = 0x01;
 constexpr platform::Tick kProbeWaitBoundMs = 5000;
 
 constexpr const char* kStepError = "Error! WysylajSegmentyFirmware";
+
+// Bytes the port holds that no exchange has taken: what a bootloader sent
+// beyond its one-byte answer. The port hands an answer of fixed length over
+// at its last byte and keeps the rest for the next exchange.
+std::size_t UntakenInput(const boost::shared_ptr<TAVirtualVexoCommPort>& port) {
+  const auto* framework = dynamic_cast<const TVirtualVexoCommPort*>(port.get());
+  return framework ? framework->GetInputSize() : 0;
+}
+
+// Takes such bytes off the line before the next segment, which would
+// otherwise read them as its own answer; true while that is under way.
+bool TakeUntakenInput(TAVirtualVexoCommPortSocket& channel, const boost::shared_ptr<TAVirtualVexoCommPort>& port) {
+  if (channel.IsBusy()) return true;
+  const std::size_t untaken = UntakenInput(port);
+  if (untaken == 0) return false;
+  // An exchange that only listens, for exactly those bytes.
+  channel.SetRequest({});
+  channel.SetAnswerPrefix({});
+  channel.SetLengthInAnswer(false);
+  channel.SetExpectedLength(static_cast<unsigned>(untaken));
+  channel.SetExtraAnswerTime(0);
+  channel.Start();
+  return true;
+}
 
 }  // namespace
 
@@ -147,6 +172,7 @@ void TKontrolerVexo_v2::WysylajSegmentyFirmware() {
         upload_state_ = UploadState::kSend;
         [[fallthrough]];
       case UploadState::kSend:
+        if (TakeUntakenInput(*channel_, comm_port_)) break;
         ++attempt_count_;
         ProgramSegment();
         upload_state_ = UploadState::kAwaitingAnswer;
@@ -154,7 +180,10 @@ void TKontrolerVexo_v2::WysylajSegmentyFirmware() {
       case UploadState::kAwaitingAnswer: {
         if (channel_->IsBusy()) break;
         const std::vector<std::uint8_t> answer = channel_->GetAnswer();
-        const bool acknowledged = !channel_->IsFailed() && answer == std::vector<std::uint8_t>{kSegmentAck};
+        // An answer longer than the one byte 0x00 is no acknowledgement,
+        // also when the port handed over only its first byte.
+        const bool acknowledged =
+            !channel_->IsFailed() && answer == std::vector<std::uint8_t>{kSegmentAck} && UntakenInput(comm_port_) == 0;
         upload_state_ = acknowledged ? UploadState::kAcknowledged : UploadState::kSend;
         // The answer counts first: an acknowledgement of the last allowed
         // send completes the segment.

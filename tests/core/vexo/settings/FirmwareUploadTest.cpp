@@ -162,7 +162,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, FirmwareRetryTest,
                                            RetryCase{"wrongAck3", FrameFault::kWrongAck, 3, true},
                                            RetryCase{"wrongAck4", FrameFault::kWrongAck, 4, false},
                                            RetryCase{"dropped3", FrameFault::kDropped, 3, true},
-                                           RetryCase{"dropped4", FrameFault::kDropped, 4, false}),
+                                           RetryCase{"dropped4", FrameFault::kDropped, 4, false},
+                                           RetryCase{"twoByteAnswer1", FrameFault::kTwoByteAnswer, 1, true},
+                                           RetryCase{"twoByteAnswer4", FrameFault::kTwoByteAnswer, 4, false}),
                          [](const ::testing::TestParamInfo<RetryCase>& info) { return info.param.name; });
 
 TEST_F(FirmwareUploadTest, InterruptedUploadFailsAndTheLinkWorksAgain) {
