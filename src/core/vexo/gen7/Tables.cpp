@@ -167,6 +167,64 @@ constexpr gen5::ListEntry kListEntries[] = {
     {162, 10, 10.0, "REG RAIL SL"},
 };
 
+using gen2::ImageBlock;
+using gen2::Placement;
+using gen2::PlaceOp;
+
+constexpr Placement Byte(std::uint16_t offset, std::uint16_t number, std::uint16_t position = 0) {
+  return {ImageBlock::kAbsolute, offset, number, PlaceOp::kBytes, position, 1, 0};
+}
+// A 16-bit value low byte first: raw positions 0 and 1 in order.
+constexpr Placement LowFirst(std::uint16_t offset, std::uint16_t number) {
+  return {ImageBlock::kAbsolute, offset, number, PlaceOp::kBytes, 0, 2, 0};
+}
+constexpr Placement BitAt(std::uint16_t offset, std::uint16_t number, std::uint8_t mask, std::uint16_t position = 0) {
+  return {ImageBlock::kAbsolute, offset, number, PlaceOp::kBit, position, 1, mask};
+}
+
+// The reported bits (ignition 1300, gas valve 1310, injector activity) keep
+// what the controller reports through their kinds' own bit store.
+// clang-format off
+constexpr Placement kHead[] = {
+    Byte(0, 20),
+    BitAt(1, 1301, 0x04), BitAt(1, 1300, 0x01),
+    BitAt(2, 1311, 0x20), BitAt(2, kParStartedInFailureMode, 0x08), BitAt(2, 1312, 0x02), BitAt(2, 1310, 0x01),
+    BitAt(3, 225, 0x01), BitAt(3, kParReducerEmptying, 0x10), BitAt(3, kParForcedPetrol, 0x40),
+    BitAt(4, 1068, 0x80), BitAt(4, 1067, 0x40), BitAt(4, 1066, 0x20), BitAt(4, 1065, 0x10),
+    BitAt(4, 1064, 0x08), BitAt(4, 1063, 0x04), BitAt(4, 1062, 0x02), BitAt(4, 1061, 0x01),
+    LowFirst(6, 1001), LowFirst(8, 1002), LowFirst(10, 1003), LowFirst(12, 1004),
+    LowFirst(14, 1005), LowFirst(16, 1006), LowFirst(18, 1007), LowFirst(20, 1008),
+    LowFirst(22, 1021), LowFirst(24, 1022), LowFirst(26, 1023), LowFirst(28, 1024),
+    LowFirst(30, 1025), LowFirst(32, 1026), LowFirst(34, 1027), LowFirst(36, 1028),
+    // Engine speed (hundreds, then units) and the pressures, high byte first.
+    Byte(38, 1030, 1), Byte(39, 1030, 0),
+    Byte(40, 1050, 1), Byte(41, 1050, 0),
+    Byte(42, 1051, 1), Byte(43, 1051, 0),
+    Byte(44, 1110), Byte(45, 1111),
+    BitAt(46, 1507, 0x80), BitAt(46, 1506, 0x40), BitAt(46, 1505, 0x20), BitAt(46, 1504, 0x10),
+    BitAt(46, 1503, 0x08), BitAt(46, 1502, 0x04), BitAt(46, 1501, 0x02), BitAt(46, 1500, 0x01),
+    BitAt(47, 1511, 0x08), BitAt(47, 1510, 0x04), BitAt(47, 1509, 0x02), BitAt(47, 1508, 0x01),
+    BitAt(48, 1528, 0x80), BitAt(48, 1527, 0x40), BitAt(48, 1526, 0x20), BitAt(48, 1525, 0x10),
+    BitAt(48, 1524, 0x08), BitAt(48, 1523, 0x04), BitAt(48, 1522, 0x02), BitAt(48, 1521, 0x01),
+    Byte(50, 1080), Byte(51, 1090), Byte(52, 1100), Byte(53, 1040), Byte(54, 1041), Byte(55, 1070),
+};
+constexpr Placement kObdState[] = {
+    Byte(66, 719),
+    BitAt(67, 687, 0x80), BitAt(67, 686, 0x40), BitAt(67, 684, 0x20), BitAt(67, 683, 0x10),
+    BitAt(67, 682, 0x08), BitAt(67, 681, 0x02), BitAt(67, kParObdActive, 0x01),
+};
+constexpr Placement kObdValues[] = {
+    BitAt(68, 650, 0x80),
+    BitAt(68, 651, 0x40, 6), BitAt(68, 651, 0x20, 5), BitAt(68, 651, 0x10, 4), BitAt(68, 651, 0x08, 3),
+    BitAt(68, 651, 0x04, 2), BitAt(68, 651, 0x02, 1), BitAt(68, 651, 0x01, 0),
+    Byte(69, 653), Byte(70, 654), Byte(71, 660), Byte(72, 661),
+    Byte(73, 655, 0), Byte(74, 655, 1),
+};
+constexpr Placement kTrims[] = {
+    Byte(75, 800), Byte(76, 801), Byte(77, 803), Byte(78, 804), Byte(79, kParNdr4ShortTermTrim),
+};
+// clang-format on
+
 }  // namespace
 
 std::span<const PacketSpec> PacketTable() {
@@ -191,6 +249,22 @@ std::span<const gen2::Item> AdaptationSwitchItems() {
 
 std::span<const gen2::Item> SettingsBlockTail() {
   return items::kSettingsTail;
+}
+
+std::span<const gen2::Placement> LiveFrameHead() {
+  return kHead;
+}
+
+std::span<const gen2::Placement> LiveFrameObdState() {
+  return kObdState;
+}
+
+std::span<const gen2::Placement> LiveFrameObdValues() {
+  return kObdValues;
+}
+
+std::span<const gen2::Placement> LiveFrameTrims() {
+  return kTrims;
 }
 
 }  // namespace vexo::gen7

@@ -15,7 +15,8 @@
 // auto-adaptation, the pressure windows of map collection, reducer emptying,
 // the Wankel-engine and camshaft-pulse options, the OBD adaptation options,
 // the counter of starts in failure mode, their 22 requests (commands 90 to
-// 110) and the 79 settings bytes that make the image 1429 bytes long.
+// 110), the 79 settings bytes that make the image 1429 bytes long, and the
+// live frame of 80 bytes with its own layout.
 namespace vexo::gen7 {
 
 inline constexpr double kModelVersion = 7.0;
@@ -58,6 +59,7 @@ inline constexpr int kParStartedInFailureMode = 1512;
 inline constexpr int kParRpmCorrectionMap = 1210;
 inline constexpr int kParLedThresholds[] = {150, 151, 152, 153};
 inline constexpr int kParGasLevelSensorKind = 160;
+inline constexpr int kParObdActive = 680;
 
 // The requests generation 7 adds, in the order the model creates them; the
 // comment names the command and its sub-byte.
@@ -194,5 +196,37 @@ inline constexpr std::size_t kSettingsBytes = 1090;
 inline constexpr std::size_t kImageBytes = 1429;
 inline constexpr std::size_t kSettingsTailOffset = 1350;  // in the image
 std::span<const gen2::Item> SettingsBlockTail();
+
+// The live frame: 80 data bytes with a layout of its own.
+inline constexpr std::size_t kLiveFrameBytes = 80;
+// Offsets 0 to 55.
+std::span<const gen2::Placement> LiveFrameHead();
+// Offsets 56 to 65: the 3-D map status, the live bytes of both maps and the
+// filled flags of the four live cells.
+inline constexpr std::size_t kLiveMapStatusOffset = 56;
+inline constexpr std::uint8_t kLiveChunkMask = 0x3F;
+inline constexpr std::uint8_t kLiveSecondFlagSelect = 0x01;
+inline constexpr std::uint8_t kLiveGasStatusMask = 0x80;
+inline constexpr std::uint8_t kLivePetrolStatusMask = 0x40;
+inline constexpr std::size_t kLivePetrolBytesOffset = 57;
+inline constexpr std::size_t kLiveGasBytesOffset = 61;
+inline constexpr std::size_t kLiveCellFlagsOffset = 65;
+// Offsets 66 and 67: the engine load and the OBD state bits.
+std::span<const gen2::Placement> LiveFrameObdState();
+// Offsets 68 to 74, read only while the OBD link is active.
+std::span<const gen2::Placement> LiveFrameObdValues();
+// Offsets 75 to 79: the controller's own trims and the NDR4 short-term trim.
+std::span<const gen2::Placement> LiveFrameTrims();
+
+// The resulting correction of a bank with the inverse OBD correction: the
+// short-term trim taken from the other side of neutral. In the trims' raw
+// scale 128 is the factor 1; a product beyond the byte shows the highest
+// value, as the direct rule does.
+constexpr std::uint8_t InverseResultingCorrectionRaw(std::uint8_t shortTermRaw, std::uint8_t longTermRaw) {
+  constexpr unsigned kNeutral = 128;
+  constexpr unsigned kHighest = 255;
+  const unsigned product = (256u - shortTermRaw) * longTermRaw / kNeutral;
+  return static_cast<std::uint8_t>(product < kHighest ? product : kHighest);
+}
 
 }  // namespace vexo::gen7

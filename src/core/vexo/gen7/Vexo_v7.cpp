@@ -128,6 +128,9 @@ void TVexo_v7::CreateParams() {
 }
 
 void TVexo_v7::AdjustOlderRequests() {
+  for (Gen2Packet live : {Gen2Packet::kLiveFrameFast, Gen2Packet::kLiveFrame}) {
+    GetPacket(live)->SetDataLength(static_cast<int>(vexo::gen7::kLiveFrameBytes));
+  }
   for (Gen2Packet image : {Gen2Packet::kMemoryImage, Gen2Packet::kMemoryImageKeepResets, Gen2Packet::kAbortCalibration,
                            Gen2Packet::kFactorySettings}) {
     GetPacket(image)->SetDataLength(static_cast<int>(vexo::gen7::kImageBytes));

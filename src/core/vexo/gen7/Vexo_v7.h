@@ -40,6 +40,9 @@ class TVexo_v7 : public TVexo_v6 {
   // Nothing unless the image holds all 1429 bytes; then the generation-6
   // fields and the 79 bytes of generation 7.
   bool DecodeMemoryImage(const std::vector<std::uint8_t>& image) override;
+  // The whole 80-byte frame; a shorter frame changes nothing. The frames of
+  // earlier generations are not decoded.
+  void DecodeLiveFrame(const std::vector<std::uint8_t>& frame) override;
   boost::shared_ptr<TVirtualVexoInternalParam> GetParamObject(int number) const override;
 
   // The done events of the seven read requests.
@@ -68,6 +71,8 @@ class TVexo_v7 : public TVexo_v6 {
   // request's answer, else nothing.
   bool TakeAnswer(vexo::gen7::Packet packet, std::vector<std::uint8_t>& data) const;
   void TakeMapAnswer(vexo::gen7::Packet packet, int number);
+  void DecodeLiveMaps(const std::vector<std::uint8_t>& frame);
+  void DecodeLiveObd(const std::vector<std::uint8_t>& frame);
 
   std::vector<boost::shared_ptr<TVXTransmissionCombinedPacket_v2>> packets_;
   std::vector<boost::shared_ptr<TVirtualVexoInternalParam>> params_;

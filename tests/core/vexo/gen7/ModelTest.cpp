@@ -27,6 +27,8 @@ TEST_F(Gen7ModelTest, ModelVersionAndLengthsOfTheWidenedRequests) {
        {Packet::kAbortCalibration, Packet::kMemoryImage, Packet::kMemoryImageKeepResets, Packet::kFactorySettings}) {
     EXPECT_EQ(model_->GetPacket(image)->GetDataLength(), 1429);
   }
+  EXPECT_EQ(model_->GetPacket(Packet::kLiveFrame)->GetDataLength(), 80);
+  EXPECT_EQ(model_->GetPacket(Packet::kLiveFrameFast)->GetDataLength(), 80);
 }
 
 // Request bytes with their sums, the answer data each request expects and
