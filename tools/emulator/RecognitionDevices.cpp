@@ -9,6 +9,7 @@
 #include "emulator/Vexo4Controller.h"
 #include "emulator/Vexo5Controller.h"
 #include "emulator/Vexo6Controller.h"
+#include "emulator/Vexo7Controller.h"
 #include "emulator/Vexo2Layout.h"
 
 namespace emulator {
@@ -128,6 +129,7 @@ std::unique_ptr<EmulatedDevice> MakeDevice(const RecognitionScript& script) {
       if (script.generation == 4) return std::make_unique<Vexo4Controller>(options);
       if (script.generation == 5) return std::make_unique<Vexo5Controller>(options);
       if (script.generation == 6) return std::make_unique<Vexo6Controller>(options);
+      if (script.generation == 7) return std::make_unique<Vexo7Controller>(options);
       return std::make_unique<Vexo2Controller>(options);
     }
     case RecognitionDevice::kBootloader:

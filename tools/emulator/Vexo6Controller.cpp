@@ -15,7 +15,11 @@ std::optional<std::size_t> RequestPayloadLength(std::uint8_t command) {
 }  // namespace vexo6
 
 Vexo6Controller::Vexo6Controller(Vexo2ControllerOptions options)
-    : Vexo5Controller(options, 6, &vexo6::RequestPayloadLength) {}
+    : Vexo6Controller(options, 6, &vexo6::RequestPayloadLength) {}
+
+Vexo6Controller::Vexo6Controller(Vexo2ControllerOptions options, int generation,
+                                 protocol2::PayloadLengthFunction payload_length)
+    : Vexo5Controller(options, generation, payload_length) {}
 
 std::optional<Bytes> Vexo6Controller::Handle(const protocol2::Request& request) {
   const Bytes& payload = request.payload;

@@ -40,6 +40,10 @@ class Vexo6Controller : public Vexo5Controller {
   explicit Vexo6Controller(Vexo2ControllerOptions options = {});
 
  protected:
+  // A later generation's controller: its image length and the requests it
+  // knows.
+  Vexo6Controller(Vexo2ControllerOptions options, int generation, protocol2::PayloadLengthFunction payload_length);
+
   std::optional<Bytes> Handle(const protocol2::Request& request) override;
 };
 

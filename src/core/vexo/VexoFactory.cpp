@@ -17,6 +17,7 @@
 #include "core/vexo/gen4/Vexo_v4.h"
 #include "core/vexo/gen5/Vexo_v5.h"
 #include "core/vexo/gen6/Vexo_v6.h"
+#include "core/vexo/gen7/Vexo_v7.h"
 
 namespace vexo {
 
@@ -44,6 +45,7 @@ constexpr Generation kGenerations[] = {
     {4, &Construct<TVexo_v4>},
     {5, &Construct<TVexo_v5>},
     {6, &Construct<TVexo_v6>},
+    {7, &Construct<TVexo_v7>},
 };
 
 // Identity records carry controller model, controller type, board version

@@ -14,6 +14,7 @@
 #include "core/vexo/gen4/Vexo_v4.h"
 #include "core/vexo/gen5/Vexo_v5.h"
 #include "core/vexo/gen6/Vexo_v6.h"
+#include "core/vexo/gen7/Vexo_v7.h"
 #include "support/FakeCommPort.h"
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
@@ -23,7 +24,7 @@ namespace {
 // The model class of each generation the factory serves; a generation's
 // class joins this table with its model.
 const std::type_index kModelClasses[] = {typeid(TVexo_v2), typeid(TVexo_v3), typeid(TVexo_v4),
-                                         typeid(TVexo_v5), typeid(TVexo_v6)};
+                                         typeid(TVexo_v5), typeid(TVexo_v6), typeid(TVexo_v7)};
 constexpr int kFirstGeneration = 2;
 
 double Value(TVexo_v2& model, int number) {
@@ -63,15 +64,15 @@ TEST_F(FactoryModelsTest, EachSupportedMajorVersionGetsTheModelOfItsGeneration) 
   }
 }
 
-// Generations 3 to 6 have their own models, each built on the one before;
-// generation 7 has none yet, so its controllers are reported as firmware
-// newer than supported.
-TEST_F(FactoryModelsTest, GenerationsTwoToSixHaveTheirModels) {
+// Generations 3 to 7 have their own models, each built on the one before;
+// generations 8 and 9 have none yet, so their controllers are reported as
+// firmware newer than supported.
+TEST_F(FactoryModelsTest, GenerationsTwoToSevenHaveTheirModels) {
   const struct {
     int major;
     const std::type_info* model;
-  } cases[] = {{2, &typeid(TVexo_v2)}, {3, &typeid(TVexo_v3)}, {4, &typeid(TVexo_v4)},
-               {5, &typeid(TVexo_v5)}, {6, &typeid(TVexo_v6)}, {7, nullptr}};
+  } cases[] = {{2, &typeid(TVexo_v2)}, {3, &typeid(TVexo_v3)}, {4, &typeid(TVexo_v4)}, {5, &typeid(TVexo_v5)},
+               {6, &typeid(TVexo_v6)}, {7, &typeid(TVexo_v7)}, {8, nullptr},           {9, nullptr}};
   for (const auto& c : cases) {
     const auto model = initializer_.CreateModel(TWersjaSterownika{c.major, 0, 6, 0, 5}, {});
     EXPECT_EQ(initializer_.IsVersionSupported(static_cast<unsigned>(c.major)), c.model != nullptr) << c.major;
@@ -82,7 +83,7 @@ TEST_F(FactoryModelsTest, GenerationsTwoToSixHaveTheirModels) {
     ASSERT_TRUE(model) << c.major;
     EXPECT_EQ(std::type_index(typeid(*model)), std::type_index(*c.model)) << c.major;
   }
-  EXPECT_EQ(initializer_.GetMaxVersion(), 6u);
+  EXPECT_EQ(initializer_.GetMaxVersion(), 7u);
 }
 
 TEST_F(FactoryModelsTest, MajorVersionWithoutAModelBuildsNothing) {

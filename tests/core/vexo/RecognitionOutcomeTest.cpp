@@ -25,6 +25,7 @@
 #include "core/vexo/gen4/Vexo_v4.h"
 #include "core/vexo/gen5/Vexo_v5.h"
 #include "core/vexo/gen6/Vexo_v6.h"
+#include "core/vexo/gen7/Vexo_v7.h"
 
 namespace recognition_test {
 namespace {
@@ -204,7 +205,7 @@ ModelView View(FakeModel& model) {
 // The model class of each generation the program serves, from generation 2
 // on; a generation's class joins this table with its model.
 const std::type_index kModelClasses[] = {typeid(TVexo_v2), typeid(TVexo_v3), typeid(TVexo_v4),
-                                         typeid(TVexo_v5), typeid(TVexo_v6)};
+                                         typeid(TVexo_v5), typeid(TVexo_v6), typeid(TVexo_v7)};
 
 int Decoded(TVexo_v2& model, int number) {
   // The image places raw bytes; the value follows with a decode.

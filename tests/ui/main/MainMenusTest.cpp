@@ -190,7 +190,10 @@ TEST_F(MainMenusTest, PagesChangeOnlyWhileAllowed) {
   Bind();
   EXPECT_EQ(window_->GetMapTabIds(), kinds);
   EXPECT_EQ(window_->TabControlMapy->GetTabIndex(), static_cast<int>(kinds.size()) - 1);
-  EXPECT_FALSE(window_->ButtonAutoAdaptacja->GetVisible());
+  // Shown exactly while the model has the adaptation switch of generation 4
+  // (720) or the 3-D adaptation of generation 7 (1232).
+  const auto model = rig_.application->GetVirtualVexo();
+  EXPECT_EQ(window_->ButtonAutoAdaptacja->GetVisible(), model->ParamExists(720) || model->ParamExists(1232));
   EXPECT_FALSE(window_->MainMenuAktualizacjaAdapteraOBD->GetVisible());
   EXPECT_EQ(window_->MainMenuAktualizacjaAdapteraOBD->GetCaption(), "???");
 }
