@@ -302,9 +302,9 @@ void TFormMain::BuildFrames() {
     frame->SetAlign(vcl::Align::Client);
     frame->SetVisible(true);
   };
-  FrameCentralka = new TFrameCentralka();
+  FrameCentralka = new TFrameCentralka(nullptr, scale);
   host(FrameCentralka, PanelCentralka);
-  FrameStanSamochoduPanel = new TFrameStanSamochoduPanel();
+  FrameStanSamochoduPanel = new TFrameStanSamochoduPanel(nullptr, scale);
   host(FrameStanSamochoduPanel, PanelStatus4);
   FrameBledy = new TFrameBledy(nullptr, scale);
   host(FrameBledy, Panel4);
