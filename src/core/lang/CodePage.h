@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/lang/LanguageFile.h"
+
 namespace vexo {
 
 // Text of an 8-bit (or double-byte) Windows code page turned into the
@@ -16,5 +18,21 @@ std::string DecodeCodePage(std::string_view bytes, const char* code_page);
 // byte-order mark is UTF-8 already (the mark is dropped); a file whose name
 // calls for no code page is kept as it is.
 std::string DecodeLanguageFileBytes(std::string_view file_name, std::string_view bytes);
+
+// Every language file is read through DecodeLanguageFileBytes while this
+// lives; the decoder installed before comes back after. The brand
+// application controller holds one for the program, and whatever shows the
+// program's screens without it (a test fixture) holds one too, so the texts
+// look as the program shows them.
+class LanguageFileDecoding {
+ public:
+  LanguageFileDecoding() : previous_(GetLanguageFileDecoder()) { SetLanguageFileDecoder(&DecodeLanguageFileBytes); }
+  ~LanguageFileDecoding() { SetLanguageFileDecoder(previous_); }
+  LanguageFileDecoding(const LanguageFileDecoding&) = delete;
+  LanguageFileDecoding& operator=(const LanguageFileDecoding&) = delete;
+
+ private:
+  LanguageFileDecoder previous_;
+};
 
 }  // namespace vexo

@@ -54,6 +54,10 @@ void SetLanguageFileDecoder(LanguageFileDecoder decoder) {
   g_decoder.store(decoder);
 }
 
+LanguageFileDecoder GetLanguageFileDecoder() {
+  return g_decoder.load();
+}
+
 bool ReadLanguageFile(const std::string& path, std::string& bytes) {
   std::vector<std::uint8_t> raw;
   if (!ReadWholeFile(path, raw)) {

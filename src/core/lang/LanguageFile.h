@@ -36,6 +36,7 @@ using LanguageFileDecoder = std::string (*)(std::string_view path, std::string_v
 // keeps the bytes as they are. The brand application controller installs
 // the code-page decoder for the program.
 void SetLanguageFileDecoder(LanguageFileDecoder decoder);
+LanguageFileDecoder GetLanguageFileDecoder();
 
 // Reads a whole language file, through the installed decoder; false when it
 // cannot be opened or read.

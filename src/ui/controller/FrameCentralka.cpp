@@ -25,37 +25,38 @@ constexpr int kLedLeft = 10;
 // Top of each level LED, the reserve at the bottom.
 constexpr int kLedTop[TGuiCentralka::kLedCount] = {64, 49, 34, 19, 4};
 
-// A rectangular LED, lit or dark, in its own colour.
-QPixmap LedPicture(QColor lit, bool on) {
-  QPixmap picture(kLedWidth, kLedHeight);
+// A rectangular LED, lit or dark, in its own colour, `width` x `height`.
+QPixmap LedPicture(QColor lit, bool on, int width, int height) {
+  QPixmap picture(width, height);
   picture.fill(Qt::black);
   QPainter painter(&picture);
   painter.setPen(QColor(90, 90, 90));
   painter.setBrush(on ? lit : lit.darker(400));
-  painter.drawRect(0, 0, kLedWidth - 1, kLedHeight - 1);
+  painter.drawRect(0, 0, width - 1, height - 1);
   if (on) {
     painter.setPen(lit.lighter(160));
-    painter.drawLine(2, 2, kLedWidth - 4, 2);
+    painter.drawLine(2, 2, width - 4, 2);
   }
   return picture;
 }
 
 }  // namespace
 
-TFrameCentralka::TFrameCentralka(QWidget* owner) : vcl::Frame(owner), gui_(std::make_unique<TGuiCentralka>()) {
+TFrameCentralka::TFrameCentralka(QWidget* owner, vexo::params::DesignScale S)
+    : vcl::Frame(owner), gui_(std::make_unique<TGuiCentralka>()) {
   setObjectName("FrameCentralka");
-  SetBounds(0, 0, kDesignWidth, kDesignHeight);
+  SetBounds(0, 0, S(kDesignWidth), S(kDesignHeight));
   SetAlign(vcl::Align::Client);
 
   Panel1 = new vcl::Panel(this);
   Panel1->setObjectName("Panel1");
-  Panel1->SetBounds(0, 0, kDesignWidth, kDesignHeight);
+  Panel1->SetBounds(0, 0, S(kDesignWidth), S(kDesignHeight));
   Panel1->SetAlign(vcl::Align::Client);
   Panel1->SetBevelOuter(vcl::BevelCut::None);
 
   PanelCentralki = new vcl::Panel(Panel1);
   PanelCentralki->setObjectName("PanelCentralki");
-  PanelCentralki->SetBounds(0, 0, kPanelWidth, kDesignHeight);
+  PanelCentralki->SetBounds(0, 0, S(kPanelWidth), S(kDesignHeight));
   PanelCentralki->SetColor(vcl::clBlack);
   PanelCentralki->SetBevelOuter(vcl::BevelCut::None);
   PanelCentralki->SetBevelInner(vcl::BevelCut::Lowered);
@@ -70,14 +71,14 @@ TFrameCentralka::TFrameCentralka(QWidget* owner) : vcl::Frame(owner), gui_(std::
   for (int n = 0; n < TGuiCentralka::kLedCount; ++n) {
     auto* led = new TQZVexoImage(PanelCentralki);
     led->setObjectName(kNames[n]);
-    led->SetBounds(kLedLeft, kLedTop[n], kLedWidth, kLedHeight);
+    led->SetBounds(S(kLedLeft), S(kLedTop[n]), S(kLedWidth), S(kLedHeight));
     led->SetCursor(vcl::Cursor::HandPoint);
     led->SetStretch(true);
     led->SetVirtualVexoSource(QZVirtualVexoSource1);
     led->SetLang(&LangTranslator);
     led->SetParameterNumber(kParLevelLeds);
-    led->SetAbovePicture(LedPicture(colours[n], true));
-    led->SetBelowPicture(LedPicture(colours[n], false));
+    led->SetAbovePicture(LedPicture(colours[n], true, S(kLedWidth), S(kLedHeight)));
+    led->SetBelowPicture(LedPicture(colours[n], false, S(kLedWidth), S(kLedHeight)));
     leds[n] = led;
   }
   LED0Rezerwa = leds[0];
@@ -90,14 +91,14 @@ TFrameCentralka::TFrameCentralka(QWidget* owner) : vcl::Frame(owner), gui_(std::
 
   LedRodzajPaliwa = new vcl::Shape(PanelCentralki);
   LedRodzajPaliwa->setObjectName("LedRodzajPaliwa");
-  LedRodzajPaliwa->SetBounds(52, 4, 16, 16);
+  LedRodzajPaliwa->SetBounds(S(52), S(4), S(16), S(16));
   LedRodzajPaliwa->SetShape(vcl::ShapeType::Circle);
   LedRodzajPaliwa->SetPenColor(vcl::clWhite);
   LedRodzajPaliwa->SetBrushColor(vcl::clGreen);
 
   PrzyciskShape = new vcl::Shape(PanelCentralki);
   PrzyciskShape->setObjectName("PrzyciskShape");
-  PrzyciskShape->SetBounds(38, 26, 44, 44);
+  PrzyciskShape->SetBounds(S(38), S(26), S(44), S(44));
   PrzyciskShape->SetShape(vcl::ShapeType::Circle);
   PrzyciskShape->SetPenColor(vcl::clWhite);
   PrzyciskShape->SetBrushColor(vcl::clBlack);
@@ -106,7 +107,7 @@ TFrameCentralka::TFrameCentralka(QWidget* owner) : vcl::Frame(owner), gui_(std::
   PrzyciskNadrukLabel = new TQZVexoLabel(PanelCentralki);
   PrzyciskNadrukLabel->setObjectName("PrzyciskNadrukLabel");
   PrzyciskNadrukLabel->SetAutoSize(false);
-  PrzyciskNadrukLabel->SetBounds(40, 40, 40, 16);
+  PrzyciskNadrukLabel->SetBounds(S(40), S(40), S(40), S(16));
   PrzyciskNadrukLabel->SetAlignment(vcl::TextAlign::Center);
   PrzyciskNadrukLabel->SetLayout(vcl::TextLayout::Center);
   PrzyciskNadrukLabel->SetTransparent(true);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/lang/QZVexoLangTranslator.h"
+#include "ui/params/DesignScale.h"
 #include "ui/vcl/Frame.h"
 
 class TAVirtualVexo;
@@ -25,7 +26,8 @@ class TFrameCentralka : public vcl::Frame {
   static constexpr int kDesignWidth = 443;
   static constexpr int kDesignHeight = 80;
 
-  explicit TFrameCentralka(QWidget* owner = nullptr);
+  // Laid out for the screen `scale` is made for.
+  explicit TFrameCentralka(QWidget* owner = nullptr, vexo::params::DesignScale scale = vexo::params::DesignScale());
   ~TFrameCentralka() override;
 
   void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model);

@@ -15,19 +15,21 @@ constexpr int kParGasValve = 1310;  // "Par_ZaworLPG_Otwarty"
 
 }  // namespace
 
-TFrameStanSamochoduPanel::TFrameStanSamochoduPanel(QWidget* owner) : vcl::Frame(owner) {
+TFrameStanSamochoduPanel::TFrameStanSamochoduPanel(QWidget* owner, vexo::params::DesignScale S) : vcl::Frame(owner) {
   setObjectName("FrameStanSamochoduPanel");
-  SetBounds(0, 0, kDesignWidth, kDesignHeight);
+  SetBounds(0, 0, S(kDesignWidth), S(kDesignHeight));
   SetAlign(vcl::Align::Client);
 
   Panel1 = new vcl::Panel(this);
   Panel1->setObjectName("Panel1");
-  Panel1->SetBounds(0, 0, kDesignWidth, kDesignHeight);
-  Panel1->SetAnchors({.left = true, .top = true, .right = false, .bottom = true});
+  Panel1->SetBounds(0, 0, S(kDesignWidth), S(kDesignHeight));
+  // The line spans the frame also where the frame sits inside a bevel
+  // narrower than its design width.
+  Panel1->SetAnchors({.left = true, .top = true, .right = true, .bottom = true});
   Panel1->SetBevelOuter(vcl::BevelCut::Lowered);
   vcl::Font font = Panel1->GetFont();
   font.SetName("Microsoft Sans Serif");
-  font.SetHeight(13);
+  font.SetHeight(S(13));
   Panel1->SetFont(font);
   Panel1->SetFontColor(vcl::clWhite);
   Panel1->SetCaption(QString());

@@ -3,6 +3,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "core/lang/QZVexoLangTranslator.h"
+#include "ui/params/DesignScale.h"
 #include "ui/vcl/Frame.h"
 
 class TAVirtualVexo;
@@ -21,7 +22,9 @@ class TFrameStanSamochoduPanel : public vcl::Frame {
   static constexpr int kDesignWidth = 165;
   static constexpr int kDesignHeight = 20;
 
-  explicit TFrameStanSamochoduPanel(QWidget* owner = nullptr);
+  // Laid out for the screen `scale` is made for.
+  explicit TFrameStanSamochoduPanel(QWidget* owner = nullptr,
+                                    vexo::params::DesignScale scale = vexo::params::DesignScale());
   ~TFrameStanSamochoduPanel() override;
 
   void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model);

@@ -1,7 +1,6 @@
 #include "ui/main/FormMain.h"
 
 #include <QDesktopServices>
-#include <QScrollArea>
 #include <QUrl>
 #include <algorithm>
 
@@ -32,7 +31,6 @@
 #include "ui/vcl/Bevel.h"
 #include "ui/vcl/Button.h"
 #include "ui/vcl/Canvas.h"
-#include "ui/vcl/DockLayout.h"
 #include "ui/vcl/MainMenu.h"
 #include "ui/vcl/PageControl.h"
 #include "ui/vcl/Panel.h"
@@ -108,8 +106,11 @@ TFormMain::TFormMain(TKontrolerAplikacji& application, QString language_folder, 
   BuildPanels();
   BuildFrames();
 
-  setMinimumSize(kDesignWidth, kDesignHeight);
   resize(Scaled(kDesignWidth), Scaled(kDesignHeight));
+  Realign();
+  // Never smaller than designed, nor than the parameter tabs need at this
+  // screen's pixels per inch.
+  setMinimumSize(MinimumSize());
 
   PageControl1->SetOwnerDraw(true);
   PageChangeAllowed = 1;
@@ -302,26 +303,30 @@ void TFormMain::BuildFrames() {
     frame->SetAlign(vcl::Align::Client);
     frame->SetVisible(true);
   };
-  FrameCentralka = new TFrameCentralka();
+  FrameCentralka = new TFrameCentralka(nullptr, scale);
   host(FrameCentralka, PanelCentralka);
-  FrameStanSamochoduPanel = new TFrameStanSamochoduPanel();
+  FrameStanSamochoduPanel = new TFrameStanSamochoduPanel(nullptr, scale);
   host(FrameStanSamochoduPanel, PanelStatus4);
   FrameBledy = new TFrameBledy(nullptr, scale);
   host(FrameBledy, Panel4);
   GuiFrameBledy()->EventsChanged.AddSimpleEvent(TSimpleEvent(this, &TFormMain::RepaintPages));
-  // The parameter tabs need more width than the page has beside the
-  // right-hand column: the page scrolls them rather than cutting their
-  // right-hand rows off.
   FrameTabParametry = new TFrameTabParametry(nullptr, scale);
-  FrameTabParametry->SetAlign(vcl::Align::None);
-  FrameTabParametry->setMinimumWidth(scale(TFrameTabParametry::kDesignWidth));
-  auto* scroller = new QScrollArea(PanelTabParametry);
-  scroller->setObjectName("ScrollTabParametry");
-  scroller->setFrameShape(QFrame::NoFrame);
-  scroller->setWidgetResizable(true);
-  scroller->setWidget(FrameTabParametry);
-  vcl::DockLayout::Ensure(PanelTabParametry)->AddWidget(scroller, vcl::Align::Client);
-  FrameTabParametry->SetVisible(true);
+  host(FrameTabParametry, PanelTabParametry);
+}
+
+QSize TFormMain::MinimumSize() const {
+  // What the window takes around the parameter tabs: the right-hand column,
+  // the menu, the tab row, the status row and the frames between them.
+  const int around_width = width() - PanelTabParametry->GetWidth();
+  const int around_height = height() - PanelTabParametry->GetHeight();
+  const int page_width = PageControl1->GetConstraints().min_width + (width() - PageControl1->GetWidth());
+  return QSize(std::max({kMinWidth, around_width + FrameTabParametry->minimumWidth(), page_width}),
+               std::max(kMinHeight, around_height + FrameTabParametry->minimumHeight()));
+}
+
+void TFormMain::showEvent(QShowEvent* event) {
+  vcl::Form::showEvent(event);
+  setMinimumSize(MinimumSize());
 }
 
 void TFormMain::RepaintPages() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
@@ -51,6 +52,9 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
  public:
   static constexpr int kDesignWidth = 800;
   static constexpr int kDesignHeight = 590;
+  // The smallest the window is made, at any pixels per inch.
+  static constexpr int kMinWidth = 800;
+  static constexpr int kMinHeight = 592;
   // The map tab kinds: map view, deviation view, temperature, engine-speed
   // and pressure corrections.
   enum MapTabKind : std::uint8_t {
@@ -183,6 +187,11 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
   // Cleared by the brand controller while it has disabled the menus.
   std::uint8_t PageChangeAllowed = 1;
 
+ protected:
+  // The menu bar has its height once the window is shown: the smallest
+  // size is taken again with it.
+  void showEvent(QShowEvent* event) override;
+
  private:
   void BuildPanels();
   void BuildMenu();
@@ -198,6 +207,8 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
 
   // A design size at the window's pixels per inch.
   int Scaled(int design) const;
+  // The designed minimum, or what the parameter tabs need when that is more.
+  QSize MinimumSize() const;
 
   int ppi_ = 96;
   TKontrolerAplikacji& application_;

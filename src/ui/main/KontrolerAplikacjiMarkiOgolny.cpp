@@ -111,8 +111,6 @@ TKontrolerAplikacjiMarkiOgolny::TKontrolerAplikacjiMarkiOgolny(vexo::IBrandAppli
       own_message_boxes_(message_boxes ? nullptr : std::make_unique<vexo::QtMessageBoxSink>()),
       message_boxes_(message_boxes ? *message_boxes : *own_message_boxes_),
       settings_host_(std::make_unique<SettingsHost>(*this)) {
-  // Language files are read in the code page their language is written in.
-  vexo::SetLanguageFileDecoder(&vexo::DecodeLanguageFileBytes);
   // A stored left or right modifier key is told from the key events.
   vcl::ModifierKeyTracker::Install();
   vcl::SetHintPause(kHintPauseMs);
@@ -134,7 +132,6 @@ TKontrolerAplikacjiMarkiOgolny::~TKontrolerAplikacjiMarkiOgolny() {
   // it cannot outlive it.
   if (DialogBox.get() == dialog_box_) DialogBox.reset();
   delete hint_window_;
-  vexo::SetLanguageFileDecoder(nullptr);
 }
 
 void TKontrolerAplikacjiMarkiOgolny::RegisterForm(vexo::BrandForm form, vexo::IBrandForm* implementation) {

@@ -14,6 +14,7 @@
 #include "app/KontrolerAplikacjiMarki.h"
 #include "app/ProgramSettingsFile.h"
 #include "core/foundation/NotifyEventList.h"
+#include "core/lang/CodePage.h"
 #include "ui/foundation/ControlsChanger.h"
 #include "ui/vcl/Events.h"
 
@@ -230,6 +231,9 @@ class TKontrolerAplikacjiMarkiOgolny : public TKontrolerAplikacjiMarki {
   // empty when it was cancelled.
   QString RunSettingsFileDialog(vcl::FileDialog& dialog, const char* filter_key);
 
+  // Language files are read in the code page their language is written in,
+  // from before anything here reads one until everything here is gone.
+  vexo::LanguageFileDecoding language_file_decoding_;
   std::unique_ptr<vexo::ProgramSettingsFile> IniFile;
   std::unique_ptr<vcl::OpenDialog> OpenDialog;
   std::unique_ptr<vcl::SaveDialog> SaveDialog;

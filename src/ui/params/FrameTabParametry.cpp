@@ -1,6 +1,10 @@
 #include "ui/params/FrameTabParametry.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QRect>
+#include <algorithm>
 #include <map>
 #include <string_view>
 
@@ -21,6 +25,7 @@
 #include "ui/params/GuiFrameParametry.h"
 #include "ui/vcl/Canvas.h"
 #include "ui/vcl/CheckBox.h"
+#include "ui/vcl/DockLayout.h"
 #include "ui/vcl/Label.h"
 #include "ui/vcl/PageControl.h"
 #include "ui/vcl/Panel.h"
@@ -30,17 +35,34 @@ namespace {
 constexpr int kRowHeight = 22;
 constexpr int kTabHeight = 28;
 constexpr int kButtonPanelHeight = 48;
-constexpr int kSpinWidth = 70;
+constexpr int kButtonRowHeight = 30;
+// The columns of a tab: the left one's width on each tab, the right one
+// takes the rest of the page and grows with it.
+constexpr int kColumnBorder = 2;
+// A row: a margin, the caption (wrapped onto more lines when it needs them),
+// a gap, then the row's controls, lined up with those of the rows above and
+// below it at the right-hand side of the row.
+constexpr int kRowMargin = 4;
+constexpr int kCaptionGap = 6;
+constexpr int kControlHeight = 20;
+constexpr int kSpinWidth = 58;
 constexpr int kCheckWidth = 20;
-constexpr int kUnitWidth = 40;
-// The label width of the optional settings' groups, and of their rows
-// without a check box, whose edits line up with those after a check box.
-constexpr int kOptionalLabel = 232;
-constexpr int kCheckedLabel = kOptionalLabel + kCheckWidth + 2;
+constexpr int kCheckGap = 2;
+constexpr int kUnitGap = 4;
+constexpr int kUnitWidth = 36;
+constexpr int kExtraButtonGap = 4;
+constexpr int kExtraButtonWidth = 60;
+// The room an opened list gives its items besides their text.
+constexpr int kListPadding = 24;
+// The room a caption gets above and below its lines.
+constexpr int kCaptionPadding = 4;
 // Where the stack rows are moved to put them under the rows above them.
 constexpr int kStackBottom = 500;
 constexpr int kSensorsHeight = 86;
 constexpr int kSensorsHeightWithoutPressure = 64;
+// Panel8 holds two rows inside its frame.
+constexpr int kPanel8Height = 51;
+constexpr int kFuelHeight = 44;
 
 enum class Kind { Combo, Spin, Check, Value, Button };
 enum class Extra { None, PlainCheck, BoundCheck, Button };
@@ -77,9 +99,10 @@ struct Row {
   Extra extra = Extra::None;
   const char* extra_name = "";
   const char* extra_key = "";
-  // The row's own label and control widths (0: those of its container).
-  int label_width = 0;
+  // The control's own width (0: that of its container).
   int width = 0;
+  // The caption stands on its own line above a control as wide as the row.
+  bool caption_above = false;
 };
 
 // clang-format off
@@ -89,7 +112,7 @@ constexpr Row kRows[] = {
   {.container = "ColumnSamochod1", .panel = "PanelLiczbaCylNaCewke", .caption = "13", .hint = "13_H", .kind = Kind::Combo, .control = "ComboBoxLiczbaCylNaCewke", .parameter = 101},
   {.container = "ColumnSamochod1", .panel = "QZVexoPanel19", .caption = "22", .hint = "22_H", .hint_on_label = true, .hidden = true, .kind = Kind::Check, .control = "QZVexoCheckBox6", .parameter = 1333},
   {.container = "ColumnSamochod1", .panel = "PanelLiczbaImpulsowNaObrot", .caption = "23", .hint = "23_H", .hint_on_label = true, .hidden = true, .kind = Kind::Spin, .control = "RXSpinEditLiczbaImpulsowNaObrot", .parameter = 1334, .spin = {.decimals = 1, .max = 50}},
-  {.container = "ColumnSamochod1", .panel = "QZVexoPanel44", .caption = "14", .hint = "14_H", .kind = Kind::Combo, .control = "ComboBoxSygnalObrotow", .parameter = 171, .unit = "[V]", .width = kSpinWidth},
+  {.container = "ColumnSamochod1", .panel = "QZVexoPanel44", .caption = "14", .hint = "14_H", .kind = Kind::Combo, .control = "ComboBoxSygnalObrotow", .parameter = 171, .unit = "[V]"},
   {.container = "ColumnSamochod1", .panel = "QZVexoPanel44", .kind = Kind::Spin, .control = "RXSpinEditSygnalObrotow", .parameter = 121, .spin = {.decimals = 1, .increment = 0.1, .max = 50, .floating = true}},
   {.container = "ColumnSamochod1", .panel = "PanelFiltrSilnika", .caption = "20", .hint = "20_H", .hidden = true, .kind = Kind::Check, .control = "QZVexoCheckBox4", .parameter = 715},
   // Car parameters, right column.
@@ -118,8 +141,8 @@ constexpr Row kRows[] = {
   {.container = "QZVexoGroupBox6", .panel = "QZVexoPanel18", .caption = "54", .hint = "54_H", .kind = Kind::Spin, .control = "QZVexoRXSpinEdit10", .parameter = 107, .unit = "[Bar]", .spin = {.decimals = 2, .floating = true, .by_vexo = true, .right = true}},
   {.container = "QZVexoGroupBox5", .panel = "PanelButtonWskaznikPoziomuGazu", .kind = Kind::Button, .control = "ButtonWskaznikPoziomuGazu", .extra_key = "80"},
   // The injector stack.
-  {.container = "PanelZOpcjamiWtr", .panel = "PanelTypWtryskiwacza", .caption = "61", .hint = "61_H", .kind = Kind::Combo, .control = "ComboBoxRodzajWtr", .parameter = 112, .drop_down = 16},
-  {.container = "PanelZOpcjamiWtr", .panel = "PanelObcinanieDotryskow", .caption = "63", .hint = "63_H", .hidden = true, .kind = Kind::Spin, .control = "QZVexoRXSpinEdit12", .parameter = 700, .unit = "[ms]", .spin = {.decimals = 1, .floating = true, .by_vexo = true, .typing = true}, .label_width = 266},
+  {.container = "PanelZOpcjamiWtr", .panel = "PanelTypWtryskiwacza", .caption = "61", .hint = "61_H", .kind = Kind::Combo, .control = "ComboBoxRodzajWtr", .parameter = 112, .drop_down = 16, .caption_above = true},
+  {.container = "PanelZOpcjamiWtr", .panel = "PanelObcinanieDotryskow", .caption = "63", .hint = "63_H", .hidden = true, .kind = Kind::Spin, .control = "QZVexoRXSpinEdit12", .parameter = 700, .unit = "[ms]", .spin = {.decimals = 1, .floating = true, .by_vexo = true, .typing = true}},
   {.container = "PanelZOpcjamiWtr", .panel = "PanelPodgrzewanieWtr", .caption = "62", .hint = "62_H", .kind = Kind::Check, .control = "QZVexoCheckBox3", .parameter = 224},
   {.container = "PanelZOpcjamiWtr", .panel = "PanelButtonKorekcjeWtr", .kind = Kind::Button, .control = "ButtonKorekcjeWtr", .extra_key = "70"},
   // Sensors.
@@ -128,14 +151,14 @@ constexpr Row kRows[] = {
   {.container = "GroupBoxSensors", .panel = "PanelPressureSensor", .caption = "511", .hint = "511_H", .hidden = true, .kind = Kind::Combo, .control = "QZVexoComboBox_2wer2", .parameter = 164, .drop_down = 20},
   // Advanced settings: starts in failure mode.
   {.container = "QZVexoGroupBox9", .panel = "QZVexoPanel1", .caption = "47_1", .hint = "47_1_H", .kind = Kind::Spin, .control = "RXSpinEditDopuszczalneUruchomieniaAwaryjne", .parameter = 1355, .frame_source = false, .spin = {.by_vexo = true}, .extra = Extra::PlainCheck, .extra_name = "CheckBoxDopuszczalneUruchomieniaAwaryjne"},
-  {.container = "QZVexoGroupBox9", .panel = "QZVexoPanel2", .caption = "47_2", .hint = "47_2_H", .kind = Kind::Value, .control = "QZVexoLabelValue1", .parameter = 1356, .format = "0;-0;0", .extra = Extra::Button, .extra_name = "ButtonKasujWykonaneUruchAwaryjne", .extra_key = "49", .label_width = kCheckedLabel, .width = 40},
+  {.container = "QZVexoGroupBox9", .panel = "QZVexoPanel2", .caption = "47_2", .hint = "47_2_H", .kind = Kind::Value, .control = "QZVexoLabelValue1", .parameter = 1356, .format = "0;-0;0", .extra = Extra::Button, .extra_name = "ButtonKasujWykonaneUruchAwaryjne", .extra_key = "49", .width = 40},
   // Reducer pressure emptying.
   {.container = "QZVexoGroupBox8", .panel = "QZVexoPanel5", .caption = "65", .hint = "65_H", .kind = Kind::Spin, .control = "RXSpinEditOproznianieCisnienia_Prog", .parameter = 1320, .unit = "[Bar]", .frame_source = false, .spin = {.decimals = 1, .increment = 0.1, .floating = true}, .extra = Extra::PlainCheck, .extra_name = "CheckBoxOproznianieCisnienia"},
-  {.container = "QZVexoGroupBox8", .panel = "QZVexoPanel20", .caption = "66", .hint = "66_H", .kind = Kind::Spin, .control = "RXSpinEditOproznianieCisnienia_Intensywnosc", .parameter = 1330, .unit = "[1/s]", .frame_source = false, .spin = {.floating = true}, .label_width = kCheckedLabel},
+  {.container = "QZVexoGroupBox8", .panel = "QZVexoPanel20", .caption = "66", .hint = "66_H", .kind = Kind::Spin, .control = "RXSpinEditOproznianieCisnienia_Intensywnosc", .parameter = 1330, .unit = "[1/s]", .frame_source = false, .spin = {.floating = true}},
   // Leaning on a cold engine.
   {.container = "PanelZubozanie", .panel = "QZVexoPanel16", .caption = "111", .hint = "111_H", .kind = Kind::Spin, .control = "RXSpinEditZubozanie_MaxCzasWtr", .parameter = 2200, .unit = "[ms]", .frame_source = false, .spin = {.decimals = 1, .floating = true}, .extra = Extra::PlainCheck, .extra_name = "CheckBoxZubozanie"},
   {.container = "PanelZubozanie", .panel = "QZVexoPanel21", .caption = "112", .hint = "112_H", .kind = Kind::Spin, .control = "RXSpinEditZubozanie_ProgTempRed", .parameter = 2201, .unit = "[°C]", .frame_source = false, .spin = {}, .extra = Extra::BoundCheck, .extra_name = "CheckBoxZubozanie_ProgTempRed"},
-  {.container = "PanelZubozanie", .panel = "PanelZubozanie_MaxObroty", .caption = "113", .hint = "113_H", .hidden = true, .kind = Kind::Spin, .control = "RXSpinEditZubozanie_MaxObroty", .parameter = 2202, .unit = "[rpm]", .frame_source = false, .label_width = kCheckedLabel},
+  {.container = "PanelZubozanie", .panel = "PanelZubozanie_MaxObroty", .caption = "113", .hint = "113_H", .hidden = true, .kind = Kind::Spin, .control = "RXSpinEditZubozanie_MaxObroty", .parameter = 2202, .unit = "[rpm]", .frame_source = false},
   // The other advanced settings.
   {.container = "ColumnZaawansowane2", .panel = "PanelZubozanieMazda", .caption = "21", .hint = "21_H", .kind = Kind::Spin, .control = "QZVexoRXSpinEdit14", .parameter = 702, .spin = {.floating = true, .typing = true}},
   {.container = "ColumnZaawansowane2", .panel = "PanelWylaczajElektrozawor", .caption = "120", .hint = "120_H", .hidden = true, .kind = Kind::Check, .control = "QZVexoCheckBox9", .parameter = 2205},
@@ -143,28 +166,82 @@ constexpr Row kRows[] = {
   {.container = "PanelEmulacjaSondyLambda", .panel = "PanelEmulacjaProg", .caption = "521", .kind = Kind::Spin, .control = "QZVexoRXSpinEdit13", .parameter = 901, .unit = "[V]", .spin = {.decimals = 2, .increment = 0.01, .floating = true}},
 };
 
-// How the rows of a container share its width: label, then the control.
-struct Columns {
+// The width of a container's combo boxes (kSpinWidth where not listed).
+struct ComboWidth {
   const char* container;
-  int label;
-  int control;
+  int width;
 };
-constexpr Columns kColumns[] = {
-  {"ColumnSamochod1", 222, 130}, {"ColumnSamochod2", 212, 166},
-  {"QZVexoGroupBox3", 258, kSpinWidth}, {"GroupBoxPrzelaczenieNaBenzyne", 258, kSpinWidth}, {"Panel8", 256, kSpinWidth},
-  {"QZVexoGroupBox5", 160, kSpinWidth}, {"QZVexoGroupBox6", 180, kSpinWidth},
-  {"PanelZOpcjamiWtr", 150, 210}, {"GroupBoxSensors", 200, 160},
-  {"QZVexoGroupBox9", kOptionalLabel, kSpinWidth}, {"QZVexoGroupBox8", kOptionalLabel, kSpinWidth},
-  {"PanelZubozanie", kOptionalLabel, kSpinWidth},
-  {"ColumnZaawansowane2", 300, kSpinWidth}, {"PanelEmulacjaSondyLambda", 200, kSpinWidth},
-};
+constexpr ComboWidth kComboWidths[] = {{"ColumnSamochod1", 64}, {"ColumnSamochod2", 150}, {"GroupBoxSensors", 154}};
 // clang-format on
 
-Columns ColumnsOf(std::string_view container) {
-  for (const Columns& columns : kColumns) {
-    if (container == columns.container) return columns;
+int ComboWidthOf(std::string_view container) {
+  for (const ComboWidth& entry : kComboWidths) {
+    if (container == entry.container) return entry.width;
   }
-  return {"", 200, kSpinWidth};
+  return kSpinWidth;
+}
+
+// The design width of a row's control.
+int ControlWidthOf(const Row& row) {
+  if (row.width) return row.width;
+  switch (row.kind) {
+    case Kind::Combo:
+      return ComboWidthOf(row.container);
+    case Kind::Check:
+      return kCheckWidth;
+    case Kind::Spin:
+    case Kind::Value:
+    case Kind::Button:
+      return kSpinWidth;
+  }
+  return kSpinWidth;
+}
+
+bool HasLeadingCheck(const Row& row) {
+  return row.extra == Extra::PlainCheck || row.extra == Extra::BoundCheck;
+}
+
+// The width a row's controls take from the left edge of its container's
+// control column: a leading check box (or the room of one, when another row
+// of the container has one), the control, a button after it and the unit.
+int ControlsWidthOf(const Row& row, bool container_has_check) {
+  int width = container_has_check ? kCheckWidth + kCheckGap : 0;
+  width += ControlWidthOf(row);
+  if (row.extra == Extra::Button) width += kExtraButtonGap + kExtraButtonWidth;
+  if (*row.unit) width += kUnitGap + kUnitWidth;
+  return width;
+}
+
+bool ContainerHasCheck(std::string_view container) {
+  for (const Row& row : kRows) {
+    if (container == row.container && HasLeadingCheck(row)) return true;
+  }
+  return false;
+}
+
+// The width of a container's control column: that of its widest row.
+int ControlColumnOf(std::string_view container) {
+  const bool check = ContainerHasCheck(container);
+  int width = 0;
+  for (const Row& row : kRows) {
+    if (container != row.container || row.caption_above || row.kind == Kind::Button) continue;
+    width = std::max(width, ControlsWidthOf(row, check));
+  }
+  return width;
+}
+
+// The width of the left-hand column of each tab.
+struct ColumnWidth {
+  const char* column;
+  int width;
+};
+constexpr ColumnWidth kLeftColumns[] = {{"ColumnSamochod1", 300}, {"ColumnGaz1", 372}, {"ColumnZaawansowane1", 300}};
+
+int LeftColumnWidth(std::string_view column) {
+  for (const ColumnWidth& entry : kLeftColumns) {
+    if (column == entry.column) return entry.width;
+  }
+  return 300;
 }
 
 constexpr vcl::TColor kTabFontColors[] = {vcl::clNavy, vcl::clGreen, vcl::clBlack};
@@ -176,21 +253,40 @@ boost::shared_ptr<TGuiFrameParametry>& GuiFrameParametry() {
   return gui;
 }
 
+struct TFrameTabParametry::RowParts {
+  const Row* row;
+  QWidget* container;
+  TQZVexoPanel* panel;
+  // The first part of its panel places the caption and sizes the panel.
+  bool first_in_row;
+  TQZVexoLabel* label = nullptr;
+  vcl::CheckBox* check = nullptr;
+  QWidget* control = nullptr;
+  TQZVexoBitBtn* button = nullptr;
+  vcl::Label* unit = nullptr;
+};
+
 TFrameTabParametry::TFrameTabParametry(QWidget* owner, vexo::params::DesignScale scale) : vcl::Frame(owner), S(scale) {
   setObjectName("FrameTabParametry");
   SetAlign(vcl::Align::Client);
   setMinimumSize(S(kMinWidth), S(kMinHeight));
-  SetBounds(0, 0, S(kDesignWidth), S(kDesignHeight));
+  SetBounds(0, 0, S(kMinWidth), S(kMinHeight));
   SetFont(vcl::BoldFont(S(11)));
   LangTranslator = new TQZVexoLangTranslator();
   QZVirtualVexoSource1 = new TQZVirtualVexoSource(this);
   BuildPages();
   BuildRows();
-  // The framed pair and the load row follow the three rows above them.
+  // The framed pair and the load row follow the three rows above them; the
+  // lambda-probe emulation follows the rows of its column.
   Find<vcl::Panel>("Panel8")->SetTop(S(kStackBottom));
   Find<vcl::Panel>("PanelMaxObciazenieNaGazie")->SetTop(S(kStackBottom));
+  PanelEmulacjaSondyLambda->SetTop(S(kStackBottom));
   BuildRadios();
   FindControls();
+  LayOutRows();
+  for (const char* column : {"ColumnSamochod2", "ColumnGaz2", "ColumnZaawansowane2"}) {
+    Find<vcl::Panel>(column)->SetOnResize(vcl::NotifyEvent(this, &TFrameTabParametry::ColumnResize));
+  }
   PageControl1->SetActivePage(TabParametrySamochodu);
   GuiFrameParametry().reset(new TGuiFrameParametry());
 }
@@ -210,27 +306,34 @@ void TFrameTabParametry::BuildPages() {
   PageControl1->SetFont(tab_font);
   PageControl1->SetOnDrawTab(vcl::DrawTabEvent(this, &TFrameTabParametry::PageControl1DrawTab));
 
-  const auto make_group = [this](QWidget* parent, const char* name, vcl::Align align, int size, const char* caption_key,
+  // Group heights are set by SizeGroups once their rows are laid out.
+  const auto make_group = [this](QWidget* parent, const char* name, vcl::Align align, const char* caption_key,
                                  vcl::TColor color) {
     auto* group = new TQZVexoGroupBox(parent);
     group->setObjectName(name);
     group->SetVirtualVexoSource(QZVirtualVexoSource1);
     group->SetLang(LangTranslator);
     group->SetFont(vcl::BoldFont(S(11), color));
-    if (align == vcl::Align::Left) group->SetWidth(size);
-    if (align == vcl::Align::Top) group->SetHeight(size);
     group->SetAlign(align);
     if (*caption_key) group->SetCaptionTranslate(caption_key);
     return group;
   };
-  const auto make_column = [this](QWidget* parent, const char* name, vcl::Align align, int width) {
+  const auto make_column = [this](QWidget* parent, const char* name, vcl::Align align) {
     auto* column = new vcl::Panel(parent);
     column->setObjectName(name);
     column->SetBevelOuter(vcl::BevelCut::None);
-    column->SetBorderWidth(S(4));
-    column->SetWidth(width);
+    column->SetBorderWidth(S(kColumnBorder));
+    if (align == vcl::Align::Left) column->SetWidth(S(LeftColumnWidth(name)));
     column->SetAlign(align);
     return column;
+  };
+  const auto make_panel = [this](QWidget* parent, const char* name, vcl::BevelCut bevel) {
+    auto* panel = new vcl::Panel(parent);
+    panel->setObjectName(name);
+    panel->SetBevelOuter(bevel);
+    if (bevel != vcl::BevelCut::None) panel->SetBorderWidth(S(2));
+    panel->SetAlign(vcl::Align::Top);
+    return panel;
   };
 
   vcl::TabSheet* pages[3];
@@ -258,52 +361,37 @@ void TFrameTabParametry::BuildPages() {
       button->SetFont(vcl::BoldFont(S(13), b == 2 ? vcl::clTeal : vcl::clBlack));
       button->SetBounds(S(8 + 200 * b), S(8), S(190), S(32));
     }
-    page_groups[i] = make_group(pages[i], groups[i], vcl::Align::Client, 0, "", vcl::clNavy);
+    page_groups[i] = make_group(pages[i], groups[i], vcl::Align::Client, "", vcl::clNavy);
   }
   TabParametrySamochodu = pages[0];
   TabUstSterownikaGazu = pages[1];
   TabZaawansowane = pages[2];
 
   // Car parameters: two columns of rows.
-  make_column(page_groups[0], "ColumnSamochod1", vcl::Align::Left, S(384));
-  make_column(page_groups[0], "ColumnSamochod2", vcl::Align::Client, 0);
+  make_column(page_groups[0], "ColumnSamochod1", vcl::Align::Left);
+  make_column(page_groups[0], "ColumnSamochod2", vcl::Align::Client);
 
-  // Gas-controller settings: switching on the left, the rest on the right.
-  auto* left = make_column(page_groups[1], "ColumnGaz1", vcl::Align::Left, S(384));
-  auto* right = make_column(page_groups[1], "ColumnGaz2", vcl::Align::Client, 0);
-  auto* to_gas = make_group(left, "QZVexoGroupBox3", vcl::Align::Top, 0, "31", vcl::clGreen);
-  to_gas->SetHeight(static_cast<int>(1.1 * S(kRowHeight)) + 5 * S(kRowHeight));
-  GroupBoxPrzelaczenieNaBenzyne =
-      make_group(left, "GroupBoxPrzelaczenieNaBenzyne", vcl::Align::Top, S(141), "40", vcl::clBlue);
-  Panel8 = new vcl::Panel(GroupBoxPrzelaczenieNaBenzyne);
-  Panel8->setObjectName("Panel8");
-  Panel8->SetBevelOuter(vcl::BevelCut::Lowered);
-  Panel8->SetBorderWidth(S(2));
-  Panel8->SetHeight(S(51));
-  Panel8->SetAlign(vcl::Align::Top);
+  // Gas-controller settings: the switching thresholds and the sensors, whose
+  // rows need the wider column, on the left; calibration, fuel and the
+  // injectors on the right.
+  auto* left = make_column(page_groups[1], "ColumnGaz1", vcl::Align::Left);
+  auto* right = make_column(page_groups[1], "ColumnGaz2", vcl::Align::Client);
+  make_group(left, "QZVexoGroupBox3", vcl::Align::Top, "31", vcl::clGreen);
+  GroupBoxPrzelaczenieNaBenzyne = make_group(left, "GroupBoxPrzelaczenieNaBenzyne", vcl::Align::Top, "40", vcl::clBlue);
+  Panel8 = make_panel(GroupBoxPrzelaczenieNaBenzyne, "Panel8", vcl::BevelCut::Lowered);
+  GroupBoxSensors = make_group(left, "GroupBoxSensors", vcl::Align::Top, "510", vcl::clNavy);
 
-  auto* calibration = make_group(right, "QZVexoGroupBox5", vcl::Align::Top, 0, "50", vcl::clNavy);
-  calibration->SetHeight(static_cast<int>(1.1 * S(kRowHeight)) + S(kRowHeight) + S(kRowHeight) * 3 + S(30));
-  auto* pressure = make_group(calibration, "QZVexoGroupBox6", vcl::Align::Top, 0, "52", vcl::clNavy);
-  pressure->SetHeight(static_cast<int>(1.1 * S(kRowHeight)) + 2 * S(kRowHeight) + S(4));
-  auto* fuel = make_group(right, "QZVexoGroupBox12", vcl::Align::Top, S(44), "60", vcl::clNavy);
-  (void)fuel;
-  PanelZOpcjamiWtr = new vcl::Panel(right);
-  PanelZOpcjamiWtr->setObjectName("PanelZOpcjamiWtr");
-  PanelZOpcjamiWtr->SetBevelOuter(vcl::BevelCut::None);
-  PanelZOpcjamiWtr->SetHeight(S(4 * kRowHeight + 34));
-  PanelZOpcjamiWtr->SetAlign(vcl::Align::Top);
-  GroupBoxSensors = make_group(right, "GroupBoxSensors", vcl::Align::Top, S(kSensorsHeight), "510", vcl::clNavy);
+  auto* calibration = make_group(right, "QZVexoGroupBox5", vcl::Align::Top, "50", vcl::clNavy);
+  make_group(calibration, "QZVexoGroupBox6", vcl::Align::Top, "52", vcl::clNavy);
+  make_group(right, "QZVexoGroupBox12", vcl::Align::Top, "60", vcl::clNavy)->SetHeight(S(kFuelHeight));
+  PanelZOpcjamiWtr = make_panel(right, "PanelZOpcjamiWtr", vcl::BevelCut::None);
 
   // Advanced settings.
-  auto* left3 = make_column(page_groups[2], "ColumnZaawansowane1", vcl::Align::Left, S(384));
-  auto* right3 = make_column(page_groups[2], "ColumnZaawansowane2", vcl::Align::Client, 0);
-  auto* starts = make_group(left3, "QZVexoGroupBox9", vcl::Align::Top, 0, "47", vcl::clNavy);
-  starts->SetHeight(static_cast<int>(1.1 * S(kRowHeight)) + 2 * S(kRowHeight) + S(8));
-  auto* emptying = make_group(left3, "QZVexoGroupBox8", vcl::Align::Top, 0, "64", vcl::clNavy);
-  emptying->SetHeight(static_cast<int>(1.1 * S(kRowHeight)) + 2 * S(kRowHeight) + S(8));
-  PanelZubozanie = make_group(left3, "PanelZubozanie", vcl::Align::Top, 0, "110", vcl::clNavy);
-  PanelZubozanie->SetHeight(static_cast<int>(1.1 * S(kRowHeight)) + 3 * S(kRowHeight) + S(8));
+  auto* left3 = make_column(page_groups[2], "ColumnZaawansowane1", vcl::Align::Left);
+  auto* right3 = make_column(page_groups[2], "ColumnZaawansowane2", vcl::Align::Client);
+  auto* starts = make_group(left3, "QZVexoGroupBox9", vcl::Align::Top, "47", vcl::clNavy);
+  auto* emptying = make_group(left3, "QZVexoGroupBox8", vcl::Align::Top, "64", vcl::clNavy);
+  PanelZubozanie = make_group(left3, "PanelZubozanie", vcl::Align::Top, "110", vcl::clNavy);
   PanelZubozanie->SetHintTranslate("110_H");
   const std::pair<TQZVexoGroupBox*, unsigned> optional_groups[] = {
       {starts, 1355}, {emptying, 1320}, {PanelZubozanie, 2200}};
@@ -312,12 +400,7 @@ void TFrameTabParametry::BuildPages() {
     group->SetHideIfParamNotAvaible(true);
     group->SetVisible(false);
   }
-  PanelEmulacjaSondyLambda = new vcl::Panel(right3);
-  PanelEmulacjaSondyLambda->setObjectName("PanelEmulacjaSondyLambda");
-  PanelEmulacjaSondyLambda->SetBevelOuter(vcl::BevelCut::Lowered);
-  PanelEmulacjaSondyLambda->SetBorderWidth(S(2));
-  PanelEmulacjaSondyLambda->SetHeight(2 * S(kRowHeight) + S(8));
-  PanelEmulacjaSondyLambda->SetAlign(vcl::Align::Top);
+  PanelEmulacjaSondyLambda = make_panel(right3, "PanelEmulacjaSondyLambda", vcl::BevelCut::Lowered);
   PanelEmulacjaSondyLambda->SetVisible(false);
 }
 
@@ -325,16 +408,14 @@ void TFrameTabParametry::BuildRows() {
   std::map<std::string_view, TQZVexoPanel*> panels;
   for (const Row& row : kRows) {
     auto* container = findChild<QWidget*>(QString::fromLatin1(row.container));
-    Columns columns = ColumnsOf(row.container);
-    if (row.label_width) columns.label = row.label_width;
-    if (row.width) columns.control = row.width;
+    RowParts parts{&row, container, nullptr, false};
     TQZVexoPanel*& panel = panels[row.panel];
-    const bool first_in_row = panel == nullptr;
-    if (first_in_row) {
+    parts.first_in_row = panel == nullptr;
+    if (parts.first_in_row) {
       panel = new TQZVexoPanel(container);
       panel->setObjectName(row.panel);
       panel->SetBevelOuter(vcl::BevelCut::None);
-      panel->SetHeight(S(row.kind == Kind::Button ? 30 : kRowHeight));
+      panel->SetHeight(S(row.kind == Kind::Button ? kButtonRowHeight : kRowHeight));
       panel->SetAlign(vcl::Align::Top);
       panel->SetVirtualVexoSource(QZVirtualVexoSource1);
       panel->SetLang(LangTranslator);
@@ -348,8 +429,8 @@ void TFrameTabParametry::BuildRows() {
         auto* label = new TQZVexoLabel(panel);
         label->setObjectName(QString::fromLatin1(row.panel) + "_Label");
         label->SetAutoSize(false);
+        label->SetWordWrap(true);
         label->SetLayout(vcl::TextLayout::Center);
-        label->SetBounds(S(4), 0, S(columns.label) - S(6), S(kRowHeight));
         label->SetFont(vcl::BoldFont(S(11), vcl::clBlack));
         label->SetVirtualVexoSource(QZVirtualVexoSource1);
         label->SetLang(LangTranslator);
@@ -359,23 +440,20 @@ void TFrameTabParametry::BuildRows() {
           label->SetHintTranslate(row.hint);
         }
         label->SetCaptionTranslate(row.caption);
+        parts.label = label;
       }
     }
-    int x = S(columns.label);
-    const int control_top = S(1);
-    const int control_height = S(kRowHeight) - S(2);
-    if (row.extra == Extra::PlainCheck || row.extra == Extra::BoundCheck) {
+    parts.panel = panel;
+    if (HasLeadingCheck(row)) {
       vcl::CheckBox* check = row.extra == Extra::PlainCheck ? new vcl::CheckBox(panel)
                                                             : static_cast<vcl::CheckBox*>(new TQZVexoCheckBox(panel));
       check->setObjectName(row.extra_name);
-      check->SetBounds(x, control_top, S(kCheckWidth), control_height);
       if (auto* bound = dynamic_cast<TQZVexoCheckBox*>(check)) {
         bound->SetVirtualVexoSource(QZVirtualVexoSource1);
         bound->SetLang(LangTranslator);
       }
-      x += S(kCheckWidth + 2);
+      parts.check = check;
     }
-    QWidget* control = nullptr;
     switch (row.kind) {
       case Kind::Combo: {
         auto* combo = new TQZVexoComboBox_2wer(panel);
@@ -384,9 +462,7 @@ void TFrameTabParametry::BuildRows() {
         combo->SetVirtualVexoSource(QZVirtualVexoSource1);
         combo->SetLang(LangTranslator);
         combo->SetParameterNumber(row.parameter);
-        combo->SetBounds(x, control_top, S(columns.control), control_height);
-        x += S(columns.control);
-        control = combo;
+        parts.control = combo;
         break;
       }
       case Kind::Spin: {
@@ -405,9 +481,7 @@ void TFrameTabParametry::BuildRows() {
           spin->SetIncrementByVexo(row.spin.by_vexo);
           spin->SetParameterNumber(row.parameter);
         }
-        spin->SetBounds(x, control_top, S(kSpinWidth), control_height);
-        x += S(kSpinWidth);
-        control = spin;
+        parts.control = spin;
         break;
       }
       case Kind::Check: {
@@ -415,9 +489,7 @@ void TFrameTabParametry::BuildRows() {
         check->SetVirtualVexoSource(QZVirtualVexoSource1);
         check->SetLang(LangTranslator);
         check->SetParameterNumber(row.parameter);
-        check->SetBounds(x, control_top, S(kCheckWidth), control_height);
-        x += S(kCheckWidth);
-        control = check;
+        parts.control = check;
         break;
       }
       case Kind::Value: {
@@ -430,10 +502,7 @@ void TFrameTabParametry::BuildRows() {
         value->SetVirtualVexoSource(QZVirtualVexoSource1);
         value->SetLang(LangTranslator);
         value->SetParameterNumber(row.parameter);
-        const int width = row.width ? row.width : kSpinWidth;
-        value->SetBounds(x, 0, S(width) - S(4), S(kRowHeight));
-        x += S(width);
-        control = value;
+        parts.control = value;
         break;
       }
       case Kind::Button: {
@@ -443,12 +512,11 @@ void TFrameTabParametry::BuildRows() {
         button->SetLang(LangTranslator);
         button->SetCaptionTranslate(row.extra_key);
         button->SetFont(vcl::BoldFont(S(11), vcl::clBlack));
-        button->SetBounds(S(4), S(2), S(columns.label + columns.control) - S(8), S(26));
-        control = button;
+        parts.control = button;
         break;
       }
     }
-    control->setObjectName(row.control);
+    parts.control->setObjectName(row.control);
     if (row.extra == Extra::Button) {
       auto* button = new TQZVexoBitBtn(panel);
       button->setObjectName(row.extra_name);
@@ -457,7 +525,7 @@ void TFrameTabParametry::BuildRows() {
       button->SetLang(LangTranslator);
       button->SetCaptionTranslate(row.extra_key);
       button->SetFont(vcl::BoldFont(S(11), vcl::clBlack));
-      button->SetBounds(x + S(4), S(1), S(60), control_height);
+      parts.button = button;
     }
     if (*row.unit) {
       auto* unit = new vcl::Label(panel);
@@ -466,9 +534,83 @@ void TFrameTabParametry::BuildRows() {
       unit->SetLayout(vcl::TextLayout::Center);
       unit->SetFont(vcl::BoldFont(S(11), vcl::clBlack));
       unit->SetCaption(QString::fromUtf8(row.unit));
-      unit->SetBounds(x + S(4), 0, S(kUnitWidth), S(kRowHeight));
+      parts.unit = unit;
     }
+    rows_.push_back(parts);
   }
+}
+
+void TFrameTabParametry::LayOutRows() {
+  if (laying_out_) return;
+  laying_out_ = true;
+  std::map<TQZVexoPanel*, int> row_heights;
+  for (const RowParts& parts : rows_) {
+    const Row& row = *parts.row;
+    const vcl::DockLayout* dock = vcl::DockLayout::Of(parts.container);
+    const int width = dock ? dock->AlignRect().width() : parts.container->width();
+    const int margin = S(kRowMargin);
+    const int control_height = S(kControlHeight);
+    int& height = row_heights[parts.panel];
+    if (parts.first_in_row) {
+      height = S(row.kind == Kind::Button ? kButtonRowHeight : kRowHeight);
+    }
+    if (row.kind == Kind::Button) {
+      parts.control->setGeometry(margin, S(2), width - 2 * margin, S(26));
+      continue;
+    }
+    const bool check_column = ContainerHasCheck(row.container);
+    int x = width - margin - S(ControlColumnOf(row.container));
+    int caption_width = x - S(kCaptionGap) - margin;
+    if (row.caption_above) caption_width = width - 2 * margin;
+    int caption_height = 0;
+    if (parts.label) {
+      const QRect needed =
+          QFontMetrics(parts.label->font())
+              .boundingRect(QRect(0, 0, caption_width, QWIDGETSIZE_MAX), Qt::TextWordWrap, parts.label->GetCaption());
+      caption_height = needed.height() + S(kCaptionPadding);
+      if (row.caption_above) {
+        parts.label->SetBounds(margin, 0, caption_width, caption_height);
+        height = caption_height + S(kRowHeight);
+      } else {
+        height = std::max(height, caption_height);
+        parts.label->SetBounds(margin, 0, caption_width, height);
+      }
+    }
+    if (row.caption_above) {
+      parts.control->setGeometry(margin, caption_height + S(1), caption_width, control_height);
+      // Names longer than the row show whole in the opened list.
+      if (auto* combo = qobject_cast<QComboBox*>(parts.control)) {
+        const QFontMetrics metrics(combo->font());
+        int widest = 0;
+        for (int i = 0; i < combo->count(); ++i)
+          widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
+        combo->view()->setMinimumWidth(std::max(caption_width, widest + S(kListPadding)));
+      }
+      continue;
+    }
+    const int top = (height - control_height) / 2;
+    if (parts.check) {
+      parts.check->SetBounds(x, top, S(kCheckWidth), control_height);
+    }
+    if (check_column) x += S(kCheckWidth + kCheckGap);
+    const int control_width = S(ControlWidthOf(row));
+    if (row.kind == Kind::Value) {
+      parts.control->setGeometry(x, 0, control_width - S(4), height);
+    } else {
+      parts.control->setGeometry(x, top, control_width, control_height);
+    }
+    x += control_width;
+    if (parts.button) {
+      parts.button->SetBounds(x + S(kExtraButtonGap), top, S(kExtraButtonWidth), control_height);
+      x += S(kExtraButtonGap + kExtraButtonWidth);
+    }
+    if (parts.unit) parts.unit->SetBounds(x + S(kUnitGap), 0, S(kUnitWidth), height);
+  }
+  for (const auto& [panel, height] : row_heights) {
+    if (panel->GetHeight() != height) panel->SetHeight(height);
+  }
+  laying_out_ = false;
+  SizeGroups();
 }
 
 void TFrameTabParametry::BuildRadios() {
@@ -479,7 +621,7 @@ void TFrameTabParametry::BuildRadios() {
     double checked;
     double unchecked;
     int left;
-  } radios[] = {{"QZVexoRadioButton1", "60_V1", 0, 1, 12}, {"QZVexoRadioButton2", "60_V2", 1, 0, 140}};
+  } radios[] = {{"QZVexoRadioButton1", "60_V1", 0, 1, 12}, {"QZVexoRadioButton2", "60_V2", 1, 0, 120}};
   for (const auto& spec : radios) {
     auto* radio = new TQZVexoRadioButton(fuel);
     radio->setObjectName(spec.name);
@@ -490,7 +632,7 @@ void TFrameTabParametry::BuildRadios() {
     radio->SetOffValue(spec.unchecked);
     radio->SetCaptionTranslate(spec.key);
     radio->SetParameterNumber(221);
-    radio->SetBounds(S(spec.left), S(18), S(120), S(20));
+    radio->SetBounds(S(spec.left), S(18), S(100), S(20));
   }
 }
 
@@ -597,22 +739,7 @@ void TFrameTabParametry::ShowRowsOfModel() {
   const auto exists = [this](int number) { return model_ && model_->ParamExists(number); };
 
   PanelCieplyStart->SetVisible(exists(1400));
-  auto* to_gas = Find<TQZVexoGroupBox>("QZVexoGroupBox3");
-  int to_gas_height = static_cast<int>(1.1 * S(kRowHeight)) + S(4);
-  for (QObject* child : to_gas->children()) {
-    auto* row = dynamic_cast<TQZVexoPanel*>(child);
-    if (row && row->GetVisible()) to_gas_height += row->GetHeight();
-  }
-  to_gas->SetHeight(to_gas_height);
-
-  const bool load_row = exists(710);
-  PanelMaxObciazenieNaGazie->SetVisible(load_row);
-  const int h11 = QZVexoPanel11->GetHeight();
-  int height =
-      static_cast<int>(1.1 * h11 + h11 + QZVexoPanel12->GetHeight() + QZVexoPanel13->GetHeight() + Panel8->GetHeight());
-  if (load_row) height += PanelMaxObciazenieNaGazie->GetHeight();
-  GroupBoxPrzelaczenieNaBenzyne->SetHeight(height);
-
+  PanelMaxObciazenieNaGazie->SetVisible(exists(710));
   ComboBoxSygnalObrotow->SetVisible(exists(171));
   RXSpinEditSygnalObrotow->SetVisible(exists(121));
   const std::pair<vcl::Control*, int> rows[] = {{PanelTypLambdy, 120},      {PanelTypWtrysku, 170},
@@ -621,22 +748,64 @@ void TFrameTabParametry::ShowRowsOfModel() {
   for (const auto& [row, number] : rows) row->SetVisible(exists(number));
   PanelObcinanieDotryskow->SetTop(S(kStackBottom));
   PanelButtonKorekcjeWtr->SetTop(S(kStackBottom));
-  int stack = 0;
-  for (vcl::Control* row :
-       {static_cast<vcl::Control*>(Find<TQZVexoPanel>("PanelTypWtryskiwacza")),
-        static_cast<vcl::Control*>(PanelPodgrzewanieWtr), static_cast<vcl::Control*>(PanelObcinanieDotryskow),
-        static_cast<vcl::Control*>(PanelButtonKorekcjeWtr)}) {
-    if (row->GetVisible()) stack += row->GetHeight();
-  }
-  PanelZOpcjamiWtr->SetHeight(stack + S(4));
-
   PanelEmulacjaSondyLambda->SetVisible(exists(900));
-  const bool pressure_sensor = exists(164);
-  GroupBoxSensors->SetHeight(S(pressure_sensor ? kSensorsHeight : kSensorsHeightWithoutPressure));
-  PanelPressureSensor->SetVisible(pressure_sensor);
+  PanelPressureSensor->SetVisible(exists(164));
   PanelZubozanie->SetVisible(exists(2200));
   PanelZubozanie_MaxObroty->SetVisible(exists(2202));
   PanelWylaczajElektrozawor->SetVisible(exists(2205));
+  // The translated captions may need other heights.
+  LayOutRows();
+}
+
+void TFrameTabParametry::ColumnResize(QObject*) {
+  LayOutRows();
+}
+
+namespace {
+
+// The heights of the rows docked at the top of a container that are shown.
+int ShownRowsHeight(const QWidget* container) {
+  int height = 0;
+  for (QObject* child : container->children()) {
+    const vcl::Control* control = vcl::AsControl(qobject_cast<QWidget*>(child));
+    if (control && control->GetAlign() == vcl::Align::Top && control->GetVisible()) height += control->GetHeight();
+  }
+  return height;
+}
+
+}  // namespace
+
+void TFrameTabParametry::SizeGroups() {
+  // A group's caption takes the room of 1.1 rows above its rows.
+  const int caption = static_cast<int>(1.1 * S(kRowHeight));
+  const auto fit = [&](const char* name, int extra) {
+    auto* group = Find<QWidget>(name);
+    vcl::AsControl(group)->SetHeight(extra + ShownRowsHeight(group));
+  };
+  fit("QZVexoGroupBox3", caption + S(4));
+
+  // Switching back to petrol: the framed pair holds its two rows, and the
+  // group the first row 2.1 times (room for the caption), the other rows
+  // and the framed pair once, the load row when the model has it.
+  fit("Panel8", S(kPanel8Height - 2 * kRowHeight));
+  const int h11 = QZVexoPanel11->GetHeight();
+  int height =
+      static_cast<int>(1.1 * h11 + h11 + QZVexoPanel12->GetHeight() + QZVexoPanel13->GetHeight() + Panel8->GetHeight());
+  if (PanelMaxObciazenieNaGazie->GetVisible()) height += PanelMaxObciazenieNaGazie->GetHeight();
+  GroupBoxPrzelaczenieNaBenzyne->SetHeight(height);
+
+  // Two or three sensor rows; a row whose caption needs two lines adds
+  // what it needs.
+  const bool pressure_sensor = PanelPressureSensor->GetVisible();
+  const int sensor_rows = pressure_sensor ? 3 : 2;
+  GroupBoxSensors->SetHeight(S(pressure_sensor ? kSensorsHeight : kSensorsHeightWithoutPressure) +
+                             ShownRowsHeight(GroupBoxSensors) - sensor_rows * S(kRowHeight));
+
+  fit("QZVexoGroupBox6", caption + S(4));
+  fit("QZVexoGroupBox5", caption + S(4));
+  fit("PanelZOpcjamiWtr", S(4));
+  for (const char* group : {"QZVexoGroupBox9", "QZVexoGroupBox8", "PanelZubozanie"}) fit(group, caption + S(8));
+  fit("PanelEmulacjaSondyLambda", S(8));
 }
 
 void TFrameTabParametry::Process() {

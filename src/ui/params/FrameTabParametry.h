@@ -3,6 +3,7 @@
 #include <QString>
 #include <boost/shared_ptr.hpp>
 #include <string>
+#include <vector>
 
 #include "ui/params/DesignScale.h"
 #include "ui/vcl/Frame.h"
@@ -38,12 +39,11 @@ class TabSheet;
 // leaves the rest to its GUI controller.
 class TFrameTabParametry : public vcl::Frame {
  public:
-  // The smallest size the frame is designed for.
+  // The smallest size the frame is designed for (at least 620 x 477):
+  // every row of every tab fits it, in every language, all optional rows
+  // shown at once; the frame grows with its parent.
   static constexpr int kMinWidth = 620;
-  static constexpr int kMinHeight = 477;
-  // The size the tabs are laid out for.
-  static constexpr int kDesignWidth = 780;
-  static constexpr int kDesignHeight = 560;
+  static constexpr int kMinHeight = 500;
 
   // A new GUI controller replaces the program's previous one.
   explicit TFrameTabParametry(QWidget* owner = nullptr, vexo::params::DesignScale scale = vexo::params::DesignScale());
@@ -118,14 +118,25 @@ class TFrameTabParametry : public vcl::Frame {
   TQZVexoBitBtn* ButtonKorekcjeWtr;
 
  private:
+  // The parts of one row as they were built.
+  struct RowParts;
+
   void BuildPages();
   void BuildRows();
   void BuildRadios();
   void FindControls();
   // Shows the optional rows of the model and sizes the groups.
   void ShowRowsOfModel();
+  // Places every row's caption and controls across the width its column
+  // has now; a caption that needs more lines makes its row taller. Then
+  // sizes the groups to their rows.
+  void LayOutRows();
+  void SizeGroups();
+  void ColumnResize(QObject* sender);
 
   vexo::params::DesignScale S;
+  std::vector<RowParts> rows_;
+  bool laying_out_ = false;
   boost::shared_ptr<TAVirtualVexo> model_;
   TFormUstawienieLED* led_ = nullptr;
   TFormKorekcjeWtr* corrections_ = nullptr;

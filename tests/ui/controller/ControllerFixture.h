@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/foundation/TranslateKey.h"
+#include "core/lang/CodePage.h"
 #include "core/lang/QZVexoLangTranslator.h"
 #include "emulator/Vexo2Layout.h"
 #include "platform/system/PcIdentifier.h"
@@ -48,17 +49,19 @@ inline std::vector<PictureCase> PictureCases() {
   return {{96, EnglishFile(), ""}, {120, EnglishFile(), ""}, {96, PolishFile(), "_pl"}};
 }
 
-// Every translation key answered from the program's English language file.
-class EnglishKeys final : public vexo::IKeyTranslator {
+// Every translation key answered from one of the program's language files,
+// English unless told otherwise.
+class LanguageKeys final : public vexo::IKeyTranslator {
  public:
-  EnglishKeys() : previous_(vexo::GetKeyTranslator()) {
+  LanguageKeys() : previous_(vexo::GetKeyTranslator()) {
     lang_.SetLanguageFileName(EnglishFile());
     vexo::SetKeyTranslator(this);
   }
-  ~EnglishKeys() override { vexo::SetKeyTranslator(previous_); }
-  EnglishKeys(const EnglishKeys&) = delete;
-  EnglishKeys& operator=(const EnglishKeys&) = delete;
+  ~LanguageKeys() override { vexo::SetKeyTranslator(previous_); }
+  LanguageKeys(const LanguageKeys&) = delete;
+  LanguageKeys& operator=(const LanguageKeys&) = delete;
   std::string Translate(const std::string& key) override { return lang_.Translate(key); }
+  void SetLanguageFile(const std::string& file) { lang_.SetLanguageFileName(file); }
 
  private:
   TQZVexoLangTranslator lang_;
@@ -163,10 +166,17 @@ class ControllerFixture : public bound_test::BoundFixture {
     Settle();
   }
 
+  // The texts of every translation key from now on in the language of
+  // `file`, as the program switches them all at once.
+  void UseLanguage(const std::string& file) { keys_.SetLanguageFile(file); }
+
   // The Process of the screens under test, run on every refresh tick.
   std::function<void()> screens;
 
-  EnglishKeys english_;
+  // Language files decoded as the program decodes them (Polish.lng is
+  // Windows-1250).
+  vexo::LanguageFileDecoding decoding_;
+  LanguageKeys keys_;
 };
 
 // The control tree of a window laid out for `ppi` pixels per inch, as the

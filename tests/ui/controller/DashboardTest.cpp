@@ -1,7 +1,9 @@
 // The dashboard switch view and the car-state panel against the emulated
 // controller's live frame.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <memory>
 
 #include "ControllerFixture.h"
@@ -11,6 +13,8 @@
 #include "ui/controller/FrameCentralka.h"
 #include "ui/controller/FrameStanSamochoduPanel.h"
 #include "ui/controller/GuiCentralka.h"
+#include "ui/params/DesignScale.h"
+#include "ui/params/LayoutChecks.h"
 #include "ui/vcl/Color.h"
 #include "ui/vcl/Form.h"
 #include "ui/vcl/Panel.h"
@@ -171,20 +175,32 @@ TEST_F(DashboardTest, ClickingALevelLedOpensTheThresholds) {
   EXPECT_EQ(led_thresholds_, 1);
 }
 
-TEST_F(DashboardTest, Pictures) {
+// Both frames at the foot of the main window's right-hand column, laid out
+// for the screen as the main window lays them out: at 120 pixels per inch
+// they fill the wider column as they fill it at 96.
+TEST_F(DashboardTest, PicturesAtTheFootOfTheRightHandColumn) {
   for (const PictureCase& picture : PictureCases()) {
-    const int ppi = picture.ppi;
+    UseLanguage(picture.language);
+    const vexo::params::DesignScale scale(picture.ppi);
     vcl::Form window;
-    window.SetClientWidth(TFrameCentralka::kDesignWidth);
-    window.SetClientHeight(TFrameCentralka::kDesignHeight + TFrameStanSamochoduPanel::kDesignHeight + 8);
-    auto* top = new vcl::Panel(&window);
-    top->SetBounds(0, 0, TFrameStanSamochoduPanel::kDesignWidth, TFrameStanSamochoduPanel::kDesignHeight);
-    auto* state = new TFrameStanSamochoduPanel(top);
+    window.SetClientWidth(scale(165));
+    window.SetClientHeight(scale(100));
+    auto* status = new vcl::Panel(&window);
+    status->SetBevelOuter(vcl::BevelCut::Lowered);
+    status->SetHeight(scale(20));
+    status->SetAlign(vcl::Align::Bottom);
+    auto* centre = new vcl::Panel(&window);
+    centre->SetBevelOuter(vcl::BevelCut::None);
+    centre->SetAlign(vcl::Align::Client);
+    auto* state = new TFrameStanSamochoduPanel(nullptr, scale);
+    state->SetParent(status);
+    state->SetAlign(vcl::Align::Client);
+    state->SetVisible(true);
     state->LangTranslator.SetLanguageFileName(picture.language);
-    auto* bottom = new vcl::Panel(&window);
-    bottom->SetBounds(0, TFrameStanSamochoduPanel::kDesignHeight + 8, TFrameCentralka::kDesignWidth,
-                      TFrameCentralka::kDesignHeight);
-    auto* dashboard = new TFrameCentralka(bottom);
+    auto* dashboard = new TFrameCentralka(nullptr, scale);
+    dashboard->SetParent(centre);
+    dashboard->SetAlign(vcl::Align::Client);
+    dashboard->SetVisible(true);
     dashboard->LangTranslator.SetLanguageFileName(picture.language);
     state->SetVirtualVexo(Shared());
     dashboard->SetVirtualVexo(Shared());
@@ -197,9 +213,21 @@ TEST_F(DashboardTest, Pictures) {
     // The application marks every parameter changed after a bind.
     model_->InitializeParams();
     screens();
-    ScaleForScreen(&window, ppi);
     window.show();
-    SavePicture(&window, "ui_controller_dashboard" + picture.suffix, ppi);
+    QApplication::processEvents();
+
+    // The car-state line spans the column; the switch keeps its design
+    // proportions at the column's foot.
+    ASSERT_TRUE(state->Panel1->isVisible());
+    ASSERT_TRUE(dashboard->PanelCentralki->isVisible());
+    EXPECT_EQ(state->Panel1->width(), state->width()) << picture.ppi;
+    EXPECT_EQ(state->Panel1->GetFont().GetHeight(), scale(13));
+    EXPECT_EQ(dashboard->PanelCentralki->size(), QSize(scale(94), scale(80))) << picture.ppi;
+    EXPECT_EQ(dashboard->PanelCentralki->y() + dashboard->PanelCentralki->height(), dashboard->height());
+    EXPECT_EQ(dashboard->LED1->GetBoundsRect(), QRect(scale(10), scale(49), scale(14), scale(9)));
+    EXPECT_EQ(dashboard->PrzyciskShape->GetBoundsRect(), QRect(scale(38), scale(26), scale(44), scale(44)));
+    EXPECT_THAT(layout_test::FitProblems(&window), ::testing::IsEmpty()) << picture.ppi << picture.suffix;
+    SavePicture(&window, "ui_controller_dashboard" + picture.suffix, picture.ppi);
     screens = [this] {
       state_->Process();
       switch_->Process();

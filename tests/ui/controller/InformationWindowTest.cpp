@@ -230,6 +230,7 @@ TEST_F(InformationWindowTest, Pictures) {
   PutCounter(kCounterService, 1500 * kHour);
   for (const PictureCase& picture : PictureCases()) {
     const int ppi = picture.ppi;
+    UseLanguage(picture.language);
     TFormInfoOSter window(nullptr, &connected_);
     window.LangTranslator.SetLanguageFileName(picture.language);
     ScaleForScreen(&window, ppi);

@@ -195,6 +195,7 @@ TEST_F(ServiceIntervalTest, ServiceTimeBeyondTheCounterIsHeldAtItsLargestValue) 
 TEST_F(ServiceIntervalTest, Pictures) {
   for (const PictureCase& picture : PictureCases()) {
     const int ppi = picture.ppi;
+    UseLanguage(picture.language);
     TFormUstawCzas form;
     form.LangTranslator.SetLanguageFileName(picture.language);
     form.SetVirtualVexo(Shared());

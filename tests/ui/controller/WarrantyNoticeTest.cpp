@@ -169,6 +169,7 @@ TEST_F(WarrantyNoticeTest, CancelEndsTheProgramWithoutWriting) {
 TEST_F(WarrantyNoticeTest, Pictures) {
   for (const PictureCase& picture : PictureCases()) {
     const int ppi = picture.ppi;
+    UseLanguage(picture.language);
     TFormOstrzezenieNieuprawnienia notice;
     notice.LangTranslator.SetLanguageFileName(picture.language);
     notice.SetVirtualVexo(Shared());

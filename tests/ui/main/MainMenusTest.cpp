@@ -69,7 +69,8 @@ class MainMenusTest : public ::testing::Test {
 TEST_F(MainMenusTest, TheWindowStartsAtItsDesignSizeScaled) {
   Start();
   EXPECT_EQ(window_->width(), 800);
-  EXPECT_EQ(window_->height(), 590);
+  // 590 as designed, held at the smallest height of 592.
+  EXPECT_EQ(window_->height(), 592);
   TFormMain big(*rig_.application, QString(), QString(), 120);
   EXPECT_EQ(big.width(), 1000);
   EXPECT_EQ(big.height(), 737);

@@ -232,7 +232,7 @@ using Corrections4 = CorrectionsFixture<TVexo_v4, emulator::Vexo4Controller>;
 
 TEST_F(Corrections2, RowsFollowTheCylinderCountWithoutBanks) {
   EXPECT_EQ(form_->GetCaption(), "Injector corrections");
-  EXPECT_EQ(form_->GroupBoxKorekcje->GetCaption(), "Corrections [%]");
+  EXPECT_EQ(form_->GroupBoxKorekcje->GetCaption(), "Corrections");
   EXPECT_EQ(form_->LabelWtryskiwacz[0]->GetCaption(), "I1");
   // Four cylinders.
   EXPECT_EQ(Rows(), (std::vector<bool>{true, true, true, true, false, false, false, false}));

@@ -3,11 +3,15 @@
 // with the mouse and the keys and the bytes the controller receives, the
 // lambda-type confirmation, the rows of the model, the group heights, the
 // stack order and the tabs' pictures.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QFontMetrics>
 #include <memory>
 
+#include "LayoutChecks.h"
 #include "ScreenRig.h"
 #include "app/KontrolerAplikacjiMarki.h"
 #include "core/foundation/MessageBoxSink.h"
@@ -79,11 +83,14 @@ class FrameFixture : public ::testing::Test {
     rig_.screens = nullptr;
   }
 
-  // The frame for a screen of `ppi` pixels per inch, bound to the model.
-  void Show(int ppi) {
+  // The frame for a screen of `ppi` pixels per inch in the language of
+  // `language_file`, bound to the model.
+  void Show(int ppi, const std::string& language_file = params_test::EnglishFile()) {
     if (frame_) frame_->SetVirtualVexo(nullptr);
+    keys_.SetLanguageFile(language_file);
+    rig_.model->SetLanguageFile(language_file);
     frame_ = std::make_unique<TFrameTabParametry>(nullptr, vexo::params::DesignScale(ppi));
-    frame_->SetLanguageFileName(params_test::EnglishFile());
+    frame_->SetLanguageFileName(language_file);
     frame_->SetVirtualVexo(rig_.Shared());
     rig_.screens = [this] { frame_->Process(); };
     rig_.model->InitializeParams();
@@ -105,7 +112,7 @@ class FrameFixture : public ::testing::Test {
     return control && control->isVisibleTo(frame_.get());
   }
 
-  params_test::EnglishKeys keys_;
+  params_test::LanguageKeys keys_;
   params_test::ScriptedDialogs dialogs_;
   Controller controller_{params_test::ControllerOptions<Controller>()};
   ScreenRig<Model, Controller> rig_{controller_};
@@ -327,16 +334,37 @@ TEST(FrameTabParametryDrawing, TabsAreDrawnCentredInTheirColours) {
 }
 
 // Pictures of the three tabs at 96 and 120 pixels per inch, with the rows
-// of generation 4.
+// of generation 4, in English and in Polish.
 TEST_F(Generation4, PicturesOfTheTabs) {
-  for (int ppi : {96, 120}) {
-    Show(ppi);
-    const char* names[] = {"params_tab_car", "params_tab_gas", "params_tab_advanced"};
-    for (int page = 0; page < 3; ++page) {
-      frame_->PageControl1->SetActivePageIndex(page);
-      params_test::SavePicture(frame_.get(), names[page], ppi);
+  for (const auto& [file, suffix] : {std::pair{params_test::EnglishFile(), ""}, {params_test::PolishFile(), "_pl"}}) {
+    for (int ppi : {96, 120}) {
+      Show(ppi, file);
+      const char* names[] = {"params_tab_car", "params_tab_gas", "params_tab_advanced"};
+      for (int page = 0; page < 3; ++page) {
+        frame_->PageControl1->SetActivePageIndex(page);
+        params_test::SavePicture(frame_.get(), std::string(names[page]) + suffix, ppi);
+      }
+      // Whatever the installer chooses shows whole; only the gas injector
+      // list holds names longer than a row (its list opens wider).
+      for (auto* combo : frame_->findChildren<TQZVexoComboBox_2wer*>()) {
+        if (combo == frame_->ComboBoxRodzajWtr) continue;
+        EXPECT_THAT(layout_test::ItemsCut(combo), ::testing::IsEmpty()) << ppi << suffix;
+      }
     }
   }
+}
+
+// Gas injector names can be longer than the row: the opened list shows
+// them whole.
+TEST_F(Generation2, TheInjectorListOpensWideEnoughForItsLongestName) {
+  auto* injectors = frame_->ComboBoxRodzajWtr;
+  ASSERT_GT(injectors->count(), 1);
+  const QFontMetrics metrics(injectors->font());
+  for (int i = 0; i < injectors->count(); ++i) {
+    EXPECT_LT(metrics.horizontalAdvance(injectors->itemText(i)), injectors->view()->minimumWidth())
+        << injectors->itemText(i).toStdString();
+  }
+  EXPECT_GE(injectors->view()->minimumWidth(), injectors->width());
 }
 
 TEST_F(Generation2, PicturesOfTheTabs) {
@@ -528,6 +556,101 @@ TEST_F(SingleLambdaType, TheLambdaListIsLocked) {
   ASSERT_TRUE(rig_.model->ParamExists(120));
   EXPECT_EQ(frame_->ComboBoxLambdaType->GetItemCount(), 1);
   EXPECT_FALSE(frame_->ComboBoxLambdaType->GetEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// A generation-4 model given every setting the tabs can show that it lacks
+// (those of later generations, kept locally): every optional row is shown
+// at once, the most the tabs ever hold.
+class EveryRow : public Generation4 {
+ protected:
+  void SetUp() override {
+    rig_.Connect();
+    const auto with_disable = [this](unsigned number, double min, double max, double resolution, double disabled) {
+      auto param = std::make_unique<TVXPar_template1OffsetByteWithDisable>(nullptr, min, max, resolution, 0);
+      param->SetDisabledValue(disabled);
+      param->PutRawByte(0, 20);
+      Register(std::move(param), number);
+    };
+    with_disable(1320, 1.6, 2.5, 0.1, 0);
+    with_disable(1355, 0, 10, 1, 0xFF);
+    with_disable(2200, 0, 25, 0.1, 0);
+    auto threshold = std::make_unique<TVXPar_template1ByteZnakWithDisable>(nullptr, -40, 120, 1);
+    threshold->SetDisabledValue(0x80);
+    threshold->PutRawByte(0, 40);
+    Register(std::move(threshold), 2201);
+    for (unsigned number : {121u, 164u, 171u, 177u,  120u,  170u,  223u,  224u,  700u,  702u,  710u,
+                            715u, 900u, 901u, 1326u, 1330u, 1333u, 1334u, 1356u, 1400u, 2202u, 2205u}) {
+      Register(std::make_unique<TVXPar_template1ByteParam>(nullptr, 0, 255, 1), number);
+    }
+  }
+
+  void TearDown() override {
+    Generation4::TearDown();
+    for (const auto& param : registered_) rig_.model->GetBucket().DisableParam(param.get());
+  }
+
+  void Register(std::unique_ptr<TVirtualVexoInternalParam> param, unsigned number) {
+    if (rig_.model->ParamExists(number)) return;
+    rig_.model->GetBucket().RegisterParam(param.get(), number, "Par_" + std::to_string(number));
+    registered_.push_back(std::move(param));
+  }
+
+  std::vector<std::unique_ptr<TVirtualVexoInternalParam>> registered_;
+};
+
+// At its smallest, on a screen of 96 or 120 pixels per inch, in English and
+// in Polish, with every row shown: every caption is whole (wrapped where it
+// needs more lines) and every row, group and control lies inside the page.
+TEST_F(EveryRow, EveryRowFitsTheSmallestFrameInEveryLanguage) {
+  for (const auto& [file, suffix] :
+       {std::pair{params_test::EnglishFile(), "_en"}, {params_test::PolishFile(), "_pl"}}) {
+    for (int ppi : {96, 120}) {
+      Show(ppi, file);
+      const vexo::params::DesignScale scale(ppi);
+      ASSERT_EQ(frame_->width(), scale(TFrameTabParametry::kMinWidth));
+      ASSERT_EQ(frame_->height(), scale(TFrameTabParametry::kMinHeight));
+      for (const char* row : {"QZVexoPanel19", "PanelLiczbaImpulsowNaObrot", "QZVexoPanel6", "PanelCieplyStart",
+                              "PanelMaxObciazenieNaGazie", "PanelPressureSensor", "PanelObcinanieDotryskow",
+                              "PanelZubozanie_MaxObroty", "PanelWylaczajElektrozawor", "PanelEmulacjaSondyLambda"}) {
+        EXPECT_FALSE(frame_->Find<QWidget>(row)->isHidden()) << row;
+      }
+      const char* names[] = {"params_tab_car_all_rows", "params_tab_gas_all_rows", "params_tab_advanced_all_rows"};
+      for (int page = 0; page < 3; ++page) {
+        frame_->PageControl1->SetActivePageIndex(page);
+        QApplication::processEvents();
+        const std::vector<std::string> problems = layout_test::FitProblems(frame_.get());
+        EXPECT_TRUE(problems.empty()) << names[page] << suffix << " at " << ppi << " ppi:\n"
+                                      << ::testing::PrintToString(problems);
+        params_test::SavePicture(frame_.get(), std::string(names[page]) + suffix, ppi);
+      }
+      // Whatever the installer chooses shows whole; only the gas injector
+      // list holds names longer than a row (its list opens wider).
+      for (auto* combo : frame_->findChildren<TQZVexoComboBox_2wer*>()) {
+        if (combo == frame_->ComboBoxRodzajWtr) continue;
+        EXPECT_THAT(layout_test::ItemsCut(combo), ::testing::IsEmpty()) << ppi << suffix;
+      }
+    }
+  }
+}
+
+// Wider than its smallest, the frame's right-hand columns take the room and
+// their captions need fewer lines.
+TEST_F(EveryRow, TheRightHandColumnsGrowWithTheFrame) {
+  Show(96, params_test::PolishFile());
+  frame_->PageControl1->SetActivePage(frame_->TabUstSterownikaGazu);
+  auto* heating = frame_->PanelPodgrzewanieWtr;
+  const int narrow_column = frame_->Find<QWidget>("ColumnGaz2")->width();
+  const int narrow_height = heating->GetHeight();
+  frame_->resize(800, 560);
+  QApplication::processEvents();
+  EXPECT_EQ(frame_->Find<QWidget>("ColumnGaz2")->width(), narrow_column + 800 - TFrameTabParametry::kMinWidth);
+  EXPECT_LT(heating->GetHeight(), narrow_height);
+  EXPECT_TRUE(layout_test::FitProblems(frame_.get()).empty());
+  params_test::SavePicture(frame_.get(), "params_tab_gas_wide_pl", 96);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/TranslateKey.h"
+#include "core/lang/CodePage.h"
 #include "core/lang/QZVexoLangTranslator.h"
 #include "core/link/AVirtualVexo.h"
 #include "core/link/CommPort_RS232.h"
@@ -52,23 +53,31 @@ namespace params_test {
 inline std::string EnglishFile() {
   return (testing_support::SourceDir() / "Lang" / "English.lng").string();
 }
+inline std::string PolishFile() {
+  return (testing_support::SourceDir() / "Lang" / "Polish.lng").string();
+}
 
-// TranslateKey answered from the English language file while it lives.
-class EnglishKeys final : public vexo::IKeyTranslator {
+// TranslateKey answered from one of the program's language files while it
+// lives, English unless told otherwise. The files are decoded as the program
+// decodes them (Polish.lng is Windows-1250).
+class LanguageKeys final : public vexo::IKeyTranslator {
  public:
-  EnglishKeys() : previous_(vexo::GetKeyTranslator()) {
-    translator_.SetLanguageFileName(EnglishFile());
+  explicit LanguageKeys(const std::string& file = EnglishFile()) : previous_(vexo::GetKeyTranslator()) {
+    translator_.SetLanguageFileName(file);
     vexo::SetKeyTranslator(this);
   }
-  ~EnglishKeys() override { vexo::SetKeyTranslator(previous_); }
-  EnglishKeys(const EnglishKeys&) = delete;
-  EnglishKeys& operator=(const EnglishKeys&) = delete;
+  ~LanguageKeys() override { vexo::SetKeyTranslator(previous_); }
+  LanguageKeys(const LanguageKeys&) = delete;
+  LanguageKeys& operator=(const LanguageKeys&) = delete;
   std::string Translate(const std::string& key) override { return translator_.Translate(key); }
+  void SetLanguageFile(const std::string& file) { translator_.SetLanguageFileName(file); }
 
  private:
+  vexo::LanguageFileDecoding decoding_;
   TQZVexoLangTranslator translator_;
   vexo::IKeyTranslator* previous_;
 };
+using EnglishKeys = LanguageKeys;
 
 // The program's dialog box showing through a scripted sink while it lives.
 class ScriptedDialogs {
