@@ -1,8 +1,8 @@
 // The version panel of the status row across model changes: the default
 // model, a generation-3 controller, a lost link, a generation-2 controller
 // and nothing on the line, with the real application controller over
-// emulated lines on the manual clock; and a model whose image is decoded
-// after it was handed over.
+// emulated lines on the manual clock; a hand-over that a connect interrupts;
+// and a model whose image is decoded after it was handed over.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -79,6 +79,7 @@ class VersionPanelTest : public ::testing::Test {
     // The window is the screen that takes every model the application
     // controller hands over, as in the program.
     rig_.brand->onSetVirtualVexo = [this](const boost::shared_ptr<TAVirtualVexo>& model) {
+      if (onHandOver) onHandOver(model);
       window_->SetVirtualVexo(model);
     };
     window_->SetVirtualVexo(rig_.application->GetVirtualVexo());
@@ -112,6 +113,9 @@ class VersionPanelTest : public ::testing::Test {
   testing_support::TempDir dir_;
   emulator::EmulatedDevice* generation3_ = nullptr;
   std::unique_ptr<TFormMain> window_;
+  // Runs when a model is handed over, before the window takes it: a screen
+  // earlier in the walk.
+  std::function<void(const boost::shared_ptr<TAVirtualVexo>&)> onHandOver;
 };
 
 TEST_F(VersionPanelTest, FollowsEveryModelTheApplicationHandsOver) {
@@ -135,6 +139,33 @@ TEST_F(VersionPanelTest, FollowsEveryModelTheApplicationHandsOver) {
   ConnectTo(kSilentLine);
   EXPECT_FALSE(App().GetVirtualVexo()->IsConnected());
   EXPECT_EQ(Panel(), kNoBuildDate);
+}
+
+// A screen that runs the GUI's events while it takes a model can let a
+// connect run inside the hand-over: the connect binds the controller's model,
+// then the interrupted hand-over goes on with the model it began with. The
+// screens must end with the current model, not the replaced one.
+TEST_F(VersionPanelTest, AConnectInsideAHandOverLeavesTheScreensWithTheNewModel) {
+  const boost::shared_ptr<TVexo_v2> replaced = App().GetVirtualVexo();
+  bool interrupted = false;
+  onHandOver = [this, replaced, &interrupted](const boost::shared_ptr<TAVirtualVexo>& model) {
+    if (model != replaced || interrupted) return;
+    interrupted = true;
+    // A connect command while the screen waits.
+    ConnectTo(kGeneration3Line);
+  };
+  // A new language binds the screens again.
+  App().BindGui();
+  ASSERT_TRUE(interrupted);
+
+  ASSERT_NE(App().GetVirtualVexo(), replaced);
+  ASSERT_TRUE(App().GetVirtualVexo()->IsConnected());
+  EXPECT_EQ(App().GetBoundModel(), App().GetVirtualVexo());
+  EXPECT_THAT(Panel(), EndsWith(kFirmware33));
+  // The connection panel holds the connected model too: a click disconnects.
+  EXPECT_EQ(window_->GetStatusPolaczenia().GetState(), TGuiStatusPolaczenia::kConnected);
+  testing_support::MouseClick(window_->PanelStatus1);
+  EXPECT_EQ(App().GetState(), TKontrolerAplikacji::kStateDisconnect);
 }
 
 // A model handed over before its image arrives shows the image's version
