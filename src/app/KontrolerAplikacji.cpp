@@ -238,11 +238,19 @@ boost::shared_ptr<TVexo_v2> TKontrolerAplikacji::GetVirtualVexo() const {
 }
 
 void TKontrolerAplikacji::BindGui() {
-  if (!current_model_) return;
-  current_model_->InitializeParams();
-  Brand().SetVirtualVexo(current_model_);
-  current_model_->InitializeParams();
-  bound_model_ = current_model_;
+  // A screen may run the GUI's events while it takes the model, and a tick
+  // run from there may replace the model; the screens after it would then be
+  // handed the replaced one. The hand-over is repeated until every screen
+  // holds the current model.
+  boost::shared_ptr<TVexo_v2> model = current_model_;
+  while (model) {
+    model->InitializeParams();
+    Brand().SetVirtualVexo(model);
+    model->InitializeParams();
+    bound_model_ = model;
+    if (model == current_model_) return;
+    model = current_model_;
+  }
 }
 
 void TKontrolerAplikacji::ProcessGui() {

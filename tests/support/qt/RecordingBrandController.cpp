@@ -40,7 +40,8 @@ void RecordingBrandController::AddOscilloscopeSample() {
   Log("AddOscilloscopeSample");
 }
 void RecordingBrandController::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> bound) {
-  model = std::move(bound);
+  model = bound;
+  if (onSetVirtualVexo) onSetVirtualVexo(bound);
 }
 void RecordingBrandController::Process() {
   ++processCount;

@@ -69,6 +69,9 @@ class RecordingBrandController final : public TKontrolerAplikacjiMarki {
   // Runs inside Process / Start, when set.
   std::function<void()> onProcess;
   std::function<void()> onStart;
+  // Runs inside SetVirtualVexo with the model handed over, when set: the
+  // screens that take it.
+  std::function<void(const boost::shared_ptr<TAVirtualVexo>&)> onSetVirtualVexo;
   // Set to true by the destructor.
   bool* destroyed = nullptr;
 
