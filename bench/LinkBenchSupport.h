@@ -61,8 +61,9 @@ inline int RunSeconds(int fallback = 60) {
 }
 
 // The stand-alone emulator (vexo-emulator, built next to the benchmarks) on
-// a pseudo-terminal paced at 9600 baud, in a process of its own so that its
-// work is not counted as the tool's.
+// a pseudo-terminal paced at 9600 baud (unless the options pace it
+// otherwise), in a process of its own so that its work is not counted as the
+// tool's.
 class EmulatorProcess {
  public:
   explicit EmulatorProcess(std::vector<std::string> options) {

@@ -1,11 +1,12 @@
 // Live-frame rate while connected and idle: the program's run state (a tick
 // every 20 ms, a live frame asked on every 100 ms refresh) against the
-// emulated controller behind a pseudo-terminal paced at 9600 baud, for a
-// minute (VEXO_BENCH_SECONDS shortens it), after the connection's own
-// traffic has settled. The rate the line and the prescribed pauses allow is
-// one frame per refresh period or per exchange on the wire (4 + 73 bytes,
-// ten bits a byte), whichever is longer. Target: at least 0.9 of it, steady
-// (every 10-second window), with no link loss.
+// emulated controller behind a pseudo-terminal paced at 9600 baud (and once
+// at 57600 baud, faster than the port), for a minute (VEXO_BENCH_SECONDS
+// shortens it), after the connection's own traffic has settled. The rate
+// the line and the prescribed pauses allow is one frame per refresh period
+// or per exchange on the wire (4 + 73 bytes, ten bits a byte), whichever is
+// longer. Target: at least 0.9 of it, steady (every 10-second window), with
+// no link loss.
 #include <benchmark/benchmark.h>
 
 #include "LinkBenchSupport.h"
@@ -58,7 +59,16 @@ void BM_LiveFrameRate_EveryCopyAnswered(benchmark::State& state) {
   LiveFrameRate(state, {}, "live frames, every probe copy answered");
 }
 
+// The same, on a line that carries the controller's answers at 57600 baud
+// while the port stays at 9600, handed over every 2 ms as a USB adapter hands
+// over what it had buffered: the answers to the probe copies come faster than
+// the port's speed would carry them.
+void BM_LiveFrameRate_EveryCopyAnsweredFastLine(benchmark::State& state) {
+  LiveFrameRate(state, {"--baud", "57600", "--slice", "2"}, "live frames, every copy answered, 57600-baud line");
+}
+
 }  // namespace
 
 BENCHMARK(BM_LiveFrameRate_OneWire)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_LiveFrameRate_EveryCopyAnswered)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_LiveFrameRate_EveryCopyAnsweredFastLine)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -1,6 +1,7 @@
 // The emulated line of a real speed: ten bit times a byte in both directions,
-// answers back to back, and the one-wire line that does not hear while it
-// sends; on the manual clock.
+// answers back to back, the one-wire line that does not hear while it sends,
+// a pace of its own whatever the port's speed, and answers handed over in
+// slices; on the manual clock.
 #include "emulator/PacedLine.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@ class PacedLineTest : public ::testing::Test {
   }
   void Send(PacedLine& line, const Bytes& bytes) {
     Bytes out;
+    line.OnLineBaud(9600);  // the port's speed, whatever the line's pace
     line.OnReceived(bytes, out);
     EXPECT_TRUE(out.empty()) << "nothing is heard before it has crossed the line";
   }
@@ -120,17 +122,90 @@ TEST_F(PacedLineTest, InjectedNoiseLeavesBehindTheAnswerUnderWay) {
   EXPECT_EQ(at_.back(), 5u + 80u);  // 76 x 1.0417 = 79.2 ms of one run
 }
 
+// A line paced at 38400 baud while the port is set to 9600: a byte takes
+// 10 / 38400 s = 0.2604 ms. The 4-byte request has crossed after 1.04 ms
+// (heard in ms 2); the 73-byte answer then takes 19.01 ms, its last byte in
+// by ms 2 + 19.01. Handed over every 2 ms, the answer comes in pieces at
+// ms 4, 6, ... 22: by ms 4 the first 7 bytes have crossed (2 ms x 3.84 bytes
+// a millisecond = 7.68), by ms 6 the first 15, by ms 22 all of them.
+TEST_F(PacedLineTest, AFasterLineHandsItsAnswersOverInSlices) {
+  PacedLine line(controller_, 38400, LineDuplex::kFull, 2);
+  Send(line, Request(0x01, {0x01}));
+  Run(line, 1);
+  EXPECT_EQ(controller_.CountRequests(0x01), 0u);
+  Run(line, 1);
+  EXPECT_EQ(controller_.CountRequests(0x01), 1u) << "heard at the line's own pace";
+
+  Run(line, 30);
+  ASSERT_EQ(received_.size(), 73u);
+  EXPECT_EQ(received_, controller_.Exchange(Request(0x01, {0x01})));
+  std::vector<platform::Tick> pieces;  // the millisecond of each piece
+  std::vector<std::size_t> handedBy;   // bytes handed over by then
+  for (std::size_t i = 0; i < at_.size(); ++i) {
+    if (i + 1 == at_.size() || at_[i + 1] != at_[i]) {
+      pieces.push_back(at_[i]);
+      handedBy.push_back(i + 1);
+    }
+  }
+  EXPECT_EQ(pieces, (std::vector<platform::Tick>{4, 6, 8, 10, 12, 14, 16, 18, 20, 22}));
+  EXPECT_EQ(handedBy, (std::vector<std::size_t>{7, 15, 23, 30, 38, 46, 53, 61, 69, 73}));
+  EXPECT_EQ(line.BytesSent(), 73u);
+  EXPECT_FALSE(line.IsSending());
+}
+
+// Byte by byte at the same pace: the first byte is in at 2 + 0.26 ms (ms 3),
+// the last at 2 + 19.01 ms (ms 22).
+TEST_F(PacedLineTest, AFasterLineWithoutSlicesHandsEachByteOverOnceItHasCrossed) {
+  PacedLine line(controller_, 38400);
+  Send(line, Request(0x01, {0x01}));
+  Run(line, 30);
+  ASSERT_EQ(received_.size(), 73u);
+  EXPECT_EQ(at_.front(), 3u);
+  EXPECT_EQ(at_.back(), 22u);
+}
+
+// The millisecond tick wraps at 2^32; the line's pace goes on across it. The
+// live-frame exchange of the first test, begun 3 ms before the wrap.
+TEST(PacedLineWrapTest, TheLineKeepsItsPaceAcrossTheWrapOfTheTick) {
+  testing_support::ScopedManualClock clock(0xFFFFFFFDu);
+  emulator::Vexo2Controller controller;
+  PacedLine line(controller, 9600);
+  Bytes out;
+  line.OnReceived(Request(0x01, {0x01}), out);
+  std::vector<std::uint64_t> at;
+  for (std::uint64_t ms = 1; ms <= 100; ++ms) {
+    clock.Advance(1);
+    Bytes piece;
+    line.OnIdle(piece);
+    at.insert(at.end(), piece.size(), ms);
+  }
+  ASSERT_EQ(at.size(), 73u);
+  EXPECT_EQ(at.front(), 5u + 2u);
+  EXPECT_EQ(at.back(), 5u + 77u);
+}
+
 TEST_F(PacedLineTest, StandaloneOptionsPaceTheLine) {
   emulator::StandaloneOptions options = emulator::ParseStandaloneOptions({"--baud", "9600", "--one-wire"});
   EXPECT_EQ(options.baud, 9600u);
   EXPECT_TRUE(options.one_wire);
   EXPECT_EQ(emulator::DescribeStandalone(options),
             "generation-2 controller, firmware 2.0, 9600 baud, line paced at 9600 baud on one wire");
+  options = emulator::ParseStandaloneOptions({"--baud", "38400", "--slice", "2"});
+  EXPECT_EQ(options.baud, 38400u);
+  EXPECT_EQ(options.slice_ms, 2u);
+  EXPECT_EQ(emulator::DescribeStandalone(options),
+            "generation-2 controller, firmware 2.0, 9600 baud, line paced at 38400 baud, handed over every 2 ms");
   options = emulator::ParseStandaloneOptions({});
   EXPECT_EQ(options.baud, 0u);
   EXPECT_FALSE(options.one_wire);
-  for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{"--one-wire"}, {"--baud", "0"}, {"--baud"}, {"--baud", "fast"}}) {
+  EXPECT_EQ(options.slice_ms, 0u);
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--one-wire"},
+                                              {"--baud", "0"},
+                                              {"--baud"},
+                                              {"--baud", "fast"},
+                                              {"--slice", "2"},
+                                              {"--baud", "9600", "--slice", "0"},
+                                              {"--baud", "9600", "--slice"}}) {
     EXPECT_THROW(emulator::ParseStandaloneOptions(bad), std::invalid_argument) << bad.back();
   }
 }

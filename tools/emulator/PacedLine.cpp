@@ -1,6 +1,5 @@
 #include "emulator/PacedLine.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace emulator {
@@ -9,30 +8,37 @@ namespace {
 constexpr std::uint64_t kMsPerSecond = 1000;
 }  // namespace
 
-std::size_t PacedLine::Direction::Due(platform::Tick now, std::uint32_t baud) const {
-  const std::uint64_t elapsed = platform::ElapsedMs(run_start, now);
-  const std::uint64_t crossed = elapsed * baud / (kBitsPerByte * kMsPerSecond);
-  const std::uint64_t due = crossed > run_done ? crossed - run_done : 0;
-  return static_cast<std::size_t>(std::min<std::uint64_t>(due, queued.size()));
+bool PacedLine::Direction::Crossed(const Byte& byte, std::uint64_t at, std::uint32_t baud) {
+  // The n-th byte of a run has crossed once n x 10 bit times have passed
+  // since the run began.
+  if (at < byte.run_start) return false;
+  return (at - byte.run_start) * baud >= byte.position * kBitsPerByte * kMsPerSecond;
 }
 
-bool PacedLine::Direction::Busy(platform::Tick, std::uint32_t) const {
-  // A byte is taken off the queue once its last bit has crossed the line.
-  return !queued.empty();
+bool PacedLine::Direction::Carrying(std::uint64_t now, std::uint32_t baud) const {
+  return run_bytes != 0 && !Crossed(Byte{0, 0, run_start, run_bytes}, now, baud);
 }
 
-void PacedLine::Direction::Queue(const Bytes& bytes, std::uint32_t tag, platform::Tick now, std::uint32_t baud) {
+void PacedLine::Direction::Queue(const Bytes& bytes, std::uint32_t tag, std::uint64_t now, std::uint32_t baud) {
   if (bytes.empty()) return;
-  if (!Busy(now, baud)) {
+  if (!Carrying(now, baud)) {
     run_start = now;
-    run_done = 0;
+    run_bytes = 0;
   }
-  queued.insert(queued.end(), bytes.begin(), bytes.end());
-  queued_baud.insert(queued_baud.end(), bytes.size(), tag);
+  for (std::uint8_t value : bytes) queued.push_back(Byte{value, tag, run_start, ++run_bytes});
 }
 
-PacedLine::PacedLine(IEmulatedController& device, std::uint32_t baud, LineDuplex duplex)
-    : device_(device), baud_(baud), duplex_(duplex) {
+std::vector<PacedLine::Direction::Byte> PacedLine::Direction::TakeCrossed(std::uint64_t at, std::uint32_t baud) {
+  std::vector<Byte> taken;
+  while (!queued.empty() && Crossed(queued.front(), at, baud)) {
+    taken.push_back(queued.front());
+    queued.pop_front();
+  }
+  return taken;
+}
+
+PacedLine::PacedLine(IEmulatedController& device, std::uint32_t baud, LineDuplex duplex, platform::Tick slice_ms)
+    : device_(device), baud_(baud), duplex_(duplex), slice_ms_(slice_ms) {
   if (baud_ == 0) throw std::invalid_argument("a paced line needs a baud rate");
 }
 
@@ -43,7 +49,7 @@ void PacedLine::OnLineBaud(std::uint32_t baud) {
 
 void PacedLine::OnReceived(const Bytes& in, Bytes& out) {
   std::lock_guard lock(mutex_);
-  const platform::Tick now = platform::GetTickCount();
+  const std::uint64_t now = Now();
   // The bytes set out now, each behind the one before it; the device hears
   // them as they arrive.
   to_device_.Queue(in, line_baud_, now, baud_);
@@ -52,17 +58,17 @@ void PacedLine::OnReceived(const Bytes& in, Bytes& out) {
 
 void PacedLine::OnIdle(Bytes& out) {
   std::lock_guard lock(mutex_);
-  Step(platform::GetTickCount(), out);
+  Step(Now(), out);
 }
 
 void PacedLine::Inject(const Bytes& bytes) {
   std::lock_guard lock(mutex_);
-  to_tool_.Queue(bytes, 0, platform::GetTickCount(), baud_);
+  to_tool_.Queue(bytes, 0, Now(), baud_);
 }
 
 bool PacedLine::IsSending() const {
   std::lock_guard lock(mutex_);
-  return to_tool_.Busy(platform::GetTickCount(), baud_);
+  return !to_tool_.queued.empty();
 }
 
 std::uint64_t PacedLine::BytesSent() const {
@@ -80,20 +86,22 @@ std::uint64_t PacedLine::BytesLost() const {
   return lost_;
 }
 
-void PacedLine::Step(platform::Tick now, Bytes& out) {
+std::uint64_t PacedLine::Now() {
+  const platform::Tick tick = platform::GetTickCount();
+  if (clock_started_) now_ms_ += platform::ElapsedMs(last_tick_, tick);
+  clock_started_ = true;
+  last_tick_ = tick;
+  return now_ms_;
+}
+
+void PacedLine::Step(std::uint64_t now, Bytes& out) {
   // What has arrived, in runs of one line setting: a request cannot span a
   // change of speed.
-  std::size_t arrived = to_device_.Due(now, baud_);
-  to_device_.run_done += arrived;
-  while (arrived > 0) {
-    const std::uint32_t line_baud = to_device_.queued_baud.front();
+  const std::vector<Direction::Byte> arrived = to_device_.TakeCrossed(now, baud_);
+  for (std::size_t at = 0; at < arrived.size();) {
+    const std::uint32_t line_baud = arrived[at].tag;
     Bytes run;
-    while (arrived > 0 && to_device_.queued_baud.front() == line_baud) {
-      run.push_back(to_device_.queued.front());
-      to_device_.queued.pop_front();
-      to_device_.queued_baud.pop_front();
-      --arrived;
-    }
+    for (; at < arrived.size() && arrived[at].tag == line_baud; ++at) run.push_back(arrived[at].value);
     Hear(run, line_baud, now);
   }
 
@@ -101,17 +109,15 @@ void PacedLine::Step(platform::Tick now, Bytes& out) {
   device_.OnIdle(late);
   to_tool_.Queue(late, 0, now, baud_);
 
-  const std::size_t left = to_tool_.Due(now, baud_);
-  to_tool_.run_done += left;
-  out.insert(out.end(), to_tool_.queued.begin(), to_tool_.queued.begin() + static_cast<std::ptrdiff_t>(left));
-  to_tool_.queued.erase(to_tool_.queued.begin(), to_tool_.queued.begin() + static_cast<std::ptrdiff_t>(left));
-  to_tool_.queued_baud.erase(to_tool_.queued_baud.begin(),
-                             to_tool_.queued_baud.begin() + static_cast<std::ptrdiff_t>(left));
-  sent_ += left;
+  // Handed over: at once, or what had crossed by the last end of a slice.
+  const std::uint64_t handed_at = slice_ms_ == 0 ? now : now - now % slice_ms_;
+  const std::vector<Direction::Byte> handed = to_tool_.TakeCrossed(handed_at, baud_);
+  for (const Direction::Byte& byte : handed) out.push_back(byte.value);
+  sent_ += handed.size();
 }
 
-void PacedLine::Hear(const Bytes& bytes, std::uint32_t line_baud, platform::Tick now) {
-  if (duplex_ == LineDuplex::kOneWire && to_tool_.Busy(now, baud_)) {
+void PacedLine::Hear(const Bytes& bytes, std::uint32_t line_baud, std::uint64_t now) {
+  if (duplex_ == LineDuplex::kOneWire && to_tool_.Carrying(now, baud_)) {
     lost_ += bytes.size();  // its own bits drown them
     return;
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "emulator/Bytes.h"
 #include "emulator/EmulatorLoop.h"
@@ -26,6 +27,14 @@ enum class LineDuplex {
 // On a one-wire line the device does not hear bytes that reach it while it
 // is sending.
 //
+// The pace is the line's own, whatever speed the tool set its port to: a
+// line paced faster than the port stands for a device that answers faster
+// than the port's speed would carry it, or for an adapter that hands over
+// bytes it had buffered. With a slice, the tool receives what has crossed
+// the line only at every `slice_ms` of line time, in one piece, as a USB
+// adapter hands its buffer over on its latency timer; without one, every
+// byte is handed over once it has crossed.
+//
 // Time is the process-wide clock: tests pace the line on the manual clock, the
 // stand-alone emulator on the steady clock. Thread-safe: the emulator loop and
 // a test that injects noise may call it together.
@@ -34,7 +43,8 @@ class PacedLine final : public IEmulatedController {
   static constexpr std::uint32_t kBitsPerByte = 10;
 
   // `baud` must not be 0. The device must outlive the line.
-  PacedLine(IEmulatedController& device, std::uint32_t baud, LineDuplex duplex = LineDuplex::kFull);
+  PacedLine(IEmulatedController& device, std::uint32_t baud, LineDuplex duplex = LineDuplex::kFull,
+            platform::Tick slice_ms = 0);
 
   void OnLineBaud(std::uint32_t baud) override;
   void OnReceived(const Bytes& in, Bytes& out) override;
@@ -45,41 +55,58 @@ class PacedLine final : public IEmulatedController {
   // Sends bytes that answer nothing (line noise), behind what is queued.
   void Inject(const Bytes& bytes);
 
-  // The device is sending: bytes are queued or still on the line.
+  // The device is sending: bytes are queued, still on the line or not yet
+  // handed over.
   bool IsSending() const;
-  // Bytes that have left the device, that reached it, and that reached it
-  // while it was sending on a one-wire line (lost).
+  // Bytes that have been handed over to the tool, that reached the device,
+  // and that reached it while it was sending on a one-wire line (lost).
   std::uint64_t BytesSent() const;
   std::uint64_t BytesHeard() const;
   std::uint64_t BytesLost() const;
   std::uint32_t baud() const { return baud_; }
+  platform::Tick slice_ms() const { return slice_ms_; }
 
  private:
-  // A run of bytes on one direction of the line, each leaving ten bit times
-  // after the one before it; the run begins when the first byte is queued
-  // on an idle direction.
+  // One direction of the line. Bytes go out in runs, each byte ten bit times
+  // after the one before it; a run begins when a byte is queued while the
+  // direction carries nothing. Times are milliseconds of a clock that does not
+  // wrap (see Now).
   struct Direction {
-    std::deque<std::uint8_t> queued;
-    std::deque<std::uint32_t> queued_baud;  // inbound: the tool's line setting per byte
-    platform::Tick run_start = 0;
-    std::uint64_t run_done = 0;  // bytes of the run that have crossed the line
+    struct Byte {
+      std::uint8_t value;
+      std::uint32_t tag;  // inbound: the tool's line setting
+      std::uint64_t run_start;
+      std::uint64_t position;  // 1 for the first byte of its run
+    };
+    std::deque<Byte> queued;
+    std::uint64_t run_start = 0;
+    std::uint64_t run_bytes = 0;
 
-    // Bytes of the run complete on the line by `now`, not yet taken.
-    std::size_t Due(platform::Tick now, std::uint32_t baud) const;
-    bool Busy(platform::Tick now, std::uint32_t baud) const;
-    void Queue(const Bytes& bytes, std::uint32_t tag, platform::Tick now, std::uint32_t baud);
+    // The byte's last bit has crossed the line by `at`.
+    static bool Crossed(const Byte& byte, std::uint64_t at, std::uint32_t baud);
+    // Bits are still on their way: the last byte queued has not crossed yet.
+    bool Carrying(std::uint64_t now, std::uint32_t baud) const;
+    void Queue(const Bytes& bytes, std::uint32_t tag, std::uint64_t now, std::uint32_t baud);
+    // Takes the bytes from the front that have crossed by `at`.
+    std::vector<Byte> TakeCrossed(std::uint64_t at, std::uint32_t baud);
   };
 
+  // A millisecond count that goes on across the wrap of the 32-bit tick.
+  std::uint64_t Now();
   // Under `mutex_`: the device hears what has arrived by `now`, its idle step
-  // runs, and what has left it by `now` goes to `out`.
-  void Step(platform::Tick now, Bytes& out);
-  void Hear(const Bytes& bytes, std::uint32_t line_baud, platform::Tick now);
+  // runs, and what has been handed over by `now` goes to `out`.
+  void Step(std::uint64_t now, Bytes& out);
+  void Hear(const Bytes& bytes, std::uint32_t line_baud, std::uint64_t now);
 
   IEmulatedController& device_;
   const std::uint32_t baud_;
   const LineDuplex duplex_;
+  const platform::Tick slice_ms_;
   mutable std::mutex mutex_;
   std::uint32_t line_baud_ = 0;
+  bool clock_started_ = false;
+  platform::Tick last_tick_ = 0;
+  std::uint64_t now_ms_ = 0;
   Direction to_device_;
   Direction to_tool_;
   std::uint64_t sent_ = 0;

@@ -23,6 +23,8 @@ const char kStandaloneUsage[] =
     "  --fault-command CODE   apply the fault only to this command (decimal or 0x..)\n"
     "  --baud N               pace the line like a real one: N baud, 10 bits a byte\n"
     "  --one-wire             with --baud: do not hear what arrives while sending\n"
+    "  --slice MS             with --baud: hand over what has crossed the line every\n"
+    "                         MS milliseconds, in one piece, as a USB adapter does\n"
     "  --help                 show this text\n";
 
 namespace {
@@ -116,6 +118,8 @@ StandaloneOptions ParseStandaloneOptions(const std::vector<std::string>& args) {
       options.baud = static_cast<std::uint32_t>(ParseNumber(value(), "the baud rate", 300, 1000000));
     } else if (arg == "--one-wire") {
       options.one_wire = true;
+    } else if (arg == "--slice") {
+      options.slice_ms = static_cast<std::uint32_t>(ParseNumber(value(), "the slice", 1, 1000));
     } else if (arg == "--fault-command") {
       fault_command = static_cast<std::uint8_t>(ParseNumber(value(), "the command", 0, 255));
     } else {
@@ -123,6 +127,7 @@ StandaloneOptions ParseStandaloneOptions(const std::vector<std::string>& args) {
     }
   }
   if (options.one_wire && options.baud == 0) throw std::invalid_argument("--one-wire needs --baud");
+  if (options.slice_ms != 0 && options.baud == 0) throw std::invalid_argument("--slice needs --baud");
   if (!firmware_given) options.script.firmware_major = static_cast<std::uint8_t>(options.script.generation);
   if (fault_command) options.fault.command = fault_command;
   return options;
@@ -159,6 +164,7 @@ std::string DescribeStandalone(const StandaloneOptions& options) {
   if (options.baud != 0) {
     text += ", line paced at " + std::to_string(options.baud) + " baud";
     if (options.one_wire) text += " on one wire";
+    if (options.slice_ms != 0) text += ", handed over every " + std::to_string(options.slice_ms) + " ms";
   }
   if (options.fault.kind != FaultKind::kNone) {
     text += std::string(", fault: ") + FaultKindName(options.fault.kind);

@@ -20,6 +20,10 @@ struct StandaloneOptions {
   std::uint32_t baud = 0;
   // With a baud rate: the device does not hear what arrives while it sends.
   bool one_wire = false;
+  // With a baud rate: what has crossed the line is handed over every this
+  // many milliseconds of line time, in one piece (0: every byte once it has
+  // crossed).
+  std::uint32_t slice_ms = 0;
   bool help = false;
 };
 

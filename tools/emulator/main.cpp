@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<emulator::PacedLine> paced;
     if (options.baud != 0) {
       paced = std::make_unique<emulator::PacedLine>(
-          *device, options.baud, options.one_wire ? emulator::LineDuplex::kOneWire : emulator::LineDuplex::kFull);
+          *device, options.baud, options.one_wire ? emulator::LineDuplex::kOneWire : emulator::LineDuplex::kFull,
+          options.slice_ms);
     }
     emulator::IEmulatedController& line = paced ? static_cast<emulator::IEmulatedController&>(*paced) : *device;
     emulator::EmulatorLoop loop(terminal, line);

@@ -17,8 +17,8 @@ constexpr unsigned kFastProbeBaud = 57600;
 // The memory-image request to the controller's address (0xF0, command 0x0C,
 // sub-byte 0, sum 0xFC), directly followed by the same request to 0xAA.
 constexpr std::uint8_t kIdentificationProbe[] = {0xF0, 0x0C, 0x00, 0xFC, 0xAA, 0x0C, 0x00, 0xB6};
-// The answers the three listeners take. Their length is in bytes 1 and 2,
-// which are not compared: the bootloader answers with command 8, a
+// The answers the three kinds of listener take. Their length is in bytes 1
+// and 2, which are not compared: the bootloader answers with command 8, a
 // controller with its image (command 12), a foreign device at address 0xAA.
 constexpr std::uint8_t kBootloaderPrefix[] = {0xF0, 0x00, 0x00, 0x08};
 constexpr std::uint8_t kImagePrefix[] = {0xF0, 0x00, 0x00, 0x0C};
@@ -32,6 +32,8 @@ constexpr unsigned kFastProbeAnswerBytes = 3;
 
 // The probe goes out three times with this pause between copies.
 constexpr int kProbeCopies = 3;
+// The listeners of one copy: bootloader, image, foreign.
+constexpr int kListenerKinds = 3;
 constexpr unsigned kProbeGapMs = 50;
 // Listeners get this on top of the port's answer time-out (500 ms), so a
 // silent line ends the wait about 700 ms after the worker took them up.
@@ -109,7 +111,7 @@ VersionRecognitionBase::Session::Session(VersionRecognitionBase& recognition,
   recognition_.foreignDevice_ = false;
   recognition_.fastProbe_ = false;
   try {
-    for (int i = 0; i < 3; ++i) listeners_.emplace_back(port_->CreateChannel());
+    for (int i = 0; i < kProbeCopies * kListenerKinds; ++i) listeners_.emplace_back(port_->CreateChannel());
   } catch (...) {
     recognition_.recognising_ = false;
     throw;
@@ -136,34 +138,53 @@ bool VersionRecognitionBase::Session::ProbeAtIdentificationBaud() {
   // A port that opened but does not report open is not probed: its channels
   // never start and read as failed.
   if (!port_->IsOpen()) return true;
-  const std::vector<TVirtualVexoCommPortSocket*> channels = StartListeners();
+  const std::vector<TVirtualVexoCommPortSocket*> channels = StartListeners(0, kProbeCopies);
   WriteProbe(kIdentificationProbe, std::size(kIdentificationProbe));
-  return WaitForAnswers(channels);
+  if (!WaitForAnswers(channels)) return false;
+  answersTaken_ = CountAnswered(channels);
+  return true;
 }
 
-std::vector<TVirtualVexoCommPortSocket*> VersionRecognitionBase::Session::StartListeners() {
-  SetUpListener(Channel(Listener::kBootloader), ToBytes(kBootloaderPrefix));
-  SetUpListener(Channel(Listener::kImage), ToBytes(kImagePrefix));
-  SetUpListener(Channel(Listener::kForeign), ToBytes(kForeignPrefix));
-  for (const auto& listener : listeners_) listener->SetLengthInAnswer(true);
-  // The three listen side by side: each answer goes to the first whose
-  // prefix it fits.
+std::vector<TVirtualVexoCommPortSocket*> VersionRecognitionBase::Session::StartListeners(int firstSet, int copies) {
   std::vector<TVirtualVexoCommPortSocket*> channels;
-  for (const auto& listener : listeners_) channels.push_back(listener.get());
+  for (int set = firstSet; set < firstSet + copies; ++set) {
+    SetUpListener(Listening(set, Listener::kBootloader), ToBytes(kBootloaderPrefix));
+    SetUpListener(Listening(set, Listener::kImage), ToBytes(kImagePrefix));
+    SetUpListener(Listening(set, Listener::kForeign), ToBytes(kForeignPrefix));
+    for (Listener listener : {Listener::kBootloader, Listener::kImage, Listener::kForeign}) {
+      Listening(set, listener).SetLengthInAnswer(true);
+      channels.push_back(&Listening(set, listener));
+    }
+  }
+  // They listen side by side: each answer goes to the first waiting one whose
+  // prefix it fits. Started together, they wait in the order of their sets.
   port_->StartTogether(std::vector<TAVirtualVexoCommPortSocket*>(channels.begin(), channels.end()));
   return channels;
 }
 
+int VersionRecognitionBase::Session::CountAnswered(const std::vector<TVirtualVexoCommPortSocket*>& channels) {
+  int answered = 0;
+  for (const TVirtualVexoCommPortSocket* channel : channels) {
+    if (!channel->IsFailed()) ++answered;
+  }
+  return answered;
+}
+
+TVirtualVexoCommPortSocket& VersionRecognitionBase::Session::Listening(int set, Listener listener) const {
+  return *listeners_[static_cast<std::size_t>(set * kListenerKinds + static_cast<int>(listener))];
+}
+
 void VersionRecognitionBase::Session::TakeUpAnswersToOtherCopies() {
-  for (int copy = 1; copy < kProbeCopies; ++copy) {
+  // The first answer was taken by set 0; the others go to the sets after it.
+  while (answersTaken_ > 0 && answersTaken_ < kProbeCopies) {
     if (!LineCarriesBytesWithin(kProbeGapMs)) return;
-    const std::vector<TVirtualVexoCommPortSocket*> channels = StartListeners();
+    const std::vector<TVirtualVexoCommPortSocket*> channels = StartListeners(1, kProbeCopies - answersTaken_);
     if (!WaitForAnswers(channels, /*closeOnAbort=*/false)) return;
-    bool answered = false;
-    for (const TVirtualVexoCommPortSocket* channel : channels) answered = answered || !channel->IsFailed();
+    const int answered = CountAnswered(channels);
     // Bytes that no listener took are not an answer to the probe; the
     // port's resynchronisation deals with them.
-    if (!answered) return;
+    if (answered == 0) return;
+    answersTaken_ += answered;
   }
 }
 
@@ -177,14 +198,14 @@ bool VersionRecognitionBase::Session::LineCarriesBytesWithin(platform::Tick ms) 
 }
 
 bool VersionRecognitionBase::Session::TakeAnswer(Listener listener, std::size_t minimum, Bytes& answer) const {
-  const TVirtualVexoCommPortSocket& channel = *listeners_[static_cast<std::size_t>(listener)];
+  const TVirtualVexoCommPortSocket& channel = Listening(0, listener);
   if (channel.IsFailed()) return false;
   answer = channel.GetAnswer();
   return answer.size() >= minimum;
 }
 
 TAVirtualVexoCommPortSocket& VersionRecognitionBase::Session::Channel(Listener listener) {
-  return *listeners_[static_cast<std::size_t>(listener)];
+  return Listening(0, listener);
 }
 
 VersionRecognitionBase::FastProbe VersionRecognitionBase::Session::ProbeAtFastBaud() {

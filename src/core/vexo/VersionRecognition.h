@@ -88,8 +88,8 @@ class VersionRecognitionBase {
    public:
     // Throws std::runtime_error(kAbortLastRecogniseFirst) while another
     // recognition runs, changing nothing. Otherwise the recognition runs: the
-    // outcome flags and the abort request are cleared and the three
-    // listeners are created on the port.
+    // outcome flags and the abort request are cleared and the listeners are
+    // created on the port.
     Session(VersionRecognitionBase& recognition, const boost::shared_ptr<TVirtualVexoCommPort>& port);
     ~Session();
     Session(const Session&) = delete;
@@ -98,23 +98,26 @@ class VersionRecognitionBase {
     // Closes the port and opens it again at 9600 baud. When it does not
     // open, the port error is set, the port is closed and the result is false.
     bool OpenAtIdentificationBaud();
-    // When the port reports open: the three listeners wait for their answers
+    // When the port reports open: the listeners wait for their answers
     // while the probe goes out three times, and the GUI's events are run
     // until each has its answer or has timed out. False when an abort ended
     // the wait (the port is then closed).
     bool ProbeAtIdentificationBaud();
     // The answer of a listener that ended with one of at least `minimum`
-    // bytes.
+    // bytes: the first answer of its kind.
     bool TakeAnswer(Listener listener, std::size_t minimum, Bytes& answer) const;
+    // The listener that took the first answer of its kind.
     TAVirtualVexoCommPortSocket& Channel(Listener listener);
     // Before the port is handed over with a model: a device that heard the
     // other copies of the probe too answers them after the answer taken,
-    // back to back. The listeners take those answers up, so that none of
-    // them reaches the model's first exchanges as stray input. Whether more
-    // follow shows on the line within the pause between two copies; a device
-    // that answered once (or did not hear the copies while it sent) costs
-    // no more than that. An abort request ends this without closing the
-    // port: the outcome stands, and the callers see the request.
+    // back to back. Each of those answers is taken whole by a listener, by
+    // the length in its own header, so that no byte of them reaches the
+    // model's first exchanges. Those that began while the probe's listeners
+    // waited are taken already; the others begin on a line that carries
+    // bytes within the pause between two copies. A device that answered once
+    // (or did not hear the copies while it sent) costs no more than that
+    // pause. An abort request ends this without closing the port: the outcome
+    // stands, and the callers see the request.
     void TakeUpAnswersToOtherCopies();
     // The second attempt: the open port goes to 57600 baud (it is not
     // reopened) and a fourth channel listens while the fast probe goes out
@@ -124,9 +127,20 @@ class VersionRecognitionBase {
 
    private:
     void WriteProbe(const std::uint8_t* probe, std::size_t length);
-    // Sets the three listeners up for the answers to the 9600-baud probe and
-    // starts them together.
-    std::vector<TVirtualVexoCommPortSocket*> StartListeners();
+    // Sets up the listeners of the answers to `copies` copies of the probe,
+    // from listener set `firstSet` on, and starts them together. Each copy
+    // has a listener of each kind: with only one, the answer to a later copy
+    // would meet the listeners of the other kinds still waiting (an answer
+    // that comes faster than the port's speed would carry it is complete
+    // long before their answer-start deadline), none of which it fits, and
+    // the port would resynchronise on it, dropping its bytes and giving up.
+    // So every answer finds a listener of its kind waiting and is taken
+    // whole, by the length in its header. Listeners of one kind are matched
+    // in set order, so set 0 takes the first answer of each kind.
+    std::vector<TVirtualVexoCommPortSocket*> StartListeners(int firstSet, int copies);
+    // Listeners among `channels` that took an answer.
+    static int CountAnswered(const std::vector<TVirtualVexoCommPortSocket*>& channels);
+    TVirtualVexoCommPortSocket& Listening(int set, Listener listener) const;
     // Runs the GUI's events until no channel is busy; false when an abort
     // request ended the wait. The port is then closed, or with
     // `closeOnAbort` false left open with the channels released.
@@ -137,7 +151,11 @@ class VersionRecognitionBase {
 
     VersionRecognitionBase& recognition_;
     boost::shared_ptr<TVirtualVexoCommPort> port_;
+    // One set of listeners (bootloader, image, foreign) for each copy of the
+    // probe, set after set.
     std::vector<std::unique_ptr<TVirtualVexoCommPortSocket>> listeners_;
+    // Answers to the identification probe taken so far, whole.
+    int answersTaken_ = 0;
     std::unique_ptr<TVirtualVexoCommPortSocket> fastProbeChannel_;
   };
 
@@ -175,8 +193,9 @@ class VersionRecognitionBase {
 // the controller's address followed by the same request to address 0xAA. A
 // controller answers with its image, a controller that runs only its
 // bootloader with its bootloader record, a device of another make at 0xAA;
-// three channels listen for the three kinds at once. When none of them gives
-// a result the port goes to 57600 baud for a second probe. Every outcome but
+// channels listen for the three kinds at once, the first answer of each kind
+// deciding. When none of them gives a result the port goes to 57600 baud for
+// a second probe. Every outcome but
 // a refused nested call leaves a model (the default model when there is
 // nothing better) and flags that the callers turn into a message, a state
 // change or the end of a port search.

@@ -1,11 +1,15 @@
-// The link in real time on a pseudo-terminal paced like a 9600-baud line:
-// the real RS-232 port with its worker thread, the version recognition and
-// then live frames asked as the program's run state asks them. Outcomes
-// only; the waits are bounded so that a broken link cannot hang the test.
+// The link in real time on a pseudo-terminal paced like a real line, at the
+// port's 9600 baud or faster: the real RS-232 port with its worker thread,
+// the version recognition and then live frames asked as the program's run
+// state asks them. Outcomes only; the waits are bounded so that a broken
+// link cannot hang the test.
 #include <gtest/gtest.h>
 
 #include <boost/shared_ptr.hpp>
 #include <chrono>
+#include <cstdint>
+#include <ostream>
+#include <string>
 
 #include "core/link/CommPort_RS232.h"
 #include "core/vexo/InicjalizatorWersji.h"
@@ -25,13 +29,26 @@ namespace {
 
 using platform::Tick;
 
+struct PtyLine {
+  std::string name;
+  std::uint32_t baud;
+  Tick sliceMs;  // 0: every byte once it has crossed
+};
+
+void PrintTo(const PtyLine& line, std::ostream* os) {
+  *os << line.name;
+}
+
+class PacedPtyTest : public ::testing::TestWithParam<PtyLine> {};
+
 // A controller that hears every copy of the probe answers all three; the
-// recognition takes up the two answers after the one it took, and the live
-// frames that follow meet no stray byte.
-TEST(PacedPtyTest, AControllerAnsweringEveryProbeCopyHandsOverAQuietLine) {
+// recognition takes each answer whole, whether it comes at the port's speed
+// or faster and in slices, and the live frames that follow meet no stray
+// byte.
+TEST_P(PacedPtyTest, AControllerAnsweringEveryProbeCopyHandsOverAQuietLine) {
   emulator::PseudoTerminal terminal;
   emulator::Vexo2Controller controller;
-  emulator::PacedLine line(controller, 9600, emulator::LineDuplex::kFull);
+  emulator::PacedLine line(controller, GetParam().baud, emulator::LineDuplex::kFull, GetParam().sliceMs);
   emulator::EmulatorLoop loop(terminal, line);
   boost::shared_ptr<testing_support::RecordingErrorSink> sink(new testing_support::RecordingErrorSink);
   boost::shared_ptr<TCommPort_RS232> port(new TCommPort_RS232(sink));
@@ -48,6 +65,7 @@ TEST(PacedPtyTest, AControllerAnsweringEveryProbeCopyHandsOverAQuietLine) {
   EXPECT_EQ(controller.CountRequests(0x0C), 3u);
   EXPECT_FALSE(line.IsSending());
   EXPECT_EQ(port->GetInputSize(), 0u);
+  EXPECT_EQ(port->GetResyncCount(), 0) << "no byte of an answer was dropped";
 
   // The run state: a tick every 20 ms, a live frame on every 100 ms refresh,
   // until five frames are in.
@@ -77,6 +95,10 @@ TEST(PacedPtyTest, AControllerAnsweringEveryProbeCopyHandsOverAQuietLine) {
   EXPECT_EQ(maxResync, 0);
   EXPECT_TRUE(sink->Messages().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, PacedPtyTest,
+                         ::testing::Values(PtyLine{"at_9600", 9600, 0}, PtyLine{"at_57600_in_2ms_slices", 57600, 2}),
+                         [](const ::testing::TestParamInfo<PtyLine>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace recognition_test

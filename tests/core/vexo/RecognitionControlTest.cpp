@@ -61,7 +61,8 @@ TEST(RecognitionControlTest, FailureDuringTheWaitReleasesTheChannelsAndLeavesRec
   RecognitionRig rig(Silence());
   rig.waits_->onPass = [&rig](int pass) {
     if (pass != 2) return;
-    ASSERT_TRUE(testing_support::WaitUntil([&rig] { return rig.port_->GetWaitingCount() == 3; }));
+    // A listener of each kind for each of the three probe copies.
+    ASSERT_TRUE(testing_support::WaitUntil([&rig] { return rig.port_->GetWaitingCount() == 3u * 3u; }));
     throw std::runtime_error("a screen failed");
   };
   EXPECT_THROW(

@@ -276,6 +276,10 @@ void ArrangeEvent(Rig& rig, Event event, std::optional<::testing::AssertionResul
     case Event::kAbortAfterListening:
       rig.waits_->onPass = [&rig, &recognition](int pass) {
         if (pass != 1) return;
+        // The listeners that took no answer end once their answer-start
+        // deadline has passed: the port's answer time-out and the
+        // listeners' extra time after they were taken up.
+        rig.clock_.Advance(500 + 200 + 1);
         EXPECT_TRUE(testing_support::WaitUntil([&rig] { return rig.port_->GetWaitingCount() == 0; }));
         recognition.Abort();
       };
