@@ -1,6 +1,8 @@
 #include "core/obd/Organised1WireTransmission.h"
 
+#include "core/link/TransmissionCombinedPacket.h"
 #include "core/link/VirtualVexoTransmissionPacket.h"
+#include "core/link/VirtualVexoTransmissionQueue.h"
 
 TOrganised1WireTransmission::TOrganised1WireTransmission(IAdapterSequenceOwner* owner) : owner_(owner) {
   counter_.SetInterval(kPauseSeconds);
@@ -42,6 +44,7 @@ void TOrganised1WireTransmission::Start() {
 }
 
 void TOrganised1WireTransmission::Step() {
+  ++steps_;
   const int k = position_;
   const int count = static_cast<int>(entries_.size());
   StopListening();
@@ -70,11 +73,31 @@ void TOrganised1WireTransmission::Step() {
   position_ = k + 1;
   TVirtualVexoTransmissionPacket* packet = entries_[static_cast<std::size_t>(k)].get();
   Listen(packet);
-  if (packet != nullptr) {
-    packet->Send();
-  } else {
+  if (packet == nullptr) {
     counter_.Restart();
+    return;
   }
+  const unsigned steps = steps_;
+  const std::weak_ptr<const char> alive = alive_;
+  packet->Send();
+  // A handler run inside the send may have destroyed the sequencer.
+  if (alive.expired()) return;
+  // A packet sent while one of its own events runs (the probe, listed twice
+  // in a row, goes out again from inside its own done event) and completed
+  // or refused by its queue inside Send reports into that running event,
+  // which drops the nested report. Unheard, the entry would never end and
+  // the sequencer would stay running for good: the report counts as the
+  // entry's end here, and the packet is not sent again for it.
+  if (steps_ == steps && EndWasReportedUnheard(*packet)) Step();
+}
+
+bool TOrganised1WireTransmission::EndWasReportedUnheard(const TVirtualVexoTransmissionPacket& packet) {
+  // A sent packet either waits in its queue or has reported its end inside
+  // the send. Without a known queue the report is awaited as usual.
+  const auto* combined = dynamic_cast<const TVXTransmissionCombinedPacket*>(&packet);
+  if (combined == nullptr) return false;
+  const TVirtualVexoTransmissionQueue* queue = combined->GetQueue();
+  return queue == nullptr || !queue->ContainsPacket(&packet);
 }
 
 void TOrganised1WireTransmission::Listen(TVirtualVexoTransmissionPacket* packet) {

@@ -2,6 +2,7 @@
 
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/foundation/VirtualVexoEvent.h"
@@ -72,6 +73,10 @@ class TOrganised1WireTransmission {
   void Listen(TVirtualVexoTransmissionPacket* packet);
   void StopListening();
   void Finish(bool succeeded);
+  // Whether a packet that was just sent, and whose end the step handler has
+  // not heard, is no longer waiting in its queue: its end was reported
+  // inside the send and dropped on the way.
+  static bool EndWasReportedUnheard(const TVirtualVexoTransmissionPacket& packet);
 
   IAdapterSequenceOwner* owner_;
   TVirtualVexoTimeCounter counter_;
@@ -85,4 +90,9 @@ class TOrganised1WireTransmission {
   // owner may rebuild while an entry is in flight.
   TVirtualVexoTransmissionPacket* listened_packet_ = nullptr;
   bool listening_ = false;
+  // Steps taken so far: tells a send whether its entry's end was heard
+  // inside it.
+  unsigned steps_ = 0;
+  // Expires with the sequencer, for a send whose handlers destroy it.
+  std::shared_ptr<const char> alive_ = std::make_shared<const char>();
 };

@@ -4,6 +4,7 @@
 
 #include <boost/make_shared.hpp>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,105 @@ TEST_F(SequencerTest, PacketRefusedByAPausedQueueEndsItsEntryOnce) {
   // fails the same way, and nothing starts twice.
   EXPECT_EQ(events_, "finished failed");
   EXPECT_FALSE(sequencer_.IsRunning());
+  line_.queue.Resume();
+  EXPECT_FALSE(line_.StartNext());
+}
+
+// In its completing pause (an adapter firmware transfer, the defaults being
+// set) the queue reports every packet done inside its send, or when its pump
+// takes a packet queued before the pause. The second probe is then sent from
+// inside the first probe's own done event, whose nested report the event
+// drops: the sequence must still hear that report, end once, and run again
+// in full once the queue works again.
+TEST_F(SequencerTest, CompletingPauseEndsTheSequenceOnceAndItRunsAgainAfter) {
+  const struct {
+    const char* name;
+    // Entries answered over the line before the pause; -1: the pause began
+    // before the start.
+    int answered;
+    std::vector<int> sent;
+  } cases[] = {
+      {"paused_before_the_start", -1, {}},
+      {"paused_with_the_opening_queued", 0, {}},
+      {"paused_with_the_first_probe_queued", 1, {kOpening}},
+      {"paused_with_the_second_probe_queued", 2, {kOpening, kProbe}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    events_.clear();
+    line_.queue.Resume();
+    sequencer_.Clear();
+    sequencer_.AddPacket(Make(kStored));
+    sequencer_.AddPacket(Make(kPending));
+    sequencer_.Prepare();
+    if (c.answered < 0) line_.queue.PauseCompleting();
+    sequencer_.Start();
+    std::vector<int> sent;
+    for (int i = 0; i < c.answered && line_.StartNext(); ++i) {
+      sent.push_back(line_.StartedSubCommand());
+      line_.Finish(AdapterAnswer(line_.StartedSubCommand(), {}));
+    }
+    EXPECT_EQ(sent, c.sent);
+    if (c.answered >= 0) {
+      line_.queue.PauseCompleting();
+      EXPECT_FALSE(line_.StartNext()) << "the pump completes the queued entry without sending it";
+    }
+    EXPECT_EQ(events_, "finished succeeded");
+    EXPECT_FALSE(sequencer_.IsRunning());
+    EXPECT_TRUE(sequencer_.GetResult());
+    EXPECT_FALSE(line_.StartNext()) << "nothing is left queued";
+
+    events_.clear();
+    line_.queue.Resume();
+    sequencer_.Start();
+    EXPECT_TRUE(sequencer_.IsRunning());
+    EXPECT_EQ(Run(), (std::vector<int>{kOpening, kProbe, kProbe, kStored, kPending, kClosing}));
+    EXPECT_EQ(events_, "finished succeeded");
+  }
+}
+
+// The same holds for a failure report: an entry listed twice whose first
+// run fails is sent again from inside its own failed event, and a plainly
+// paused queue refuses it there. That refusal ends the entry (passed over:
+// it is not guarded), and the sequence goes on to its end.
+TEST_F(SequencerTest, EntryRefusedInsideItsOwnFailureEndsOnce) {
+  const Packet stored = Make(kStored);
+  sequencer_.AddPacket(stored);
+  sequencer_.AddPacket(stored);
+  sequencer_.Prepare();
+  sequencer_.Start();
+  for (const std::uint8_t sub : {kOpening, kProbe, kProbe}) {
+    ASSERT_TRUE(line_.StartNext());
+    line_.Finish(AdapterAnswer(sub, {}));
+  }
+  ASSERT_TRUE(line_.StartNext());
+  ASSERT_EQ(line_.StartedSubCommand(), kStored);
+  // The line is held while the request is on it; it fails.
+  line_.queue.Pause();
+  line_.Finish({});
+  EXPECT_EQ(events_, "finished succeeded") << "the closing packet's refusal does not count";
+  EXPECT_FALSE(sequencer_.IsRunning());
+  line_.queue.Resume();
+  EXPECT_FALSE(line_.StartNext()) << "nothing of the ended sequence is sent later";
+}
+
+// A handler of an entry's report may destroy the sequencer while the queue
+// completes that entry inside the sequencer's own send: the sequencer must
+// not touch itself afterwards.
+TEST_F(SequencerTest, SequencerDestroyedInsideItsSendIsLeftAlone) {
+  struct Destroyer {
+    void Destroy() { sequencer.reset(); }
+    std::unique_ptr<TOrganised1WireTransmission> sequencer;
+  } destroyer;
+  const Packet stored = Make(kStored);
+  stored->OnDone.AddEvent(&destroyer, &Destroyer::Destroy);
+  destroyer.sequencer = std::make_unique<TOrganised1WireTransmission>(this);
+  destroyer.sequencer->AddPacket(stored);
+  destroyer.sequencer->Prepare();
+  line_.queue.PauseCompleting();
+  destroyer.sequencer->Start();
+  EXPECT_EQ(destroyer.sequencer, nullptr);
+  EXPECT_EQ(events_, "");
   line_.queue.Resume();
   EXPECT_FALSE(line_.StartNext());
 }

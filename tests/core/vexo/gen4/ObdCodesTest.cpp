@@ -136,6 +136,51 @@ INSTANTIATE_TEST_SUITE_P(ReadAndClear, RefusedSequenceTest,
                                            RefusedSequence{"clear", &TKontrolerVexo_v4::ClearTroubleCodes}),
                          [](const ::testing::TestParamInfo<RefusedSequence>& info) { return info.param.name; });
 
+// While the adapter's firmware is transferred the main queue is in its
+// completing pause: it reports every request done inside its send, the
+// second identity probe too, which goes out from inside the first probe's
+// own done event. A trouble-code sequence started then must still end, once,
+// without anything reaching the adapter, and the codes must be readable
+// again after the transfer.
+class SequenceDuringTransferTest : public gen4_test::ObdRig, public ::testing::WithParamInterface<RefusedSequence> {};
+
+TEST_P(SequenceDuringTransferTest, EndsOnceAndTheNextReadRunsInFull) {
+  controller_.ConfigureAdapter([](ObdAdapter& adapter) { adapter.stored_codes = {0x01, 0x33}; });
+  // Ten segments, one every 1.1 s: the transfer outlasts the clear's three
+  // pauses.
+  logic().StartAdapterFirmwareUpdate(Bytes(10 * 272, 0x5A));
+  RunUntil([&] { return !controller_.GetAdapter().segments.empty(); });
+  ASSERT_TRUE(model_->GetMainQueue()->IsPaused());
+  controller_.ClearRequests();
+
+  Fired finished(logic().EventTroubleCodes);
+  (logic().*GetParam().start)();
+  RunUntil([&] { return finished.count == 1; }, 5000);
+  EXPECT_FALSE(logic().GetOwnSequencer()->IsRunning());
+  ASSERT_TRUE(logic().IsFirmwareUpdateBusy()) << "the transfer still runs";
+  for (const gen4_test::Relayed& request : AdapterRequests()) {
+    EXPECT_EQ(request.sub, 127) << "only firmware segments reach the adapter during the transfer";
+  }
+  Run(2000);
+  EXPECT_EQ(finished.count, 1) << "the end is reported once";
+
+  RunUntil([&] { return logic().IsFirmwareUpdateIdle(); });
+  ASSERT_TRUE(logic().GetFirmwareUpdateResult());
+  Run(1000);  // the transfer's closing request on its way
+  controller_.ClearRequests();
+  logic().ReadTroubleCodes();
+  RunUntil([&] { return finished.count == 2; });
+  EXPECT_EQ(Sequence(), "64/1 125 125 3 7 64/0");
+  std::vector<std::string> codes;
+  ASSERT_TRUE(logic().GetStoredTroubleCodes(codes));
+  EXPECT_EQ(codes, std::vector<std::string>{"P0133"});
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadAndClear, SequenceDuringTransferTest,
+                         ::testing::Values(RefusedSequence{"read", &TKontrolerVexo_v4::ReadTroubleCodes},
+                                           RefusedSequence{"clear", &TKontrolerVexo_v4::ClearTroubleCodes}),
+                         [](const ::testing::TestParamInfo<RefusedSequence>& info) { return info.param.name; });
+
 // Frame 0 supports 0x02, 0x05, 0x0C, 0x14 and has a second bitmap (0x20),
 // which adds 0x2F; frame 1 holds no data.
 ObdAdapter::FreezeFrame StoredFrame() {
