@@ -223,6 +223,8 @@ TEST_F(Gen7LogicTest, ObdAdaptationSpeedStaysAboveTheLowestSpeedOnGas) {
     EXPECT_DOUBLE_EQ(Min(1324), c.bound) << label;
     EXPECT_DOUBLE_EQ(Max(1324), 2500) << label;
     EXPECT_DOUBLE_EQ(Value(1324), c.threshold_after) << label;
+    // Raised, it is written so: hundreds of rpm.
+    EXPECT_EQ(Byte(1324), c.threshold_after / 100) << label;
     // Back to no limit for the next case.
     Scalar(117).SetFirstValue(0);
     Settle();
