@@ -14,7 +14,7 @@
 #include "core/foundation/TimerScheduler.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
-#include "core/vexo/gen6/Vexo_v6.h"
+#include "core/vexo/gen7/Vexo_v7.h"
 
 namespace {
 
@@ -58,13 +58,14 @@ std::vector<std::uint8_t> Snapshot(TVexo_v2& model) {
 }
 
 // One model without a controller for every input, as a workshop loads file
-// after file. A generation-6 model reads the blocks of generations 4 to 6
-// after the generation-2 body, so every kind of body entry meets the input.
+// after file. A generation-7 model reads the blocks of generations 4 to 7
+// after the generation-2 body, so every kind of body entry meets the input,
+// and so does a block that may end between its groups.
 TVexo_v2& Model() {
   static QuietScheduler scheduler;
   static const std::unique_ptr<TVexo_v2> model = [] {
     vexo::SetTimerScheduler(&scheduler);
-    auto built = std::make_unique<TVexo_v6>(boost::shared_ptr<TAVirtualVexoCommPort>(), "");
+    auto built = std::make_unique<TVexo_v7>(boost::shared_ptr<TAVirtualVexoCommPort>(), "");
     built->Initialize(nullptr);
     return built;
   }();

@@ -133,6 +133,11 @@ std::optional<Bytes> Vexo7Controller::Handle(const Request& request) {
       // its place in bit 0.
       ApplyGen7Writes(request);
       return Vexo6Controller::Handle(request);
+    case vexo7::kCmdEraseMap:
+      // The generation-2 erase requests erase the learned 3-D maps.
+      if (IsSub(request, vexo7::kSubPetrolMap)) std::fill(petrol_map_.begin(), petrol_map_.end(), 0x00);
+      if (IsSub(request, vexo7::kSubGasMap)) std::fill(gas_map_.begin(), gas_map_.end(), 0x00);
+      return Vexo6Controller::Handle(request);
     case vexo7::kCmdClearAdaptation:
       std::fill(petrol_map_.begin(), petrol_map_.end(), 0x00);
       std::fill(gas_map_.begin(), gas_map_.end(), 0x00);

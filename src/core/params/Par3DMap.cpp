@@ -154,6 +154,9 @@ void TVXPar_template3DMap::DecodeRaw() {
 void TVXPar_template3DMap::DecodeWholeImage() {
   decode_pending_ = false;
   new_live_data_ = false;  // a chunk selected meanwhile is dropped
+  // A whole map stands where a pass begins: its users take it as they take
+  // the first chunk of a live pass.
+  live_chunk_start_ = 0;
   const std::size_t cells = cell_values_.size();
   for (std::size_t n = 0; n < cells; ++n) {
     filled_[n] = ((raw_bytes_[n / 8] >> (n % 8)) & 1) != 0;

@@ -109,6 +109,8 @@ class TVXPar_template3DMap : public TVirtualVexo2DParam {
   // arithmetic) is filled.
   virtual bool IsNearFilled(unsigned n) const;
   virtual bool HasTwoPasses() const { return passes_a_ >= 2; }
+  // The first cell of the live chunk last selected; 0 after a whole image
+  // was decoded.
   virtual int GetLiveChunkStart() const { return live_chunk_start_; }
 
   // Fits y = p0 + p1 x to the points and writes the line's value at every

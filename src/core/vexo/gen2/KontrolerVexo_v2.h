@@ -199,6 +199,9 @@ class TKontrolerVexo_v2 {
   // The family of the last body read; 0 until one was read in the current
   // load.
   virtual int GetLoadedSettingsFamily();
+  // The last body read ended early, between two groups of a block: the
+  // groups after that point kept their values.
+  bool IsSettingsBodyCutShort() const;
   // The next load that meets another controller type accepts it, once.
   virtual void AllowTypeMismatchOnce();
   virtual bool IsTypeMismatchAllowed();
@@ -346,6 +349,7 @@ class TKontrolerVexo_v2 {
 
   bool settings_send_pending_ = false;
   std::int32_t loaded_family_ = 0;
+  bool settings_body_cut_short_ = false;
   bool type_mismatch_allowed_ = false;
 
   TAVirtualVexo2DParam* petrol_map_source_ = nullptr;

@@ -7,7 +7,9 @@
 #include <iterator>
 #include <string>
 
+#include "core/foundation/DialogBox.h"
 #include "core/foundation/SerializacjaDanych.h"
+#include "core/foundation/TranslateKey.h"
 #include "core/params/CustomByteParam.h"
 #include "core/params/NumericParams.h"
 #include "core/params/VirtualVexoHardParameter.h"
@@ -146,6 +148,8 @@ void TKontrolerVexo_v2::WriteSettingsBody(TSerializacjaDanych& stream) {
         stream.WriteInt(0);
       } else if (entry.kind == RecordKind::kBits || entry.kind == RecordKind::kBytes) {
         WriteSingles(stream, entry, dynamic_cast<TVirtualVexoHardParameter*>(param));
+      } else if (entry.kind == RecordKind::kPadding) {
+        WriteSingles(stream, entry, nullptr);
       } else if (param) {
         param->SaveRaw(stream);
       } else {
@@ -298,11 +302,22 @@ bool TKontrolerVexo_v2::FitsThisController(const IdentityRecord& identity) {
 
 void TKontrolerVexo_v2::ReadSettingsBody(TSerializacjaDanych& stream, int family, const IdentityRecord& identity) {
   loaded_family_ = family;
+  settings_body_cut_short_ = false;
   for (const BodyBlock& block : SettingsBlocks()) {
     // A file of an older family ends before this block; the settings stay
     // at the values the reset gave them.
     if (family < block.family) break;
     for (const BodyEntry& entry : block.entries) {
+      // A file written when the block was shorter ends between two of its
+      // groups (the check before the load refuses any other end): the
+      // groups read stay, the others keep their values.
+      if (entry.end != BlockEnd::kNever && stream.GetRemaining() == 0) {
+        if (entry.end == BlockEnd::kGroupStart) {
+          settings_body_cut_short_ = true;
+          if (DialogBox) DialogBox->Show(TDialogBox::kInformation, TranslateKey("90_V2"), vexo::message_box::kOk);
+        }
+        return;
+      }
       TVirtualVexoInternalParam* param = FindParam(entry.number);
       if (entry.kind == RecordKind::kGasLevelSensor) {
         stream.ReadInt();
@@ -315,6 +330,10 @@ void TKontrolerVexo_v2::ReadSettingsBody(TSerializacjaDanych& stream, int family
         sensor->PutReceivedBitValue(1, bit1);
         for (int bit = kGasLevelRecordBits; bit < sensor->GetBitCount(); ++bit)
           sensor->PutReceivedBitValue(static_cast<unsigned>(bit), 0);
+        continue;
+      }
+      if (entry.kind == RecordKind::kPadding) {
+        ReadSingles(stream, entry, nullptr);
         continue;
       }
       const bool wanted = entry.when == LoadWhen::kAlways || IsSettingsEntryLoaded(entry.when, identity);
@@ -338,12 +357,19 @@ bool TKontrolerVexo_v2::IsSettingsEntryLoaded(LoadWhen when, const IdentityRecor
       return HasKorekcjaOdObrotow() || sameType;
     case LoadWhen::kTemperatureCorrection:
       return HasKorekcjaOdTemperatury() || sameType;
+    case LoadWhen::kAdaptation3D:
+      // Only the generation-7 logic knows the brand's 3-D adaptation.
+      return false;
   }
   return false;
 }
 
 int TKontrolerVexo_v2::GetLoadedSettingsFamily() {
   return loaded_family_;
+}
+
+bool TKontrolerVexo_v2::IsSettingsBodyCutShort() const {
+  return settings_body_cut_short_;
 }
 
 void TKontrolerVexo_v2::AllowTypeMismatchOnce() {

@@ -169,8 +169,13 @@ bool IsWellFormedBody(TSerializacjaDanych& stream, int family, std::span<const B
   for (const BodyBlock& block : blocks) {
     if (!ok || family < block.family) break;
     for (const BodyEntry& entry : block.entries) {
+      // The file may end before this entry: what follows is not read.
+      if (entry.end != BlockEnd::kNever && stream.GetRemaining() == 0) {
+        stream.SetPosition(static_cast<int>(start));
+        return true;
+      }
       if (entry.kind == RecordKind::kGasLevelSensor || entry.kind == RecordKind::kBits ||
-          entry.kind == RecordKind::kBytes) {
+          entry.kind == RecordKind::kBytes || entry.kind == RecordKind::kPadding) {
         const std::uint32_t bytes = entry.kind == RecordKind::kGasLevelSensor ? kGasLevelRecordBytes : entry.count;
         ok = stream.GetRemaining() >= bytes;
         if (ok) stream.Skip(static_cast<int>(bytes));

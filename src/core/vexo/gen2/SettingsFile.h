@@ -90,6 +90,7 @@ enum class RecordKind : std::uint8_t {
   kGasLevelSensor,  // the 10-byte record of parameter 160
   kBits,            // raw bits `first` .. `first + count - 1`, one byte (0 or 1) each
   kBytes,           // raw bytes `first` .. `first + count - 1`, one byte each
+  kPadding,         // `count` bytes of no parameter: written as 0, read and dropped
 };
 
 // When a body entry is applied on reading (otherwise its record is skipped).
@@ -99,6 +100,23 @@ enum class LoadWhen : std::uint8_t {
   // controller type.
   kRpmCorrection,
   kTemperatureCorrection,
+  // The brand offers the 3-D adaptation (no controller before generation 7
+  // has it).
+  kAdaptation3D,
+};
+
+// Whether a file may end before a body entry. Files of some generations were
+// written by programs whose block was shorter: such a block ends between two
+// of its groups, never inside one.
+enum class BlockEnd : std::uint8_t {
+  // The entry's bytes must be there.
+  kNever,
+  // The entry starts a group: a file that ends here is read up to here, the
+  // rest keeps its values, and the user is told that the file ended early.
+  kGroupStart,
+  // The last entry of a block that older files lack: a file that ends here
+  // is read whole, without a word.
+  kOptional,
 };
 
 struct BodyEntry {
@@ -108,6 +126,7 @@ struct BodyEntry {
   // The bits or bytes a kBits or kBytes entry carries; unused otherwise.
   std::uint16_t first = 0;
   std::uint16_t count = 1;
+  BlockEnd end = BlockEnd::kNever;
 };
 
 // The body entries of one generation, appended after those of the
@@ -144,7 +163,9 @@ std::span<const OlderField> OlderFormat();
 // the thirteen identity records and then, for a file of `family`, every body
 // record of `blocks` that a reader takes: each record's two counts not
 // negative, its bits and bytes within the stream, the gas-level record and
-// the single bits and bytes whole.
+// the single bits and bytes whole. A file may end only where an entry allows
+// it (BlockEnd); one that ends anywhere else, inside a group of single bytes
+// included, is not well formed.
 // The position is left where it was. Trailing bytes (blocks of newer
 // generations) are allowed.
 bool IsWellFormedBody(TSerializacjaDanych& stream, int family, std::span<const BodyBlock> blocks);

@@ -11,6 +11,7 @@
 #include "core/params/VirtVexoParamBucket.h"
 #include "core/vexo/KontrolerMarkiVexo.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
+#include "core/vexo/gen7/KontrolerVexo_v7.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/protocol2/VirtualVexoTransmissionQueue_v2.h"
 
@@ -217,6 +218,14 @@ TVXPar_template3DMap* TVexo_v7::GetPetrolMap3D() const {
 
 TVXPar_template3DMap* TVexo_v7::GetGasMap3D() const {
   return gas_map_;
+}
+
+TKontrolerVexo_v7* TVexo_v7::GetKontroler7() const {
+  return dynamic_cast<TKontrolerVexo_v7*>(GetKontroler());
+}
+
+TKontrolerVexo_v2* TVexo_v7::CreateKontroler() {
+  return new TKontrolerVexo_v7();
 }
 
 TKontrolerMarkiVexo_v2* TVexo_v7::CreateKontrolerMarki() {

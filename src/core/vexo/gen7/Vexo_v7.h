@@ -9,6 +9,7 @@
 #include "core/vexo/gen6/Vexo_v6.h"
 #include "core/vexo/gen7/Tables.h"
 
+class TKontrolerVexo_v7;
 class TVXPar_template3DMap;
 
 // The model of a generation-7 controller and the base of the models of
@@ -57,8 +58,11 @@ class TVexo_v7 : public TVexo_v6 {
   TVXTransmissionCombinedPacket_v2* GetPacket7(vexo::gen7::Packet packet) const;
   TVXPar_template3DMap* GetPetrolMap3D() const;
   TVXPar_template3DMap* GetGasMap3D() const;
+  // The generation-7 controller logic; null before Initialize.
+  TKontrolerVexo_v7* GetKontroler7() const;
 
  protected:
+  TKontrolerVexo_v2* CreateKontroler() override;
   TKontrolerMarkiVexo_v2* CreateKontrolerMarki() override;
 
  private:

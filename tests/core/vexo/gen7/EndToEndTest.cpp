@@ -10,10 +10,13 @@
 #include <algorithm>
 #include <boost/shared_ptr.hpp>
 
+#include "core/foundation/SerializacjaDanych.h"
 #include "core/link/CommPort_RS232.h"
 #include "core/params/Par3DMap.h"
 #include "core/vexo/PtyRecognitionFixture.h"
+#include "core/vexo/gen2/LogicFixture.h"
 #include "core/vexo/gen4/PtyRig.h"
+#include "core/vexo/gen7/KontrolerVexo_v7.h"
 #include "core/vexo/gen7/Vexo_v7.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "emulator/EmulatorLoop.h"
@@ -72,9 +75,19 @@ TEST_F(Vexo7RecognitionTest, GenerationEightIsStillNewerThanServed) {
   port_->Close();
 }
 
+// The controller model code of the image and of the bootloader block.
+constexpr std::size_t kFirmwareModelOffset = 9;
+constexpr std::size_t kBootloaderModelOffset = 12 + 9;
+constexpr std::uint8_t kModelNdr4 = 3;     // type 3: the 3-D adaptation
+constexpr std::uint8_t kModelPremium = 6;  // type 6: the OBD adapter
+
 class Vexo7EndToEndTest : public ::testing::Test {
  protected:
-  Vexo7EndToEndTest() {
+  // A VEXO-725 NDR4, which has the 3-D maps and their adaptation, unless
+  // another model code is given.
+  explicit Vexo7EndToEndTest(std::uint8_t modelCode = kModelNdr4) {
+    controller_.SetImageByte(kFirmwareModelOffset, modelCode);
+    controller_.SetImageByte(kBootloaderModelOffset, modelCode);
     // Both settings that a raw 0 switches off start switched on.
     controller_.SetImageByte(1395, 10);
     controller_.SetImageByte(1404, 5);
@@ -138,24 +151,24 @@ TEST_F(Vexo7EndToEndTest, LiveFramesCarryTheMapsLiveCells) {
 
 // One parameter of each new kind: byte with a disabled value (1320), inverse
 // byte (1330), bit array (1230), plain and inverted bit (1326, 813 through
-// command 77), byte with offset (1324), the failure-start limit (1355).
+// command 77), byte with offset (1328), the failure-start limit (1355).
 TEST_F(Vexo7EndToEndTest, EachNewKindIsWrittenAndReadBack) {
   rig_.Scalar(1320).SetFirstValue(2.0);
   rig_.Scalar(1330).SetFirstValue(2.5);
   rig_.Scalar(1230).SetValue(9, 1);
   rig_.Scalar(1326).SetFirstValue(1);
   rig_.Scalar(813).SetFirstValue(1);
-  rig_.Scalar(1324).SetFirstValue(1400);
+  rig_.Scalar(1328).SetFirstValue(7.8125);
   rig_.Scalar(1355).SetFirstValue(12);
   rig_.RunUntilIdle();
-  for (std::uint8_t command : {0x61, 0x65, 0x5F, 0x63, 77, 0x62, 0x6A}) {
+  for (std::uint8_t command : {0x61, 0x65, 0x5F, 0x63, 77, 0x64, 0x6A}) {
     EXPECT_GE(controller_.CountRequests(command), 1u) << int(command);
   }
   EXPECT_EQ(controller_.GetImageByte(1395), 50);
   EXPECT_EQ(controller_.GetImageByte(1398), 40);
   EXPECT_EQ(controller_.GetImageByte(1351), 0x02);
   EXPECT_EQ(controller_.GetImageByte(1393) & 0x22, 0x02);  // Wankel on; assistant on, so its "off" bit clear
-  EXPECT_EQ(controller_.GetImageByte(1396), 14);
+  EXPECT_EQ(controller_.GetImageByte(1397), 10);
   EXPECT_EQ(controller_.GetImageByte(1404), 12);
 
   Reconnect();
@@ -165,8 +178,29 @@ TEST_F(Vexo7EndToEndTest, EachNewKindIsWrittenAndReadBack) {
   EXPECT_DOUBLE_EQ(rig_.Value(1230, 8), 0);
   EXPECT_DOUBLE_EQ(rig_.Value(1326), 1);
   EXPECT_DOUBLE_EQ(rig_.Value(813), 1);
-  EXPECT_DOUBLE_EQ(rig_.Value(1324), 1400);
+  EXPECT_NEAR(rig_.Value(1328), 7.8125, 1e-9);
   EXPECT_DOUBLE_EQ(rig_.Value(1355), 12);
+}
+
+// The controller with the OBD adapter has the OBD adaptation's options: its
+// engine-speed threshold (a byte with offset), the inverse correction and
+// the adaptation in open loop.
+class Vexo7PremiumEndToEndTest : public Vexo7EndToEndTest {
+ protected:
+  Vexo7PremiumEndToEndTest() : Vexo7EndToEndTest(kModelPremium) {}
+};
+
+TEST_F(Vexo7PremiumEndToEndTest, ObdAdaptationOptionsAreWrittenAndReadBack) {
+  rig_.Scalar(1324).SetFirstValue(1400);
+  rig_.Scalar(1336).SetFirstValue(1);
+  rig_.Scalar(1357).SetFirstValue(1);
+  rig_.RunUntilIdle();
+  EXPECT_EQ(controller_.GetImageByte(1396), 14);
+  EXPECT_EQ(controller_.GetImageByte(1393) & 0x18, 0x18);
+  Reconnect();
+  EXPECT_DOUBLE_EQ(rig_.Value(1324), 1400);
+  EXPECT_DOUBLE_EQ(rig_.Value(1336), 1);
+  EXPECT_DOUBLE_EQ(rig_.Value(1357), 1);
 }
 
 TEST_F(Vexo7EndToEndTest, BothMapsAreReadAndWritten) {
@@ -207,6 +241,65 @@ TEST_F(Vexo7EndToEndTest, BothMapsAreReadAndWritten) {
   Send(Gen7Packet::kReadPetrolMap);
   EXPECT_NEAR(PetrolMap().GetCellValue(static_cast<unsigned>(cell)), 7.7, 1e-9);
   EXPECT_FALSE(PetrolMap().IsCellFilled(static_cast<unsigned>(cell)));
+}
+
+// The logic reads both maps, the failure-start counter and the pressure
+// limits after the image by itself; a settings file loaded later writes the
+// settings block and both maps back, and counts as written once the petrol
+// map is.
+TEST_F(Vexo7EndToEndTest, LogicReadsTheMapsAndWritesThemWithASettingsFile) {
+  Bytes petrol(257, 0);
+  petrol[0] = 0x04;  // cell 2
+  petrol[31] = 25;
+  Bytes gas(257, 0);
+  gas[28] = 0x08;  // cell 227
+  gas[29 + 227] = 55;
+  controller_.SetMap3D(Map::kPetrol, petrol);
+  controller_.SetMap3D(Map::kGas, gas);
+  controller_.SetFailureStarts(2);
+  Reconnect();
+  EXPECT_TRUE(PetrolMap().IsCellSet(2));
+  EXPECT_NEAR(PetrolMap().GetCellValue(2), 2.5, 1e-9);
+  EXPECT_TRUE(GasMap().IsCellSet(227));
+  EXPECT_DOUBLE_EQ(rig_.Value(1356), 2);
+
+  TKontrolerVexo_v2& logic = *rig_.model->GetKontroler();
+  TSerializacjaDanych file;
+  ASSERT_TRUE(logic.SaveSettings(file));
+  file.SetPosition(0);
+  controller_.SetMap3D(Map::kPetrol, Bytes(257, 0));
+  controller_.SetMap3D(Map::kGas, Bytes(257, 0));
+  controller_.ClearRequests();
+  kontroler2_test::EventCounter written(logic.EventSettingsWritten);
+  TKontrolerVexo_v2::IdentityRecord identity{};
+  ASSERT_EQ(logic.LoadSettings(file, identity), TKontrolerVexo_v2::kSettingsLoaded);
+  rig_.RunUntilIdle();
+  EXPECT_EQ(written.count, 1);
+  EXPECT_EQ(controller_.GetMap3D(Map::kPetrol), petrol);
+  EXPECT_EQ(controller_.GetMap3D(Map::kGas), gas);
+  std::vector<std::uint8_t> writes;
+  for (const auto& request : controller_.GetRequests()) {
+    if (request.command == 0x1A || request.command == 0x5B || request.command == 0x5C)
+      writes.push_back(request.command);
+  }
+  EXPECT_EQ(writes, (std::vector<std::uint8_t>{0x1A, 0x5C, 0x5B}));
+}
+
+// Switching the turbo setting here erases both maps in the controller and
+// in the tool, and moves the tool's pressure axis to 20 ... 200 kPa.
+TEST_F(Vexo7EndToEndTest, TurboChangeErasesBothMaps) {
+  controller_.SetMap3D(Map::kPetrol, Bytes(257, 0x21));
+  controller_.SetMap3D(Map::kGas, Bytes(257, 0x21));
+  Reconnect();
+  ASSERT_TRUE(PetrolMap().IsCellSet(0));
+  rig_.Scalar(173).SetFirstValue(1);
+  rig_.RunUntilIdle();
+  EXPECT_EQ(controller_.GetMap3D(Map::kPetrol), Bytes(257, 0));
+  EXPECT_EQ(controller_.GetMap3D(Map::kGas), Bytes(257, 0));
+  EXPECT_FALSE(PetrolMap().IsCellSet(0));
+  EXPECT_FALSE(GasMap().IsCellSet(0));
+  EXPECT_DOUBLE_EQ(PetrolMap().GetX(0), 20);
+  EXPECT_DOUBLE_EQ(GasMap().GetX(18), 200);
 }
 
 TEST_F(Vexo7EndToEndTest, LockMapAndAdaptationReset) {

@@ -70,7 +70,8 @@ TEST_F(Gen7ModelTest, EveryRequestByteForByte) {
       {Gen7Packet::kResetFailureStarts, "F0 6A 01 03 5E", 0, true},
       {Gen7Packet::kReadFailureStarts, "F0 6B 00 5B", 1, false},
       {Gen7Packet::kObdAdaptationInOpenLoop, "F0 6C 01 5D", 0, true},
-      {Gen7Packet::kAdaptationLedOff, "F0 6D 01 5E", 0, true},
+      // The logic holds the assistant's LED at 0 on every firmware.
+      {Gen7Packet::kAdaptationLedOff, "F0 6D 00 5D", 0, true},
       {Gen7Packet::kReadLevelSensor, "F0 6E 00 5E", 5, false},
   };
   for (const auto& c : cases) {
@@ -118,9 +119,11 @@ TEST_F(Gen7ModelTest, MapAndLockWritesCarryTheWholeRawImages) {
 // Command 77 becomes one byte: 813 (inverted) in bit 2, 1232 in bit 1, 720
 // in bit 0.
 TEST_F(Gen7ModelTest, AdaptationSwitchCarriesAssistantThreeDAndAdaptation) {
-  // A controller with the OBD adapter (model 6), whose adaptation switch is
+  // A controller seen through its bootloader (type 7), which has both the
+  // OBD adapter and the 3-D adaptation: the logic leaves all three switches
   // free.
   Identify(6, 1, 7, 5);
+  model_->GetKontroler()->SetBootloaderType();
   TVXTransmissionCombinedPacket_v2& adaptation = *model_->GetPacket4(vexo::gen4::Packet::kAdaptation);
   // The assistant's raw bit starts at 1: it reads off.
   EXPECT_EQ(RequestOf(adaptation), "F0 4D 04 41");
@@ -170,10 +173,10 @@ TEST_F(Gen7ModelTest, SettingsBlockGrowsBySeventyNineBytesInImageOrder) {
 
   Bytes tail = {0x01, 0x02};
   tail.resize(43, 0x00);
-  // Flags: 815 (0x40), 813 off so its raw bit 1 (0x20), 1326 (0x02), 1232
-  // (0x01); then 1322, 1320 (raw 50), 1324 (12), 1328 (10), 1330 (50),
-  // 1334, 1350 to 1353, 1355.
-  for (std::uint8_t byte : {0x63, 7, 50, 12, 10, 50, 4, 1, 2, 3, 4, 3}) tail.push_back(byte);
+  // Flags: 815 held at 0 by the logic (0x40 clear), 813 off so its raw bit
+  // 1 (0x20), 1326 (0x02), 1232 (0x01); then 1322, 1320 (raw 50), 1324 (12),
+  // 1328 (10), 1330 (50), 1334, 1350 to 1353, 1355.
+  for (std::uint8_t byte : {0x23, 7, 50, 12, 10, 50, 4, 1, 2, 3, 4, 3}) tail.push_back(byte);
   for (std::uint8_t i = 0; i < 12; ++i) tail.push_back(static_cast<std::uint8_t>(10 + i));
   for (std::uint8_t i = 0; i < 12; ++i) tail.push_back(static_cast<std::uint8_t>(100 + i));
   ASSERT_EQ(tail.size(), 79u);
@@ -368,10 +371,12 @@ TEST_F(Gen7ModelTest, ThreeDMapsShapeAndScale) {
 TEST_F(Gen7ModelTest, TwoDimensionalMapFlagsAreSwitchedOffTheEraseCommandsStay) {
   for (int number : {1200, 1201, 1202, 1203}) EXPECT_FALSE(model_->ParamExists(number)) << number;
   for (int number : {1204, 1205}) EXPECT_TRUE(model_->ParamExists(number)) << number;
+  // The model has every generation-7 parameter; which of them a controller
+  // offers is the logic's choice.
   for (int number :
        {806,  807,  808,  811,  813,  815,  1220, 1221, 1230, 1232, 1320, 1322, 1324, 1326, 1328, 1330, 1333,
         1334, 1336, 1340, 1350, 1351, 1352, 1353, 1355, 1356, 1357, 1360, 1361, 1362, 1380, 1381, 1512}) {
-    EXPECT_TRUE(model_->ParamExists(number)) << number;
+    EXPECT_NE(model_->GetParamObject(number), nullptr) << number;
   }
 }
 
