@@ -48,6 +48,8 @@ constexpr int kRightColumnWidth = 165;
 constexpr int kWorkStateHeight = 100;
 constexpr int kMapTabsMinHeight = 250;
 constexpr int kMapAreaReserve = 100;
+// Between the last tab and the buttons over the tab row.
+constexpr int kTabRowButtonGap = 2;
 
 // The map tabs in their order: kind and caption key.
 struct MapTab {
@@ -81,6 +83,16 @@ vcl::Font BoldFont(int pixels) {
   font.SetHeight(pixels);
   font.SetBold(true);
   return font;
+}
+
+// The caption cut at its end with an ellipsis until it fits `width`; whole
+// when it fits already.
+QString Elided(vcl::Canvas& canvas, const QString& caption, int width) {
+  if (canvas.TextWidth(caption) <= width) return caption;
+  const QString ellipsis(QChar(0x2026));
+  QString shown = caption;
+  while (!shown.isEmpty() && canvas.TextWidth(shown + ellipsis) > width) shown.chop(1);
+  return shown + ellipsis;
 }
 
 }  // namespace
@@ -223,6 +235,7 @@ void TFormMain::BuildPanels() {
 
   PageControl1 = new vcl::PageControl(Panel10);
   PageControl1->setObjectName("PageControl1");
+  PageControl1->SetPixelsPerInch(ppi_);
   PageControl1->SetConstraints({.min_width = Scaled(625)});
   PageControl1->SetFont(BoldFont(Scaled(13)));
   PageControl1->SetTabHeight(Scaled(30));
@@ -251,7 +264,9 @@ void TFormMain::BuildPanels() {
   Panel5 = NewPanel(TabMapa, "Panel5", vcl::Align::Client);
   TabControlMapy = new vcl::TabControl(Panel5);
   TabControlMapy->setObjectName("TabControlMapy");
+  TabControlMapy->SetPixelsPerInch(ppi_);
   TabControlMapy->SetTabPosition(vcl::TabPosition::Right);
+  TabControlMapy->SetMultiLine(true);
   TabControlMapy->SetConstraints({.min_height = Scaled(kMapTabsMinHeight)});
   TabControlMapy->SetFont(BoldFont(Scaled(13)));
   TabControlMapy->SetTabStop(false);
@@ -340,6 +355,15 @@ void TFormMain::Panel10Resize(QObject*) {
   ButtonAutoAdaptacja->SetBounds(right - Scaled(32 + 138), 1, Scaled(136), Scaled(30));
   ButtonInfo->raise();
   ButtonAutoAdaptacja->raise();
+  ReserveTabRowForButtons();
+}
+
+void TFormMain::ReserveTabRowForButtons() {
+  // No tab is laid under the buttons: the row ends before the leftmost one
+  // that is shown, with a small gap.
+  const int right = PageControl1->GetLeft() + PageControl1->GetWidth();
+  const int leftmost = ButtonAutoAdaptacja->GetVisible() ? ButtonAutoAdaptacja->GetLeft() : ButtonInfo->GetLeft();
+  PageControl1->SetTabRowEndReserve(right - leftmost + Scaled(kTabRowButtonGap));
 }
 
 int TFormMain::Scaled(int design) const {
@@ -408,6 +432,7 @@ void TFormMain::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
 
   ButtonAutoAdaptacja->SetVisible(
       model_ && (model_->ParamExists(kParamAutoAdaptationState) || model_->ParamExists(kParamAdaptation3d)));
+  ReserveTabRowForButtons();
 
   const struct {
     vcl::MenuItem* item;
@@ -613,7 +638,7 @@ void TFormMain::PageControl1DrawTab(QObject* control, vcl::Canvas& canvas, int t
     }
   }
   canvas.FillRect(rect);
-  const QString caption = page->GetCaption();
+  const QString caption = Elided(canvas, page->GetCaption(), rect.width());
   const int x = rect.left() + (rect.width() - canvas.TextWidth(caption)) / 2;
   const int y = rect.top() + (rect.height() - canvas.TextHeight(caption)) / 2;
   canvas.TextRect(rect, x, y, caption);

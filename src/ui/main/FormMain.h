@@ -199,6 +199,8 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
   // The tabs are drawn again, the errors tab's colour with them.
   void RepaintPages();
   void Panel10Resize(QObject* sender);
+  // Tells the page control how much of its tab row the buttons cover.
+  void ReserveTabRowForButtons();
   bool IsMapTabOffered(std::uint8_t kind) const;
   // A dialog of the brand controller's table, shown modally (or not);
   // nothing when the build has none.

@@ -9,10 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "LanguageKeys.h"
 #include "app/ApplicationRig.h"
-#include "core/foundation/TranslateKey.h"
-#include "core/lang/CodePage.h"
-#include "core/lang/QZVexoLangTranslator.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "support/TestPaths.h"
 #include "ui/controller/FrameCentralka.h"
@@ -27,6 +25,7 @@
 namespace {
 
 using app_test::ApplicationRig;
+using main_test::LanguageKeys;
 
 struct LayoutCase {
   int ppi;
@@ -37,25 +36,6 @@ struct LayoutCase {
 void PrintTo(const LayoutCase& layout, std::ostream* out) {
   *out << layout.ppi << " ppi, " << layout.language;
 }
-
-// Every translation key answered from the program's language file, decoded
-// as the program decodes it, while it lives.
-class LanguageKeys final : public vexo::IKeyTranslator {
- public:
-  explicit LanguageKeys(const std::string& file) : previous_(vexo::GetKeyTranslator()) {
-    translator_.SetLanguageFileName(file);
-    vexo::SetKeyTranslator(this);
-  }
-  ~LanguageKeys() override { vexo::SetKeyTranslator(previous_); }
-  LanguageKeys(const LanguageKeys&) = delete;
-  LanguageKeys& operator=(const LanguageKeys&) = delete;
-  std::string Translate(const std::string& key) override { return translator_.Translate(key); }
-
- private:
-  vexo::LanguageFileDecoding decoding_;
-  TQZVexoLangTranslator translator_;
-  vexo::IKeyTranslator* previous_;
-};
 
 class MainWindowLayoutTest : public ::testing::TestWithParam<LayoutCase> {
  protected:
