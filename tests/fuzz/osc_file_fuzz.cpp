@@ -54,7 +54,8 @@ std::vector<std::uint8_t> Content(TSerializacjaDanych& stream) {
 
 // The curve tables as a header written from the loaded curves holds them:
 // the byte tables unchanged, a table of doubles without its absent entries
-// (0.01 or less, or not a number), which are written as 0.0.
+// (0.01 or less, or not a number), which are written as 0.0. Entry 0 of a
+// table of doubles is the point at X = 0.0, which counts as absent too.
 void CheckCurvesWriteBack(TStrukturaPlikuOscyloskopu_VexoOscV2_v2& loaded, const std::uint8_t* data,
                           std::size_t headerBytes) {
   TSerializacjaDanych header;
@@ -69,7 +70,7 @@ void CheckCurvesWriteBack(TStrukturaPlikuOscyloskopu_VexoOscV2_v2& loaded, const
     std::uint64_t bits = 0;
     std::memcpy(&bits, data + 15 + 8 * k, 8);
     const double y = std::bit_cast<double>(bits);
-    std::uint64_t expected = y > 0.01 ? bits : 0;
+    const std::uint64_t expected = k % 256 != 0 && y > 0.01 ? bits : 0;
     std::uint64_t got = 0;
     std::memcpy(&got, written.data() + 15 + 8 * k, 8);
     Check(got == expected);
