@@ -20,6 +20,7 @@
 #include "core/foundation/TranslateKey.h"
 #include "core/link/CommPort_FTDI.h"
 #include "core/link/CommPort_RS232.h"
+#include "core/oscilloscope/StrukturaPlikuOscyloskopu.h"
 #include "core/params/AVirtualVexoParams.h"
 #include "core/vexo/InicjalizatorWersji.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
@@ -55,6 +56,12 @@ TKontrolerAplikacji::TKontrolerAplikacji(Services services)
     initializer_.reset(new TInicjalizatorWersji());
     initializer_->SetWaits(std::make_unique<vexo::QtRecognitionWaits>());
   }
+  // Every oscilloscope recording carries the major version of the program
+  // that wrote it.
+  int programMajor = 0;
+  int programMinor = 0;
+  GetProgramVersion(programMajor, programMinor);
+  vexo::SetRecordingProgramVersion(programMajor);
   // The three timers: the tick, the refresh pace and the keep-awake call.
   process_timer_ = vexo::CreateTimer(TNotifyEvent(this, &TKontrolerAplikacji::Process));
   process_timer_->SetInterval(kProcessIntervalMs);

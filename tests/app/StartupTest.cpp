@@ -7,6 +7,7 @@
 
 #include "ApplicationRig.h"
 #include "core/foundation/TranslateKey.h"
+#include "core/oscilloscope/StrukturaPlikuOscyloskopu.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 
 namespace app_test {
@@ -177,6 +178,8 @@ TEST(Services, ProgramVersionFromTheFileVersionText) {
   EXPECT_EQ(std::to_string(major) + "." + std::to_string(minor),
             version.substr(0, version.find('.', version.find('.') + 1)));
   EXPECT_FALSE(rig.application->GetFileDescription().empty());
+  // The oscilloscope's recordings carry the same major version.
+  EXPECT_EQ(vexo::GetRecordingProgramVersion(), major);
 }
 
 }  // namespace

@@ -1,0 +1,189 @@
+#include "core/oscilloscope/CzytnikPlikuOscyloskopu.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "core/foundation/DateTime.h"
+#include "core/foundation/DialogBox.h"
+#include "core/foundation/SerializacjaDanych.h"
+#include "core/foundation/TranslateKey.h"
+#include "core/oscilloscope/HeaderFields.h"
+#include "core/oscilloscope/StrukturaPlikuOscyloskopu_VexoOscV2.h"
+#include "core/oscilloscope/StrukturaPlikuOscyloskopu_v1.h"
+
+namespace {
+
+namespace osc = vexo::oscilloscope;
+
+constexpr const char* kKeyFileNotRead = "806";
+constexpr const char* kKeyFileNotSaved = "804";
+constexpr const char* kKeyUnsupportedVersion = "1550_1";
+constexpr const char* kKeyUnknownFormat = "1550_2";
+constexpr const char* kPlaceholder = "%s";
+
+// Version 10 of the first family has no program version in its header.
+constexpr std::uint16_t kFirstFamilyVersionWithoutProgram = 10;
+
+// The stream addresses its content with 32-bit signed positions; a larger
+// file cannot be a recording this program reads.
+constexpr std::uintmax_t kMaxFileBytes = static_cast<std::uintmax_t>(std::numeric_limits<std::int32_t>::max());
+
+template <class Structure>
+std::unique_ptr<TStrukturaPlikuOscyloskopu> Create() {
+  return std::make_unique<Structure>();
+}
+
+// Which class reads which family and version; every other pair is an
+// unsupported version.
+struct FormatClass {
+  const char* magic;
+  std::uint16_t version;
+  std::unique_ptr<TStrukturaPlikuOscyloskopu> (*create)();
+};
+
+constexpr FormatClass kFormatClasses[] = {
+    {osc::kFirstFamilyMagic, 10, &Create<TStrukturaPlikuOscyloskopu_v1_10>},
+    {osc::kFirstFamilyMagic, 11, &Create<TStrukturaPlikuOscyloskopu_v1_11>},
+    {osc::kFirstFamilyMagic, 13, &Create<TStrukturaPlikuOscyloskopu_v1_13>},
+    {osc::kFirstFamilyMagic, 14, &Create<TStrukturaPlikuOscyloskopu_v1_14>},
+    {osc::kFirstFamilyMagic, 15, &Create<TStrukturaPlikuOscyloskopu_v1_15>},
+    {osc::kSecondFamilyMagic, 2, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v2>},
+    {osc::kSecondFamilyMagic, 4, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v4>},
+    {osc::kSecondFamilyMagic, 5, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v5>},
+    {osc::kSecondFamilyMagic, 6, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v6>},
+    {osc::kSecondFamilyMagic, 7, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v7>},
+    {osc::kSecondFamilyMagic, 8, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v8>},
+    {osc::kSecondFamilyMagic, 9, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v9>},
+    {osc::kSecondFamilyMagic, 10, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v10>},
+    {osc::kSecondFamilyMagic, 11, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v11>},
+    {osc::kSecondFamilyMagic, 12, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v12>},
+    {osc::kSecondFamilyMagic, 13, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v13>},
+    {osc::kSecondFamilyMagic, 14, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v14>},
+};
+
+std::unique_ptr<TStrukturaPlikuOscyloskopu> CreateFor(const std::string& magic, std::uint16_t version) {
+  for (const FormatClass& format : kFormatClasses) {
+    if (magic == format.magic && version == format.version) return format.create();
+  }
+  return nullptr;
+}
+
+void ShowKey(std::uint8_t type, const char* key) {
+  if (DialogBox) DialogBox->Show(type, TranslateKey(key), vexo::message_box::kOk);
+}
+
+void ShowKeyWith(std::uint8_t type, const char* key, const std::string& argument) {
+  if (!DialogBox) return;
+  DialogBox->AddTextArgument(kPlaceholder, argument);
+  DialogBox->Show(type, TranslateKey(key), vexo::message_box::kOk);
+}
+
+// The application's standard exception display: the failure's text, ended
+// with a full stop unless it ends in one, "!" or ")", under the program's
+// title with the error icon and an OK button.
+void ShowException(const std::string& message) {
+  if (!DialogBox) return;
+  std::string text = message;
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+  DialogBox->Show(TDialogBox::kPlain, text, vexo::message_box::kOk | vexo::message_box::kIconError);
+}
+
+// The file's last modification as the date-and-time text; empty when the
+// file has none that a date can hold.
+std::string ModificationText(const std::string& fileName) {
+  struct stat info {};
+  if (::stat(fileName.c_str(), &info) != 0) return {};
+  std::tm local{};
+  if (!localtime_r(&info.st_mtime, &local)) return {};
+  try {
+    // A leap second shows as the last second of its minute.
+    const double stamp = vexo::EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                              local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec, 0);
+    return vexo::DateTimeToStr(stamp);
+  } catch (const EConvertError&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+TCzytnikPlikuOscyloskopu::~TCzytnikPlikuOscyloskopu() = default;
+
+bool TCzytnikPlikuOscyloskopu::LoadFromFile(std::string fileName) {
+  std::error_code error;
+  if (!std::filesystem::exists(fileName, error)) {
+    ShowKeyWith(TDialogBox::kError, kKeyFileNotRead, fileName);
+    return false;
+  }
+  // The whole file goes into memory: one beyond what a stream can address
+  // is refused before any of it is read.
+  const std::uintmax_t size = std::filesystem::file_size(fileName, error);
+  TSerializacjaDanych data;
+  if ((!error && size > kMaxFileBytes) || !data.LoadFromFile(fileName)) {
+    ShowKeyWith(TDialogBox::kError, kKeyFileNotRead, fileName);
+    return false;
+  }
+  bool loaded = false;
+  try {
+    loaded = LoadFromBuffer(data);
+  } catch (const std::exception& failure) {
+    ShowException(failure.what());
+    ShowKey(TDialogBox::kError, kKeyUnknownFormat);
+    return false;
+  }
+  if (!loaded) return false;
+  structure_->fileName = std::filesystem::path(fileName).filename().string() + "  (" + ModificationText(fileName) + ")";
+  return true;
+}
+
+bool TCzytnikPlikuOscyloskopu::LoadFromBuffer(TSerializacjaDanych& data) {
+  // The magic's length byte first: a longer magic than its field holds is no
+  // recording, and the structure of an earlier load stays.
+  if (data.ReadByte() > osc::kMagicFieldWidth) {
+    ShowKey(TDialogBox::kError, kKeyUnknownFormat);
+    return false;
+  }
+  data.Skip(-1);
+  const std::string magic = data.ReadShortString(osc::kMagicFieldWidth);
+  structure_.reset();
+  const bool firstFamily = magic == osc::kFirstFamilyMagic;
+  if (!firstFamily && magic != osc::kSecondFamilyMagic) {
+    ShowKey(TDialogBox::kError, kKeyUnknownFormat);
+    return false;
+  }
+  const std::uint16_t version = osc::ReadUInt16(data);
+  std::uint16_t programVersion = version;
+  if (!firstFamily || version != kFirstFamilyVersionWithoutProgram) programVersion = osc::ReadUInt16(data);
+  structure_ = CreateFor(magic, version);
+  if (!structure_) {
+    ShowKeyWith(TDialogBox::kWarning, kKeyUnsupportedVersion, std::to_string(programVersion));
+    return false;
+  }
+  // The structure reads its whole header again from the first byte.
+  data.SetPosition(0);
+  structure_->Load(data);
+  structure_->fileVersion = version;
+  return true;
+}
+
+bool TCzytnikPlikuOscyloskopu::SaveToFile(std::string fileName, TStrukturaPlikuOscyloskopu* structure) {
+  bool saved = false;
+  if (structure) {
+    structure->fileName = fileName;
+    try {
+      saved = structure->Save(fileName);
+    } catch (const std::exception&) {
+      // A file that cannot be created (no such folder, no permission): the
+      // recording is unchanged and the user can save it elsewhere.
+      saved = false;
+    }
+  }
+  if (!saved) ShowKey(TDialogBox::kError, kKeyFileNotSaved);
+  return saved;
+}
