@@ -108,6 +108,7 @@ void TGuiFrameBledy::FillRegisteredErrors() {
 
 void TGuiFrameBledy::BindMessages() {
   Empty(messages_);
+  used_up_shown_ = false;
   message_list_.clear();
   allowed_starts_ = nullptr;
   executed_starts_ = nullptr;
@@ -152,12 +153,16 @@ void TGuiFrameBledy::UpdateMessages() {
   for (TAVirtualVexoScalarParam* param : message_list_) changed |= param->IsChanged();
   const bool used_up = allowed_starts_ && executed_starts_ && allowed_starts_->IsEnabled() &&
                        allowed_starts_->GetFirstValue() <= executed_starts_->GetFirstValue() + 0.001;
-  if (!changed && !used_up) return;
+  // A notice shown is taken away once the starts are no longer used up (the
+  // counter cleared, more starts allowed, the limit switched off), not only
+  // when a message changes.
+  if (!changed && !used_up && !used_up_shown_) return;
   Empty(messages_);
   for (TAVirtualVexoScalarParam* param : message_list_) {
     if (IsSet(param)) AddNumbered(messages_, TextOf(param, 1));
   }
   if (used_up) AddNumbered(messages_, QString::fromStdString(TranslateKey("48")));
+  used_up_shown_ = used_up;
   EventsChanged.Fire(this);
 }
 
@@ -174,6 +179,7 @@ void TGuiFrameBledy::OnKasujClick(void*) {
     if (TKontrolerVexo_v2* logic = generation2->GetKontroler()) logic->ClearErrors();
   }
   Empty(messages_);
+  used_up_shown_ = false;
   Empty(current_);
   Empty(registered_);
   // The main window takes the errors tab's colour away.

@@ -64,4 +64,6 @@ class TGuiFrameBledy {
   std::array<TAVirtualVexoScalarParam*, kInjectorErrors> injectors_ = {};
   TVXPar_template1OffsetByteWithDisable* allowed_starts_ = nullptr;
   TAVirtualVexoScalarParam* executed_starts_ = nullptr;
+  // The messages memo shows that the allowed starts are used up.
+  bool used_up_shown_ = false;
 };

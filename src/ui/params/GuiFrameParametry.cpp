@@ -11,8 +11,10 @@
 #include "core/link/AVirtualVexo.h"
 #include "core/params/DisableValueParams.h"
 #include "core/params/NumericParams.h"
-#include "core/vexo/gen2/KontrolerVexo_v2.h"
-#include "core/vexo/gen2/Vexo_v2.h"
+#include "core/vexo/gen7/KontrolerVexo_v7.h"
+#include "core/vexo/gen7/Tables.h"
+#include "core/vexo/gen7/Vexo_v7.h"
+#include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoCheckBox.h"
 #include "ui/components/QZVexoComboBox_2wer.h"
@@ -57,6 +59,7 @@ int ShowBox(std::uint8_t type, const std::string& key, int flags) {
 
 TGuiFrameParametry::~TGuiFrameParametry() {
   if (logic_) logic_->EventSettingsWritten.RemoveEvent(this, &TGuiFrameParametry::OnSettingsWritten);
+  vexo7_.reset();
   model_.reset();
   source_.reset();
 }
@@ -69,14 +72,16 @@ void TGuiFrameParametry::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) 
   if (PanelLiczbaCylNaCewke) coil_group_.AddControl(PanelLiczbaCylNaCewke);
   if (PanelLiczbaImpulsowNaObrot) pulses_group_.AddControl(PanelLiczbaImpulsowNaObrot);
 
-  model_ = model;
-  // Every generation's logic derives from the generation-2 one and fires
-  // the settings-written event; the warning it leads to needs the leaning
-  // parameters, which only later generations have.
-  auto* generation2 = dynamic_cast<TVexo_v2*>(model_.get());
-  TKontrolerVexo_v2* logic = generation2 ? generation2->GetKontroler() : nullptr;
+  // The previous logic is left while its model is still held: the model
+  // may go with the assignment below, and its logic with it.
+  boost::shared_ptr<TVexo_v7> vexo7 = boost::dynamic_pointer_cast<TVexo_v7>(model);
+  TKontrolerVexo_v7* logic = vexo7 ? vexo7->GetKontroler7() : nullptr;
   if (logic_ && logic_ != logic) logic_->EventSettingsWritten.RemoveEvent(this, &TGuiFrameParametry::OnSettingsWritten);
   logic_ = logic;
+  model_ = model;
+  vexo7_ = vexo7;
+  // The warning after a settings write concerns settings that only
+  // controllers of generation 7 and later can have.
   if (logic_) logic_->EventSettingsWritten.AddEvent(this, &TGuiFrameParametry::OnSettingsWritten);
 
   TAVirtualVexoParamWithString* lambda = nullptr;
@@ -298,8 +303,10 @@ void TGuiFrameParametry::OnKasujUruchomieniaClick(QObject*) {
   const int answer =
       ShowBox(TDialogBox::kQuestion, "49_1", vexo::message_box::kYesNo | vexo::message_box::kDefaultButton2);
   if (answer == vexo::message_box::kIdNo) return;
-  // Only generation 7 and later keep a count of starts in failure mode,
-  // and they clear it with their emergency-start request.
+  // Only generation 7 and later keep a count of starts in failure mode. The
+  // request carries the allowed count too; the logic shows the executed
+  // count 0 as soon as it goes out.
+  if (vexo7_) vexo7_->GetPacket7(vexo::gen7::Packet::kResetFailureStarts)->Send();
 }
 
 void TGuiFrameParametry::OnWskaznikPoziomuGazuClick(QObject*) {

@@ -12,7 +12,7 @@ class TAVirtualVexo;
 class TAVirtualVexoScalarParam;
 class TFormKorekcjeWtr;
 class TFormUstawienieLED;
-class TKontrolerVexo_v2;
+class TKontrolerVexo_v7;
 class TQZVexoBitBtn;
 class TQZVexoCheckBox;
 class TQZVexoComboBox_2wer;
@@ -22,6 +22,7 @@ class TQZVirtualVexoSource;
 class TVXPar_template1ByteFunkcjaOdwroconaParam;
 class TVXPar_template1ByteZnakWithDisable;
 class TVXPar_template1OffsetByteWithDisable;
+class TVexo_v7;
 
 namespace vcl {
 class Canvas;
@@ -100,9 +101,12 @@ class TGuiFrameParametry {
   bool IsInjectorCurveAvailable(int type) const;
 
   boost::shared_ptr<TAVirtualVexo> model_;
-  // The generation-2 logic of the model, whose settings-written event this
-  // listens to; null for a model without one.
-  TKontrolerVexo_v2* logic_ = nullptr;
+  // The model as one of generation 7 or later (empty for older models): its
+  // logic's settings-written event is listened to, and it clears the
+  // counter of starts in failure mode.
+  boost::shared_ptr<TVexo_v7> vexo7_;
+  // The logic whose settings-written event this listens to.
+  TKontrolerVexo_v7* logic_ = nullptr;
   TVXPar_template1OffsetByteWithDisable* oproznianie_ = nullptr;       // 1320
   TVXPar_template1ByteFunkcjaOdwroconaParam* intensywnosc_ = nullptr;  // 1330
   TAVirtualVexoScalarParam* walek_ = nullptr;                          // 1333

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <memory>
 
+#include "FrameFixture.h"
 #include "LayoutChecks.h"
 #include "ScreenRig.h"
 #include "app/KontrolerAplikacjiMarki.h"
@@ -21,8 +22,10 @@
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/gen4/Vexo_v4.h"
+#include "core/vexo/gen7/Vexo_v7.h"
 #include "emulator/Vexo2Controller.h"
 #include "emulator/Vexo4Controller.h"
+#include "emulator/Vexo7Controller.h"
 #include "support/qt/RecordingBrandController.h"
 #include "support/qt/RecordingCanvas.h"
 #include "support/qt/WidgetDriver.h"
@@ -49,79 +52,22 @@ using testing_support::KeyClick;
 using testing_support::MouseClick;
 namespace mb = vexo::message_box;
 
-// Offsets of the emulated controller's memory image and the commands that
-// write the settings the tests change.
-constexpr std::size_t kSettings = 339;
-constexpr std::size_t kReducerTemperatureByte = kSettings + 14;  // 105: degrees
-constexpr std::size_t kMinimumPressureByte = kSettings + 19;     // 107: hundredths of a bar
+using params_test::ClickMark;
+using params_test::FrameFixture;
+using params_test::kReducerTemperatureByte;
+
+// The commands that write the settings the tests change.
 constexpr std::uint8_t kWriteReducerTemperature = 0x0F;
 constexpr std::uint8_t kWriteCylinderCount = 0x1B;
 constexpr std::uint8_t kWriteOffAtFirstPressureError = 0x2E;
 constexpr std::uint8_t kWriteCngFuel = 0x33;
 constexpr std::uint8_t kWriteLambdaKind = 0x39;
 
-void ClickMark(QWidget* button) {
-  MouseClick(button, QPoint(7, button->height() / 2));
-}
-
-template <class Model, class Controller>
-class FrameFixture : public ::testing::Test {
- protected:
-  FrameFixture() {
-    params_test::PrepareController(controller_);
-    controller_.SetImageByte(kReducerTemperatureByte, 42);
-    controller_.SetImageByte(kMinimumPressureByte, 60);
-  }
-
-  void SetUp() override {
-    rig_.Connect();
-    Show(96);
-  }
-
-  void TearDown() override {
-    if (frame_) frame_->SetVirtualVexo(nullptr);
-    rig_.screens = nullptr;
-  }
-
-  // The frame for a screen of `ppi` pixels per inch in the language of
-  // `language_file`, bound to the model.
-  void Show(int ppi, const std::string& language_file = params_test::EnglishFile()) {
-    if (frame_) frame_->SetVirtualVexo(nullptr);
-    keys_.SetLanguageFile(language_file);
-    rig_.model->SetLanguageFile(language_file);
-    frame_ = std::make_unique<TFrameTabParametry>(nullptr, vexo::params::DesignScale(ppi));
-    frame_->SetLanguageFileName(language_file);
-    frame_->SetVirtualVexo(rig_.Shared());
-    rig_.screens = [this] { frame_->Process(); };
-    rig_.model->InitializeParams();
-    frame_->Process();
-    frame_->show();
-    QApplication::processEvents();
-  }
-
-  template <class T>
-  T* Find(const char* name) {
-    T* control = frame_->Find<T>(name);
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-  }
-
-  // Shown on its page (the page being active).
-  bool Shown(const char* name) {
-    auto* control = frame_->Find<QWidget>(name);
-    return control && control->isVisibleTo(frame_.get());
-  }
-
-  params_test::LanguageKeys keys_;
-  params_test::ScriptedDialogs dialogs_;
-  Controller controller_{params_test::ControllerOptions<Controller>()};
-  ScreenRig<Model, Controller> rig_{controller_};
-  std::unique_ptr<TFrameTabParametry> frame_;
-};
-
 using Generation2 = FrameFixture<TVexo_v2, emulator::Vexo2Controller>;
 
 using Generation4 = FrameFixture<TVexo_v4, emulator::Vexo4Controller>;
+
+using Generation7 = FrameFixture<TVexo_v7, emulator::Vexo7Controller>;
 
 TEST_F(Generation2, TheTabsShowTheControllersSettingsInEnglish) {
   EXPECT_EQ(frame_->TabParametrySamochodu->GetCaption(), "Car parameters");
@@ -248,9 +194,10 @@ TEST_F(Generation4, TheGenerationFourRowsAppear) {
   EXPECT_LT(cut_off_top, frame_->PanelButtonKorekcjeWtr->GetTop());
 }
 
-// A generation-4 model given the leaning parameters of later generations,
-// kept locally (no packet carries them).
-class Leaning : public Generation4 {
+// A generation-7 model given the leaning parameters of the later
+// generations, kept locally (no packet carries them). The warning after a
+// settings write comes from the logic of generation 7 and later.
+class Leaning : public Generation7 {
  protected:
   void SetUp() override {
     rig_.Connect();
@@ -269,7 +216,7 @@ class Leaning : public Generation4 {
   }
 
   void TearDown() override {
-    Generation4::TearDown();
+    Generation7::TearDown();
     for (auto* param : {static_cast<TVirtualVexoInternalParam*>(leaning_.get()),
                         static_cast<TVirtualVexoInternalParam*>(threshold_.get()),
                         static_cast<TVirtualVexoInternalParam*>(rpm_.get())}) {

@@ -36,6 +36,7 @@
 #include "emulator/EmulatorLoop.h"
 #include "emulator/PseudoTerminal.h"
 #include "emulator/Vexo4Controller.h"
+#include "emulator/Vexo7Controller.h"
 #include "support/FakeCommPort.h"
 #include "support/HexText.h"
 #include "support/ManualClock.h"
@@ -89,13 +90,19 @@ class ScriptedDialogs {
   testing_support::ScriptedMessageBoxSink sink;
 };
 
-// The emulated controller of the model's generation (firmware 2.x or 4.x),
-// of the type that offers every setting of its generation (the VEXO-725
-// premium: the controller model in the firmware and bootloader blocks).
+// The emulated controller of the model's generation (firmware 2.x, 4.x or
+// 7.5), of the type that offers every setting of its generation (the
+// VEXO-725 premium: the controller model in the firmware and bootloader
+// blocks).
 template <class Controller>
 emulator::Vexo2ControllerOptions ControllerOptions() {
   emulator::Vexo2ControllerOptions options;
   if constexpr (std::is_same_v<Controller, emulator::Vexo4Controller>) options.firmware_major = 4;
+  if constexpr (std::is_same_v<Controller, emulator::Vexo7Controller>) {
+    options.generation = 7;
+    options.firmware_major = 7;
+    options.firmware_minor = 5;
+  }
   return options;
 }
 template <class Controller>
