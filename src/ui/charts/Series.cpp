@@ -1,0 +1,377 @@
+#include "ui/charts/Series.h"
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "ui/charts/Axis.h"
+#include "ui/charts/Chart.h"
+
+namespace charts {
+
+// The series as QCustomPlot sees it: a plottable that lets the series paint
+// itself. Hit tests are the chart's own, so it is never selectable.
+class SeriesPlottable : public QCPAbstractPlottable {
+ public:
+  SeriesPlottable(Series& series, QCPAxis* key_axis, QCPAxis* value_axis)
+      : QCPAbstractPlottable(key_axis, value_axis), series_(series) {
+    setSelectable(QCP::stNone);
+    setAntialiased(false);
+    setAntialiasedFill(false);
+  }
+
+  double selectTest(const QPointF&, bool, QVariant*) const override { return -1.0; }
+  QCPRange getKeyRange(bool& found, QCP::SignDomain) const override {
+    double min = 0.0;
+    double max = 0.0;
+    found = series_.Data().XRange(min, max);
+    return QCPRange(min, max);
+  }
+  QCPRange getValueRange(bool& found, QCP::SignDomain, const QCPRange&) const override {
+    double min = 0.0;
+    double max = 0.0;
+    found = series_.Data().YRange(min, max);
+    return QCPRange(min, max);
+  }
+
+ protected:
+  void draw(QCPPainter* painter) override {
+    applyDefaultAntialiasingHint(painter);
+    series_.Draw(*painter);
+  }
+  void drawLegendIcon(QCPPainter*, const QRectF&) const override {}
+
+ private:
+  Series& series_;
+};
+
+namespace {
+
+// Points far outside the plot are drawn this far outside it at most, which
+// keeps the painter's arithmetic sane for any value a recording holds.
+constexpr double kPixelBand = 100000.0;
+// How near a click must come to a line, beyond half its width.
+constexpr int kLineHitPixels = 3;
+
+double DistanceToSegment(QPointF p, QPointF a, QPointF b) {
+  const QPointF ab = b - a;
+  const double length2 = QPointF::dotProduct(ab, ab);
+  double t = length2 > 0.0 ? QPointF::dotProduct(p - a, ab) / length2 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  const QPointF nearest = a + t * ab;
+  return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
+}
+
+}  // namespace
+
+Series::Series(Chart& chart, Axis& vertical)
+    : chart_(chart),
+      vertical_(&vertical),
+      plottable_(new SeriesPlottable(*this, chart.BottomAxis()->GetQcpAxis(), vertical.GetQcpAxis())) {}
+
+Series::~Series() {
+  chart_.removePlottable(plottable_);
+}
+
+std::size_t Series::Index(int index) const {
+  if (index < 0) throw std::out_of_range("chart series point index out of range");
+  return static_cast<std::size_t>(index);
+}
+
+void Series::SetXValue(int index, double x) {
+  data_.SetX(Index(index), x);
+  Changed();
+}
+
+void Series::SetYValue(int index, double y) {
+  data_.SetY(Index(index), y);
+  Changed();
+}
+
+void Series::SetNull(int index, bool null) {
+  data_.SetNull(Index(index), null);
+  Changed();
+}
+
+int Series::Add(double x, double y) {
+  data_.Append(x, y, false);
+  Changed();
+  return Count() - 1;
+}
+
+int Series::AddNull(double x, double y) {
+  data_.Append(x, y, true);
+  Changed();
+  return Count() - 1;
+}
+
+void Series::Delete(int index) {
+  data_.Delete(Index(index));
+  Changed();
+}
+
+void Series::Clear() {
+  data_.Clear();
+  Changed();
+}
+
+void Series::SetActive(bool active) {
+  active_ = active;
+  plottable_->setVisible(active);
+  Changed();
+}
+
+void Series::SetColor(vcl::TColor color) {
+  color_ = color;
+  Changed();
+}
+
+void Series::SetPenWidth(int width) {
+  pen_width_ = std::max(width, 1);
+  Changed();
+}
+
+void Series::SetPenStyle(Qt::PenStyle style) {
+  pen_style_ = style;
+  Changed();
+}
+
+void Series::SetPenCap(Qt::PenCapStyle cap) {
+  pen_cap_ = cap;
+  Changed();
+}
+
+void Series::SetLineVisible(bool visible) {
+  line_visible_ = visible;
+  Changed();
+}
+
+void Series::SetVerticalAxis(Axis* axis) {
+  if (axis == nullptr || !axis->IsVertical() || !chart_.HasAxis(axis)) {
+    throw std::invalid_argument("a series is drawn against a value axis of its own chart");
+  }
+  vertical_ = axis;
+  plottable_->setValueAxis(axis->GetQcpAxis());
+  Changed();
+}
+
+void Series::Changed() {
+  // The points may move an automatic axis, and with it the layout.
+  chart_.LayoutChanged();
+}
+
+QPen Series::LinePen() const {
+  QPen pen(vcl::ToQColor(color_));
+  pen.setWidth(chart_.Scaled(pen_width_));
+  pen.setStyle(pen_style_);
+  pen.setCapStyle(pen_cap_);
+  pen.setJoinStyle(Qt::MiterJoin);
+  return pen;
+}
+
+QPointF Series::Pixel(double x, double y) const {
+  const QRect plot = chart_.axisRect()->rect();
+  const double px = plottable_->keyAxis()->coordToPixel(x);
+  const double py = plottable_->valueAxis()->coordToPixel(y);
+  return QPointF(std::clamp(px, plot.left() - kPixelBand, plot.right() + kPixelBand),
+                 std::clamp(py, plot.top() - kPixelBand, plot.bottom() + kPixelBand));
+}
+
+void Series::DrawPolyline(QCPPainter& painter, std::size_t begin, std::size_t end) const {
+  QPolygonF run;
+  auto flush = [&] {
+    if (run.size() >= 2) {
+      painter.drawPolyline(run);
+    } else if (run.size() == 1) {
+      // A point with gaps on both sides still shows.
+      QPen dot = painter.pen();
+      dot.setCapStyle(Qt::SquareCap);
+      painter.save();
+      painter.setPen(dot);
+      painter.drawPoint(run.front());
+      painter.restore();
+    }
+    run.clear();
+  };
+  for (std::size_t i = begin; i < end; ++i) {
+    if (!data_.IsDrawable(i)) {
+      flush();
+      continue;
+    }
+    run.append(Pixel(data_.X(i), data_.Y(i)));
+  }
+  flush();
+}
+
+int Series::NearestOnLine(int x, int y, double tolerance) const {
+  const std::size_t count = data_.Count();
+  if (count == 0) return -1;
+  std::size_t begin = 0;
+  std::size_t end = count;
+  if (data_.IsAscending()) {
+    const double a = chart_.BottomAxis()->CalcPosPoint(static_cast<int>(std::floor(x - tolerance - 1)));
+    const double b = chart_.BottomAxis()->CalcPosPoint(static_cast<int>(std::ceil(x + tolerance + 1)));
+    begin = data_.LowerBound(std::min(a, b));
+    end = std::min(count, data_.UpperBound(std::max(a, b)) + 1);
+    if (begin > 0) --begin;
+  }
+  const QPointF click(x, y);
+  double best = std::numeric_limits<double>::infinity();
+  int found = -1;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (!data_.IsDrawable(i)) continue;
+    const QPointF here = Pixel(data_.X(i), data_.Y(i));
+    double distance = std::hypot(click.x() - here.x(), click.y() - here.y());
+    int index = static_cast<int>(i);
+    if (i + 1 < count && data_.IsDrawable(i + 1)) {
+      const QPointF next = Pixel(data_.X(i + 1), data_.Y(i + 1));
+      const double to_segment = DistanceToSegment(click, here, next);
+      if (to_segment < distance) {
+        distance = to_segment;
+        const double to_next = std::hypot(click.x() - next.x(), click.y() - next.y());
+        const double to_here = std::hypot(click.x() - here.x(), click.y() - here.y());
+        index = to_next < to_here ? static_cast<int>(i + 1) : static_cast<int>(i);
+      }
+    }
+    if (distance <= tolerance && distance < best) {
+      best = distance;
+      found = index;
+    }
+  }
+  return found;
+}
+
+LineSeries::LineSeries(Chart& chart, Axis& vertical) : Series(chart, vertical) {}
+
+int LineSeries::Clicked(int x, int y) const {
+  if (!GetActive() || !GetLineVisible()) return -1;
+  return NearestOnLine(x, y, GetChart().Scaled(GetPenWidth()) / 2.0 + GetChart().Scaled(kLineHitPixels));
+}
+
+void LineSeries::Draw(QCPPainter& painter) const {
+  const SeriesData& data = Data();
+  const std::size_t count = data.Count();
+  if (!GetLineVisible() || count == 0) return;
+  painter.setPen(LinePen());
+  painter.setBrush(Qt::NoBrush);
+  if (!data.IsAscending()) {
+    DrawPolyline(painter, 0, count);
+    return;
+  }
+  const QCPAxis* key = GetChart().BottomAxis()->GetQcpAxis();
+  const QCPAxis* value = GetVerticalAxis()->GetQcpAxis();
+  const QRect plot = GetChart().axisRect()->rect();
+  const double from = key->range().lower;
+  const double to = key->range().upper;
+  const int columns = std::max(plot.width(), 1);
+  const std::size_t first = data.LowerBound(from);
+  const std::size_t last = data.UpperBound(to);
+  // One point beyond each end joins the line to the plot's edges.
+  const std::size_t begin = first > 0 ? first - 1 : 0;
+  const std::size_t end = std::min(count, last + 1);
+  if (last - first <= 2 * static_cast<std::size_t>(columns)) {
+    DrawPolyline(painter, begin, end);
+    return;
+  }
+  // More samples than the pixels can show: one bar per pixel column.
+  const std::vector<ColumnEnvelope> envelopes = data.Decimate(begin, end, from, to, columns);
+  auto pixelY = [&](double y) {
+    return std::clamp(value->coordToPixel(y), plot.top() - kPixelBand, plot.bottom() + kPixelBand);
+  };
+  QPolygonF run;
+  run.reserve(static_cast<qsizetype>(envelopes.size()) * 4);
+  auto flush = [&] {
+    if (run.size() >= 2) {
+      painter.drawPolyline(run);
+    } else if (run.size() == 1) {
+      painter.drawPoint(run.front());
+    }
+    run.clear();
+  };
+  for (const ColumnEnvelope& column : envelopes) {
+    if (column.gap_before) flush();
+    const double px = plot.left() + column.column + 0.5;
+    run.append(QPointF(px, pixelY(column.first)));
+    if (column.min < column.first || column.max > column.first) {
+      run.append(QPointF(px, pixelY(column.min)));
+      run.append(QPointF(px, pixelY(column.max)));
+    }
+    if (column.last != column.first || column.min < column.first || column.max > column.first) {
+      run.append(QPointF(px, pixelY(column.last)));
+    }
+  }
+  flush();
+}
+
+PointSeries::PointSeries(Chart& chart, Axis& vertical) : Series(chart, vertical) {
+  SetLineVisible(false);
+}
+
+void PointSeries::SetPointerVisible(bool visible) {
+  pointer_visible_ = visible;
+  Changed();
+}
+
+void PointSeries::SetPointerStyle(PointerStyle style) {
+  pointer_style_ = style;
+  Changed();
+}
+
+void PointSeries::SetPointerSize(int half_size) {
+  pointer_size_ = std::max(half_size, 1);
+  Changed();
+}
+
+int PointSeries::Clicked(int x, int y) const {
+  if (!GetActive()) return -1;
+  if (pointer_visible_) {
+    const double reach = GetChart().Scaled(pointer_size_) + 1.0;
+    double best = std::numeric_limits<double>::infinity();
+    int found = -1;
+    for (int i = 0; i < Count(); ++i) {
+      if (!Data().IsDrawable(static_cast<std::size_t>(i))) continue;
+      const QPointF here = Pixel(XValue(i), YValue(i));
+      const double dx = std::abs(here.x() - x);
+      const double dy = std::abs(here.y() - y);
+      if (dx > reach || dy > reach) continue;
+      if (dx + dy < best) {
+        best = dx + dy;
+        found = i;
+      }
+    }
+    if (found >= 0) return found;
+  }
+  if (!GetLineVisible()) return -1;
+  return NearestOnLine(x, y, GetChart().Scaled(GetPenWidth()) / 2.0 + GetChart().Scaled(kLineHitPixels));
+}
+
+void PointSeries::Draw(QCPPainter& painter) const {
+  const std::size_t count = Data().Count();
+  if (count == 0) return;
+  if (GetLineVisible()) {
+    painter.setPen(LinePen());
+    painter.setBrush(Qt::NoBrush);
+    DrawPolyline(painter, 0, count);
+  }
+  if (!pointer_visible_) return;
+  const double size = GetChart().Scaled(pointer_size_);
+  const QRectF visible = QRectF(GetChart().axisRect()->rect()).adjusted(-size, -size, size, size);
+  painter.setPen(QPen(Qt::black, GetChart().Scaled(1)));
+  painter.setBrush(vcl::ToQColor(GetColor()));
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!Data().IsDrawable(i)) continue;
+    const QPointF at = Pixel(Data().X(i), Data().Y(i));
+    if (!visible.contains(at)) continue;
+    const QRectF mark(at.x() - size, at.y() - size, 2 * size, 2 * size);
+    if (pointer_style_ == PointerStyle::kCircle) {
+      painter.drawEllipse(mark);
+    } else {
+      painter.drawRect(mark);
+    }
+  }
+}
+
+}  // namespace charts
