@@ -180,19 +180,25 @@ QPointF Series::Pixel(double x, double y) const {
                  std::clamp(py, plot.top() - kPixelBand, plot.bottom() + kPixelBand));
 }
 
+void Series::DrawDot(QCPPainter& painter, QPointF at) const {
+  // A point with gaps on both sides still shows: a solid square of the
+  // line's width in its colour, whatever the line's dashes and ends.
+  QPen dot = painter.pen();
+  dot.setStyle(Qt::SolidLine);
+  dot.setCapStyle(Qt::SquareCap);
+  painter.save();
+  painter.setPen(dot);
+  painter.drawPoint(at);
+  painter.restore();
+}
+
 void Series::DrawPolyline(QCPPainter& painter, std::size_t begin, std::size_t end) const {
   QPolygonF run;
   auto flush = [&] {
     if (run.size() >= 2) {
       painter.drawPolyline(run);
     } else if (run.size() == 1) {
-      // A point with gaps on both sides still shows.
-      QPen dot = painter.pen();
-      dot.setCapStyle(Qt::SquareCap);
-      painter.save();
-      painter.setPen(dot);
-      painter.drawPoint(run.front());
-      painter.restore();
+      DrawDot(painter, run.front());
     }
     run.clear();
   };
@@ -287,7 +293,7 @@ void LineSeries::Draw(QCPPainter& painter) const {
     if (run.size() >= 2) {
       painter.drawPolyline(run);
     } else if (run.size() == 1) {
-      painter.drawPoint(run.front());
+      DrawDot(painter, run.front());
     }
     run.clear();
   };

@@ -83,6 +83,8 @@ class Series {
   // Joins the drawable points begin … end − 1 in index order, breaking at
   // the others; a point between two breaks is drawn as a dot.
   void DrawPolyline(QCPPainter& painter, std::size_t begin, std::size_t end) const;
+  // A drawable point between two breaks, in the line's colour and width.
+  void DrawDot(QCPPainter& painter, QPointF at) const;
   // The chart pixel of a point, unrounded.
   QPointF Pixel(double x, double y) const;
   // The index of the drawable point nearest to (x, y) whose line segment to

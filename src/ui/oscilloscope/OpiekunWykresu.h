@@ -8,7 +8,7 @@ class TAVirtualVexo;
 class TAVirtualVexoScalarParam;
 
 namespace charts {
-class LineSeries;
+class Series;
 }
 
 // A chart keeper: one oscilloscope channel. It ties a chart series to the
@@ -41,8 +41,8 @@ class TOpiekunWykresu {
   std::string Nazwa;
   // Not owned: the channel's series, and the time base whose X values are
   // the sample positions.
-  charts::LineSeries* Wykres = nullptr;
-  charts::LineSeries* WykresOdniesienia = nullptr;
+  charts::Series* Wykres = nullptr;
+  charts::Series* WykresOdniesienia = nullptr;
 
   virtual void Init();
   // Keeps the model and takes its parameter of NumerParametru (none when

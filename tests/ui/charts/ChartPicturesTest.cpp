@@ -54,6 +54,30 @@ TEST(ChartPicturesTest, NullPointsBreakTheLine) {
   EXPECT_TRUE(RedNear(Picture(*chart), 154, 224));
 }
 
+TEST(ChartPicturesTest, ALoneValidSampleShowsAlsoWithAWideFlatCappedPen) {
+  // A two-state channel: 8 pixels wide, flat ends, one valid sample between
+  // gaps, drawn from its samples and, long, from its pixel columns.
+  for (int samples : {100, 100000}) {
+    SCOPED_TRACE(samples);
+    auto chart = KnownChart();
+    charts::LineSeries* line = chart->AddLineSeries();
+    line->SetColor(vcl::clRed);
+    line->SetPenWidth(8);
+    line->SetPenCap(Qt::FlatCap);
+    const int lone = samples / 2;
+    for (int i = 0; i < samples; ++i) {
+      const double x = 100.0 * i / samples;
+      if (i == lone) {
+        line->Add(x, 5.0);
+      } else {
+        line->AddNull(x, 5.0);
+      }
+    }
+    // x 50, y 5: (325, 224).
+    EXPECT_TRUE(RedNear(Picture(*chart), 325, 224));
+  }
+}
+
 TEST(ChartPicturesTest, ALongSeriesShowsEveryExtremeAndEveryGapOfItsPixelColumns) {
   auto chart = KnownChart();
   charts::LineSeries* line = chart->AddLineSeries();
@@ -123,8 +147,22 @@ TEST_P(ChartPictureSetTest, SeriesWithGaps) {
     if (i % 25 == 0) marks->Add(i, wave);
   }
   // A lone point inside the gap 105 … 119.
+  trim->SetYValue(112, 1.5 + 0.5 * std::cos(112 / 7.0));
   trim->SetNull(112, false);
   SavePicture(*chart, "chart_series_with_gaps", ppi);
+  // The lone point shows as a dot, with nothing of its line beside it.
+  const QImage picture = Picture(*chart);
+  const int x = chart->BottomAxis()->CalcPosValue(112.0);
+  const int y = chart->LeftAxis()->CalcPosValue(1.5 + 0.5 * std::cos(112 / 7.0));
+  const QColor grey(150, 150, 150);
+  bool dot = false;
+  for (int dx = -1; dx <= 1; ++dx) {
+    for (int dy = -1; dy <= 1; ++dy) dot = dot || At(picture, x + dx, y + dy) == grey;
+  }
+  EXPECT_TRUE(dot);
+  for (int dx : {-8, 8}) {
+    for (int dy = -3; dy <= 3; ++dy) EXPECT_NE(At(picture, x + dx, y + dy), grey) << dx << " " << dy;
+  }
 }
 
 TEST_P(ChartPictureSetTest, TwoValueAxes) {

@@ -315,6 +315,54 @@ TEST(DecimationEditTest, EditsAndDeletionsAreDecimatedAsStored) {
   ExpectDecimation(data, points, 0, data.Count(), points.front().x, points.back().x, 997);
 }
 
+TEST(DecimationEdgeTest, EachColumnKeepsItsFirstMinimumMaximumAndLast) {
+  SeriesData data;
+  // x 0 … 11 over 3 columns of 4 units each (0 … 12); x 6 and 7 are nulls.
+  const double y[] = {2, 9, 1, 5, 3, 4, 0, 0, 7, -2, 8, 6};
+  for (int i = 0; i < 12; ++i) data.Append(i, y[i], i == 6 || i == 7);
+  const std::vector<ColumnEnvelope> got = data.Decimate(0, data.Count(), 0.0, 12.0, 3);
+  ASSERT_EQ(got.size(), 3u);
+  const ColumnEnvelope expected[] = {
+      {0, 2.0, 1.0, 9.0, 5.0, false},
+      {1, 3.0, 3.0, 4.0, 4.0, false},
+      // The nulls at the end of column 1 break the line before column 2.
+      {2, 7.0, -2.0, 8.0, 6.0, true},
+  };
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(got[k].column, expected[k].column);
+    EXPECT_EQ(got[k].first, expected[k].first);
+    EXPECT_EQ(got[k].min, expected[k].min);
+    EXPECT_EQ(got[k].max, expected[k].max);
+    EXPECT_EQ(got[k].last, expected[k].last);
+    EXPECT_EQ(got[k].gap_before, expected[k].gap_before);
+  }
+}
+
+TEST(DecimationEdgeTest, ExtremesInsideBucketsThatSpanTwoColumns) {
+  SeriesData data;
+  // x 0 … 199 over 2 columns (0 … 200); the bucket of samples 64 … 127
+  // holds the end of column 0 and the start of column 1.
+  for (int i = 0; i < 200; ++i) {
+    double y = 0.0;
+    if (i == 70) y = 5.0;
+    if (i == 99) y = 2.0;
+    if (i == 100) y = 7.0;
+    if (i == 150) y = -3.0;
+    data.Append(i, y);
+  }
+  const std::vector<ColumnEnvelope> got = data.Decimate(0, data.Count(), 0.0, 200.0, 2);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].first, 0.0);
+  EXPECT_EQ(got[0].min, 0.0);
+  EXPECT_EQ(got[0].max, 5.0);
+  EXPECT_EQ(got[0].last, 2.0);
+  EXPECT_EQ(got[1].first, 7.0);
+  EXPECT_EQ(got[1].min, -3.0);
+  EXPECT_EQ(got[1].max, 7.0);
+  EXPECT_EQ(got[1].last, 0.0);
+}
+
 TEST(DecimationEdgeTest, UndrawableColumnsGiveNoEntryAndBreakTheLine) {
   SeriesData data;
   // Columns of one unit: 0 … 10 over 10 columns.
