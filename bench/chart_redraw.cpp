@@ -95,15 +95,24 @@ struct Environment {
   std::unique_ptr<charts::Chart> chart;
 };
 
+// The fastest of several rounds, so that a busy machine moves the floor
+// as little as it can.
 double FillFloorMs() {
   QImage image(kChartWidth, kChartHeight, QImage::Format_ARGB32_Premultiplied);
-  constexpr int kFills = 200;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kFills; ++i) {
-    image.fill(i % 2 ? Qt::white : Qt::black);
-    benchmark::DoNotOptimize(image.constBits());
+  constexpr int kRounds = 10;
+  constexpr int kFills = 50;
+  double best = 0.0;
+  for (int round = 0; round < kRounds; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFills; ++i) {
+      image.fill(i % 2 ? Qt::white : Qt::black);
+      benchmark::DoNotOptimize(image.constBits());
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kFills;
+    if (round == 0 || ms < best) best = ms;
   }
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kFills;
+  return best;
 }
 
 void BM_RedrawZoomedOutHour(benchmark::State& state) {

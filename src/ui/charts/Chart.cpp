@@ -7,6 +7,7 @@
 
 #include "ui/charts/Annotation.h"
 #include "ui/charts/Axis.h"
+#include "ui/charts/ColumnRaster.h"
 #include "ui/charts/CursorTool.h"
 #include "ui/charts/Series.h"
 
@@ -24,6 +25,25 @@ constexpr int kClickSlopPixels = 2;
 
 }  // namespace
 
+// Where the series are painted: one layerable on the plot's main layer,
+// clipped to the plot rectangle, that draws every shown series in order.
+class SeriesLayer : public QCPLayerable {
+ public:
+  explicit SeriesLayer(Chart& chart) : QCPLayerable(&chart, QStringLiteral("main")), chart_(chart) {
+    setAntialiased(false);
+  }
+
+ protected:
+  void applyDefaultAntialiasingHint(QCPPainter* painter) const override {
+    applyAntialiasingHint(painter, mAntialiased, QCP::aePlottables);
+  }
+  QRect clipRect() const override { return chart_.axisRect()->rect(); }
+  void draw(QCPPainter* painter) override { chart_.DrawSeries(*painter); }
+
+ private:
+  Chart& chart_;
+};
+
 Chart::Chart(QWidget* parent, int pixels_per_inch)
     : vcl::ControlOf<QCustomPlot>(parent), pixels_per_inch_(pixels_per_inch > 0 ? pixels_per_inch : 96) {
   setBackground(Qt::white);
@@ -40,6 +60,8 @@ Chart::Chart(QWidget* parent, int pixels_per_inch)
   addLayer(QStringLiteral("cursor"), layer(QStringLiteral("axes")), limAbove);
   layer(QStringLiteral("cursor"))->setMode(QCPLayer::lmBuffered);
   setCurrentLayer(QStringLiteral("main"));
+  series_layer_ = new SeriesLayer(*this);
+  raster_ = std::make_unique<ColumnRaster>();
   cursor_ = std::make_unique<CursorTool>(*this);
   replot_timer_.setSingleShot(true);
   replot_timer_.setInterval(0);
@@ -51,6 +73,7 @@ Chart::~Chart() {
   // The series, annotations and cursor take their parts out of the plot
   // while it still exists.
   series_.clear();
+  delete series_layer_;
   annotations_.clear();
   cursor_.reset();
 }
@@ -221,6 +244,21 @@ void Chart::ApplyAutomaticRanges() {
     }
     if (found) axis->ApplyAutomaticRange(low, high);
   }
+}
+
+void Chart::DrawSeries(QCPPainter& painter) {
+  const QRect plot = axisRect()->rect();
+  const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+  raster_->Reset(static_cast<int>(std::lround(plot.width() * ratio)),
+                 static_cast<int>(std::lround(plot.height() * ratio)));
+  for (const auto& series : series_) {
+    if (!series->GetActive() || series->Rasterize(*raster_, ratio)) continue;
+    raster_->DrawTo(painter, plot.topLeft(), ratio);
+    painter.save();
+    series->Draw(painter);
+    painter.restore();
+  }
+  raster_->DrawTo(painter, plot.topLeft(), ratio);
 }
 
 void Chart::ZoomRect(const QRect& pixels) {

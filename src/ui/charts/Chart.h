@@ -19,10 +19,12 @@ namespace charts {
 
 class Annotation;
 class Axis;
+class ColumnRaster;
 class CursorTool;
 class LineSeries;
 class PointSeries;
 class Series;
+class SeriesLayer;
 
 enum class AxisSide { kLeft, kRight };
 
@@ -141,6 +143,7 @@ class Chart : public vcl::ControlOf<QCustomPlot> {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  friend class SeriesLayer;
   enum class Drag { kNone, kZoom, kPan };
   struct SavedRange {
     Axis* axis;
@@ -154,6 +157,9 @@ class Chart : public vcl::ControlOf<QCustomPlot> {
   void ApplyAutomaticRanges();
   void PanBy(QPoint from, QPoint to);
   void RaiseClickEvents(QMouseEvent* event);
+  // Paints the shown series in order: long ones through the column raster,
+  // which is drawn before any series painted directly and at the end.
+  void DrawSeries(QCPPainter& painter);
   QFont ChartFont(int points, bool bold = false) const;
 
   int pixels_per_inch_;
@@ -162,6 +168,8 @@ class Chart : public vcl::ControlOf<QCustomPlot> {
   Axis* left_ = nullptr;
   Axis* right_ = nullptr;
   std::vector<std::unique_ptr<Series>> series_;
+  SeriesLayer* series_layer_;
+  std::unique_ptr<ColumnRaster> raster_;
   std::unique_ptr<CursorTool> cursor_;
   std::vector<std::unique_ptr<Annotation>> annotations_;
   QString title_;

@@ -9,44 +9,9 @@
 
 #include "ui/charts/Axis.h"
 #include "ui/charts/Chart.h"
+#include "ui/charts/ColumnRaster.h"
 
 namespace charts {
-
-// The series as QCustomPlot sees it: a plottable that lets the series paint
-// itself. Hit tests are the chart's own, so it is never selectable.
-class SeriesPlottable : public QCPAbstractPlottable {
- public:
-  SeriesPlottable(Series& series, QCPAxis* key_axis, QCPAxis* value_axis)
-      : QCPAbstractPlottable(key_axis, value_axis), series_(series) {
-    setSelectable(QCP::stNone);
-    setAntialiased(false);
-    setAntialiasedFill(false);
-  }
-
-  double selectTest(const QPointF&, bool, QVariant*) const override { return -1.0; }
-  QCPRange getKeyRange(bool& found, QCP::SignDomain) const override {
-    double min = 0.0;
-    double max = 0.0;
-    found = series_.Data().XRange(min, max);
-    return QCPRange(min, max);
-  }
-  QCPRange getValueRange(bool& found, QCP::SignDomain, const QCPRange&) const override {
-    double min = 0.0;
-    double max = 0.0;
-    found = series_.Data().YRange(min, max);
-    return QCPRange(min, max);
-  }
-
- protected:
-  void draw(QCPPainter* painter) override {
-    applyDefaultAntialiasingHint(painter);
-    series_.Draw(*painter);
-  }
-  void drawLegendIcon(QCPPainter*, const QRectF&) const override {}
-
- private:
-  Series& series_;
-};
 
 namespace {
 
@@ -67,13 +32,12 @@ double DistanceToSegment(QPointF p, QPointF a, QPointF b) {
 
 }  // namespace
 
-Series::Series(Chart& chart, Axis& vertical)
-    : chart_(chart),
-      vertical_(&vertical),
-      plottable_(new SeriesPlottable(*this, chart.BottomAxis()->GetQcpAxis(), vertical.GetQcpAxis())) {}
+Series::Series(Chart& chart, Axis& vertical) : chart_(chart), vertical_(&vertical) {}
 
-Series::~Series() {
-  chart_.removePlottable(plottable_);
+Series::~Series() = default;
+
+bool Series::Rasterize(ColumnRaster&, double) const {
+  return false;
 }
 
 std::size_t Series::Index(int index) const {
@@ -120,7 +84,6 @@ void Series::Clear() {
 
 void Series::SetActive(bool active) {
   active_ = active;
-  plottable_->setVisible(active);
   Changed();
 }
 
@@ -154,7 +117,6 @@ void Series::SetVerticalAxis(Axis* axis) {
     throw std::invalid_argument("a series is drawn against a value axis of its own chart");
   }
   vertical_ = axis;
-  plottable_->setValueAxis(axis->GetQcpAxis());
   Changed();
 }
 
@@ -172,10 +134,22 @@ QPen Series::LinePen() const {
   return pen;
 }
 
+RasterPen Series::LineRasterPen(double device_pixel_ratio) const {
+  RasterPen pen;
+  pen.argb = vcl::ToQColor(color_).rgb();
+  pen.width = std::max(1, static_cast<int>(std::lround(chart_.Scaled(pen_width_) * device_pixel_ratio)));
+  // The dashes of the pen's style, in multiples of its width, laid along
+  // the columns.
+  for (const qreal dash : QPen(pen_style_).dashPattern()) {
+    pen.dashes.push_back(std::max(1, static_cast<int>(std::lround(dash * pen.width))));
+  }
+  return pen;
+}
+
 QPointF Series::Pixel(double x, double y) const {
   const QRect plot = chart_.axisRect()->rect();
-  const double px = plottable_->keyAxis()->coordToPixel(x);
-  const double py = plottable_->valueAxis()->coordToPixel(y);
+  const double px = chart_.BottomAxis()->GetQcpAxis()->coordToPixel(x);
+  const double py = vertical_->GetQcpAxis()->coordToPixel(y);
   return QPointF(std::clamp(px, plot.left() - kPixelBand, plot.right() + kPixelBand),
                  std::clamp(py, plot.top() - kPixelBand, plot.bottom() + kPixelBand));
 }
@@ -267,49 +241,61 @@ void LineSeries::Draw(QCPPainter& painter) const {
     DrawPolyline(painter, 0, count);
     return;
   }
-  const QCPAxis* key = GetChart().BottomAxis()->GetQcpAxis();
+  // The shown samples, and one beyond each end to join the line to the
+  // plot's edges.
+  const QCPRange range = GetChart().BottomAxis()->GetQcpAxis()->range();
+  const std::size_t first = data.LowerBound(range.lower);
+  const std::size_t last = data.UpperBound(range.upper);
+  DrawPolyline(painter, first > 0 ? first - 1 : 0, std::min(count, last + 1));
+}
+
+bool LineSeries::Rasterize(ColumnRaster& raster, double device_pixel_ratio) const {
+  const SeriesData& data = Data();
+  const std::size_t count = data.Count();
+  if (!GetLineVisible() || GetPenStyle() == Qt::NoPen || count == 0) return true;
+  if (!data.IsAscending() || raster.Columns() <= 0 || raster.Rows() <= 0) return false;
   const QCPAxis* value = GetVerticalAxis()->GetQcpAxis();
   const QRect plot = GetChart().axisRect()->rect();
-  const double from = key->range().lower;
-  const double to = key->range().upper;
-  const int columns = std::max(plot.width(), 1);
-  const std::size_t first = data.LowerBound(from);
-  const std::size_t last = data.UpperBound(to);
-  // One point beyond each end joins the line to the plot's edges.
+  const QCPRange range = GetChart().BottomAxis()->GetQcpAxis()->range();
+  const std::size_t first = data.LowerBound(range.lower);
+  const std::size_t last = data.UpperBound(range.upper);
+  // Up to two samples a pixel column are drawn as they are.
+  if (last - first <= 2 * static_cast<std::size_t>(std::max(plot.width(), 1))) return false;
+  // More samples than the pixels can show: one bar per device pixel column
+  // from each column's smallest to its largest value, joined to the last
+  // value of the column before unless the line breaks between them.
   const std::size_t begin = first > 0 ? first - 1 : 0;
   const std::size_t end = std::min(count, last + 1);
-  if (last - first <= 2 * static_cast<std::size_t>(columns)) {
-    DrawPolyline(painter, begin, end);
-    return;
-  }
-  // More samples than the pixels can show: one bar per pixel column.
-  const std::vector<ColumnEnvelope> envelopes = data.Decimate(begin, end, from, to, columns);
-  auto pixelY = [&](double y) {
-    return std::clamp(value->coordToPixel(y), plot.top() - kPixelBand, plot.bottom() + kPixelBand);
+  const std::vector<ColumnEnvelope> envelopes = data.Decimate(begin, end, range.lower, range.upper, raster.Columns());
+  const RasterPen pen = LineRasterPen(device_pixel_ratio);
+  // The value axis' mapping (a linear one, as every axis here is), taken
+  // out of the loop.
+  const QCPRange values = value->range();
+  const double rows_per_unit = plot.height() / values.size();
+  auto rowOf = [&](double y) {
+    const double pixel = plot.bottom() - (y - values.lower) * rows_per_unit;
+    return (std::clamp(pixel, plot.top() - kPixelBand, plot.bottom() + kPixelBand) - plot.top()) * device_pixel_ratio;
   };
-  QPolygonF run;
-  run.reserve(static_cast<qsizetype>(envelopes.size()) * 4);
-  auto flush = [&] {
-    if (run.size() >= 2) {
-      painter.drawPolyline(run);
-    } else if (run.size() == 1) {
-      DrawDot(painter, run.front());
-    }
-    run.clear();
-  };
+  bool joined = false;
+  int previous_column = 0;
+  double previous_row = 0.0;
   for (const ColumnEnvelope& column : envelopes) {
-    if (column.gap_before) flush();
-    const double px = plot.left() + column.column + 0.5;
-    run.append(QPointF(px, pixelY(column.first)));
-    if (column.min < column.first || column.max > column.first) {
-      run.append(QPointF(px, pixelY(column.min)));
-      run.append(QPointF(px, pixelY(column.max)));
+    double top = rowOf(column.max);
+    double bottom = rowOf(column.min);
+    if (joined && !column.gap_before) {
+      if (column.column > previous_column + 1) {
+        raster.Segment(previous_column, previous_row, column.column, rowOf(column.first), pen);
+      } else {
+        top = std::min(top, previous_row);
+        bottom = std::max(bottom, previous_row);
+      }
     }
-    if (column.last != column.first || column.min < column.first || column.max > column.first) {
-      run.append(QPointF(px, pixelY(column.last)));
-    }
+    raster.Bar(column.column, top, bottom, pen);
+    joined = true;
+    previous_column = column.column;
+    previous_row = rowOf(column.last);
   }
-  flush();
+  return true;
 }
 
 PointSeries::PointSeries(Chart& chart, Axis& vertical) : Series(chart, vertical) {

@@ -13,7 +13,8 @@ namespace charts {
 
 class Axis;
 class Chart;
-class SeriesPlottable;
+class ColumnRaster;
+struct RasterPen;
 
 // A series of a chart: its points (X against the bottom axis, Y against its
 // value axis), its look, and whether it is shown (Active). The chart owns
@@ -73,13 +74,19 @@ class Series {
 
   // Paints the points within the plot rectangle; called by the chart.
   virtual void Draw(QCPPainter& painter) const = 0;
+  // Paints the series into the chart's column raster instead, when it is
+  // drawn one bar per pixel column (or has nothing to draw); false leaves
+  // it to Draw. The raster's pixels are the plot's at `device_pixel_ratio`.
+  virtual bool Rasterize(ColumnRaster& raster, double device_pixel_ratio) const;
 
  protected:
   Series(Chart& chart, Axis& vertical);
 
   std::size_t Index(int index) const;
-  // The line's pen at the chart's pixels per inch.
+  // The line's pen at the chart's pixels per inch, and as the column
+  // raster paints it.
   QPen LinePen() const;
+  RasterPen LineRasterPen(double device_pixel_ratio) const;
   // Joins the drawable points begin … end − 1 in index order, breaking at
   // the others; a point between two breaks is drawn as a dot.
   void DrawPolyline(QCPPainter& painter, std::size_t begin, std::size_t end) const;
@@ -95,7 +102,6 @@ class Series {
  private:
   Chart& chart_;
   Axis* vertical_;
-  SeriesPlottable* plottable_;
   SeriesData data_;
   bool active_ = true;
   vcl::TColor color_ = vcl::clRed;
@@ -115,6 +121,7 @@ class LineSeries final : public Series {
 
   int Clicked(int x, int y) const override;
   void Draw(QCPPainter& painter) const override;
+  bool Rasterize(ColumnRaster& raster, double device_pixel_ratio) const override;
 };
 
 enum class PointerStyle { kRectangle, kCircle };

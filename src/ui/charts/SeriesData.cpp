@@ -10,6 +10,8 @@ namespace charts {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// Samples a column's end is first looked for one by one.
+constexpr std::size_t kWalkSamples = 64;
 // Columns far beyond the plot are clamped here, well inside int.
 constexpr int kColumnLimit = 1 << 30;
 
@@ -98,9 +100,7 @@ bool SeriesData::IsNull(std::size_t index) const {
 
 bool SeriesData::IsDrawable(std::size_t index) const {
   CheckIndex(index);
-  const Block& block = BlockOf(index);
-  const std::size_t offset = Offset(index);
-  return block.null[offset] == 0 && Finite(block.x[offset], block.y[offset]);
+  return DrawableAt(index);
 }
 
 void SeriesData::SetX(std::size_t index, double x) {
@@ -223,18 +223,27 @@ int SeriesData::ColumnOf(double x, double x_from, double x_to, int columns) {
   const double t = (x - x_from) / (x_to - x_from) * columns;
   if (!(t > -kColumnLimit)) return -kColumnLimit;
   if (t >= kColumnLimit) return kColumnLimit;
-  return static_cast<int>(std::floor(t));
+  // floor(t) within the limits, without a call to the library.
+  const int truncated = static_cast<int>(t);
+  return truncated > t ? truncated - 1 : truncated;
 }
 
 std::size_t SeriesData::ColumnEnd(std::size_t from, std::size_t end, int column, double x_from, double x_to,
                                   int columns) const {
-  auto inColumn = [&](std::size_t i) { return ColumnOf(BlockOf(i).x[Offset(i)], x_from, x_to, columns) == column; };
-  // Gallop forward from the column's first sample, then halve the last step.
+  auto xAt = [&](std::size_t i) { return BlockOf(i).x[Offset(i)]; };
+  // The next column starts about here; rounding may put a sample right at
+  // it on either side, which the exact test at the end settles.
+  const double next_x = x_from + (static_cast<double>(column) + 1.0) / columns * (x_to - x_from);
+  // A column of a long series holds some dozens of samples: a short walk
+  // over them first, then a gallop forward and a halving of its last step.
   std::size_t low = from;
   std::size_t high = end;
-  for (std::size_t step = 1;; step *= 2) {
+  const std::size_t walk_end = std::min(end, from + kWalkSamples);
+  while (low + 1 < walk_end && xAt(low + 1) < next_x) ++low;
+  if (low + 1 < walk_end) high = low + 1;
+  for (std::size_t step = 1; high == end; step *= 2) {
     if (end - low <= step) break;
-    if (!inColumn(low + step)) {
+    if (!(xAt(low + step) < next_x)) {
       high = low + step;
       break;
     }
@@ -242,12 +251,16 @@ std::size_t SeriesData::ColumnEnd(std::size_t from, std::size_t end, int column,
   }
   while (high - low > 1) {
     const std::size_t middle = low + (high - low) / 2;
-    if (inColumn(middle)) {
+    if (xAt(middle) < next_x) {
       low = middle;
     } else {
       high = middle;
     }
   }
+  // The column of a sample is what ColumnOf says; X ascends, and so do the
+  // columns, so only the samples next to the estimate need a look.
+  while (high > from + 1 && ColumnOf(xAt(high - 1), x_from, x_to, columns) != column) --high;
+  while (high < end && ColumnOf(xAt(high), x_from, x_to, columns) == column) ++high;
   return high;
 }
 
@@ -258,26 +271,51 @@ void SeriesData::MinMax(std::size_t begin, std::size_t end, double& min, double&
   while (i < end) {
     const std::size_t block_index = i / kBlockSamples;
     const Block& block = *blocks_[block_index];
+    const std::size_t block_start = i - Offset(i);
+    const std::size_t stop = std::min(end, block_start + block.x.size()) - block_start;
     std::size_t offset = Offset(i);
-    const std::size_t stop = std::min(end, i - offset + block.x.size());
-    while (i < stop) {
-      if (offset % kBucketSamples == 0 && i + kBucketSamples <= stop) {
-        const Bucket& bucket = Envelope(block_index, offset / kBucketSamples);
+    while (offset < stop) {
+      const std::size_t bucket_index = offset / kBucketSamples;
+      const std::size_t bucket_start = bucket_index * kBucketSamples;
+      const std::size_t bucket_size = std::min(kBucketSamples, block.x.size() - bucket_start);
+      const std::size_t bucket_stop = std::min(bucket_start + bucket_size, stop);
+      const Bucket& bucket = Envelope(block_index, bucket_index);
+      if (offset == bucket_start && bucket_stop == bucket_start + bucket_size) {
+        // A whole bucket: its envelope.
         if (bucket.drawable != 0) {
           low = std::min(low, bucket.min);
           high = std::max(high, bucket.max);
         }
-        i += kBucketSamples;
-        offset += kBucketSamples;
-        continue;
+      } else if (bucket.drawable == bucket_size) {
+        // Part of a bucket whose samples are all drawable: four running
+        // extremes each, so that the comparisons need not wait on one
+        // another.
+        const double* y = block.y.data();
+        double lows[4] = {low, low, low, low};
+        double highs[4] = {high, high, high, high};
+        std::size_t k = offset;
+        for (; k + 4 <= bucket_stop; k += 4) {
+          for (int lane = 0; lane < 4; ++lane) {
+            lows[lane] = y[k + lane] < lows[lane] ? y[k + lane] : lows[lane];
+            highs[lane] = y[k + lane] > highs[lane] ? y[k + lane] : highs[lane];
+          }
+        }
+        for (; k < bucket_stop; ++k) {
+          lows[0] = y[k] < lows[0] ? y[k] : lows[0];
+          highs[0] = y[k] > highs[0] ? y[k] : highs[0];
+        }
+        low = std::min(std::min(lows[0], lows[1]), std::min(lows[2], lows[3]));
+        high = std::max(std::max(highs[0], highs[1]), std::max(highs[2], highs[3]));
+      } else if (bucket.drawable != 0) {
+        for (std::size_t k = offset; k < bucket_stop; ++k) {
+          if (block.null[k] != 0 || !Finite(block.x[k], block.y[k])) continue;
+          low = std::min(low, block.y[k]);
+          high = std::max(high, block.y[k]);
+        }
       }
-      if (block.null[offset] == 0 && Finite(block.x[offset], block.y[offset])) {
-        low = std::min(low, block.y[offset]);
-        high = std::max(high, block.y[offset]);
-      }
-      ++i;
-      ++offset;
+      offset = bucket_stop;
     }
+    i = block_start + stop;
   }
   min = low;
   max = high;
@@ -292,21 +330,21 @@ std::vector<ColumnEnvelope> SeriesData::Decimate(std::size_t begin, std::size_t 
   bool gap = false;
   std::size_t i = begin;
   while (i < end) {
-    const int column = ColumnOf(X(i), x_from, x_to, columns);
+    const int column = ColumnOf(BlockOf(i).x[Offset(i)], x_from, x_to, columns);
     const std::size_t next = ColumnEnd(i, end, column, x_from, x_to, columns);
     std::size_t first = i;
-    while (first < next && !IsDrawable(first)) ++first;
+    while (first < next && !DrawableAt(first)) ++first;
     if (first > i) gap = true;
     if (first == next) {
       i = next;
       continue;
     }
     std::size_t last = next - 1;
-    while (!IsDrawable(last)) --last;
+    while (!DrawableAt(last)) --last;
     ColumnEnvelope entry;
     entry.column = column;
-    entry.first = Y(first);
-    entry.last = Y(last);
+    entry.first = BlockOf(first).y[Offset(first)];
+    entry.last = BlockOf(last).y[Offset(last)];
     entry.gap_before = gap;
     MinMax(first, last + 1, entry.min, entry.max);
     entries.push_back(entry);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -104,6 +105,12 @@ class SeriesData {
   Block& BlockOf(std::size_t index) { return *blocks_[index / kBlockSamples]; }
   static std::size_t Offset(std::size_t index) { return index % kBlockSamples; }
   void CheckIndex(std::size_t index) const;
+  // IsDrawable of an index known to be below Count().
+  bool DrawableAt(std::size_t index) const {
+    const Block& block = BlockOf(index);
+    const std::size_t offset = Offset(index);
+    return block.null[offset] == 0 && std::isfinite(block.x[offset]) && std::isfinite(block.y[offset]);
+  }
   void MarkStale(std::size_t index);
   // The bucket's envelope, recomputed first when a change made it stale.
   const Bucket& Envelope(std::size_t block, std::size_t bucket) const;

@@ -250,6 +250,59 @@ TEST_P(ChartPictureSetTest, CursorLineTitleAndAnnotation) {
   EXPECT_LT(chart->PlotRect().top(), plot.top());
 }
 
+// The oscilloscope's kinds of line over an hour, drawn one bar per pixel
+// column, and over a minute of it, drawn from every sample: a thin line, a
+// dashed trim, a dotted closed-loop flag 4 wide, and the on-gas state 8
+// wide with flat ends and gaps.
+TEST_P(ChartPictureSetTest, PensOverAnHourAndAMinute) {
+  const int ppi = GetParam();
+  auto chart = PictureChart(ppi);
+  charts::LineSeries* rpm = chart->AddLineSeries();
+  rpm->SetColor(vcl::clRed);
+  charts::LineSeries* trim = chart->AddLineSeries();
+  trim->SetColor(vcl::RGBToColor(150, 150, 150));
+  trim->SetPenStyle(Qt::DashLine);
+  trim->SetPenCap(Qt::FlatCap);
+  charts::LineSeries* loop = chart->AddLineSeries();
+  loop->SetColor(vcl::RGBToColor(254, 223, 10));
+  loop->SetPenStyle(Qt::DotLine);
+  loop->SetPenWidth(4);
+  charts::LineSeries* on_gas = chart->AddLineSeries();
+  on_gas->SetColor(vcl::clGreen);
+  on_gas->SetPenWidth(8);
+  on_gas->SetPenCap(Qt::FlatCap);
+  for (int i = 0; i < 36000; ++i) {
+    const double t = i / 10.0;
+    rpm->Add(i, 1.5 + std::sin(t / 200.0) + 0.2 * std::sin(t * 0.7));
+    trim->Add(i, 2.5 + 0.4 * std::sin(t / 50.0));
+    if ((i / 3000) % 4 == 3) {
+      loop->AddNull(i);
+    } else {
+      loop->Add(i, (i / 1200) % 2 == 0 ? 4.9 : 3.9);
+    }
+    if (i > 20000 && i < 23000) {
+      on_gas->AddNull(i);
+    } else {
+      on_gas->Add(i, (i / 7000) % 2 == 0 ? 4.5 : 0.4);
+    }
+  }
+  chart->LeftAxis()->SetMinMax(0.0, 5.0);
+  chart->BottomAxis()->SetMinMax(0.0, 36000.0);
+  SavePicture(*chart, "chart_pens_hour", ppi);
+  const QImage hour = Picture(*chart);
+  // The on-gas state is 8 pixels (at 96 ppi) high at 4.5, and broken over
+  // its gap.
+  const int row = chart->LeftAxis()->CalcPosValue(4.5);
+  const int band = chart->Scaled(8);
+  const QColor green(0, 128, 0);
+  const int before_gap = chart->BottomAxis()->CalcPosValue(1000.0);
+  for (int dy = -band / 2; dy < band - band / 2; ++dy) EXPECT_EQ(At(hour, before_gap, row + dy), green) << dy;
+  EXPECT_NE(At(hour, before_gap, row - band / 2 - 2), green);
+  EXPECT_NE(At(hour, before_gap, row + band), green);
+  chart->BottomAxis()->SetMinMax(13900.0, 14500.0);
+  SavePicture(*chart, "chart_pens_minute", ppi);
+}
+
 INSTANTIATE_TEST_SUITE_P(PixelsPerInch, ChartPictureSetTest, ::testing::Values(96, 120));
 
 }  // namespace
