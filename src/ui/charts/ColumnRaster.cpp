@@ -21,15 +21,20 @@ long Row(double y) {
 
 }  // namespace
 
-bool RasterPen::Paints(int column) const {
-  if (dashes.empty()) return true;
-  const int period = std::accumulate(dashes.begin(), dashes.end(), 0);
+long long RasterPen::Period() const {
+  long long period = 0;
+  for (const int dash : dashes) period += std::max(dash, 0);
+  return period;
+}
+
+bool RasterPen::Paints(long long position) const {
+  const long long period = Period();
   if (period <= 0) return true;
-  int position = column % period;
+  position %= period;
   if (position < 0) position += period;
   for (std::size_t i = 0; i < dashes.size(); ++i) {
     if (position < dashes[i]) return i % 2 == 0;
-    position -= dashes[i];
+    position -= std::max(dashes[i], 0);
   }
   return true;
 }
@@ -58,11 +63,10 @@ void ColumnRaster::Fill(int column, int from_row, int to_row, std::uint32_t argb
   touched_ |= QRect(column, from_row, 1, to_row - from_row + 1);
 }
 
-void ColumnRaster::Bar(int column, double y1, double y2, const RasterPen& pen) {
-  if (std::isnan(y1) || std::isnan(y2) || !pen.Paints(column)) return;
+void ColumnRaster::Paint(int column, long from_row, long to_row, const RasterPen& pen) {
   const int width = std::max(pen.width, 1);
-  const long top = std::max(Row(std::min(y1, y2)) - width / 2, 0L);
-  const long bottom = std::min(Row(std::max(y1, y2)) - width / 2 + width - 1, static_cast<long>(rows_) - 1);
+  const long top = std::max(from_row - width / 2, 0L);
+  const long bottom = std::min(to_row - width / 2 + width - 1, static_cast<long>(rows_) - 1);
   if (top > bottom) return;
   const long left = std::max(static_cast<long>(column) - width / 2, 0L);
   const long right = std::min(static_cast<long>(column) - width / 2 + width - 1, static_cast<long>(columns_) - 1);
@@ -71,9 +75,62 @@ void ColumnRaster::Bar(int column, double y1, double y2, const RasterPen& pen) {
   }
 }
 
-void ColumnRaster::Segment(int x0, double y0, int x1, double y1, const RasterPen& pen) {
+void ColumnRaster::Bar(int column, double y1, double y2, const RasterPen& pen, long long& path) {
+  if (std::isnan(y1) || std::isnan(y2)) return;
+  const long top = Row(std::min(y1, y2));
+  const long bottom = Row(std::max(y1, y2));
+  const long long period = pen.Period();
+  if (period <= 0) {
+    Paint(column, top, bottom, pen);
+    return;
+  }
+  // Only the rows a widened run can bring into the plot are looked at.
+  const long reach = std::max(pen.width, 1);
+  const long first = std::max(top, -reach);
+  const long last = std::min(bottom, static_cast<long>(rows_) + reach);
+  const int width = std::max(pen.width, 1);
+  const long left = std::max(static_cast<long>(column) - width / 2, 0L);
+  const long right = std::min(static_cast<long>(column) - width / 2 + width - 1, static_cast<long>(columns_) - 1);
+  // From the run that the first row lies in, run by run; each painted run
+  // widened by the pen and cut at the plot's edges.
+  const std::size_t runs = pen.dashes.size();
+  long long position = (path + (first - top)) % period;
+  if (position < 0) position += period;
+  std::size_t run = 0;
+  while (position >= std::max(pen.dashes[run], 0)) {
+    position -= std::max(pen.dashes[run], 0);
+    run = (run + 1) % runs;
+  }
+  long painted_top = rows_;
+  long painted_bottom = -1;
+  for (long row = first; row <= last && left <= right;) {
+    const long length = static_cast<long>(std::min<long long>(std::max(pen.dashes[run], 0) - position, last - row + 1));
+    if (run % 2 == 0 && length > 0) {
+      const long from = std::max(row - width / 2, 0L);
+      const long to = std::min(row + length - 1 - width / 2 + width - 1, static_cast<long>(rows_) - 1);
+      if (from <= to) {
+        for (long c = left; c <= right; ++c) {
+          auto start = pixels_.begin() + static_cast<std::ptrdiff_t>(c) * rows_;
+          std::fill(start + from, start + to + 1, pen.argb);
+        }
+        painted_top = std::min(painted_top, from);
+        painted_bottom = std::max(painted_bottom, to);
+      }
+    }
+    row += length;
+    position = 0;
+    run = (run + 1) % runs;
+  }
+  if (painted_top <= painted_bottom) {
+    touched_ |= QRect(static_cast<int>(left), static_cast<int>(painted_top), static_cast<int>(right - left + 1),
+                      static_cast<int>(painted_bottom - painted_top + 1));
+  }
+  path = (path + (bottom - top) + 1) % period;
+}
+
+void ColumnRaster::Segment(int x0, double y0, int x1, double y1, const RasterPen& pen, long long& path) {
   if (x1 <= x0) {
-    Bar(x1, y0, y1, pen);
+    Bar(x1, y0, y1, pen, path);
     return;
   }
   // Only the columns a bar of this width can reach are visited.
@@ -85,7 +142,7 @@ void ColumnRaster::Segment(int x0, double y0, int x1, double y1, const RasterPen
   for (long c = first; c <= last; ++c) {
     const double from = std::max(c - 0.5, static_cast<double>(x0));
     const double to = std::min(c + 0.5, static_cast<double>(x1));
-    Bar(static_cast<int>(c), yAt(from), yAt(to), pen);
+    Bar(static_cast<int>(c), yAt(from), yAt(to), pen, path);
   }
 }
 

@@ -10,16 +10,19 @@ class QPainter;
 namespace charts {
 
 // How a long series is painted column by column: an opaque colour, a width
-// in device pixels, and dashes as runs of columns painted and left out
-// (painted first; none for a solid line).
+// in device pixels, and dashes as runs of pixels along the line painted and
+// left out (painted first; none for a solid line).
 struct RasterPen {
   std::uint32_t argb = 0xFF000000u;
   int width = 1;
   std::vector<int> dashes;
 
-  // Whether column `column` (from the plot's left, 0 or more) lies in a
-  // painted run.
-  bool Paints(int column) const;
+  // The length of one painted and one left-out run and so on; 0 for a
+  // solid line.
+  long long Period() const;
+  // Whether the pixel `position` pixels along the line lies in a painted
+  // run.
+  bool Paints(long long position) const;
 };
 
 // The pixels of the plot rectangle for series drawn one bar per pixel
@@ -38,11 +41,13 @@ class ColumnRaster {
 
   // Paints the rows from y1 to y2 (either order, rounded to the nearest
   // row) in `column`: `width` columns around it, and width / 2 rows more
-  // at either end, as a line of that width would cover.
-  void Bar(int column, double y1, double y2, const RasterPen& pen);
+  // at either end, as a line of that width would cover. A dashed pen
+  // paints the rows whose place along the line, counted from `path` at the
+  // top row, lies in a painted run; `path` then moves on by the bar's rows.
+  void Bar(int column, double y1, double y2, const RasterPen& pen, long long& path);
   // The line from (x0, y0) to (x1, y1), x0 < x1: each column from x0 to x1
   // gets a bar over the part of the line within half a column of it.
-  void Segment(int x0, double y0, int x1, double y1, const RasterPen& pen);
+  void Segment(int x0, double y0, int x1, double y1, const RasterPen& pen, long long& path);
 
   // The pixel in column x and row y, 0 where nothing is painted.
   std::uint32_t Pixel(int x, int y) const;
@@ -54,6 +59,9 @@ class ColumnRaster {
 
  private:
   void Fill(int column, int from_row, int to_row, std::uint32_t argb);
+  // Rows from_row … to_row of the line through `column`, widened by the
+  // pen and cut at the plot's edges.
+  void Paint(int column, long from_row, long to_row, const RasterPen& pen);
 
   int columns_ = 0;
   int rows_ = 0;

@@ -138,8 +138,7 @@ RasterPen Series::LineRasterPen(double device_pixel_ratio) const {
   RasterPen pen;
   pen.argb = vcl::ToQColor(color_).rgb();
   pen.width = std::max(1, static_cast<int>(std::lround(chart_.Scaled(pen_width_) * device_pixel_ratio)));
-  // The dashes of the pen's style, in multiples of its width, laid along
-  // the columns.
+  // The dashes of the pen's style, in multiples of its width.
   for (const qreal dash : QPen(pen_style_).dashPattern()) {
     pen.dashes.push_back(std::max(1, static_cast<int>(std::lround(dash * pen.width))));
   }
@@ -279,18 +278,22 @@ bool LineSeries::Rasterize(ColumnRaster& raster, double device_pixel_ratio) cons
   bool joined = false;
   int previous_column = 0;
   double previous_row = 0.0;
+  // Where along the line the dashes are; every piece of the line between
+  // two breaks starts its dashes afresh.
+  long long path = 0;
   for (const ColumnEnvelope& column : envelopes) {
     double top = rowOf(column.max);
     double bottom = rowOf(column.min);
+    if (!joined || column.gap_before) path = 0;
     if (joined && !column.gap_before) {
       if (column.column > previous_column + 1) {
-        raster.Segment(previous_column, previous_row, column.column, rowOf(column.first), pen);
+        raster.Segment(previous_column, previous_row, column.column, rowOf(column.first), pen, path);
       } else {
         top = std::min(top, previous_row);
         bottom = std::max(bottom, previous_row);
       }
     }
-    raster.Bar(column.column, top, bottom, pen);
+    raster.Bar(column.column, top, bottom, pen, path);
     joined = true;
     previous_column = column.column;
     previous_row = rowOf(column.last);
