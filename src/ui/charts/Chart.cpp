@@ -1,0 +1,397 @@
+#include "ui/charts/Chart.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "ui/charts/Annotation.h"
+#include "ui/charts/Axis.h"
+#include "ui/charts/ColumnRaster.h"
+#include "ui/charts/CursorTool.h"
+#include "ui/charts/Series.h"
+
+namespace charts {
+
+namespace {
+
+constexpr int kFontPoints = 8;
+constexpr int kTitleFontPoints = 10;
+// A left drag shorter than this (at 96 pixels per inch) neither zooms nor
+// undoes the zoom.
+constexpr int kZoomMinimumPixels = 16;
+// A press and release closer than this are a click.
+constexpr int kClickSlopPixels = 2;
+
+}  // namespace
+
+// Where the series are painted: one layerable on the plot's main layer,
+// clipped to the plot rectangle, that draws every shown series in order.
+class SeriesLayer : public QCPLayerable {
+ public:
+  explicit SeriesLayer(Chart& chart) : QCPLayerable(&chart, QStringLiteral("main")), chart_(chart) {
+    setAntialiased(false);
+  }
+
+ protected:
+  void applyDefaultAntialiasingHint(QCPPainter* painter) const override {
+    applyAntialiasingHint(painter, mAntialiased, QCP::aePlottables);
+  }
+  QRect clipRect() const override { return chart_.axisRect()->rect(); }
+  void draw(QCPPainter* painter) override { chart_.DrawSeries(*painter); }
+
+ private:
+  Chart& chart_;
+};
+
+Chart::Chart(QWidget* parent, int pixels_per_inch)
+    : vcl::ControlOf<QCustomPlot>(parent), pixels_per_inch_(pixels_per_inch > 0 ? pixels_per_inch : 96) {
+  setBackground(Qt::white);
+  axisRect()->setBackground(Qt::white);
+  xAxis2->setVisible(false);
+  yAxis2->setVisible(false);
+  yAxis2->grid()->setVisible(false);
+  xAxis2->grid()->setVisible(false);
+  bottom_ = AddAxis(xAxis);
+  left_ = AddAxis(yAxis);
+  right_ = AddAxis(yAxis2);
+  // The cursor paints on a buffer of its own above the axes, so following
+  // the mouse repaints only the line.
+  addLayer(QStringLiteral("cursor"), layer(QStringLiteral("axes")), limAbove);
+  layer(QStringLiteral("cursor"))->setMode(QCPLayer::lmBuffered);
+  setCurrentLayer(QStringLiteral("main"));
+  series_layer_ = new SeriesLayer(*this);
+  raster_ = std::make_unique<ColumnRaster>();
+  cursor_ = std::make_unique<CursorTool>(*this);
+  replot_timer_.setSingleShot(true);
+  replot_timer_.setInterval(0);
+  connect(&replot_timer_, &QTimer::timeout, this, [this] { replot(rpQueuedRefresh); });
+}
+
+Chart::~Chart() {
+  replot_timer_.stop();
+  // The series, annotations and cursor take their parts out of the plot
+  // while it still exists.
+  series_.clear();
+  delete series_layer_;
+  annotations_.clear();
+  cursor_.reset();
+}
+
+int Chart::Scaled(int design) const {
+  const int scaled = vcl::ScaleForPixelsPerInch(design, pixels_per_inch_);
+  return design >= 1 ? std::max(scaled, 1) : scaled;
+}
+
+QFont Chart::ChartFont(int points, bool bold) const {
+  QFont chart_font = font();
+  chart_font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * pixels_per_inch_ / 72.0))));
+  chart_font.setBold(bold);
+  return chart_font;
+}
+
+void Chart::ApplyLook(QCPAxis* axis) {
+  axis->setTickLabelFont(ChartFont(kFontPoints));
+  axis->setLabelFont(ChartFont(kFontPoints));
+  axis->setTickLength(0, Scaled(5));
+  axis->setSubTickLength(0, Scaled(2));
+  axis->setTickLabelPadding(Scaled(4));
+  axis->setLabelPadding(Scaled(4));
+  axis->setPadding(Scaled(4));
+}
+
+Axis* Chart::AddAxis(QCPAxis* axis) {
+  ApplyLook(axis);
+  axes_.push_back(std::make_unique<Axis>(*this, axis));
+  return axes_.back().get();
+}
+
+Axis* Chart::AddValueAxis(AxisSide side) {
+  QCPAxis* axis = axisRect()->addAxis(side == AxisSide::kLeft ? QCPAxis::atLeft : QCPAxis::atRight);
+  axis->grid()->setVisible(false);
+  Axis* added = AddAxis(axis);
+  LayoutChanged();
+  return added;
+}
+
+bool Chart::HasAxis(const Axis* axis) const {
+  return std::any_of(axes_.begin(), axes_.end(), [axis](const auto& own) { return own.get() == axis; });
+}
+
+LineSeries* Chart::AddLineSeries(Axis* vertical) {
+  auto series = std::make_unique<LineSeries>(*this, vertical ? *vertical : *left_);
+  LineSeries* added = series.get();
+  series_.push_back(std::move(series));
+  if (vertical != nullptr) added->SetVerticalAxis(vertical);
+  RequestReplot();
+  return added;
+}
+
+PointSeries* Chart::AddPointSeries(Axis* vertical) {
+  auto series = std::make_unique<PointSeries>(*this, vertical ? *vertical : *left_);
+  PointSeries* added = series.get();
+  series_.push_back(std::move(series));
+  if (vertical != nullptr) added->SetVerticalAxis(vertical);
+  RequestReplot();
+  return added;
+}
+
+Series* Chart::GetSeries(int index) const {
+  return series_.at(static_cast<std::size_t>(index)).get();
+}
+
+Series* Chart::FindSeries(const QString& name) const {
+  for (const auto& series : series_) {
+    if (series->GetName() == name) return series.get();
+  }
+  return nullptr;
+}
+
+Annotation* Chart::AddAnnotation() {
+  annotations_.push_back(std::make_unique<Annotation>(*this));
+  return annotations_.back().get();
+}
+
+void Chart::SetTitle(const QString& title) {
+  title_ = title;
+  if (title_element_ != nullptr) title_element_->setText(title);
+  LayoutChanged();
+}
+
+void Chart::SetTitleVisible(bool visible) {
+  if (visible == (title_element_ != nullptr)) return;
+  if (visible) {
+    plotLayout()->insertRow(0);
+    title_element_ = new QCPTextElement(this, title_, ChartFont(kTitleFontPoints, true));
+    plotLayout()->addElement(0, 0, title_element_);
+  } else {
+    plotLayout()->remove(title_element_);
+    title_element_ = nullptr;
+    plotLayout()->simplify();
+  }
+  LayoutChanged();
+}
+
+QRect Chart::PlotRect() {
+  EnsureLayout();
+  return axisRect()->rect();
+}
+
+void Chart::SetPlotMargins(const QMargins& margins) {
+  axisRect()->setAutoMargins(QCP::msNone);
+  axisRect()->setMargins(margins);
+  LayoutChanged();
+}
+
+void Chart::SetAutomaticPlotMargins() {
+  axisRect()->setAutoMargins(QCP::msAll);
+  LayoutChanged();
+}
+
+void Chart::SetAutoRepaint(bool on) {
+  auto_repaint_ = on;
+}
+
+void Chart::Refresh() {
+  if (!replot_timer_.isActive()) replot_timer_.start();
+}
+
+void Chart::ReplotNow() {
+  replot_timer_.stop();
+  if (viewport() != rect()) setViewport(rect());
+  replot(rpImmediateRefresh);
+}
+
+void Chart::RequestReplot() {
+  if (auto_repaint_) Refresh();
+}
+
+void Chart::LayoutChanged() {
+  layout_dirty_ = true;
+  RequestReplot();
+}
+
+void Chart::EnsureLayout() {
+  if (viewport() != rect()) {
+    setViewport(rect());
+    layout_dirty_ = true;
+  }
+  if (layout_dirty_) updateLayout();
+}
+
+void Chart::updateLayout() {
+  ApplyAutomaticRanges();
+  QCustomPlot::updateLayout();
+  layout_dirty_ = false;
+}
+
+void Chart::ApplyAutomaticRanges() {
+  for (const auto& axis : axes_) {
+    if (!axis->GetAutomatic()) continue;
+    const bool horizontal = axis.get() == bottom_;
+    double low = 0.0;
+    double high = 0.0;
+    bool found = false;
+    for (const auto& series : series_) {
+      if (!series->GetActive() || (!horizontal && series->GetVerticalAxis() != axis.get())) continue;
+      double min = 0.0;
+      double max = 0.0;
+      const bool has = horizontal ? series->Data().XRange(min, max) : series->Data().YRange(min, max);
+      if (!has) continue;
+      low = found ? std::min(low, min) : min;
+      high = found ? std::max(high, max) : max;
+      found = true;
+    }
+    if (found) axis->ApplyAutomaticRange(low, high);
+  }
+}
+
+void Chart::DrawSeries(QCPPainter& painter) {
+  const QRect plot = axisRect()->rect();
+  const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+  raster_->Reset(static_cast<int>(std::lround(plot.width() * ratio)),
+                 static_cast<int>(std::lround(plot.height() * ratio)));
+  for (const auto& series : series_) {
+    if (!series->GetActive() || series->Rasterize(*raster_, ratio)) continue;
+    raster_->DrawTo(painter, plot.topLeft(), ratio);
+    painter.save();
+    series->Draw(painter);
+    painter.restore();
+  }
+  raster_->DrawTo(painter, plot.topLeft(), ratio);
+}
+
+void Chart::ZoomRect(const QRect& pixels) {
+  const QRect area = pixels.normalized();
+  if (!zoomed_) {
+    before_zoom_.clear();
+    for (const auto& axis : axes_) {
+      before_zoom_.push_back(SavedRange{axis.get(), axis->GetMinimum(), axis->GetMaximum(), axis->GetAutomatic()});
+    }
+  }
+  // Every new range is read off the present layout before any axis changes.
+  std::vector<std::pair<double, double>> ranges;
+  for (const auto& axis : axes_) {
+    if (axis->IsVertical()) {
+      ranges.emplace_back(axis->CalcPosPoint(area.bottom()), axis->CalcPosPoint(area.top()));
+    } else {
+      ranges.emplace_back(axis->CalcPosPoint(area.left()), axis->CalcPosPoint(area.right()));
+    }
+  }
+  for (std::size_t i = 0; i < axes_.size(); ++i) {
+    if (axes_[i].get() == bottom_ || axes_[i]->IsVertical()) axes_[i]->SetMinMax(ranges[i].first, ranges[i].second);
+  }
+  zoomed_ = true;
+  if (on_zoom_) on_zoom_(this);
+}
+
+void Chart::UndoZoom() {
+  if (zoomed_) {
+    for (const SavedRange& saved : before_zoom_) {
+      saved.axis->SetMinMax(saved.minimum, saved.maximum);
+      saved.axis->SetAutomatic(saved.automatic);
+    }
+    before_zoom_.clear();
+    zoomed_ = false;
+  }
+  if (on_undo_zoom_) on_undo_zoom_(this);
+}
+
+void Chart::PanBy(QPoint from, QPoint to) {
+  for (const auto& axis : axes_) {
+    const bool vertical = axis->IsVertical();
+    if (!vertical && axis.get() != bottom_) continue;
+    const int a = vertical ? from.y() : from.x();
+    const int b = vertical ? to.y() : to.x();
+    if (a == b) continue;
+    axis->Scroll(axis->CalcPosPoint(a) - axis->CalcPosPoint(b));
+  }
+}
+
+void Chart::RaiseClickEvents(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  vcl::MouseButton button = vcl::MouseButton::Left;
+  if (event->button() == Qt::RightButton) button = vcl::MouseButton::Right;
+  if (event->button() == Qt::MiddleButton) button = vcl::MouseButton::Middle;
+  const vcl::ShiftState shift = vcl::ShiftStateFrom(event->modifiers(), event->buttons());
+  // The series drawn last lies on top.
+  for (auto it = series_.rbegin(); it != series_.rend(); ++it) {
+    const int index = (*it)->Clicked(at.x(), at.y());
+    if (index < 0) continue;
+    if (on_click_series_) on_click_series_(this, it->get(), index, button, shift, at.x(), at.y());
+    return;
+  }
+  if (on_click_background_) on_click_background_(this, button, shift, at.x(), at.y());
+}
+
+void Chart::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  press_ = current_ = at;
+  moved_ = false;
+  drag_ = Drag::kNone;
+  const bool over_plot = PlotRect().contains(at);
+  if (event->button() == Qt::LeftButton && allow_zoom_ && over_plot) drag_ = Drag::kZoom;
+  if (event->button() == Qt::RightButton && allow_panning_ && over_plot) drag_ = Drag::kPan;
+  vcl::ControlOf<QCustomPlot>::mousePressEvent(event);
+  RaiseClickEvents(event);
+  event->accept();
+}
+
+void Chart::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  if (drag_ != Drag::kNone && (std::abs(at.x() - press_.x()) > Scaled(kClickSlopPixels) ||
+                               std::abs(at.y() - press_.y()) > Scaled(kClickSlopPixels))) {
+    moved_ = true;
+  }
+  if (drag_ == Drag::kZoom) {
+    current_ = at;
+    update();
+  } else if (drag_ == Drag::kPan && at != current_) {
+    PanBy(current_, at);
+    current_ = at;
+    if (on_scroll_) on_scroll_(this);
+  }
+  if (PlotRect().contains(at)) cursor_->MouseMovedTo(at.x());
+  vcl::ControlOf<QCustomPlot>::mouseMoveEvent(event);
+  if (on_mouse_move_) {
+    on_mouse_move_(this, vcl::ShiftStateFrom(event->modifiers(), event->buttons()), at.x(), at.y());
+  }
+}
+
+void Chart::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  const Drag drag = drag_;
+  drag_ = Drag::kNone;
+  vcl::ControlOf<QCustomPlot>::mouseReleaseEvent(event);
+  if (drag == Drag::kZoom) {
+    update();
+    const int dx = at.x() - press_.x();
+    const int dy = at.y() - press_.y();
+    const int minimum = Scaled(kZoomMinimumPixels);
+    if (dx >= minimum && dy >= minimum) {
+      ZoomRect(QRect(press_, at));
+    } else if (dx <= -minimum || dy <= -minimum) {
+      UndoZoom();
+    }
+  }
+  if (on_mouse_up_) {
+    vcl::MouseButton button = vcl::MouseButton::Left;
+    if (event->button() == Qt::RightButton) button = vcl::MouseButton::Right;
+    if (event->button() == Qt::MiddleButton) button = vcl::MouseButton::Middle;
+    on_mouse_up_(this, button, vcl::ShiftStateFrom(event->modifiers(), event->buttons()), at.x(), at.y());
+  }
+  if (event->button() == Qt::LeftButton && !moved_ && rect().contains(at)) Click();
+  moved_ = false;
+}
+
+void Chart::paintEvent(QPaintEvent* event) {
+  vcl::ControlOf<QCustomPlot>::paintEvent(event);
+  if (drag_ != Drag::kZoom || !moved_) return;
+  // The rubber band of a zoom being dragged.
+  QPainter painter(this);
+  painter.setPen(QPen(Qt::black, Scaled(1), Qt::DotLine));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRect(press_, current_).normalized());
+}
+
+}  // namespace charts

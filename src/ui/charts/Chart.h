@@ -1,0 +1,200 @@
+#pragma once
+
+#include <qcustomplot.h>
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "core/foundation/Closure.h"
+#include "ui/vcl/Control.h"
+#include "ui/vcl/Events.h"
+
+class QCPTextElement;
+
+namespace charts {
+
+class Annotation;
+class Axis;
+class ColumnRaster;
+class CursorTool;
+class LineSeries;
+class PointSeries;
+class Series;
+class SeriesLayer;
+
+enum class AxisSide { kLeft, kRight };
+
+// A click that hit a point of a series.
+using SeriesClickEvent = TClosure<void(QObject* sender, Series* series, int index, vcl::MouseButton button,
+                                       vcl::ShiftState shift, int x, int y)>;
+using MouseMoveEvent = TClosure<void(QObject* sender, vcl::ShiftState shift, int x, int y)>;
+
+// A 2-D chart: a plot rectangle with a bottom (X) axis, a left and a right
+// value axis and any further value axes, line and point series against
+// them, a vertical cursor line, text annotations and a title. It is a
+// control of the screens' layer, so it docks, shows hints and takes the
+// mouse cursor shape like any other, and raises OnClick, OnMouseDown,
+// OnMouseMove and OnMouseUp.
+//
+// The mouse: dragging the left button down and to the right over the plot
+// zooms into the dragged rectangle (OnZoom); dragging it up or to the left
+// undoes the zoom (OnUndoZoom); dragging the right button pans every axis
+// (OnScroll per step). A press that hits a point of a shown series raises
+// OnClickSeries, any other press OnClickBackground; a left click without a
+// drag raises OnClick. The wheel does nothing. A following cursor line moves
+// with the mouse over the plot before OnMouseMove is raised.
+//
+// Redraws are coalesced: every change asks for one, and one redraw runs when
+// the event loop next gets to it (while AutoRepaint is on). Sizes are
+// designed at 96 pixels per inch and scaled to the chart's.
+class Chart : public vcl::ControlOf<QCustomPlot> {
+ public:
+  explicit Chart(QWidget* parent = nullptr, int pixels_per_inch = vcl::Screen::PixelsPerInch());
+  ~Chart() override;
+
+  Axis* BottomAxis() const { return bottom_; }
+  Axis* LeftAxis() const { return left_; }
+  // Hidden until shown.
+  Axis* RightAxis() const { return right_; }
+  // A further value axis, outside the axes already on that side.
+  Axis* AddValueAxis(AxisSide side);
+  bool HasAxis(const Axis* axis) const;
+
+  // New series drawn against the given value axis (the left one when null);
+  // the chart owns them. Later series are drawn over earlier ones.
+  LineSeries* AddLineSeries(Axis* vertical = nullptr);
+  PointSeries* AddPointSeries(Axis* vertical = nullptr);
+  int SeriesCount() const { return static_cast<int>(series_.size()); }
+  Series* GetSeries(int index) const;
+  // The first series of that name, null when none.
+  Series* FindSeries(const QString& name) const;
+
+  CursorTool* Cursor() const { return cursor_.get(); }
+  Annotation* AddAnnotation();
+
+  QString GetTitle() const { return title_; }
+  void SetTitle(const QString& title);
+  bool GetTitleVisible() const { return title_element_ != nullptr; }
+  void SetTitleVisible(bool visible);
+
+  // The plot rectangle in widget pixels.
+  QRect PlotRect();
+  // Fixed space around the plot rectangle for the axes, or (the default)
+  // as much as their labels need.
+  void SetPlotMargins(const QMargins& margins);
+  void SetAutomaticPlotMargins();
+
+  bool GetAutoRepaint() const { return auto_repaint_; }
+  // Off: changes ask for no redraw until it is back on and something
+  // changes, or until Refresh.
+  void SetAutoRepaint(bool on);
+  // One coalesced redraw, also while AutoRepaint is off.
+  void Refresh();
+  // Redraws now (for pictures and measurements).
+  void ReplotNow();
+  // A change asks for a redraw; axes and series call these.
+  void RequestReplot();
+  void LayoutChanged();
+  // Lays the plot out for the current size and ranges if a change calls
+  // for it, so that pixel positions hold before the next redraw.
+  void EnsureLayout();
+
+  bool GetAllowZoom() const { return allow_zoom_; }
+  void SetAllowZoom(bool allow) { allow_zoom_ = allow; }
+  bool GetAllowPanning() const { return allow_panning_; }
+  void SetAllowPanning(bool allow) { allow_panning_ = allow; }
+  // Shows the values within a rectangle of widget pixels on the bottom axis
+  // and every value axis, then raises OnZoom.
+  void ZoomRect(const QRect& pixels);
+  // Returns the axes to the ranges they had before the first zoom (when
+  // zoomed), then raises OnUndoZoom, zoomed or not.
+  void UndoZoom();
+  bool IsZoomed() const { return zoomed_; }
+
+  int PixelsPerInch() const { return pixels_per_inch_; }
+  // A size designed at 96 pixels per inch, at the chart's; at least 1 for
+  // a design size of 1 or more.
+  int Scaled(int design) const;
+
+  const vcl::NotifyEvent& GetOnZoom() const { return on_zoom_; }
+  void SetOnZoom(const vcl::NotifyEvent& handler) { on_zoom_ = handler; }
+  const vcl::NotifyEvent& GetOnUndoZoom() const { return on_undo_zoom_; }
+  void SetOnUndoZoom(const vcl::NotifyEvent& handler) { on_undo_zoom_ = handler; }
+  const vcl::NotifyEvent& GetOnScroll() const { return on_scroll_; }
+  void SetOnScroll(const vcl::NotifyEvent& handler) { on_scroll_ = handler; }
+  const SeriesClickEvent& GetOnClickSeries() const { return on_click_series_; }
+  void SetOnClickSeries(const SeriesClickEvent& handler) { on_click_series_ = handler; }
+  const vcl::MouseEvent& GetOnClickBackground() const { return on_click_background_; }
+  void SetOnClickBackground(const vcl::MouseEvent& handler) { on_click_background_ = handler; }
+  const MouseMoveEvent& GetOnMouseMove() const { return on_mouse_move_; }
+  void SetOnMouseMove(const MouseMoveEvent& handler) { on_mouse_move_ = handler; }
+  const vcl::MouseEvent& GetOnMouseUp() const { return on_mouse_up_; }
+  void SetOnMouseUp(const vcl::MouseEvent& handler) { on_mouse_up_ = handler; }
+
+ protected:
+  void updateLayout() override;
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  friend class SeriesLayer;
+  enum class Drag { kNone, kZoom, kPan };
+  struct SavedRange {
+    Axis* axis;
+    double minimum;
+    double maximum;
+    bool automatic;
+  };
+
+  Axis* AddAxis(QCPAxis* axis);
+  void ApplyLook(QCPAxis* axis);
+  void ApplyAutomaticRanges();
+  void PanBy(QPoint from, QPoint to);
+  void RaiseClickEvents(QMouseEvent* event);
+  // Paints the shown series in order: long ones through the column raster,
+  // which is drawn before any series painted directly and at the end.
+  void DrawSeries(QCPPainter& painter);
+  QFont ChartFont(int points, bool bold = false) const;
+
+  int pixels_per_inch_;
+  std::vector<std::unique_ptr<Axis>> axes_;
+  Axis* bottom_ = nullptr;
+  Axis* left_ = nullptr;
+  Axis* right_ = nullptr;
+  std::vector<std::unique_ptr<Series>> series_;
+  SeriesLayer* series_layer_;
+  std::unique_ptr<ColumnRaster> raster_;
+  std::unique_ptr<CursorTool> cursor_;
+  std::vector<std::unique_ptr<Annotation>> annotations_;
+  QString title_;
+  QCPTextElement* title_element_ = nullptr;
+
+  QTimer replot_timer_;
+  bool auto_repaint_ = true;
+  bool layout_dirty_ = true;
+
+  bool allow_zoom_ = true;
+  bool allow_panning_ = true;
+  bool zoomed_ = false;
+  std::vector<SavedRange> before_zoom_;
+  Drag drag_ = Drag::kNone;
+  QPoint press_;
+  QPoint current_;
+  bool moved_ = false;
+
+  vcl::NotifyEvent on_zoom_;
+  vcl::NotifyEvent on_undo_zoom_;
+  vcl::NotifyEvent on_scroll_;
+  SeriesClickEvent on_click_series_;
+  vcl::MouseEvent on_click_background_;
+  MouseMoveEvent on_mouse_move_;
+  vcl::MouseEvent on_mouse_up_;
+};
+
+}  // namespace charts

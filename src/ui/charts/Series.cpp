@@ -1,0 +1,372 @@
+#include "ui/charts/Series.h"
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "ui/charts/Axis.h"
+#include "ui/charts/Chart.h"
+#include "ui/charts/ColumnRaster.h"
+
+namespace charts {
+
+namespace {
+
+// Points far outside the plot are drawn this far outside it at most, which
+// keeps the painter's arithmetic sane for any value a recording holds.
+constexpr double kPixelBand = 100000.0;
+// How near a click must come to a line, beyond half its width.
+constexpr int kLineHitPixels = 3;
+
+double DistanceToSegment(QPointF p, QPointF a, QPointF b) {
+  const QPointF ab = b - a;
+  const double length2 = QPointF::dotProduct(ab, ab);
+  double t = length2 > 0.0 ? QPointF::dotProduct(p - a, ab) / length2 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  const QPointF nearest = a + t * ab;
+  return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
+}
+
+}  // namespace
+
+Series::Series(Chart& chart, Axis& vertical) : chart_(chart), vertical_(&vertical) {}
+
+Series::~Series() = default;
+
+bool Series::Rasterize(ColumnRaster&, double) const {
+  return false;
+}
+
+std::size_t Series::Index(int index) const {
+  if (index < 0) throw std::out_of_range("chart series point index out of range");
+  return static_cast<std::size_t>(index);
+}
+
+void Series::SetXValue(int index, double x) {
+  data_.SetX(Index(index), x);
+  Changed();
+}
+
+void Series::SetYValue(int index, double y) {
+  data_.SetY(Index(index), y);
+  Changed();
+}
+
+void Series::SetNull(int index, bool null) {
+  data_.SetNull(Index(index), null);
+  Changed();
+}
+
+int Series::Add(double x, double y) {
+  data_.Append(x, y, false);
+  Changed();
+  return Count() - 1;
+}
+
+int Series::AddNull(double x, double y) {
+  data_.Append(x, y, true);
+  Changed();
+  return Count() - 1;
+}
+
+void Series::Delete(int index) {
+  data_.Delete(Index(index));
+  Changed();
+}
+
+void Series::Clear() {
+  data_.Clear();
+  Changed();
+}
+
+void Series::SetActive(bool active) {
+  active_ = active;
+  Changed();
+}
+
+void Series::SetColor(vcl::TColor color) {
+  color_ = color;
+  Changed();
+}
+
+void Series::SetPenWidth(int width) {
+  pen_width_ = std::max(width, 1);
+  Changed();
+}
+
+void Series::SetPenStyle(Qt::PenStyle style) {
+  pen_style_ = style;
+  Changed();
+}
+
+void Series::SetPenCap(Qt::PenCapStyle cap) {
+  pen_cap_ = cap;
+  Changed();
+}
+
+void Series::SetLineVisible(bool visible) {
+  line_visible_ = visible;
+  Changed();
+}
+
+void Series::SetVerticalAxis(Axis* axis) {
+  if (axis == nullptr || !axis->IsVertical() || !chart_.HasAxis(axis)) {
+    throw std::invalid_argument("a series is drawn against a value axis of its own chart");
+  }
+  vertical_ = axis;
+  Changed();
+}
+
+void Series::Changed() {
+  // The points may move an automatic axis, and with it the layout.
+  chart_.LayoutChanged();
+}
+
+QPen Series::LinePen() const {
+  QPen pen(vcl::ToQColor(color_));
+  pen.setWidth(chart_.Scaled(pen_width_));
+  pen.setStyle(pen_style_);
+  pen.setCapStyle(pen_cap_);
+  pen.setJoinStyle(Qt::MiterJoin);
+  return pen;
+}
+
+RasterPen Series::LineRasterPen(double device_pixel_ratio) const {
+  RasterPen pen;
+  pen.argb = vcl::ToQColor(color_).rgb();
+  pen.width = std::max(1, static_cast<int>(std::lround(chart_.Scaled(pen_width_) * device_pixel_ratio)));
+  // The dashes of the pen's style, in multiples of its width.
+  for (const qreal dash : QPen(pen_style_).dashPattern()) {
+    pen.dashes.push_back(std::max(1, static_cast<int>(std::lround(dash * pen.width))));
+  }
+  return pen;
+}
+
+QPointF Series::Pixel(double x, double y) const {
+  const QRect plot = chart_.axisRect()->rect();
+  const double px = chart_.BottomAxis()->GetQcpAxis()->coordToPixel(x);
+  const double py = vertical_->GetQcpAxis()->coordToPixel(y);
+  return QPointF(std::clamp(px, plot.left() - kPixelBand, plot.right() + kPixelBand),
+                 std::clamp(py, plot.top() - kPixelBand, plot.bottom() + kPixelBand));
+}
+
+void Series::DrawDot(QCPPainter& painter, QPointF at) const {
+  // A point with gaps on both sides still shows: a solid square of the
+  // line's width in its colour, whatever the line's dashes and ends.
+  QPen dot = painter.pen();
+  dot.setStyle(Qt::SolidLine);
+  dot.setCapStyle(Qt::SquareCap);
+  painter.save();
+  painter.setPen(dot);
+  painter.drawPoint(at);
+  painter.restore();
+}
+
+void Series::DrawPolyline(QCPPainter& painter, std::size_t begin, std::size_t end) const {
+  QPolygonF run;
+  auto flush = [&] {
+    if (run.size() >= 2) {
+      painter.drawPolyline(run);
+    } else if (run.size() == 1) {
+      DrawDot(painter, run.front());
+    }
+    run.clear();
+  };
+  for (std::size_t i = begin; i < end; ++i) {
+    if (!data_.IsDrawable(i)) {
+      flush();
+      continue;
+    }
+    run.append(Pixel(data_.X(i), data_.Y(i)));
+  }
+  flush();
+}
+
+int Series::NearestOnLine(int x, int y, double tolerance) const {
+  const std::size_t count = data_.Count();
+  if (count == 0) return -1;
+  std::size_t begin = 0;
+  std::size_t end = count;
+  if (data_.IsAscending()) {
+    const double a = chart_.BottomAxis()->CalcPosPoint(static_cast<int>(std::floor(x - tolerance - 1)));
+    const double b = chart_.BottomAxis()->CalcPosPoint(static_cast<int>(std::ceil(x + tolerance + 1)));
+    begin = data_.LowerBound(std::min(a, b));
+    end = std::min(count, data_.UpperBound(std::max(a, b)) + 1);
+    if (begin > 0) --begin;
+  }
+  const QPointF click(x, y);
+  double best = std::numeric_limits<double>::infinity();
+  int found = -1;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (!data_.IsDrawable(i)) continue;
+    const QPointF here = Pixel(data_.X(i), data_.Y(i));
+    double distance = std::hypot(click.x() - here.x(), click.y() - here.y());
+    int index = static_cast<int>(i);
+    if (i + 1 < count && data_.IsDrawable(i + 1)) {
+      const QPointF next = Pixel(data_.X(i + 1), data_.Y(i + 1));
+      const double to_segment = DistanceToSegment(click, here, next);
+      if (to_segment < distance) {
+        distance = to_segment;
+        const double to_next = std::hypot(click.x() - next.x(), click.y() - next.y());
+        const double to_here = std::hypot(click.x() - here.x(), click.y() - here.y());
+        index = to_next < to_here ? static_cast<int>(i + 1) : static_cast<int>(i);
+      }
+    }
+    if (distance <= tolerance && distance < best) {
+      best = distance;
+      found = index;
+    }
+  }
+  return found;
+}
+
+LineSeries::LineSeries(Chart& chart, Axis& vertical) : Series(chart, vertical) {}
+
+int LineSeries::Clicked(int x, int y) const {
+  if (!GetActive() || !GetLineVisible()) return -1;
+  return NearestOnLine(x, y, GetChart().Scaled(GetPenWidth()) / 2.0 + GetChart().Scaled(kLineHitPixels));
+}
+
+void LineSeries::Draw(QCPPainter& painter) const {
+  const SeriesData& data = Data();
+  const std::size_t count = data.Count();
+  if (!GetLineVisible() || count == 0) return;
+  painter.setPen(LinePen());
+  painter.setBrush(Qt::NoBrush);
+  if (!data.IsAscending()) {
+    DrawPolyline(painter, 0, count);
+    return;
+  }
+  // The shown samples, and one beyond each end to join the line to the
+  // plot's edges.
+  const QCPRange range = GetChart().BottomAxis()->GetQcpAxis()->range();
+  const std::size_t first = data.LowerBound(range.lower);
+  const std::size_t last = data.UpperBound(range.upper);
+  DrawPolyline(painter, first > 0 ? first - 1 : 0, std::min(count, last + 1));
+}
+
+bool LineSeries::Rasterize(ColumnRaster& raster, double device_pixel_ratio) const {
+  const SeriesData& data = Data();
+  const std::size_t count = data.Count();
+  if (!GetLineVisible() || GetPenStyle() == Qt::NoPen || count == 0) return true;
+  if (!data.IsAscending() || raster.Columns() <= 0 || raster.Rows() <= 0) return false;
+  const QCPAxis* value = GetVerticalAxis()->GetQcpAxis();
+  const QRect plot = GetChart().axisRect()->rect();
+  const QCPRange range = GetChart().BottomAxis()->GetQcpAxis()->range();
+  const std::size_t first = data.LowerBound(range.lower);
+  const std::size_t last = data.UpperBound(range.upper);
+  // Up to two samples a pixel column are drawn as they are.
+  if (last - first <= 2 * static_cast<std::size_t>(std::max(plot.width(), 1))) return false;
+  // More samples than the pixels can show: one bar per device pixel column
+  // from each column's smallest to its largest value, joined to the last
+  // value of the column before unless the line breaks between them.
+  const std::size_t begin = first > 0 ? first - 1 : 0;
+  const std::size_t end = std::min(count, last + 1);
+  const std::vector<ColumnEnvelope> envelopes = data.Decimate(begin, end, range.lower, range.upper, raster.Columns());
+  const RasterPen pen = LineRasterPen(device_pixel_ratio);
+  // The value axis' mapping (a linear one, as every axis here is), taken
+  // out of the loop.
+  const QCPRange values = value->range();
+  const double rows_per_unit = plot.height() / values.size();
+  auto rowOf = [&](double y) {
+    const double pixel = plot.bottom() - (y - values.lower) * rows_per_unit;
+    return (std::clamp(pixel, plot.top() - kPixelBand, plot.bottom() + kPixelBand) - plot.top()) * device_pixel_ratio;
+  };
+  bool joined = false;
+  int previous_column = 0;
+  double previous_row = 0.0;
+  // Where along the line the dashes are; every piece of the line between
+  // two breaks starts its dashes afresh.
+  long long path = 0;
+  for (const ColumnEnvelope& column : envelopes) {
+    double top = rowOf(column.max);
+    double bottom = rowOf(column.min);
+    if (!joined || column.gap_before) path = 0;
+    if (joined && !column.gap_before) {
+      if (column.column > previous_column + 1) {
+        raster.Segment(previous_column, previous_row, column.column, rowOf(column.first), pen, path);
+      } else {
+        top = std::min(top, previous_row);
+        bottom = std::max(bottom, previous_row);
+      }
+    }
+    raster.Bar(column.column, top, bottom, pen, path);
+    joined = true;
+    previous_column = column.column;
+    previous_row = rowOf(column.last);
+  }
+  return true;
+}
+
+PointSeries::PointSeries(Chart& chart, Axis& vertical) : Series(chart, vertical) {
+  SetLineVisible(false);
+}
+
+void PointSeries::SetPointerVisible(bool visible) {
+  pointer_visible_ = visible;
+  Changed();
+}
+
+void PointSeries::SetPointerStyle(PointerStyle style) {
+  pointer_style_ = style;
+  Changed();
+}
+
+void PointSeries::SetPointerSize(int half_size) {
+  pointer_size_ = std::max(half_size, 1);
+  Changed();
+}
+
+int PointSeries::Clicked(int x, int y) const {
+  if (!GetActive()) return -1;
+  if (pointer_visible_) {
+    const double reach = GetChart().Scaled(pointer_size_) + 1.0;
+    double best = std::numeric_limits<double>::infinity();
+    int found = -1;
+    for (int i = 0; i < Count(); ++i) {
+      if (!Data().IsDrawable(static_cast<std::size_t>(i))) continue;
+      const QPointF here = Pixel(XValue(i), YValue(i));
+      const double dx = std::abs(here.x() - x);
+      const double dy = std::abs(here.y() - y);
+      if (dx > reach || dy > reach) continue;
+      if (dx + dy < best) {
+        best = dx + dy;
+        found = i;
+      }
+    }
+    if (found >= 0) return found;
+  }
+  if (!GetLineVisible()) return -1;
+  return NearestOnLine(x, y, GetChart().Scaled(GetPenWidth()) / 2.0 + GetChart().Scaled(kLineHitPixels));
+}
+
+void PointSeries::Draw(QCPPainter& painter) const {
+  const std::size_t count = Data().Count();
+  if (count == 0) return;
+  if (GetLineVisible()) {
+    painter.setPen(LinePen());
+    painter.setBrush(Qt::NoBrush);
+    DrawPolyline(painter, 0, count);
+  }
+  if (!pointer_visible_) return;
+  const double size = GetChart().Scaled(pointer_size_);
+  const QRectF visible = QRectF(GetChart().axisRect()->rect()).adjusted(-size, -size, size, size);
+  painter.setPen(QPen(Qt::black, GetChart().Scaled(1)));
+  painter.setBrush(vcl::ToQColor(GetColor()));
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!Data().IsDrawable(i)) continue;
+    const QPointF at = Pixel(Data().X(i), Data().Y(i));
+    if (!visible.contains(at)) continue;
+    const QRectF mark(at.x() - size, at.y() - size, 2 * size, 2 * size);
+    if (pointer_style_ == PointerStyle::kCircle) {
+      painter.drawEllipse(mark);
+    } else {
+      painter.drawRect(mark);
+    }
+  }
+}
+
+}  // namespace charts

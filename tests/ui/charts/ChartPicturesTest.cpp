@@ -1,0 +1,308 @@
+// What the chart draws: null points break the line, a long series drawn one
+// min/max bar per pixel column still shows every spike, and pictures at 96
+// and 120 pixels per inch of a series with gaps, two value axes, a zoomed
+// hour and the cursor line (written to the test output folder to be looked
+// at).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <cmath>
+#include <memory>
+
+#include "ChartRig.h"
+#include "ui/charts/Annotation.h"
+#include "ui/charts/CursorTool.h"
+#include "ui/vcl/Screen.h"
+
+namespace {
+
+using namespace charts_test;
+
+const QColor kRed(255, 0, 0);
+
+// Whether a red pixel lies within one column and `rows` rows of (x, y).
+bool RedNear(const QImage& image, int x, int y, int rows = 1) {
+  for (int column = x - 1; column <= x + 1; ++column) {
+    for (int row = y - rows; row <= y + rows; ++row) {
+      if (image.pixelColor(column, row) == kRed) return true;
+    }
+  }
+  return false;
+}
+
+TEST(ChartPicturesTest, NullPointsBreakTheLine) {
+  auto chart = KnownChart();
+  charts::LineSeries* line = chart->AddLineSeries();
+  line->SetColor(vcl::clRed);
+  // y = 5 is row 224; x = 0, 10, 20, 30, 40 are columns 40, 97, 154, 211, 268.
+  line->Add(0.0, 5.0);
+  line->Add(10.0, 5.0);
+  line->AddNull(20.0, 5.0);
+  line->Add(30.0, 5.0);
+  line->Add(40.0, 5.0);
+  line->Add(50.0, 5.0);
+  line->SetNull(5, true);
+  const QImage picture = Picture(*chart);
+  EXPECT_TRUE(RedNear(picture, 70, 224));
+  EXPECT_TRUE(RedNear(picture, 240, 224));
+  for (int x : {115, 154, 190, 300}) EXPECT_FALSE(RedNear(picture, x, 224)) << x;
+  // Revived, the point joins the line again.
+  line->SetNull(2, false);
+  EXPECT_TRUE(RedNear(Picture(*chart), 154, 224));
+}
+
+TEST(ChartPicturesTest, ALoneValidSampleShowsAlsoWithAWideFlatCappedPen) {
+  // A two-state channel: 8 pixels wide, flat ends, one valid sample between
+  // gaps, drawn from its samples and, long, from its pixel columns.
+  for (int samples : {100, 100000}) {
+    SCOPED_TRACE(samples);
+    auto chart = KnownChart();
+    charts::LineSeries* line = chart->AddLineSeries();
+    line->SetColor(vcl::clRed);
+    line->SetPenWidth(8);
+    line->SetPenCap(Qt::FlatCap);
+    const int lone = samples / 2;
+    for (int i = 0; i < samples; ++i) {
+      const double x = 100.0 * i / samples;
+      if (i == lone) {
+        line->Add(x, 5.0);
+      } else {
+        line->AddNull(x, 5.0);
+      }
+    }
+    // x 50, y 5: (325, 224).
+    EXPECT_TRUE(RedNear(Picture(*chart), 325, 224));
+  }
+}
+
+TEST(ChartPicturesTest, ALongSeriesShowsEveryExtremeAndEveryGapOfItsPixelColumns) {
+  auto chart = KnownChart();
+  charts::LineSeries* line = chart->AddLineSeries();
+  line->SetColor(vcl::clRed);
+  // 100,000 samples over the 570 columns: 175 to a column.
+  for (int i = 0; i < 100000; ++i) {
+    double y = 5.0;
+    if (i == 54321) y = 9.0;  // x 54.321: column 349, row 60
+    if (i == 70000) y = 1.0;  // x 70: column 439, row 388
+    if (i >= 20000 && i < 22000) {
+      line->AddNull(i * 0.001, 0.0);  // x 20 … 22: columns 154 … 165
+    } else {
+      line->Add(i * 0.001, y);
+    }
+  }
+  const QImage picture = Picture(*chart);
+  EXPECT_TRUE(RedNear(picture, 349, 60));
+  EXPECT_TRUE(RedNear(picture, 439, 388));
+  EXPECT_TRUE(RedNear(picture, 100, 224));
+  for (int x = 157; x <= 162; ++x) EXPECT_FALSE(RedNear(picture, x, 224)) << x;
+  // Zoomed in to fewer samples than pixels, the spike is still there.
+  chart->BottomAxis()->SetMinMax(54.2, 54.4);
+  const int column = chart->BottomAxis()->CalcPosValue(54.321);
+  EXPECT_TRUE(RedNear(Picture(*chart), column, 60, 2));
+}
+
+// The chart of the pictures: 640 x 400 designed, scaled to the ppi, the
+// plot where the axes' labels leave room.
+std::unique_ptr<charts::Chart> PictureChart(int ppi) {
+  auto chart = std::make_unique<charts::Chart>(nullptr, ppi);
+  chart->resize(vcl::ScaleForPixelsPerInch(640, ppi), vcl::ScaleForPixelsPerInch(400, ppi));
+  return chart;
+}
+
+class ChartPictureSetTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ChartPictureSetTest, SeriesWithGaps) {
+  const int ppi = GetParam();
+  auto chart = PictureChart(ppi);
+  chart->BottomAxis()->SetMinMax(0.0, 200.0);
+  chart->LeftAxis()->SetMinMax(0.0, 10.0);
+  charts::LineSeries* signal = chart->AddLineSeries();
+  signal->SetColor(vcl::clGreen);
+  charts::LineSeries* state = chart->AddLineSeries();
+  state->SetColor(vcl::clRed);
+  state->SetPenWidth(5);
+  state->SetPenCap(Qt::FlatCap);
+  charts::LineSeries* trim = chart->AddLineSeries();
+  trim->SetColor(vcl::RGBToColor(150, 150, 150));
+  trim->SetPenStyle(Qt::DashLine);
+  charts::PointSeries* marks = chart->AddPointSeries();
+  marks->SetColor(vcl::clBlue);
+  marks->SetPointerStyle(charts::PointerStyle::kCircle);
+  for (int i = 0; i <= 200; ++i) {
+    const double wave = 3.0 + 1.5 * std::sin(i / 12.0);
+    if (i % 50 >= 30 && i % 50 < 38) {
+      signal->AddNull(i);
+    } else {
+      signal->Add(i, wave);
+    }
+    state->Add(i, (i / 40) % 2 == 0 ? 5.0 : 8.0);
+    if (i % 60 < 45) {
+      trim->Add(i, 1.5 + 0.5 * std::cos(i / 7.0));
+    } else {
+      trim->AddNull(i);
+    }
+    if (i % 25 == 0) marks->Add(i, wave);
+  }
+  // A lone point inside the gap 105 … 119.
+  trim->SetYValue(112, 1.5 + 0.5 * std::cos(112 / 7.0));
+  trim->SetNull(112, false);
+  SavePicture(*chart, "chart_series_with_gaps", ppi);
+  // The lone point shows as a dot, with nothing of its line beside it.
+  const QImage picture = Picture(*chart);
+  const int x = chart->BottomAxis()->CalcPosValue(112.0);
+  const int y = chart->LeftAxis()->CalcPosValue(1.5 + 0.5 * std::cos(112 / 7.0));
+  const QColor grey(150, 150, 150);
+  bool dot = false;
+  for (int dx = -1; dx <= 1; ++dx) {
+    for (int dy = -1; dy <= 1; ++dy) dot = dot || At(picture, x + dx, y + dy) == grey;
+  }
+  EXPECT_TRUE(dot);
+  for (int dx : {-8, 8}) {
+    for (int dy = -3; dy <= 3; ++dy) EXPECT_NE(At(picture, x + dx, y + dy), grey) << dx << " " << dy;
+  }
+}
+
+TEST_P(ChartPictureSetTest, TwoValueAxes) {
+  const int ppi = GetParam();
+  auto chart = PictureChart(ppi);
+  chart->BottomAxis()->SetMinMax(0.0, 25.5);
+  chart->BottomAxis()->SetTitle("Petrol injection time [ms]");
+  chart->LeftAxis()->SetMinMax(0.0, 2.55);
+  chart->LeftAxis()->SetTitle("Multiplier");
+  chart->RightAxis()->SetVisible(true);
+  chart->RightAxis()->SetMinMax(0.0, 100.0);
+  chart->RightAxis()->SetIncrement(10.0);
+  chart->RightAxis()->SetMinorTickCount(1);
+  chart->RightAxis()->SetTitle("Manifold pressure [kPa]");
+  charts::PointSeries* curve = chart->AddPointSeries();
+  curve->SetColor(vcl::clBlue);
+  curve->SetLineVisible(true);
+  curve->SetPointerVisible(false);
+  charts::PointSeries* handles = chart->AddPointSeries();
+  handles->SetColor(vcl::clYellow);
+  for (int i = 0; i < 256; ++i) curve->Add(i * 0.1, 1.0 + 0.3 * std::sin(i / 40.0));
+  for (int i : {0, 60, 120, 200, 255}) handles->Add(i * 0.1, 1.0 + 0.3 * std::sin(i / 40.0));
+  charts::PointSeries* petrol = chart->AddPointSeries(chart->RightAxis());
+  petrol->SetColor(vcl::clRed);
+  petrol->SetPointerSize(2);
+  for (int kpa = 25; kpa < 95; kpa += 3) petrol->Add(2.0 + kpa * 0.15 + std::sin(kpa) * 0.4, kpa);
+  SavePicture(*chart, "chart_two_value_axes", ppi);
+}
+
+// One hour of samples at ten a second, drawn whole and zoomed.
+void FillHour(charts::Chart& chart) {
+  charts::LineSeries* rpm = chart.AddLineSeries();
+  rpm->SetColor(vcl::clRed);
+  charts::LineSeries* pressure = chart.AddLineSeries();
+  pressure->SetColor(vcl::clGreen);
+  for (int i = 0; i < 36000; ++i) {
+    const double t = i / 10.0;
+    rpm->Add(i, 1.0 + 2.0 * std::abs(std::sin(t / 300.0)) + 0.4 * std::sin(t * 1.7));
+    if (i > 12000 && i < 12600) {
+      pressure->AddNull(i);
+    } else {
+      pressure->Add(i, 3.5 + 0.3 * std::sin(t / 40.0) + ((i * 7919) % 101) / 500.0);
+    }
+  }
+  chart.LeftAxis()->SetMinMax(0.0, 5.0);
+  chart.BottomAxis()->SetMinMax(0.0, 36000.0);
+}
+
+TEST_P(ChartPictureSetTest, AnHourAndAZoomedView) {
+  const int ppi = GetParam();
+  auto chart = PictureChart(ppi);
+  FillHour(*chart);
+  SavePicture(*chart, "chart_hour", ppi);
+  const QRect plot = chart->PlotRect();
+  // The stretch around the pressure gap, the upper half of the band.
+  const int left = chart->BottomAxis()->CalcPosValue(11500.0);
+  const int right = chart->BottomAxis()->CalcPosValue(13000.0);
+  chart->ZoomRect(QRect(QPoint(left, plot.top()), QPoint(right, chart->LeftAxis()->CalcPosValue(2.5))));
+  EXPECT_TRUE(chart->IsZoomed());
+  EXPECT_NEAR(chart->BottomAxis()->GetMinimum(), 11500.0, 36000.0 / plot.width());
+  SavePicture(*chart, "chart_zoomed", ppi);
+}
+
+TEST_P(ChartPictureSetTest, CursorLineTitleAndAnnotation) {
+  const int ppi = GetParam();
+  auto chart = PictureChart(ppi);
+  FillHour(*chart);
+  chart->BottomAxis()->SetMinMax(1000.0, 1200.0);
+  chart->SetTitle("recording.osc 2024-05-17 10:42");
+  chart->SetTitleVisible(true);
+  chart->Cursor()->SetActive(true);
+  chart->Cursor()->SetXValue(1100.0);
+  charts::Annotation* note = chart->AddAnnotation();
+  note->SetText("Cursor at sample 1100");
+  const QRect plot = chart->PlotRect();
+  note->SetPosition(plot.right() - note->GetWidth() - chart->Scaled(10), plot.top() + chart->Scaled(10));
+  const QImage picture = Picture(*chart);
+  const int x = chart->BottomAxis()->CalcPosValue(1100.0);
+  EXPECT_EQ(At(picture, x, plot.top() + plot.height() / 2 + 7), QColor(0, 0, 0));
+  EXPECT_TRUE(chart->GetTitleVisible());
+  SavePicture(*chart, "chart_cursor", ppi);
+  chart->SetTitleVisible(false);
+  EXPECT_FALSE(chart->GetTitleVisible());
+  // Without the title the plot grows upwards.
+  EXPECT_LT(chart->PlotRect().top(), plot.top());
+}
+
+// The oscilloscope's kinds of line over an hour, drawn one bar per pixel
+// column, and over a minute of it, drawn from every sample: a thin line, a
+// dashed trim, a dotted closed-loop flag 4 wide, and the on-gas state 8
+// wide with flat ends and gaps.
+TEST_P(ChartPictureSetTest, PensOverAnHourAndAMinute) {
+  const int ppi = GetParam();
+  auto chart = PictureChart(ppi);
+  charts::LineSeries* rpm = chart->AddLineSeries();
+  rpm->SetColor(vcl::clRed);
+  charts::LineSeries* trim = chart->AddLineSeries();
+  trim->SetColor(vcl::RGBToColor(150, 150, 150));
+  trim->SetPenStyle(Qt::DashLine);
+  trim->SetPenCap(Qt::FlatCap);
+  charts::LineSeries* loop = chart->AddLineSeries();
+  loop->SetColor(vcl::RGBToColor(254, 223, 10));
+  loop->SetPenStyle(Qt::DotLine);
+  loop->SetPenWidth(4);
+  charts::LineSeries* on_gas = chart->AddLineSeries();
+  on_gas->SetColor(vcl::clGreen);
+  on_gas->SetPenWidth(8);
+  on_gas->SetPenCap(Qt::FlatCap);
+  for (int i = 0; i < 36000; ++i) {
+    const double t = i / 10.0;
+    rpm->Add(i, 1.5 + std::sin(t / 200.0) + 0.2 * std::sin(t * 0.7));
+    trim->Add(i, 2.5 + 0.4 * std::sin(t / 50.0));
+    if ((i / 3000) % 4 == 3) {
+      loop->AddNull(i);
+    } else {
+      loop->Add(i, (i / 1200) % 2 == 0 ? 4.9 : 3.9);
+    }
+    if (i > 20000 && i < 23000) {
+      on_gas->AddNull(i);
+    } else {
+      on_gas->Add(i, (i / 7000) % 2 == 0 ? 4.5 : 0.4);
+    }
+  }
+  chart->LeftAxis()->SetMinMax(0.0, 5.0);
+  chart->BottomAxis()->SetMinMax(0.0, 36000.0);
+  SavePicture(*chart, "chart_pens_hour", ppi);
+  const QImage hour = Picture(*chart);
+  // The on-gas state is 8 pixels (at 96 ppi) high at 4.5, and broken over
+  // its gap.
+  const int row = chart->LeftAxis()->CalcPosValue(4.5);
+  const int band = chart->Scaled(8);
+  const QColor green(0, 128, 0);
+  const int before_gap = chart->BottomAxis()->CalcPosValue(1000.0);
+  for (int dy = -band / 2; dy < band - band / 2; ++dy) EXPECT_EQ(At(hour, before_gap, row + dy), green) << dy;
+  EXPECT_NE(At(hour, before_gap, row - band / 2 - 2), green);
+  EXPECT_NE(At(hour, before_gap, row + band), green);
+  chart->BottomAxis()->SetMinMax(13900.0, 14500.0);
+  SavePicture(*chart, "chart_pens_minute", ppi);
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelsPerInch, ChartPictureSetTest, ::testing::Values(96, 120));
+
+}  // namespace
