@@ -10,6 +10,7 @@
 #include "emulator/Vexo5Controller.h"
 #include "emulator/Vexo6Controller.h"
 #include "emulator/Vexo7Controller.h"
+#include "emulator/Vexo8Controller.h"
 #include "emulator/Vexo2Layout.h"
 
 namespace emulator {
@@ -130,6 +131,7 @@ std::unique_ptr<EmulatedDevice> MakeDevice(const RecognitionScript& script) {
       if (script.generation == 5) return std::make_unique<Vexo5Controller>(options);
       if (script.generation == 6) return std::make_unique<Vexo6Controller>(options);
       if (script.generation == 7) return std::make_unique<Vexo7Controller>(options);
+      if (script.generation == 8) return std::make_unique<Vexo8Controller>(options);
       return std::make_unique<Vexo2Controller>(options);
     }
     case RecognitionDevice::kBootloader:
