@@ -11,6 +11,7 @@
 #include "emulator/Vexo6Controller.h"
 #include "emulator/Vexo7Controller.h"
 #include "emulator/Vexo8Controller.h"
+#include "emulator/Vexo9Controller.h"
 #include "emulator/Vexo2Layout.h"
 
 namespace emulator {
@@ -132,6 +133,7 @@ std::unique_ptr<EmulatedDevice> MakeDevice(const RecognitionScript& script) {
       if (script.generation == 6) return std::make_unique<Vexo6Controller>(options);
       if (script.generation == 7) return std::make_unique<Vexo7Controller>(options);
       if (script.generation == 8) return std::make_unique<Vexo8Controller>(options);
+      if (script.generation == 9) return std::make_unique<Vexo9Controller>(options);
       return std::make_unique<Vexo2Controller>(options);
     }
     case RecognitionDevice::kBootloader:

@@ -26,6 +26,8 @@
 #include "core/vexo/gen5/Vexo_v5.h"
 #include "core/vexo/gen6/Vexo_v6.h"
 #include "core/vexo/gen7/Vexo_v7.h"
+#include "core/vexo/gen8/Vexo_v8.h"
+#include "core/vexo/gen9/Vexo_v9.h"
 
 namespace recognition_test {
 namespace {
@@ -204,8 +206,8 @@ ModelView View(FakeModel& model) {
 
 // The model class of each generation the program serves, from generation 2
 // on; a generation's class joins this table with its model.
-const std::type_index kModelClasses[] = {typeid(TVexo_v2), typeid(TVexo_v3), typeid(TVexo_v4),
-                                         typeid(TVexo_v5), typeid(TVexo_v6), typeid(TVexo_v7)};
+const std::type_index kModelClasses[] = {typeid(TVexo_v2), typeid(TVexo_v3), typeid(TVexo_v4), typeid(TVexo_v5),
+                                         typeid(TVexo_v6), typeid(TVexo_v7), typeid(TVexo_v8), typeid(TVexo_v9)};
 
 int Decoded(TVexo_v2& model, int number) {
   // The image places raw bytes; the value follows with a decode.

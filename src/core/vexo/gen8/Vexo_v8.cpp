@@ -11,6 +11,7 @@
 #include "core/params/StringParams.h"
 #include "core/params/VirtVexoParamBucket.h"
 #include "core/vexo/KontrolerMarkiVexo.h"
+#include "core/vexo/gen8/KontrolerVexo_v8.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/protocol2/VirtualVexoTransmissionQueue_v2.h"
 
@@ -202,6 +203,14 @@ boost::shared_ptr<TVirtualVexoInternalParam> TVexo_v8::GetParamObject(int number
 TVXTransmissionCombinedPacket_v2* TVexo_v8::GetPacket8(Packet packet) const {
   const auto index = static_cast<std::size_t>(packet);
   return index < packets_.size() ? packets_[index].get() : nullptr;
+}
+
+TKontrolerVexo_v8* TVexo_v8::GetKontroler8() const {
+  return dynamic_cast<TKontrolerVexo_v8*>(GetKontroler());
+}
+
+TKontrolerVexo_v2* TVexo_v8::CreateKontroler() {
+  return new TKontrolerVexo_v8();
 }
 
 TKontrolerMarkiVexo_v2* TVexo_v8::CreateKontrolerMarki() {

@@ -9,6 +9,8 @@
 #include "core/vexo/gen7/Vexo_v7.h"
 #include "core/vexo/gen8/Tables.h"
 
+class TKontrolerVexo_v8;
+
 // The model of a generation-8 controller and the base of the model of
 // generation 9. Generation 8 adds more of the NDR4 adaptation (open-loop
 // operation and its correction map, F0 6F / F0 78; waiting for the engine to
@@ -53,8 +55,11 @@ class TVexo_v8 : public TVexo_v7 {
   virtual void OnOptionFlagsAnswer();
 
   TVXTransmissionCombinedPacket_v2* GetPacket8(vexo::gen8::Packet packet) const;
+  // The generation-8 controller logic; null before Initialize.
+  TKontrolerVexo_v8* GetKontroler8() const;
 
  protected:
+  TKontrolerVexo_v2* CreateKontroler() override;
   TKontrolerMarkiVexo_v2* CreateKontrolerMarki() override;
 
   // The answer data of a generation-8 read request when they are exactly as
