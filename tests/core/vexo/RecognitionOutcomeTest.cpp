@@ -6,6 +6,8 @@
 // connect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -422,7 +424,20 @@ void RecogniseAndCheck(Rig& rig, const OutcomeCase& c) {
     }
     pauses.insert(pauses.end(), {50, 50});
   }
-  EXPECT_EQ(rig.Written(), probes);
+  const Bytes written = rig.Written();
+  if constexpr (requires { rig.factory_; }) {
+    EXPECT_EQ(written, probes);
+  } else if (expected.flag == Flag::kRecognised && expected.major == 9) {
+    // A generation-9 logic reads the highest injector-type code its
+    // controller supports before the recognition ends, and the requests
+    // queued with it go out too.
+    ASSERT_GE(written.size(), probes.size());
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(probes.size())), probes);
+    const Bytes maxIndexRead = {0xF0, 0x7D, 0x00, 0x6D};
+    EXPECT_NE(std::search(written.begin(), written.end(), maxIndexRead.begin(), maxIndexRead.end()), written.end());
+  } else {
+    EXPECT_EQ(written, probes);
+  }
   EXPECT_EQ(rig.waits_->pauses, pauses);
 
   if (c.event == Event::kNestedRecognise) {
