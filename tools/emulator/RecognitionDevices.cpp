@@ -10,6 +10,8 @@
 #include "emulator/Vexo5Controller.h"
 #include "emulator/Vexo6Controller.h"
 #include "emulator/Vexo7Controller.h"
+#include "emulator/Vexo8Controller.h"
+#include "emulator/Vexo9Controller.h"
 #include "emulator/Vexo2Layout.h"
 
 namespace emulator {
@@ -130,6 +132,8 @@ std::unique_ptr<EmulatedDevice> MakeDevice(const RecognitionScript& script) {
       if (script.generation == 5) return std::make_unique<Vexo5Controller>(options);
       if (script.generation == 6) return std::make_unique<Vexo6Controller>(options);
       if (script.generation == 7) return std::make_unique<Vexo7Controller>(options);
+      if (script.generation == 8) return std::make_unique<Vexo8Controller>(options);
+      if (script.generation == 9) return std::make_unique<Vexo9Controller>(options);
       return std::make_unique<Vexo2Controller>(options);
     }
     case RecognitionDevice::kBootloader:

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "emulator/Vexo8Layout.h"
+
 namespace emulator::vexo2 {
 
 namespace {
@@ -125,6 +127,8 @@ Bytes DefaultImage(int generation, std::uint8_t major, std::uint8_t minor) {
   std::fill_n(image.begin() + 647, 338 + 26, 128);                  // correction maps 0
   Put(image, 1011, {108, 128, 148, 168, 188});                      // anchors -20 ... 60 C
   Put(image, 1016, {0, 0, 0, 0, 0});                                // units of the speeds, control type, heating
+  // The settings generations 8 and 9 lay out anew.
+  if (generation >= 8) vexo8::PutDefaultSettings(image);
   return image;
 }
 

@@ -28,7 +28,11 @@ bool IsCellFilled(const Bytes& map, std::size_t cell) {
 }  // namespace
 
 Vexo7Controller::Vexo7Controller(Vexo2ControllerOptions options)
-    : Vexo6Controller(options, 7, &vexo7::RequestPayloadLength),
+    : Vexo7Controller(options, 7, &vexo7::RequestPayloadLength) {}
+
+Vexo7Controller::Vexo7Controller(Vexo2ControllerOptions options, int generation,
+                                 protocol2::PayloadLengthFunction payload_length)
+    : Vexo6Controller(options, generation, payload_length),
       petrol_map_(vexo7::kMapBytes, 0x00),
       gas_map_(vexo7::kMapBytes, 0x00),
       adaptation_pressures_(vexo7::DefaultAdaptationPressures()) {
@@ -170,6 +174,10 @@ void Vexo7Controller::ApplyGen7Writes(const Request& request) {
   }
 }
 
+std::uint8_t Vexo7Controller::MapStatusByte(std::size_t chunk) const {
+  return static_cast<std::uint8_t>(map_status_ | chunk);
+}
+
 void Vexo7Controller::StreamMaps() {
   const std::size_t first = next_chunk_ * vexo7::kLiveChunkCells;
   std::uint8_t flags = 0;
@@ -180,7 +188,7 @@ void Vexo7Controller::StreamMaps() {
     if (IsCellFilled(petrol_map_, cell)) flags = static_cast<std::uint8_t>(flags | (1u << (2 * i)));
     if (IsCellFilled(gas_map_, cell)) flags = static_cast<std::uint8_t>(flags | (2u << (2 * i)));
   }
-  live_frame_[vexo7::kLiveMapStatusOffset] = static_cast<std::uint8_t>(map_status_ | next_chunk_);
+  live_frame_[vexo7::kLiveMapStatusOffset] = MapStatusByte(next_chunk_);
   live_frame_[vexo7::kLiveCellFlagsOffset] = flags;
   next_chunk_ = (next_chunk_ + 1) % vexo7::kLiveChunks;
 }

@@ -47,7 +47,14 @@ class Vexo7Controller : public Vexo6Controller {
   std::size_t GetNextLiveChunk() const;
 
  protected:
+  // A later generation's controller: its image length and the requests it
+  // knows.
+  Vexo7Controller(Vexo2ControllerOptions options, int generation, protocol2::PayloadLengthFunction payload_length);
+
   std::optional<Bytes> Handle(const protocol2::Request& request) override;
+  // Live-frame byte 56 of the frame that carries `chunk`: the chunk number
+  // and the maps' status bits.
+  virtual std::uint8_t MapStatusByte(std::size_t chunk) const;
 
  private:
   bool HasAdaptationLedCommand() const;

@@ -22,6 +22,13 @@ void TVXPar_template1ByteCustomParam::DecodeValues() {
     values_.at(0) = table_.values[static_cast<std::size_t>(entry)];
   } else {
     InvalidCodeEvent.Fire();
+    // A subscriber may have put a known code in its place (and decoded it):
+    // that code's value stands, not the default.
+    const int replaced = table_.IndexOfCode(raw_bytes_.at(0));
+    if (replaced != vexo::CodeTable::kNone) {
+      values_.at(0) = table_.values[static_cast<std::size_t>(replaced)];
+      return;
+    }
     if (table_.has_default) values_.at(0) = table_.default_value;
     if (table_.write_default_on_invalid) SetFirstValue(table_.default_value);
   }

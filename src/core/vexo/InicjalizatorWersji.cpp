@@ -51,6 +51,10 @@ bool TInicjalizatorWersji::IsFastProbeAnswered() const {
   return recognition_.IsFastProbeAnswered();
 }
 
+void TInicjalizatorWersji::ProcessPendingEvents() {
+  recognition_.ProcessPendingEvents();
+}
+
 bool TInicjalizatorWersji::IsFirmwareTooNew() const {
   return recognition_.IsFirmwareTooNew();
 }

@@ -81,6 +81,8 @@ class TInicjalizatorWersji {
 
   // How the recognition waits (real sleeps until set).
   void SetWaits(std::unique_ptr<vexo::IRecognitionWaits> waits);
+  // One pass of the recognition's wait.
+  void ProcessPendingEvents();
 
   // The language file every model built from now on receives.
   void SetLanguageFile(std::string name);

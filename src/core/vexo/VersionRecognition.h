@@ -69,6 +69,9 @@ class VersionRecognitionBase {
 
   // How the waits pass (SleepingRecognitionWaits until set).
   void SetWaits(std::unique_ptr<IRecognitionWaits> waits);
+  // One pass of the recognition's wait: what a logic waiting for its
+  // controller's answers before the recognition ends runs between checks.
+  void ProcessPendingEvents() { waits_->ProcessPendingEvents(); }
 
  protected:
   // The logical channels that listen for the answers to the 9600-baud probe.

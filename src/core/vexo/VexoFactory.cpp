@@ -11,13 +11,15 @@
 #include "core/params/AVirtualVexoParams.h"
 #include "core/params/VirtualVexoInternalParam.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
-#include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/gen3/Vexo_v3.h"
 #include "core/vexo/gen4/Vexo_v4.h"
 #include "core/vexo/gen5/Vexo_v5.h"
 #include "core/vexo/gen6/Vexo_v6.h"
 #include "core/vexo/gen7/Vexo_v7.h"
+#include "core/vexo/gen8/Vexo_v8.h"
+#include "core/vexo/gen9/Vexo_v9.h"
+#include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 
 namespace vexo {
 
@@ -40,12 +42,8 @@ TVexo_v2* Construct(const PortPtr& port, const std::string& languageFile) {
 }
 
 constexpr Generation kGenerations[] = {
-    {2, &Construct<TVexo_v2>},
-    {3, &Construct<TVexo_v3>},
-    {4, &Construct<TVexo_v4>},
-    {5, &Construct<TVexo_v5>},
-    {6, &Construct<TVexo_v6>},
-    {7, &Construct<TVexo_v7>},
+    {2, &Construct<TVexo_v2>}, {3, &Construct<TVexo_v3>}, {4, &Construct<TVexo_v4>}, {5, &Construct<TVexo_v5>},
+    {6, &Construct<TVexo_v6>}, {7, &Construct<TVexo_v7>}, {8, &Construct<TVexo_v8>}, {9, &Construct<TVexo_v9>},
 };
 
 // Identity records carry controller model, controller type, board version
@@ -206,6 +204,12 @@ VexoFactory::ImageAnswer VexoFactory::TakeImageAnswer(const ModelPtr& model, con
 }
 
 void VexoFactory::PollLiveFrames(const ModelPtr& model) {
+  // The recognised model is on its port: its logic's after-recognition step
+  // runs before the outcome is reported and the live frames start. A logic
+  // that waits there for answers waits as the recognition does.
+  model->SetWaitStep([this] { owner_.ProcessPendingEvents(); });
+  Logic(*model).OnRecognised();
+  model->SetWaitStep(nullptr);
   model->PollLiveFrames();
 }
 

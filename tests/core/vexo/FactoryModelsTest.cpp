@@ -15,6 +15,8 @@
 #include "core/vexo/gen5/Vexo_v5.h"
 #include "core/vexo/gen6/Vexo_v6.h"
 #include "core/vexo/gen7/Vexo_v7.h"
+#include "core/vexo/gen8/Vexo_v8.h"
+#include "core/vexo/gen9/Vexo_v9.h"
 #include "support/FakeCommPort.h"
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
@@ -23,8 +25,8 @@ namespace {
 
 // The model class of each generation the factory serves; a generation's
 // class joins this table with its model.
-const std::type_index kModelClasses[] = {typeid(TVexo_v2), typeid(TVexo_v3), typeid(TVexo_v4),
-                                         typeid(TVexo_v5), typeid(TVexo_v6), typeid(TVexo_v7)};
+const std::type_index kModelClasses[] = {typeid(TVexo_v2), typeid(TVexo_v3), typeid(TVexo_v4), typeid(TVexo_v5),
+                                         typeid(TVexo_v6), typeid(TVexo_v7), typeid(TVexo_v8), typeid(TVexo_v9)};
 constexpr int kFirstGeneration = 2;
 
 double Value(TVexo_v2& model, int number) {
@@ -64,18 +66,21 @@ TEST_F(FactoryModelsTest, EachSupportedMajorVersionGetsTheModelOfItsGeneration) 
   }
 }
 
-// Generations 3 to 7 have their own models, each built on the one before;
-// generations 8 and 9 have none yet, so their controllers are reported as
-// firmware newer than supported.
-TEST_F(FactoryModelsTest, GenerationsTwoToSevenHaveTheirModels) {
+// Every generation from 2 to 9 has its model, each built on the one before;
+// 9 is the highest supported version, so a controller of generation 10 is
+// reported as firmware newer than supported.
+TEST_F(FactoryModelsTest, GenerationsTwoToNineHaveTheirModels) {
   const struct {
     int major;
     const std::type_info* model;
-  } cases[] = {{2, &typeid(TVexo_v2)}, {3, &typeid(TVexo_v3)}, {4, &typeid(TVexo_v4)}, {5, &typeid(TVexo_v5)},
-               {6, &typeid(TVexo_v6)}, {7, &typeid(TVexo_v7)}, {8, nullptr},           {9, nullptr}};
+  } cases[] = {{2, &typeid(TVexo_v2)}, {3, &typeid(TVexo_v3)},
+               {4, &typeid(TVexo_v4)}, {5, &typeid(TVexo_v5)},
+               {6, &typeid(TVexo_v6)}, {7, &typeid(TVexo_v7)},
+               {8, &typeid(TVexo_v8)}, {9, &typeid(TVexo_v9)},
+               {10, nullptr},          {1, nullptr}};
   for (const auto& c : cases) {
     const auto model = initializer_.CreateModel(TWersjaSterownika{c.major, 0, 6, 0, 5}, {});
-    EXPECT_EQ(initializer_.IsVersionSupported(static_cast<unsigned>(c.major)), c.model != nullptr) << c.major;
+    EXPECT_EQ(initializer_.IsVersionSupported(static_cast<unsigned>(c.major)), c.major <= 9) << c.major;
     if (c.model == nullptr) {
       EXPECT_FALSE(model) << c.major;
       continue;
@@ -83,7 +88,21 @@ TEST_F(FactoryModelsTest, GenerationsTwoToSevenHaveTheirModels) {
     ASSERT_TRUE(model) << c.major;
     EXPECT_EQ(std::type_index(typeid(*model)), std::type_index(*c.model)) << c.major;
   }
-  EXPECT_EQ(initializer_.GetMaxVersion(), 7u);
+  EXPECT_EQ(initializer_.GetMaxVersion(), 9u);
+}
+
+// Without a controller, and for playback, the program works on the
+// generation-9 model.
+TEST_F(FactoryModelsTest, DefaultAndPlaybackModelsAreGenerationNine) {
+  const auto fallback = initializer_.CreateDefaultModel();
+  ASSERT_TRUE(fallback);
+  EXPECT_EQ(std::type_index(typeid(*fallback)), std::type_index(typeid(TVexo_v9)));
+  EXPECT_EQ(Value(*fallback, 1), 9.0);
+  EXPECT_EQ(Value(*fallback, 41), 9.0);
+  EXPECT_EQ(Value(*fallback, 42), 0.0);
+  const auto playback = initializer_.CreatePlaybackModel();
+  ASSERT_TRUE(playback);
+  EXPECT_EQ(std::type_index(typeid(*playback)), std::type_index(typeid(TVexo_v9)));
 }
 
 TEST_F(FactoryModelsTest, MajorVersionWithoutAModelBuildsNothing) {

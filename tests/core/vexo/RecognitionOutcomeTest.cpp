@@ -6,6 +6,8 @@
 // connect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -26,6 +28,8 @@
 #include "core/vexo/gen5/Vexo_v5.h"
 #include "core/vexo/gen6/Vexo_v6.h"
 #include "core/vexo/gen7/Vexo_v7.h"
+#include "core/vexo/gen8/Vexo_v8.h"
+#include "core/vexo/gen9/Vexo_v9.h"
 
 namespace recognition_test {
 namespace {
@@ -204,8 +208,8 @@ ModelView View(FakeModel& model) {
 
 // The model class of each generation the program serves, from generation 2
 // on; a generation's class joins this table with its model.
-const std::type_index kModelClasses[] = {typeid(TVexo_v2), typeid(TVexo_v3), typeid(TVexo_v4),
-                                         typeid(TVexo_v5), typeid(TVexo_v6), typeid(TVexo_v7)};
+const std::type_index kModelClasses[] = {typeid(TVexo_v2), typeid(TVexo_v3), typeid(TVexo_v4), typeid(TVexo_v5),
+                                         typeid(TVexo_v6), typeid(TVexo_v7), typeid(TVexo_v8), typeid(TVexo_v9)};
 
 int Decoded(TVexo_v2& model, int number) {
   // The image places raw bytes; the value follows with a decode.
@@ -420,7 +424,20 @@ void RecogniseAndCheck(Rig& rig, const OutcomeCase& c) {
     }
     pauses.insert(pauses.end(), {50, 50});
   }
-  EXPECT_EQ(rig.Written(), probes);
+  const Bytes written = rig.Written();
+  if constexpr (requires { rig.factory_; }) {
+    EXPECT_EQ(written, probes);
+  } else if (expected.flag == Flag::kRecognised && expected.major == 9) {
+    // A generation-9 logic reads the highest injector-type code its
+    // controller supports before the recognition ends, and the requests
+    // queued with it go out too.
+    ASSERT_GE(written.size(), probes.size());
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(probes.size())), probes);
+    const Bytes maxIndexRead = {0xF0, 0x7D, 0x00, 0x6D};
+    EXPECT_NE(std::search(written.begin(), written.end(), maxIndexRead.begin(), maxIndexRead.end()), written.end());
+  } else {
+    EXPECT_EQ(written, probes);
+  }
   EXPECT_EQ(rig.waits_->pauses, pauses);
 
   if (c.event == Event::kNestedRecognise) {

@@ -69,6 +69,10 @@ class TKontrolerVexo_v2 {
   virtual void OnGasLevelSensorChanged();
   virtual void UpdateTypeTexts();
   virtual void UpdateCylinderTexts();
+  // The after-recognition step, run once per logic by the recognition that
+  // built its model and attached it to the port: the cylinder texts are
+  // refreshed. Later generations finish their requests by firmware here.
+  virtual void OnRecognised();
   // The sample-cycle handshake: a live frame, then a decode pass.
   virtual void OnCycleStart();
   virtual void OnCycleEnd();
@@ -350,6 +354,8 @@ class TKontrolerVexo_v2 {
   bool settings_send_pending_ = false;
   std::int32_t loaded_family_ = 0;
   bool settings_body_cut_short_ = false;
+  // OnRecognised has run.
+  bool recognised_step_done_ = false;
   bool type_mismatch_allowed_ = false;
 
   TAVirtualVexo2DParam* petrol_map_source_ = nullptr;

@@ -114,6 +114,12 @@ void TKontrolerVexo_v2::UpdateTypeTexts() {
   offer(kParHeaterOn, 2, HasPodgrzewaczWtrGazowych());
 }
 
+void TKontrolerVexo_v2::OnRecognised() {
+  if (recognised_step_done_) return;
+  recognised_step_done_ = true;
+  UpdateCylinderTexts();
+}
+
 void TKontrolerVexo_v2::UpdateCylinderTexts() {
   auto* cylinders = dynamic_cast<TVXPar_template1ByteCustomParam*>(FindParam(kParCylinderCount));
   auto* cylinderTexts = dynamic_cast<TVirtualVexoParamWithString*>(FindParam(kParCylinderCount));

@@ -360,6 +360,9 @@ bool TKontrolerVexo_v2::IsSettingsEntryLoaded(LoadWhen when, const IdentityRecor
     case LoadWhen::kAdaptation3D:
       // Only the generation-7 logic knows the brand's 3-D adaptation.
       return false;
+    case LoadWhen::kPressureCorrection:
+      // Only the generation-8 logic knows the brand's pressure correction.
+      return false;
   }
   return false;
 }

@@ -103,6 +103,9 @@ enum class LoadWhen : std::uint8_t {
   // The brand offers the 3-D adaptation (no controller before generation 7
   // has it).
   kAdaptation3D,
+  // The brand offers the correction by gas pressure (no controller before
+  // generation 8 has it).
+  kPressureCorrection,
 };
 
 // Whether a file may end before a body entry. Files of some generations were

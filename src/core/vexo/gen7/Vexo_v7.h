@@ -65,6 +65,13 @@ class TVexo_v7 : public TVexo_v6 {
   TKontrolerVexo_v2* CreateKontroler() override;
   TKontrolerMarkiVexo_v2* CreateKontrolerMarki() override;
 
+  // Parts of the live frame that later generations decode as generation 7
+  // does: the live cells of both 3-D maps (bytes 57 to 65, for the chunk
+  // byte 56 names) and the OBD values (bytes 68 to 74, or their neutral
+  // values while the adapter link is down).
+  void DecodeLiveMapCells(const std::vector<std::uint8_t>& frame);
+  void DecodeLiveObd(const std::vector<std::uint8_t>& frame);
+
  private:
   void CreatePackets();
   void CreateParams();
@@ -75,8 +82,6 @@ class TVexo_v7 : public TVexo_v6 {
   // request's answer, else nothing.
   bool TakeAnswer(vexo::gen7::Packet packet, std::vector<std::uint8_t>& data) const;
   void TakeMapAnswer(vexo::gen7::Packet packet, int number);
-  void DecodeLiveMaps(const std::vector<std::uint8_t>& frame);
-  void DecodeLiveObd(const std::vector<std::uint8_t>& frame);
 
   std::vector<boost::shared_ptr<TVXTransmissionCombinedPacket_v2>> packets_;
   std::vector<boost::shared_ptr<TVirtualVexoInternalParam>> params_;

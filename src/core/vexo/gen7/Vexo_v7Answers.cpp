@@ -34,29 +34,33 @@ bool TVexo_v7::DecodeMemoryImage(const std::vector<std::uint8_t>& image) {
 }
 
 void TVexo_v7::DecodeLiveFrame(const std::vector<std::uint8_t>& frame) {
+  namespace gen7 = vexo::gen7;
   const int length = GetPacket(vexo::gen2::Packet::kLiveFrameFast)->GetDataLength();
-  if (frame.size() < static_cast<std::size_t>(length) || frame.size() < vexo::gen7::kLiveFrameBytes) return;
+  if (frame.size() < static_cast<std::size_t>(length) || frame.size() < gen7::kLiveFrameBytes) return;
   const vexo::gen2::ImageBlockOffsets absolute{};
-  PlaceRows(vexo::gen7::LiveFrameHead(), absolute, frame);
-  DecodeLiveMaps(frame);
-  PlaceRows(vexo::gen7::LiveFrameObdState(), absolute, frame);
-  DecodeLiveObd(frame);
-  PlaceRows(vexo::gen7::LiveFrameTrims(), absolute, frame);
-}
-
-void TVexo_v7::DecodeLiveMaps(const std::vector<std::uint8_t>& frame) {
-  using namespace vexo::gen7;
-  const std::uint8_t status = frame[kLiveMapStatusOffset];
-  const auto chunk = static_cast<std::uint8_t>(status & kLiveChunkMask);
+  PlaceRows(gen7::LiveFrameHead(), absolute, frame);
+  // Status byte 56: bit 0 says whether bits 7 and 6 are the maps' enabled
+  // states or their second flags.
+  const std::uint8_t status = frame[gen7::kLiveMapStatusOffset];
+  const auto chunk = static_cast<std::uint8_t>(status & gen7::kLiveChunkMask);
   gas_map_->SetLiveChunk(chunk);
   petrol_map_->SetLiveChunk(chunk);
-  if ((status & kLiveSecondFlagSelect) == 0) {
-    gas_map_->SetEnabledFromStatus(status, kLiveGasStatusMask);
-    petrol_map_->SetEnabledFromStatus(status, kLivePetrolStatusMask);
+  if ((status & gen7::kLiveSecondFlagSelect) == 0) {
+    gas_map_->SetEnabledFromStatus(status, gen7::kLiveGasStatusMask);
+    petrol_map_->SetEnabledFromStatus(status, gen7::kLivePetrolStatusMask);
   } else {
-    gas_map_->SetSecondFlagFromStatus(status, kLiveGasStatusMask);
-    petrol_map_->SetSecondFlagFromStatus(status, kLivePetrolStatusMask);
+    gas_map_->SetSecondFlagFromStatus(status, gen7::kLiveGasStatusMask);
+    petrol_map_->SetSecondFlagFromStatus(status, gen7::kLivePetrolStatusMask);
   }
+  DecodeLiveMapCells(frame);
+  PlaceRows(gen7::LiveFrameObdState(), absolute, frame);
+  DecodeLiveObd(frame);
+  PlaceRows(gen7::LiveFrameTrims(), absolute, frame);
+}
+
+void TVexo_v7::DecodeLiveMapCells(const std::vector<std::uint8_t>& frame) {
+  using namespace vexo::gen7;
+  const auto chunk = static_cast<std::uint8_t>(frame[kLiveMapStatusOffset] & kLiveChunkMask);
   // A chunk past the maps selects nothing: its bytes would land on the
   // cells of the chunk before.
   if (static_cast<int>(chunk) * TVXPar_template3DMap::kChunkStride >= petrol_map_->GetCellCount()) return;

@@ -61,9 +61,11 @@ TEST_F(Vexo7RecognitionTest, GenerationSevenControllerIsRecognisedWithItsModel) 
   port_->Close();
 }
 
-TEST_F(Vexo7RecognitionTest, GenerationEightIsStillNewerThanServed) {
-  emulator::Vexo2ControllerOptions options = Firmware(8, 2);
-  options.generation = 8;
+// Generation 9 is the newest served: firmware 10 in the newest image is
+// turned away.
+TEST_F(Vexo7RecognitionTest, GenerationTenIsNewerThanServed) {
+  emulator::Vexo2ControllerOptions options = Firmware(10, 2);
+  options.generation = 9;
   emulator::Vexo2Controller controller(options);
   emulator::EmulatorLoop loop(terminal_, controller);
   loop.Start();
@@ -71,7 +73,7 @@ TEST_F(Vexo7RecognitionTest, GenerationEightIsStillNewerThanServed) {
   loop.Stop();
   EXPECT_FALSE(recognition_.IsRecognised());
   EXPECT_TRUE(recognition_.IsFirmwareTooNew());
-  EXPECT_EQ(recognition_.GetMajorVersion(), 8);
+  EXPECT_EQ(recognition_.GetMajorVersion(), 10);
   port_->Close();
 }
 
