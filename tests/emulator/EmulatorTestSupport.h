@@ -29,6 +29,7 @@ inline Bytes AnswerData(const Bytes& answer) {
 
 inline Bytes Repeat(const Bytes& bytes, int times) {
   Bytes all;
+  all.reserve(bytes.size() * static_cast<std::size_t>(times));
   for (int i = 0; i < times; ++i) all.insert(all.end(), bytes.begin(), bytes.end());
   return all;
 }

@@ -43,13 +43,13 @@ std::vector<Literal> StringLiterals(std::string_view source) {
       while (i < n && source[i] != '\'') i += source[i] == '\\' ? 2 : 1;
       ++i;
     } else if (c == '"') {
-      const bool raw = i > 0 && source[i - 1] == 'R' && (i < 2 || !IsIdentifierChar(source[i - 2]) ||
-                                                         source[i - 2] == '8' || source[i - 2] == 'u' ||
-                                                         source[i - 2] == 'U' || source[i - 2] == 'L');
+      const bool raw = i > 0 && source[i - 1] == 'R' &&
+                       (i < 2 || !IsIdentifierChar(source[i - 2]) || source[i - 2] == '8' || source[i - 2] == 'u' ||
+                        source[i - 2] == 'U' || source[i - 2] == 'L');
       if (raw) {
         const std::size_t open = source.find('(', i);
         if (open == std::string_view::npos) break;
-        const std::string close = ")" + std::string(source.substr(i + 1, open - i - 1)) + "\"";
+        const std::string close = std::string(")").append(source.substr(i + 1, open - i - 1)).append("\"");
         const std::size_t end = source.find(close, open);
         if (end == std::string_view::npos) break;
         literals.push_back({std::string(source.substr(open + 1, end - open - 1)), i});

@@ -33,6 +33,7 @@ constexpr std::uint32_t kPatienceMs = 20000;
 
 Bytes Packet(const Bytes& payload) {
   Bytes packet{kModemStatus, kLineStatus};
+  packet.reserve(2 + payload.size());
   packet.insert(packet.end(), payload.begin(), payload.end());
   return packet;
 }
@@ -151,9 +152,9 @@ class FtdiUsbDataPathTest : public ::testing::Test {
 TEST_F(FtdiUsbDataPathTest, AReadSpansPacketsAndNeverSeesAStatusByte) {
   const Bytes full = Sequence(0x01, kPacketBytes - 2);  // 62 bytes: 0x01 .. 0x3E
   source_->Deliver(Packet(full));
-  source_->Deliver(Packet({}));                   // the latency timer ran out with nothing
-  source_->Deliver(Packet({0x40, 0x41, 0x42}));   // a short packet
-  source_->Deliver({});                           // a packet of nothing at all
+  source_->Deliver(Packet({}));                  // the latency timer ran out with nothing
+  source_->Deliver(Packet({0x40, 0x41, 0x42}));  // a short packet
+  source_->Deliver({});                          // a packet of nothing at all
   source_->Deliver(Packet({0x43}));
 
   Bytes expected = full;

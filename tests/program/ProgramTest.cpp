@@ -1,6 +1,12 @@
 // The whole program: the real main window (offscreen) with the emulated
 // controller on a pseudo-terminal given by --port, auto-search off; and the
 // start-up's refusals and failures.
+//
+// Everything runs in real time, as the installed program does: the
+// emulator answers on the pseudo-terminal in its own thread, so the
+// program's timers run on Qt's event loop and every time-out on the real
+// clock. The tests wait for outcomes (connected, live frames in, the link
+// lost) with bounds that only stop a broken test from hanging.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +14,6 @@
 #include <QMetaObject>
 #include <QSettings>
 #include <QTimer>
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +28,7 @@
 #include "emulator/PseudoTerminal.h"
 #include "emulator/Vexo2Controller.h"
 #include "support/TestPaths.h"
+#include "support/qt/RealTimeEvents.h"
 #include "support/qt/WidgetDriver.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoImage.h"
@@ -139,15 +145,16 @@ class ProgramTest : public ::testing::Test {
   TFormMain& Window() const { return program_->MainWindow(); }
   TKontrolerAplikacji& App() const { return program_->Application(); }
   bool Connected() const { return App().GetVirtualVexo()->IsConnected(); }
-  // The ticks a connection takes: the recognition in the identify state.
-  void ConnectTicks() {
-    for (int i = 0; i < 20 && App().GetState() != TKontrolerAplikacji::kStateRun; ++i) Tick();
+  // The state machine back in its run state (connected or idle) with the
+  // link as wanted: a connection's recognition, or a disconnection, is over.
+  bool Settled(bool connected) const {
+    return App().GetState() == TKontrolerAplikacji::kStateRun && Connected() == connected;
   }
-  void Tick(int ticks = 1) {
-    for (int i = 0; i < ticks; ++i) {
-      timers_.Advance(TKontrolerAplikacji::kProcessIntervalMs);
-      QCoreApplication::processEvents();
-    }
+  bool RunUntilConnected() {
+    return testing_support::RunEventsUntil([this] { return Settled(true); });
+  }
+  bool RunUntilDisconnected() {
+    return testing_support::RunEventsUntil([this] { return Settled(false); });
   }
   vcl::MenuItem* LanguageItem(const QString& caption) const {
     for (int i = 0; i < Window().MainMenuJezyk->Count(); ++i) {
@@ -162,8 +169,7 @@ class ProgramTest : public ::testing::Test {
     ASSERT_TRUE(Window().grab().save(QString::fromStdString(file.string()))) << file;
   }
 
-  testing_support::ManualClock timer_clock_;
-  testing_support::ManualTimerScheduler timers_{timer_clock_};
+  testing_support::ScopedQtTimers timers_;
   testing_support::TempDir dir_;
   fs::path program_folder_ = dir_.path() / "program";
   fs::path lang_ = program_folder_ / "Lang";
@@ -192,8 +198,7 @@ TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
   EXPECT_EQ(QApplication::applicationDisplayName(), "ZORVA 517");
 
   // The start-up's connect command went straight to the --port line.
-  ConnectTicks();
-  ASSERT_TRUE(Connected());
+  ASSERT_TRUE(RunUntilConnected());
   EXPECT_THAT(recorder_.seen, ElementsAre("Not connected red", "Connecting... yellow", "Connected face"));
   EXPECT_EQ(Window().GetStatusPolaczenia().GetState(), TGuiStatusPolaczenia::kConnected);
   // The emulated controller runs firmware 2.0.
@@ -213,11 +218,10 @@ TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
   EXPECT_EQ(Window().MainMenuPort->GetItem(Window().MainMenuPort->Count() - 1), given.GetMenuItem());
   EXPECT_EQ(given.GetMenuItem()->GetCaption().toStdString(), given.GetCaption());
 
-  // Live frames flow while the program runs.
-  // The link runs on the real clock: the refresh paces the requests.
+  // Live frames flow while the program runs: the refresh paces the
+  // requests.
   controller_.ClearRequests();
-  const auto frames_by = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (controller_.CountRequests(1) < 3 && std::chrono::steady_clock::now() < frames_by) Tick();
+  EXPECT_TRUE(testing_support::RunEventsUntil([this] { return controller_.CountRequests(1) >= 3 || !Connected(); }));
   EXPECT_GE(controller_.CountRequests(1), 3u);
   EXPECT_TRUE(Connected());
 
@@ -272,23 +276,19 @@ TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
   // Disconnect and connect again from the menu.
   recorder_.seen.clear();
   Window().MainMenuRozlacz->Click();
-  Tick(3);
-  EXPECT_FALSE(Connected());
+  EXPECT_TRUE(RunUntilDisconnected());
   EXPECT_THAT(recorder_.seen, ElementsAre("Not connected red"));
   Window().MainMenuPolacz->Click();
-  ConnectTicks();
-  EXPECT_TRUE(Connected());
+  EXPECT_TRUE(RunUntilConnected());
   EXPECT_THAT(recorder_.seen,
               ElementsAre("Not connected red", "Not connected red", "Connecting... yellow", "Connected face"));
 
   // A click on the panel while connected disconnects, another connects.
   recorder_.seen.clear();
   testing_support::MouseClick(Window().PanelStatus1);
-  Tick(3);
-  EXPECT_FALSE(Connected());
+  EXPECT_TRUE(RunUntilDisconnected());
   testing_support::MouseClick(Window().PanelStatus1);
-  ConnectTicks();
-  EXPECT_TRUE(Connected());
+  EXPECT_TRUE(RunUntilConnected());
 
   // The language menu lists both files by their own names, English checked.
   ASSERT_EQ(Window().MainMenuJezyk->Count(), 2);
@@ -324,9 +324,7 @@ TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
   // Unplugged: the controller falls silent and the link is lost.
   recorder_.seen.clear();
   controller_.SetFault(emulator::Fault::Silence());
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (Connected() && std::chrono::steady_clock::now() < give_up) Tick();
-  EXPECT_FALSE(Connected());
+  EXPECT_TRUE(RunUntilDisconnected());
   EXPECT_EQ(Window().GetStatusPolaczenia().GetState(), TGuiStatusPolaczenia::kNotConnected);
   ASSERT_FALSE(recorder_.seen.empty());
   EXPECT_EQ(recorder_.seen.back(), "Brak połączenia red");
@@ -352,8 +350,7 @@ TEST_F(ProgramTest, PicturesAt120PixelsPerInch) {
   EXPECT_EQ(Window().width(), 1000);
   EXPECT_EQ(Window().height(), 737);
   ASSERT_EQ(program_->Start(), TKontrolerAplikacji::StartResult::kRun);
-  ConnectTicks();
-  ASSERT_TRUE(Connected());
+  ASSERT_TRUE(RunUntilConnected());
   EXPECT_TRUE(Window().FrameTabParametry->isVisible());
   Save("program_main_window_120_en.png");
   ASSERT_NE(LanguageItem("Polski"), nullptr);

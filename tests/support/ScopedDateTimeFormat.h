@@ -23,7 +23,7 @@ class ScopedDateTimeFormat final : public vexo::IDateTimeFormat {
   }
 
  private:
-  static std::string Two(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+  static std::string Two(int value) { return std::string(value < 10 ? "0" : "").append(std::to_string(value)); }
 };
 
 }  // namespace testing_support

@@ -34,12 +34,15 @@ struct Fault {
   // until it is replaced or cleared.
   int answers = -1;
 
-  platform::Tick delay_ms = 1000;   // kLateAnswer
-  int length_delta = 1;             // kWrongLength
-  Bytes garbage{0x55, 0x00, 0xAA};  // kLeadingGarbage
-  std::size_t chunk_bytes = 16;     // kSplitAnswer
-  platform::Tick chunk_gap_ms = 0;  // kSplitAnswer: 0 = one piece per idle pass
-  std::size_t kept_bytes = 0;       // kDropMidFrame: 0 = the first half
+  platform::Tick delay_ms = 1000;    // kLateAnswer
+  int length_delta = 1;              // kWrongLength
+  Bytes garbage = DefaultGarbage();  // kLeadingGarbage
+  std::size_t chunk_bytes = 16;      // kSplitAnswer
+  platform::Tick chunk_gap_ms = 0;   // kSplitAnswer: 0 = one piece per idle pass
+  std::size_t kept_bytes = 0;        // kDropMidFrame: 0 = the first half
+
+  // The line noise sent before the answer when a test names none.
+  static Bytes DefaultGarbage() { return {0x55, 0x00, 0xAA}; }
 
   static Fault Silence() { return Make(FaultKind::kSilence); }
   static Fault Late(platform::Tick delay) {

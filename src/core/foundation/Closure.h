@@ -1,8 +1,5 @@
 #pragma once
 
-#include <cstring>
-#include <type_traits>
-
 // A closure the way the event lists of this system need it: an object and one
 // of its member functions, comparable by (code, object) so that a list can add
 // a handler once and remove it again. std::function cannot be compared, which
@@ -16,47 +13,46 @@ class TClosure<R(Args...)> {
   TClosure() = default;
 
   template <class T>
-  TClosure(T* object, R (T::*method)(Args...)) : object_(object), invoke_(&InvokeMember<T>) {
-    static_assert(sizeof(method) <= sizeof(code_), "member function pointer too large");
-    std::memcpy(code_, &method, sizeof(method));
-  }
+  TClosure(T* object, R (T::*method)(Args...))
+      : object_(object), invoke_(&InvokeMember<T>), method_(reinterpret_cast<Method>(method)) {}
 
   // A free function; the object is null.
-  explicit TClosure(R (*function)(Args...)) : invoke_(&InvokeFree) {
-    std::memcpy(code_, &function, sizeof(function));
-  }
+  explicit TClosure(R (*function)(Args...)) : invoke_(&InvokeFree), function_(function) {}
 
   explicit operator bool() const { return invoke_ != nullptr; }
 
-  R operator()(Args... args) const { return invoke_(object_, code_, static_cast<Args&&>(args)...); }
+  R operator()(Args... args) const { return invoke_(*this, static_cast<Args&&>(args)...); }
 
   const void* object() const { return object_; }
 
   friend bool operator==(const TClosure& a, const TClosure& b) {
-    return a.object_ == b.object_ && a.invoke_ == b.invoke_ && std::memcmp(a.code_, b.code_, sizeof(a.code_)) == 0;
+    return a.object_ == b.object_ && a.invoke_ == b.invoke_ && a.method_ == b.method_ && a.function_ == b.function_;
   }
 
  private:
-  using Invoker = R (*)(void*, const unsigned char*, Args&&...);
+  // A member function is kept as a pointer to a member of a class that is
+  // never defined and cast back to its own class when called, a round trip
+  // the language guarantees. Kept as a typed pointer rather than as bytes,
+  // it lets the optimiser see that a call to a non-virtual member reads no
+  // virtual table from a small object.
+  class AnyClass;
+  using Method = R (AnyClass::*)(Args...);
+  using Invoker = R (*)(const TClosure&, Args&&...);
 
   template <class T>
-  static R InvokeMember(void* object, const unsigned char* code, Args&&... args) {
-    R (T::*method)(Args...);
-    std::memcpy(&method, code, sizeof(method));
-    return (static_cast<T*>(object)->*method)(static_cast<Args&&>(args)...);
+  static R InvokeMember(const TClosure& closure, Args&&... args) {
+    const auto method = reinterpret_cast<R (T::*)(Args...)>(closure.method_);
+    return (static_cast<T*>(closure.object_)->*method)(static_cast<Args&&>(args)...);
   }
 
-  static R InvokeFree(void*, const unsigned char* code, Args&&... args) {
-    R (*function)(Args...);
-    std::memcpy(&function, code, sizeof(function));
-    return function(static_cast<Args&&>(args)...);
+  static R InvokeFree(const TClosure& closure, Args&&... args) {
+    return closure.function_(static_cast<Args&&>(args)...);
   }
 
   void* object_ = nullptr;
   Invoker invoke_ = nullptr;
-  // Big enough for a member function pointer of any class (two words on the
-  // Itanium ABI); zero-filled so equal closures compare equal byte for byte.
-  alignas(void*) unsigned char code_[2 * sizeof(void*)] = {};
+  Method method_ = nullptr;
+  R (*function_)(Args...) = nullptr;
 };
 
 // Binds a member function to its object: MakeClosure(this, &TFoo::OnDone).

@@ -18,9 +18,17 @@ void ReplaceFirst(std::string& text, const std::string& field, const std::string
 
 // The language files write a line break as the two characters '\' 'n'.
 void ExpandLineBreaks(std::string& text) {
-  for (std::size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at)) {
-    text.replace(at, 2, "\n");
+  std::string expanded;
+  expanded.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\\' && at + 1 < text.size() && text[at + 1] == 'n') {
+      expanded += '\n';
+      ++at;
+    } else {
+      expanded += text[at];
+    }
   }
+  text = std::move(expanded);
 }
 
 }  // namespace

@@ -87,9 +87,15 @@ void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size
   FileDescriptor fd(-1);
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
-    temp = (folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                      std::to_string(counter.fetch_add(1)) + ".tmp"))
-               .string();
+    // ".<name>.<process>.<count>.tmp", hidden beside the file it replaces.
+    const std::string name = std::string(".")
+                                 .append(target.filename().string())
+                                 .append(".")
+                                 .append(std::to_string(::getpid()))
+                                 .append(".")
+                                 .append(std::to_string(counter.fetch_add(1)))
+                                 .append(".tmp");
+    temp = (folder / name).string();
     FileDescriptor opened(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (opened.get() < 0 && errno != EEXIST) ThrowCannotCreate(path, errno);
     fd = std::move(opened);

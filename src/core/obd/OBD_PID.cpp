@@ -497,9 +497,9 @@ std::string TOBD_PID::GetValueText(char decimalSeparator) const {
       std::string text;
       for (int bank = 0; bank < 8 / perBank; ++bank) {
         if (bank > 0) text += "\n";
-        text += "Bank" + std::to_string(bank + 1) + ": ";
+        text.append("Bank").append(std::to_string(bank + 1)).append(": ");
         for (int sensor = 0; sensor < perBank; ++sensor) {
-          if (IsBitSet(a, Mask(bank * perBank + sensor))) text += "S" + std::to_string(sensor + 1);
+          if (IsBitSet(a, Mask(bank * perBank + sensor))) text.append("S").append(std::to_string(sensor + 1));
         }
       }
       return text;

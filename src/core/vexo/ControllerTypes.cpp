@@ -62,7 +62,7 @@ std::string ModelNameFromGen7(int typeCode) {
 
 std::string ComposeDisplayName(std::string modelName, int cylinderVariant, bool extendedFeatures) {
   if (!extendedFeatures) return modelName;
-  const std::string suffix = "-" + std::to_string(cylinderVariant);
+  const std::string suffix = std::string("-").append(std::to_string(cylinderVariant));
   for (const char* word : kEditionWords) {
     const std::size_t at = modelName.rfind(word);
     if (at != std::string::npos) modelName.insert(at, suffix);

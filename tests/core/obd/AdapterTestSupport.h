@@ -20,6 +20,7 @@ inline Bytes AdapterAnswer(std::uint8_t subCommand, const Bytes& data) {
   const std::size_t total = 7 + data.size();
   Bytes answer = {0xF0, static_cast<std::uint8_t>(total >> 8),       static_cast<std::uint8_t>(total), 0x52,
                   0x00, static_cast<std::uint8_t>(subCommand | 0x80)};
+  answer.reserve(total);
   answer.insert(answer.end(), data.begin(), data.end());
   unsigned sum = 0;
   for (const std::uint8_t byte : answer) sum += byte;

@@ -229,7 +229,7 @@ TEST_F(MainMenusTest, AtMostTwentyLanguagesAreOffered) {
   fs::create_directories(lang_);
   const std::string version = TGuiLanguageMenu::ShortVersion(vexo::program_version::kFileVersion);
   for (int i = 0; i < 25; ++i) {
-    std::ofstream(lang_ / ("l" + std::to_string(100 + i) + ".lng"))
+    std::ofstream(lang_ / std::string("l").append(std::to_string(100 + i)).append(".lng"))
         << "Language=L" << i << "\nFileVersion=" << version << "\n";
   }
   Start();

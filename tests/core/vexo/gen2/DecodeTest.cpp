@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/vexo/gen2/ModelTestSupport.h"
 #include "core/params/AVirtualVexoParams.h"
 #include "core/params/VirtualVexoHardParameter.h"
-#include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/gen2/LiveFrame.h"
 #include "core/vexo/gen2/MemoryImage.h"
+#include "core/vexo/gen2/ModelTestSupport.h"
 #include "core/vexo/gen2/Vexo_v2.h"
+#include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 
 namespace {
 
@@ -249,6 +249,7 @@ TEST_F(Vexo2DecodeTest, UnreadLiveFrameBytesChangeNothing) {
 TEST_F(Vexo2DecodeTest, BootloaderRecordOfFifteenBytes) {
   auto answer = [](const Bytes& data) {
     Bytes frame{0xF0, 0x00, static_cast<std::uint8_t>(data.size() + 5), 0x08};
+    frame.reserve(data.size() + 5);
     frame.insert(frame.end(), data.begin(), data.end());
     frame.push_back(TVXTransmissionCombinedPacket_v2::Checksum(frame));
     return frame;

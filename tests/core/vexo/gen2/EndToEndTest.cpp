@@ -9,14 +9,14 @@
 #include <chrono>
 #include <thread>
 
-#include "core/vexo/gen2/ModelTestSupport.h"
 #include "core/link/AVirtualVexoCommPort.h"
-#include "core/params/AVirtualVexoParams.h"
 #include "core/link/CommPort_RS232.h"
 #include "core/link/VirtualVexoCommPortSocket.h"
+#include "core/params/AVirtualVexoParams.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
-#include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
+#include "core/vexo/gen2/ModelTestSupport.h"
 #include "core/vexo/gen2/Vexo_v2.h"
+#include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/protocol2/VirtualVexoTransmissionQueue_v2.h"
 #include "emulator/EmulatorLoop.h"
 #include "emulator/Fault.h"
@@ -26,6 +26,7 @@
 #include "support/FakeCommPort.h"
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
+#include "support/SimulatedLine.h"
 #include "support/WaitUntil.h"
 
 namespace {
@@ -60,21 +61,18 @@ class Vexo2EndToEndTest : public ::testing::Test {
     EXPECT_TRUE(sink_->Messages().empty());
   }
 
-  // Real time passes while the port is about to write a request or, when an
-  // answer is expected, while a channel waits for it: the bytes cross the
-  // pseudo-terminal. Otherwise (idle, a request held back by the port's
+  // Real time passes while the port is about to write a request, while a
+  // channel waits for an expected answer (the bytes cross the
+  // pseudo-terminal) and while an unanswered request is at its deadline (the
+  // worker fails it). Otherwise (idle, a request held back by the port's
   // pause, or an answer that will not come) simulated time moves on by one
   // tick.
   void Step(bool answerExpected = true) {
     auto* channel = dynamic_cast<TVirtualVexoCommPortSocket*>(model_->GetChannel());
-    const bool awaitingAnswer = port_->GetWaitingCount() > 0;
-    const bool writePending = channel->IsWritePending() || (model_->GetFastQueue()->IsBusy() && !awaitingAnswer);
-    // The port writes in the first tick after its pause.
-    const bool mayWrite = platform::HasDeadlinePassed(clock_.NowMs(), port_->GetNextSendTime() + 1);
-    if ((answerExpected && awaitingAnswer) || (writePending && mayWrite)) {
-      std::this_thread::yield();
-    } else {
+    if (testing_support::MaySimulatedTimePass(*port_, *channel, model_->GetFastQueue()->IsBusy(), answerExpected)) {
       clock_.Advance(kTickMs);
+    } else {
+      std::this_thread::yield();
     }
   }
 

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "core/vexo/gen2/ModelTestSupport.h"
 #include "core/foundation/SerializacjaDanych.h"
 #include "core/params/AVirtualVexoParams.h"
 #include "core/params/VirtualVexoHardParameter.h"
 #include "core/vexo/KontrolerMarkiVexo.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
-#include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/gen2/MemoryImage.h"
+#include "core/vexo/gen2/ModelTestSupport.h"
 #include "core/vexo/gen2/Vexo_v2.h"
+#include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/protocol2/VirtualVexoTransmissionQueue_v2.h"
 #include "platform/system/PcIdentifier.h"
 #include "support/FakeCommPort.h"
@@ -35,6 +35,7 @@ using vexo2_test::Hex;
 Bytes AnswerFrame(std::uint8_t command, const Bytes& data) {
   const std::size_t total = data.size() + 5;
   Bytes frame{0xF0, static_cast<std::uint8_t>(total >> 8), static_cast<std::uint8_t>(total), command};
+  frame.reserve(total);
   frame.insert(frame.end(), data.begin(), data.end());
   frame.push_back(TVXTransmissionCombinedPacket_v2::Checksum(frame));
   return frame;

@@ -47,7 +47,7 @@ std::string Describe(const Slot& slot) {
   }
   std::string text = "bits";
   for (const auto& [number, position] : slot.bits)
-    text += " " + std::to_string(number) + "." + std::to_string(position);
+    text.append(" ").append(std::to_string(number)).append(".").append(std::to_string(position));
   return text;
 }
 

@@ -98,7 +98,7 @@ class ObdRig : public ::testing::Test {
     for (const Relayed& request : AdapterRequests()) {
       if (!text.empty()) text += ' ';
       text += std::to_string(request.sub);
-      if (request.sub == 64) text += "/" + std::to_string(request.flag);
+      if (request.sub == 64) text.append("/").append(std::to_string(request.flag));
     }
     return text;
   }

@@ -16,6 +16,7 @@
 #include "support/FakeCommPort.h"
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
+#include "support/SimulatedLine.h"
 
 namespace gen4_test {
 
@@ -54,11 +55,11 @@ class PtyRig {
     model->SetWaitStep([this] { Step(answer_expected_); });
   }
 
-  // Real time while a request is about to leave or an answer is due (when
-  // one is expected); otherwise simulated time moves on by one tick.
+  // Real time while a request is about to leave, an answer is due (when
+  // one is expected) or an unanswered request is at its deadline; otherwise
+  // simulated time moves on by one tick.
   void Step(bool answerExpected = true) {
     auto* channel = dynamic_cast<TVirtualVexoCommPortSocket*>(model->GetChannel());
-    const bool awaitingAnswer = port_->GetWaitingCount() > 0;
     // Without an adapter only the relayed request goes unanswered; whatever
     // else waits is answered by the controller in its own time.
     if (adapter_absent_) {
@@ -67,18 +68,10 @@ class PtyRig {
           dynamic_cast<TVXAdapterOBDPacket*>(model->GetMainQueue()->GetCurrentPacket()) != nullptr;
       answerExpected = !onlyTheRelayWaits;
     }
-    const bool writePending = channel->IsWritePending() || (model->GetFastQueue()->IsBusy() && !awaitingAnswer);
-    const bool mayWrite = platform::HasDeadlinePassed(clock_.NowMs(), port_->GetNextSendTime() + 1);
-    // The worker fails an unanswered request at its deadline in its own
-    // time: the clock never runs past that deadline while the request still
-    // waits, or a loaded machine would let simulated seconds pass (and the
-    // link's silence rule fire) before the failure is seen.
-    const bool deadlineReached = awaitingAnswer && channel->IsBusy() && !channel->IsWritePending() &&
-                                 platform::HasDeadlinePassed(clock_.NowMs(), channel->GetAnswerStartDeadline());
-    if ((answerExpected && awaitingAnswer) || (writePending && mayWrite) || deadlineReached) {
-      std::this_thread::yield();
-    } else {
+    if (testing_support::MaySimulatedTimePass(*port_, *channel, model->GetFastQueue()->IsBusy(), answerExpected)) {
       clock_.Advance(kTickMs);
+    } else {
+      std::this_thread::yield();
     }
   }
 

@@ -132,8 +132,7 @@ TEST_F(GenerationFilesTest, DamagedGenerationFourBlockIsRefusedByItsReadersOnly)
   const Bytes whole = SaveFile(*writer);
   const std::size_t block = whole.size() - kGen4BlockBytes;
 
-  Bytes cut = whole;
-  cut.pop_back();  // the last byte of 721
+  Bytes cut(whole.begin(), whole.end() - 1);  // without the last byte of 721
   Bytes counted = whole;
   counted[block + kTableByteCountInBlock + 1] = 0x10;  // 705 claims 4096 + 256 bytes
   for (const Bytes* file : {&cut, &counted}) {
@@ -175,8 +174,7 @@ TEST_F(GenerationFilesTest, GenerationFiveAppendsTheAdaptationThreshold) {
   EXPECT_NEAR(Value(*later, 730), 4.6872, 1e-9);
 
   // Without its last byte the file is refused by generation 5 only.
-  Bytes cut = file;
-  cut.pop_back();
+  const Bytes cut(file.begin(), file.end() - 1);
   std::unique_ptr<TVexo_v2> refusing = Offline<TVexo_v5>();
   EXPECT_EQ(LoadFile(*refusing, cut), TKontrolerVexo_v2::kSettingsNotAFile);
   EXPECT_EQ(LoadFile(*gen4, cut), TKontrolerVexo_v2::kSettingsLoaded);
