@@ -1,6 +1,8 @@
 #include "ui/firmware/BalloonTrayIcon.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -11,7 +13,10 @@ TBalloonTrayIcon::TBalloonTrayIcon(vcl::Panel* status_panel, std::function<bool(
     : balloon_timer_(std::make_unique<QTimer>()), status_panel_(status_panel) {
   const bool available = tray_available ? tray_available() : QSystemTrayIcon::isSystemTrayAvailable();
   if (available) {
-    tray_ = std::make_unique<QSystemTrayIcon>(QApplication::windowIcon());
+    // The application's icon; the information icon where the program has none.
+    QIcon picture = QApplication::windowIcon();
+    if (picture.isNull()) picture = QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    tray_ = std::make_unique<QSystemTrayIcon>(picture);
     QObject::connect(tray_.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
       if (reason == QSystemTrayIcon::Trigger) IconActivated(true);
       if (reason == QSystemTrayIcon::Context) IconActivated(false);
