@@ -206,9 +206,10 @@ bool TGuiAktualizacjaSter::ShowsAnyBox() const {
 }
 
 void TGuiAktualizacjaSter::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
-  model_ = std::move(model);
-  vexo_v2_ = dynamic_cast<TVexo_v2*>(model_.get());
-  TKontrolerVexo_v2* logic = Logic();
+  auto* vexo_v2 = dynamic_cast<TVexo_v2*>(model.get());
+  TKontrolerVexo_v2* logic = vexo_v2 ? vexo_v2->GetKontroler() : nullptr;
+  // The handlers leave the old logic while its model is still held: the
+  // model may go with the assignment below.
   if (logic != subscribed_logic_) {
     if (subscribed_logic_) {
       subscribed_logic_->EventSettingsWritten.RemoveEvent(this, &TGuiAktualizacjaSter::OnSettingsWritten);
@@ -217,6 +218,8 @@ void TGuiAktualizacjaSter::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model
     }
     subscribed_logic_ = logic;
   }
+  model_ = std::move(model);
+  vexo_v2_ = vexo_v2;
   if (logic) logic->EventSettingsWritten.AddEvent(this, &TGuiAktualizacjaSter::OnSettingsWritten);
 
   LayOutGrids();
