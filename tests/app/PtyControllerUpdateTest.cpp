@@ -110,13 +110,13 @@ TEST(PtyControllerUpdate, BackupUploadProgressAndTheSettingsRestored) {
   TCzytnikAktualizacjiZDysku::SetArchivePassword(testing_support::kTestPackagePassword);
 
   testing_support::ScriptedMessageBoxSink boxes;
-  EnglishKeys keys;
 
   {
     PtyApplication rig;
     ASSERT_NO_FATAL_FAILURE(rig.Start(terminal.slave_path()));
     // The window's questions and results, answered by the test.
     DialogBox.reset(new TDialogBox(boxes));
+    EnglishKeys keys;
     TKontrolerAplikacji& application = *rig.application;
     application.Connect();
     application.Process(nullptr);
