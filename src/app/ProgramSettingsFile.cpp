@@ -104,6 +104,10 @@ void ProgramSettingsFile::Load(BrandSettings& settings, IProgramSettingsHost& ho
   if (ISettingsSection* recorder = host.RecorderFrame()) recorder->LoadSettings(ini_);
 }
 
+std::string ProgramSettingsFile::ReadFirmwarePackagePassword() {
+  return ini_.ReadString(QStringLiteral("Firmware"), QStringLiteral("PackagePassword"), QString()).toStdString();
+}
+
 UpdateServiceSettings ProgramSettingsFile::ReadUpdateServiceSettings() {
   UpdateServiceSettings settings{kDefaultUpdateBaseAddress, kDefaultUpdateVersionFileName};
   const QString base = ini_.ReadString(kUpdate, QStringLiteral("BaseAddress"), QString()).trimmed();

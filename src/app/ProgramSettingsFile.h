@@ -93,6 +93,10 @@ class ProgramSettingsFile {
   // "BaseAddress" (http or https only) and "VersionFileName", each with its
   // default when missing or unfit. Not written by Save.
   UpdateServiceSettings ReadUpdateServiceSettings();
+  // The archive password of the firmware packages: the "Firmware" section's
+  // "PackagePassword", empty when missing (an installer or distributor sets
+  // it). Not written by Save; never shown or logged.
+  std::string ReadFirmwarePackagePassword();
 
   // "Settings " + file version + ".ini".
   static QString FileNameFor(const QString& file_version);

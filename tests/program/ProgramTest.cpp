@@ -115,7 +115,8 @@ class ProgramTest : public ::testing::Test {
 
   vexo::ProgramFolders Folders() const {
     return {QString::fromStdString(program_folder_.string()), QString::fromStdString(lang_.string()),
-            QString::fromStdString((program_folder_ / "Docs").string())};
+            QString::fromStdString((program_folder_ / "Docs").string()),
+            QString::fromStdString((program_folder_ / "Firmware").string())};
   }
 
   TKontrolerAplikacji::Services Services(bool instance_available = true) {

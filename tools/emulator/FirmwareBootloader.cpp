@@ -17,10 +17,8 @@ bool IsSub(const protocol2::Request& request, std::uint8_t sub) {
 
 }  // namespace
 
-FirmwareBootloader::FirmwareBootloader()
-    : EmulatedDevice(kIdentificationBaud),
-      parser_(protocol2::kControllerAddress),
-      record_(vexo2::DefaultBootloaderInfo()) {}
+FirmwareBootloader::FirmwareBootloader(std::uint32_t listen_baud)
+    : EmulatedDevice(listen_baud), parser_(protocol2::kControllerAddress), record_(vexo2::DefaultBootloaderInfo()) {}
 
 void FirmwareBootloader::SetRecord(const Bytes& record) {
   if (record.size() != vexo2::kBootloaderInfoBytes) {

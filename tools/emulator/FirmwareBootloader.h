@@ -39,8 +39,13 @@ class FirmwareBootloader : public EmulatedDevice {
   static constexpr std::size_t kFrameBytes = kSegmentBytes + 1;
   static constexpr std::uint8_t kAck = 0x00;
   static constexpr std::uint8_t kNak = 0x01;
+  // The speed of the identification, at which a controller's bootloader
+  // normally listens.
+  static constexpr std::uint32_t kUpdateBaud = 9600;
 
-  FirmwareBootloader();
+  // `listen_baud`: the line speed it hears requests at (the identification
+  // speed unless an update runs on a faster line).
+  explicit FirmwareBootloader(std::uint32_t listen_baud = kUpdateBaud);
 
   // Throws std::invalid_argument unless 15 bytes.
   void SetRecord(const Bytes& record);

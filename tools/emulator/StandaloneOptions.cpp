@@ -1,5 +1,7 @@
 #include "emulator/StandaloneOptions.h"
 
+#include "emulator/FirmwareBootloader.h"
+
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -25,6 +27,8 @@ const char kStandaloneUsage[] =
     "  --one-wire             with --baud: do not hear what arrives while sending\n"
     "  --slice MS             with --baud: hand over what has crossed the line every\n"
     "                         MS milliseconds, in one piece, as a USB adapter does\n"
+    "  --firmware-update      a controller bootloader that takes a firmware upload\n"
+    "                         at the line's baud rate (instead of --device)\n"
     "  --help                 show this text\n";
 
 namespace {
@@ -116,6 +120,8 @@ StandaloneOptions ParseStandaloneOptions(const std::vector<std::string>& args) {
       options.fault = ParseFault(value());
     } else if (arg == "--baud") {
       options.baud = static_cast<std::uint32_t>(ParseNumber(value(), "the baud rate", 300, 1000000));
+    } else if (arg == "--firmware-update") {
+      options.firmware_update = true;
     } else if (arg == "--one-wire") {
       options.one_wire = true;
     } else if (arg == "--slice") {
@@ -134,7 +140,9 @@ StandaloneOptions ParseStandaloneOptions(const std::vector<std::string>& args) {
 }
 
 std::unique_ptr<EmulatedDevice> MakeStandaloneDevice(const StandaloneOptions& options) {
-  std::unique_ptr<EmulatedDevice> device = MakeDevice(options.script);
+  std::unique_ptr<EmulatedDevice> device =
+      options.firmware_update ? std::make_unique<FirmwareBootloader>(options.baud != 0 ? options.baud : 9600)
+                              : MakeDevice(options.script);
   device->SetFault(options.fault);
   return device;
 }
@@ -160,6 +168,7 @@ std::string DescribeStandalone(const StandaloneOptions& options) {
       text = "nothing (silent line)";
       break;
   }
+  if (options.firmware_update) text = "controller bootloader taking a firmware upload";
   if (script.probe_answer == ProbeAnswer::kOnce) text += ", answering the probe once";
   if (options.baud != 0) {
     text += ", line paced at " + std::to_string(options.baud) + " baud";

@@ -24,6 +24,9 @@ struct StandaloneOptions {
   // many milliseconds of line time, in one piece (0: every byte once it has
   // crossed).
   std::uint32_t slice_ms = 0;
+  // A controller held in its bootloader that takes a whole firmware upload,
+  // at the line's baud rate (9600 without one), instead of the device.
+  bool firmware_update = false;
   bool help = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "emulator/EmulatorLoop.h"
@@ -22,6 +23,14 @@ class UpdatableController final : public IEmulatedController {
   void OnReceived(const Bytes& in, Bytes& out) override;
   void OnIdle(Bytes& out) override;
 
+  // The new firmware that an update brings: once its bootloader has stored
+  // `segments` frames, the controller starts it, as a controller does after
+  // the last segment, with its factory settings and version major.minor
+  // (image bytes 0 and 1). Without a plan it stays in its bootloader.
+  void PlanRestartAfter(std::size_t segments, std::uint8_t major, std::uint8_t minor);
+  // How often it has started new firmware.
+  std::size_t CountRestarts() const { return restarts_.load(); }
+
   Vexo2Controller& firmware() { return firmware_; }
   FirmwareBootloader& bootloader() { return bootloader_; }
   bool IsInBootloader() const { return in_bootloader_.load(); }
@@ -30,6 +39,10 @@ class UpdatableController final : public IEmulatedController {
   Vexo2Controller firmware_;
   FirmwareBootloader bootloader_;
   std::atomic<bool> in_bootloader_{false};
+  std::atomic<std::size_t> restart_after_{0};
+  std::uint8_t new_major_ = 0;
+  std::uint8_t new_minor_ = 0;
+  std::atomic<std::size_t> restarts_{0};
 };
 
 }  // namespace emulator

@@ -19,6 +19,8 @@
 #include "ui/components/QZVirtualVexoSource.h"
 #include "ui/controller/FrameCentralka.h"
 #include "ui/controller/FrameStanSamochoduPanel.h"
+#include "ui/firmware/FormAktualizacjaSter.h"
+#include "ui/firmware/GuiAktualizacjaSter.h"
 #include "ui/foundation/EngineText.h"
 #include "ui/main/GuiLanguageMenu.h"
 #include "ui/main/GuiPanelStatusVexoVer.h"
@@ -572,8 +574,13 @@ void TFormMain::MainMenuProgramieClick(QObject*) {
 }
 
 void TFormMain::MainMenuAutopowiadamianieClick(QObject*) {
-  // The firmware-update controller takes the switch once it exists in this
-  // build; the check mark alone is kept in the settings.
+  // The update window offers newer firmware after a connection while the
+  // item is checked.
+  auto* brand = dynamic_cast<TKontrolerAplikacjiMarkiOgolny*>(GetKontrolerAplikacjiMarki());
+  vexo::IBrandForm* entry = brand ? brand->GetForm(vexo::BrandForm::kFormAktualizacjaSter) : nullptr;
+  if (auto* window = entry ? dynamic_cast<TFormAktualizacjaSter*>(entry->GetWidget()) : nullptr) {
+    window->GetGui().SetAutoNotify(MainMenuAutopowiadamianie->GetChecked());
+  }
 }
 
 void TFormMain::MainMenuAktualizacjaVexoClick(QObject*) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/firmware/CzytnikAktualizacjiZDysku.h"
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/MessageBoxSink.h"
 #include "core/lang/CodePage.h"
@@ -165,6 +166,8 @@ void TKontrolerAplikacjiMarkiOgolny::Init() {
   IniFile = std::make_unique<vexo::ProgramSettingsFile>(QString::fromStdString(GetSettingsFolder()),
                                                         QString::fromStdString(application_.GetFileVersion()),
                                                         folders_.program_folder, folders_.language_folder);
+  // The firmware packages' archive password is the installation's setting.
+  TCzytnikAktualizacjiZDysku::SetArchivePassword(IniFile->ReadFirmwarePackagePassword());
 
   // Every form's controls, and the application object for the screen's fonts.
   std::vector<QObject*> controls;

@@ -24,6 +24,8 @@
 #include "ui/controller/FrameCentralka.h"
 #include "ui/controller/FrameStanSamochoduPanel.h"
 #include "ui/controller/GuiCentralka.h"
+#include "ui/firmware/FormAktualizacjaSter.h"
+#include "ui/firmware/GuiAktualizacjaSter.h"
 #include "ui/foundation/QtMessageBoxSink.h"
 #include "ui/main/BrandFormOf.h"
 #include "ui/main/FormAboutBox.h"
@@ -56,6 +58,17 @@ QString DataFolder(const QString& name, const QString& executable_folder, const 
   return QDir(installed).filePath(name);
 }
 
+// The update window as the brand controller reaches it.
+class ControllerUpdateScreen final : public IControllerUpdateScreen {
+ public:
+  explicit ControllerUpdateScreen(TGuiAktualizacjaSter& gui) : gui_(gui) {}
+  void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) override { gui_.SetVirtualVexo(std::move(model)); }
+  void ShowForm() override { gui_.ShowForm(); }
+
+ private:
+  TGuiAktualizacjaSter& gui_;
+};
+
 }  // namespace
 
 bool ParseProgramArguments(const QStringList& arguments, ProgramOptions& options, std::string& error) {
@@ -81,6 +94,7 @@ ProgramFolders FindProgramFolders(const QString& executable_folder, const QStrin
   ProgramFolders folders;
   folders.language = DataFolder("Lang", executable_folder, installed_data_folder);
   folders.docs = DataFolder("Docs", executable_folder, installed_data_folder);
+  folders.firmware = DataFolder("Firmware", executable_folder, installed_data_folder);
   // The folder the stored language path is written under is the one that
   // holds "Lang".
   folders.program = QDir(folders.language).absoluteFilePath("..");
@@ -147,6 +161,12 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   ustawienie_led_ =
       std::make_unique<TFormUstawienieLED>(main_window_.get(), params::DesignScale(window.PixelsPerInch()));
   Register(BrandForm::kFormUstawienieLED, *ustawienie_led_);
+  update_host_ = MakeApplicationUpdateHost(*application_);
+  aktualizacja_ster_ =
+      std::make_unique<TFormAktualizacjaSter>(main_window_.get(), *update_host_, folders.firmware.toStdString());
+  Register(BrandForm::kFormAktualizacjaSter, *aktualizacja_ster_);
+  update_screen_ = std::make_unique<ControllerUpdateScreen>(aktualizacja_ster_->GetGui());
+  brand_->SetControllerUpdateScreen(update_screen_.get());
 
   // The parameter tabs' buttons and the dashboard switch's LEDs open the
   // dialogs.
@@ -164,6 +184,7 @@ Program::~Program() {
     for (const auto& [place, entry] : entries_) brand_->RegisterForm(place, nullptr);
     if (about_box_) brand_->RegisterForm(BrandForm::kFormAboutBox, nullptr);
     brand_->SetPortMenu(nullptr);
+    brand_->SetControllerUpdateScreen(nullptr);
     brand_->SetMainWindow(nullptr);
   }
   entries_.clear();
@@ -178,6 +199,8 @@ Program::~Program() {
   ostrzezenie_.reset();
   ustaw_czas_.reset();
   ustawienie_led_.reset();
+  update_screen_.reset();
+  aktualizacja_ster_.reset();
   main_window_.reset();
   application_.reset();
   if (GetKontrolerAplikacjiMarki() == brand_ && brand_) {

@@ -13,6 +13,7 @@
 #include "app/system/SystemPower.h"
 
 class TFormAboutBox;
+class TFormAktualizacjaSter;
 class TFormAutoSearch;
 class TFormInfoOSter;
 class TFormKorekcjeWtr;
@@ -28,6 +29,8 @@ class Application;
 namespace vexo {
 class IBrandApplication;
 class IBrandForm;
+class IControllerUpdateHost;
+class IControllerUpdateScreen;
 class IMessageBoxSink;
 }  // namespace vexo
 
@@ -44,12 +47,13 @@ struct ProgramOptions {
 // an argument it does not know.
 bool ParseProgramArguments(const QStringList& arguments, ProgramOptions& options, std::string& error);
 
-// The program's data folders: "Lang" and "Docs" next to the executable
-// when there, else in the installed data folder.
+// The program's data folders: "Lang", "Docs" and "Firmware" next to the
+// executable when there, else in the installed data folder.
 struct ProgramFolders {
   QString program;
   QString language;
   QString docs;
+  QString firmware;
 };
 ProgramFolders FindProgramFolders(const QString& executable_folder, const QString& installed_data_folder);
 
@@ -85,6 +89,7 @@ class Program {
   TFormOstrzezenieNieuprawnienia& OstrzezenieNieuprawnienia() const { return *ostrzezenie_; }
   TFormUstawCzas& UstawCzas() const { return *ustaw_czas_; }
   TFormUstawienieLED& UstawienieLED() const { return *ustawienie_led_; }
+  TFormAktualizacjaSter& AktualizacjaSter() const { return *aktualizacja_ster_; }
 
  private:
   // Adds a form or frame to the brand controller's table, with the entry
@@ -103,6 +108,9 @@ class Program {
   std::unique_ptr<TFormOstrzezenieNieuprawnienia> ostrzezenie_;
   std::unique_ptr<TFormUstawCzas> ustaw_czas_;
   std::unique_ptr<TFormUstawienieLED> ustawienie_led_;
+  std::unique_ptr<vexo::IControllerUpdateHost> update_host_;
+  std::unique_ptr<TFormAktualizacjaSter> aktualizacja_ster_;
+  std::unique_ptr<vexo::IControllerUpdateScreen> update_screen_;
   // The table's entries and their places, taken out again before the
   // windows go.
   std::vector<std::pair<BrandForm, std::unique_ptr<IBrandForm>>> entries_;

@@ -166,48 +166,56 @@ void TKontrolerVexo_v2::WysylajSegmentyFirmware() {
   try {
     // The link supervision stays quiet while the queues are held.
     RestartTimeout();
-    switch (upload_state_) {
-      case UploadState::kWaiting:
-        if (!segment_timer_.IsTimeOut()) break;
-        upload_state_ = UploadState::kSend;
-        [[fallthrough]];
-      case UploadState::kSend:
-        if (TakeUntakenInput(*channel_, comm_port_)) break;
-        ++attempt_count_;
-        ProgramSegment();
-        upload_state_ = UploadState::kAwaitingAnswer;
-        break;
-      case UploadState::kAwaitingAnswer: {
-        if (channel_->IsBusy()) break;
-        const std::vector<std::uint8_t> answer = channel_->GetAnswer();
-        // An answer longer than the one byte 0x00 is no acknowledgement,
-        // also when the port handed over only its first byte.
-        const bool acknowledged =
-            !channel_->IsFailed() && answer == std::vector<std::uint8_t>{kSegmentAck} && UntakenInput(comm_port_) == 0;
-        upload_state_ = acknowledged ? UploadState::kAcknowledged : UploadState::kSend;
-        // The answer counts first: an acknowledgement of the last allowed
-        // send completes the segment.
-        if (!acknowledged && attempt_count_ >= kSegmentAttempts) {
-          upload_state_ = UploadState::kFinishing;
-          upload_ok_ = false;
-          completion_timer_.Restart();
-        }
-        break;
-      }
-      case UploadState::kAcknowledged:
-        ++segment_index_;
-        attempt_count_ = 0;
-        if (segment_index_ < segment_count_) {
+    // An acknowledged segment is followed by the next one in the same step:
+    // a step that only moved the state on would leave the line idle until
+    // the next step, a pause as long as a whole segment on a fast line.
+    for (bool again = true; again;) {
+      again = false;
+      switch (upload_state_) {
+        case UploadState::kWaiting:
+          if (!segment_timer_.IsTimeOut()) break;
           upload_state_ = UploadState::kSend;
-        } else {
-          upload_state_ = UploadState::kFinishing;
-          upload_ok_ = true;
-          completion_timer_.Restart();
+          [[fallthrough]];
+        case UploadState::kSend:
+          if (TakeUntakenInput(*channel_, comm_port_)) break;
+          ++attempt_count_;
+          ProgramSegment();
+          upload_state_ = UploadState::kAwaitingAnswer;
+          break;
+        case UploadState::kAwaitingAnswer: {
+          if (channel_->IsBusy()) break;
+          const std::vector<std::uint8_t> answer = channel_->GetAnswer();
+          // An answer longer than the one byte 0x00 is no acknowledgement,
+          // also when the port handed over only its first byte.
+          const bool acknowledged = !channel_->IsFailed() && answer == std::vector<std::uint8_t>{kSegmentAck} &&
+                                    UntakenInput(comm_port_) == 0;
+          upload_state_ = acknowledged ? UploadState::kAcknowledged : UploadState::kSend;
+          again = acknowledged;
+          // The answer counts first: an acknowledgement of the last allowed
+          // send completes the segment.
+          if (!acknowledged && attempt_count_ >= kSegmentAttempts) {
+            upload_state_ = UploadState::kFinishing;
+            upload_ok_ = false;
+            completion_timer_.Restart();
+          }
+          break;
         }
-        break;
-      case UploadState::kFinishing:
-        if (completion_timer_.IsTimeOut()) FinishUpload();
-        break;
+        case UploadState::kAcknowledged:
+          ++segment_index_;
+          attempt_count_ = 0;
+          if (segment_index_ < segment_count_) {
+            upload_state_ = UploadState::kSend;
+            again = true;
+          } else {
+            upload_state_ = UploadState::kFinishing;
+            upload_ok_ = true;
+            completion_timer_.Restart();
+          }
+          break;
+        case UploadState::kFinishing:
+          if (completion_timer_.IsTimeOut()) FinishUpload();
+          break;
+      }
     }
   } catch (const std::exception&) {
     throw std::runtime_error(kStepError);

@@ -1,0 +1,126 @@
+#include "core/firmware/CzytnikAktualizacjiZDysku.h"
+
+#include <cctype>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "core/foundation/DialogBox.h"
+#include "core/foundation/MessageBoxSink.h"
+#include "core/foundation/TranslateKey.h"
+#include "platform/zip/ZipArchive.h"
+
+namespace {
+
+// The installation's archive password; GUI thread only, set at start-up.
+std::string& ArchivePassword() {
+  static std::string password;
+  return password;
+}
+
+}  // namespace
+
+void TCzytnikAktualizacjiZDysku::SetArchivePassword(std::string password) {
+  ArchivePassword() = std::move(password);
+}
+
+std::string TCzytnikAktualizacjiZDysku::BuildPassword() const {
+  return ArchivePassword();
+}
+
+void TCzytnikAktualizacjiZDysku::BeginQuiet() {
+  quiet_ = true;
+}
+
+void TCzytnikAktualizacjiZDysku::EndQuiet() {
+  quiet_ = false;
+}
+
+void TCzytnikAktualizacjiZDysku::SetFileMask(std::string mask) {
+  file_mask_ = std::move(mask);
+}
+
+bool TCzytnikAktualizacjiZDysku::MatchesMask(const std::string& name, const std::string& mask) {
+  // "*.*" is every name, also one without a dot, as the Windows folder
+  // search has it.
+  if (mask == "*.*") return true;
+  // Iterative wildcard match with one back-track point for the last "*".
+  std::size_t n = 0, m = 0, star = std::string::npos, star_n = 0;
+  auto same = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  };
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == '?' || (mask[m] != '*' && same(mask[m], name[n])))) {
+      ++n;
+      ++m;
+    } else if (m < mask.size() && mask[m] == '*') {
+      star = m++;
+      star_n = n;
+    } else if (star != std::string::npos) {
+      m = star + 1;
+      n = ++star_n;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+
+std::vector<std::string> TCzytnikAktualizacjiZDysku::ListFiles(const std::string& folder) const {
+  std::vector<std::string> files;
+  std::error_code error;
+  std::filesystem::directory_iterator it(folder, error);
+  if (error) return files;
+  for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
+    if (error) break;
+    const std::string name = it->path().filename().string();
+    if (MatchesMask(name, file_mask_)) files.push_back((std::filesystem::path(folder) / name).string());
+  }
+  return files;
+}
+
+void TCzytnikAktualizacjiZDysku::AddFolder(std::string folder) {
+  // Linux file names are case-sensitive: the paths are kept as they are
+  // (lower-casing them would name files that do not exist).
+  for (std::string& file : ListFiles(folder)) packages_.insert(std::move(file));
+}
+
+bool TCzytnikAktualizacjiZDysku::OpenPackage(std::string fileName) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(fileName, error)) return false;
+  try {
+    // A file that is no ZIP archive, or whose directory is cut off, is no
+    // package at all.
+    if (!platform::ZipReader::OpenFile(fileName)) return false;
+    archive_.OpenZip(fileName, BuildPassword());
+    entry_names_ = archive_.GetEntryNames();
+  } catch (const std::exception&) {
+    return false;
+  }
+  packages_.insert(fileName);
+  return true;
+}
+
+bool TCzytnikAktualizacjiZDysku::LoadImages(TAVirtualVexo* model) {
+  BeginQuiet();
+  const std::set<std::string> packages = packages_;
+  for (const std::string& package : packages) {
+    if (!OpenPackage(package) || !ReadImages(model)) packages_.erase(package);
+  }
+  RemoveDuplicates();
+  SortImages();
+  EndQuiet();
+  return true;
+}
+
+bool TCzytnikAktualizacjiZDysku::ExtractEntry(const std::string& name) {
+  if (archive_.LoadFromFile(name)) return true;
+  if (!quiet_ && DialogBox) DialogBox->Show(TDialogBox::kError, TranslateKey("1031_1"), vexo::message_box::kOk);
+  return false;
+}
+
+void TCzytnikAktualizacjiZDysku::ShowException(const std::string& message) const {
+  if (exception_display_) exception_display_(message);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/foundation/SerializacjaDanychZPlikuZip.h"
+
+class TAVirtualVexo;
+
+// The firmware package reader family's base. A package is a ZIP archive
+// whose entries are encrypted with one archive password and each carry one
+// firmware image of one device kind. The base keeps the set of package files
+// (found in folders or picked one by one), opens a package with the archive
+// password, and runs the load of all packages: open, read the images of the
+// reader's own kind, drop packages that fail, remove duplicates, sort.
+//
+// Entries are only ever read into memory; nothing of a package is written
+// to disk, so entry names (however hostile) never become paths. GUI thread
+// only.
+class TCzytnikAktualizacjiZDysku {
+ public:
+  // Shows a failure that is not the reader's own message (a build date that
+  // does not exist); set by the window to the application's exception display.
+  using ExceptionDisplay = std::function<void(const std::string& message)>;
+
+  TCzytnikAktualizacjiZDysku() = default;
+  virtual ~TCzytnikAktualizacjiZDysku() = default;
+  TCzytnikAktualizacjiZDysku(const TCzytnikAktualizacjiZDysku&) = delete;
+  TCzytnikAktualizacjiZDysku& operator=(const TCzytnikAktualizacjiZDysku&) = delete;
+
+  // The archive password every package is written with. It is a setting of
+  // the installation (empty until an installer or distributor sets it), never
+  // part of the program; the program sets it once at start-up. It is never
+  // shown or logged.
+  static void SetArchivePassword(std::string password);
+
+  virtual void SortImages() = 0;
+  virtual void RemoveDuplicates() = 0;
+
+  // While quiet, a failed entry extraction is not reported to the user.
+  virtual void BeginQuiet();
+  virtual void EndQuiet();
+  // The pattern ("*" and "?", letter case ignored) that AddFolder matches
+  // names against; "*.*" at construction.
+  virtual void SetFileMask(std::string mask);
+  // Adds the full path of every name in the folder that matches the mask
+  // (files and sub-folders alike). A missing folder adds nothing.
+  virtual void AddFolder(std::string folder);
+  // Opens one package with the archive password and takes its entry names;
+  // on success the file joins the package set. False for a missing file, a
+  // folder, or a file that is no readable ZIP archive.
+  virtual bool OpenPackage(std::string fileName);
+  // Reads the image entries of the package opened last and appends the
+  // accepted ones; false rejects the package.
+  virtual bool ReadImages(TAVirtualVexo* model) = 0;
+  // Rebuilds the loaded images from every package of the set, in ascending
+  // path order; a package that fails to open or read leaves the set (the
+  // images it gave before failing stay). Always true.
+  virtual bool LoadImages(TAVirtualVexo* model);
+
+  // The full paths in the folder matching the mask.
+  std::vector<std::string> ListFiles(const std::string& folder) const;
+  // The archive password (see SetArchivePassword).
+  std::string BuildPassword() const;
+
+  void SetExceptionDisplay(ExceptionDisplay display) { exception_display_ = std::move(display); }
+
+  // What tests and diagnostics read.
+  const std::set<std::string>& GetPackageSet() const { return packages_; }
+  const std::vector<std::string>& GetEntryNames() const { return entry_names_; }
+  bool IsQuiet() const { return quiet_; }
+
+ protected:
+  // Extracts the named entry into the archive stream; on failure shows
+  // "1031_1" unless quiet and returns false.
+  bool ExtractEntry(const std::string& name);
+  void ShowException(const std::string& message) const;
+
+  // Whether a name matches a mask of "*" and "?" (ASCII letter case ignored).
+  static bool MatchesMask(const std::string& name, const std::string& mask);
+
+  TSerializacjaDanychZPlikuZip archive_;
+  std::vector<std::string> entry_names_;
+  bool quiet_ = false;
+  std::string file_mask_ = "*.*";
+
+ private:
+  std::set<std::string> packages_;
+  ExceptionDisplay exception_display_;
+};

@@ -1,0 +1,88 @@
+#include "platform/net/HttpsGet.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+struct Transfer {
+  std::string* body;
+  std::size_t max_bytes;
+  const std::atomic<bool>* cancel;
+  bool too_long = false;
+};
+
+std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const std::size_t bytes = size * count;
+  if (transfer->body->size() + bytes > transfer->max_bytes) {
+    transfer->too_long = true;
+    return 0;  // ends the transfer with a write error
+  }
+  transfer->body->append(data, bytes);
+  return bytes;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  // A non-zero answer aborts the transfer at once.
+  return static_cast<Transfer*>(user)->cancel->load() ? 1 : 0;
+}
+
+struct EasyCloser {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+
+}  // namespace
+
+bool IsHttpsAddress(const std::string& url) {
+  constexpr const char kScheme[] = "https://";
+  constexpr std::size_t kSchemeLength = sizeof kScheme - 1;
+  if (url.size() <= kSchemeLength) return false;
+  for (std::size_t i = 0; i < kSchemeLength; ++i) {
+    if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
+  }
+  // A host must follow: not a path, a port or user information alone.
+  const char first = url[kSchemeLength];
+  return first != '/' && first != ':' && first != '@' && first != '?' && first != '#';
+}
+
+bool HttpsGet(const std::string& url, const HttpsGetLimits& limits, const std::atomic<bool>& cancel,
+              std::string& body) {
+  body.clear();
+  if (!IsHttpsAddress(url) || cancel.load()) return false;
+  static std::once_flag global_init;
+  std::call_once(global_init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+  std::unique_ptr<CURL, EasyCloser> curl(curl_easy_init());
+  if (!curl) return false;
+  Transfer transfer{&body, limits.max_bytes, &cancel};
+  CURL* handle = curl.get();
+  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 3L);
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, limits.timeout_ms);
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, limits.timeout_ms);
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_bytes));
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnData);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+  const CURLcode result = curl_easy_perform(handle);
+  if (result != CURLE_OK || transfer.too_long || cancel.load()) {
+    body.clear();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+// Bounds of one fetch.
+struct HttpsGetLimits {
+  long timeout_ms = 10000;
+  std::size_t max_bytes = 4096;
+};
+
+// One blocking GET of an https address (libcurl): true with the body when
+// the server answered with a success status within the time-out and the body
+// fits the size cap. Only the https scheme is fetched (also after a
+// redirect); any other address, a failure, a longer body, or `cancel` set
+// meanwhile give false. Safe to call from any thread.
+bool HttpsGet(const std::string& url, const HttpsGetLimits& limits, const std::atomic<bool>& cancel, std::string& body);
+
+// Whether an address is https with a host: the only addresses fetched.
+bool IsHttpsAddress(const std::string& url);
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <boost/shared_ptr.hpp>
+#include <memory>
+#include <string>
+
+#include "core/lang/QZVexoLangTranslator.h"
+#include "ui/vcl/Form.h"
+
+class TAVirtualVexo;
+class TGuiAktualizacjaSter;
+class TQZVexoBitBtn;
+class TQZVexoGroupBox;
+class TQZVirtualVexoSource;
+
+namespace vcl {
+class DrawGrid;
+class Gauge;
+}  // namespace vcl
+namespace vexo {
+class IControllerUpdateHost;
+}
+
+// The controller firmware update window: the controller's data, the
+// images available for it with the progress of an update, and the buttons
+// that load a package and start the update. What they do is its GUI
+// controller's.
+class TFormAktualizacjaSter : public vcl::Form {
+ public:
+  static constexpr int kClientWidth = 640;
+  static constexpr int kClientHeight = 332;
+
+  // `firmware_folder`: where the program's firmware packages are.
+  TFormAktualizacjaSter(QWidget* owner, vexo::IControllerUpdateHost& host, std::string firmware_folder);
+  ~TFormAktualizacjaSter() override;
+
+  void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model);
+  void Process();
+
+  TGuiAktualizacjaSter& GetGui() const { return *gui_; }
+
+  TQZVexoGroupBox* GroupBoxDaneSterownika;
+  vcl::DrawGrid* DrawGrid1;
+  TQZVexoGroupBox* GroupBoxDostepneAktualizacje;
+  vcl::DrawGrid* DrawGrid2;
+  vcl::Gauge* CGauge1;
+  TQZVexoBitBtn* ButtonWczytajAkt;
+  TQZVexoBitBtn* ButtonAktualizuj;
+  TQZVirtualVexoSource* QZVirtualVexoSource1;
+  TQZVexoLangTranslator LangTranslator;
+
+ private:
+  std::unique_ptr<TGuiAktualizacjaSter> gui_;
+};

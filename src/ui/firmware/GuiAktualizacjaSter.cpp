@@ -1,0 +1,580 @@
+#include "ui/firmware/GuiAktualizacjaSter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "app/KontrolerAplikacji.h"
+#include "core/firmware/CzytnikAktualizacjiVexo.h"
+#include "core/foundation/DateTime.h"
+#include "core/foundation/DialogBox.h"
+#include "core/foundation/FormatFloat.h"
+#include "core/foundation/MessageBoxSink.h"
+#include "core/foundation/NotifyEventList.h"
+#include "core/foundation/SerializacjaDanych.h"
+#include "core/foundation/TranslateKey.h"
+#include "core/link/AVirtualVexo.h"
+#include "core/params/AVirtualVexoParams.h"
+#include "core/vexo/InicjalizatorWersji.h"
+#include "core/vexo/gen2/KontrolerVexo_v2.h"
+#include "core/vexo/gen2/Vexo_v2.h"
+#include "ui/components/QZVexoBitBtn.h"
+#include "ui/foundation/EngineText.h"
+#include "ui/vcl/Application.h"
+#include "ui/vcl/Canvas.h"
+#include "ui/vcl/Color.h"
+#include "ui/vcl/FileDialog.h"
+#include "ui/vcl/Gauge.h"
+
+namespace {
+
+// Firmware build time while connected (year ... second), and the version.
+constexpr int kParFirmwareYear = 35;
+constexpr int kParFirmwareMajor = 41;
+constexpr int kParFirmwareMinor = 42;
+// The bootloader's record: model, type, board, its firmware build time and
+// version (the ones that count while only the bootloader answers).
+constexpr int kParBootloaderModel = 45;
+constexpr int kParBootloaderType = 46;
+constexpr int kParBootloaderBoard = 47;
+constexpr int kParBootloaderYear = 50;
+constexpr int kParBootloaderMajor = 56;
+constexpr int kParBootloaderMinor = 57;
+constexpr int kParLambdaKind = 120;
+constexpr int kParEngineRunning = 1301;
+
+// The first firmware major whose lambda-probe setting needs the fix after a
+// restore, and the value it gets.
+constexpr int kNewLambdaMajor = 8;
+constexpr double kLambdaAfterRestore = 4;
+
+// Share of the info grid's design width each of the first three columns
+// takes; the fourth takes the rest. The hardware column is wide enough for
+// its header in both languages.
+constexpr double kColumnShares[3] = {0.27, 0.18, 0.28};
+constexpr int kLastColumnSlack = 7;
+
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+void DeleteFile(const std::string& path) {
+  std::error_code error;
+  std::filesystem::remove(path, error);
+}
+
+std::string JoinFolder(std::string folder, const std::string& name) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + name;
+}
+
+int Show(std::uint8_t type, const char* key, int buttons) {
+  if (!DialogBox) return vexo::message_box::kIdCancel;
+  return DialogBox->Show(type, TranslateKey(key), buttons);
+}
+
+class ApplicationUpdateHost final : public vexo::IControllerUpdateHost {
+ public:
+  explicit ApplicationUpdateHost(TKontrolerAplikacji& application) : application_(application) {}
+  void Connect() override { application_.Connect(); }
+  void Disconnect() override { application_.Disconnect(); }
+  void Pause() override { application_.Pause(); }
+  void Resume() override { application_.Resume(); }
+  bool SaveSettingsFile(const std::string& path) override { return application_.SaveSettingsFile(path); }
+  std::string GetSettingsFolder() override { return application_.GetSettingsFolder(); }
+  int GetMaxFirmwareMajor() override { return static_cast<int>(application_.GetInicjalizator().GetMaxVersion()); }
+  TNotifyEventList* EventsConnected() override { return &application_.EventsConnected; }
+  TNotifyEventList* EventsDisconnected() override { return &application_.EventsDisconnected; }
+
+ private:
+  TKontrolerAplikacji& application_;
+};
+
+}  // namespace
+
+namespace vexo {
+
+std::unique_ptr<IControllerUpdateHost> MakeApplicationUpdateHost(TKontrolerAplikacji& application) {
+  return std::make_unique<ApplicationUpdateHost>(application);
+}
+
+}  // namespace vexo
+
+TGuiAktualizacjaSter::TGuiAktualizacjaSter(vexo::IControllerUpdateHost& host, std::string firmware_folder)
+    : host_(host),
+      firmware_folder_(std::move(firmware_folder)),
+      reader_(std::make_unique<TCzytnikAktualizacjiVexo>(host.GetMaxFirmwareMajor())),
+      open_dialog_(std::make_unique<vcl::OpenDialog>()) {
+  reader_->SetExceptionDisplay([](const std::string& message) {
+    if (vcl::Application* app = vcl::Application::Instance()) app->ShowException(message);
+  });
+  step_timer_.SetEnabled(false);
+  step_timer_.SetInterval(kStepIntervalMs);
+  step_timer_.OnTimer = TNotifyEvent(this, &TGuiAktualizacjaSter::OnStepTimer);
+  offer_timer_.SetEnabled(false);
+  offer_timer_.SetInterval(kOfferIntervalMs);
+  offer_timer_.OnTimer = TNotifyEvent(this, &TGuiAktualizacjaSter::OnOfferTimer);
+  if (TNotifyEventList* connected = host_.EventsConnected()) {
+    connected->AddNotifyEvent(TNotifyEvent(this, &TGuiAktualizacjaSter::OnConnected));
+    connected->AddNotifyEvent(TNotifyEvent(this, &TGuiAktualizacjaSter::OnConnectionChanged));
+  }
+  if (TNotifyEventList* disconnected = host_.EventsDisconnected()) {
+    disconnected->AddNotifyEvent(TNotifyEvent(this, &TGuiAktualizacjaSter::OnConnectionChanged));
+  }
+  const std::string folder = host_.GetSettingsFolder();
+  settings_backup_ = JoinFolder(folder, kSettingsBackupName);
+  identity_backup_ = JoinFolder(folder, kIdentityBackupName);
+}
+
+TGuiAktualizacjaSter::~TGuiAktualizacjaSter() {
+  if (TNotifyEventList* connected = host_.EventsConnected()) {
+    connected->RemoveNotifyEvent(TNotifyEvent(this, &TGuiAktualizacjaSter::OnConnected));
+    connected->RemoveNotifyEvent(TNotifyEvent(this, &TGuiAktualizacjaSter::OnConnectionChanged));
+  }
+  if (TNotifyEventList* disconnected = host_.EventsDisconnected()) {
+    disconnected->RemoveNotifyEvent(TNotifyEvent(this, &TGuiAktualizacjaSter::OnConnectionChanged));
+  }
+  if (subscribed_logic_) {
+    subscribed_logic_->EventSettingsWritten.RemoveEvent(this, &TGuiAktualizacjaSter::OnSettingsWritten);
+    subscribed_logic_->EventSettingsWritten.RemoveEvent(this, &TGuiAktualizacjaSter::FinishSettingsRestore);
+  }
+}
+
+void TGuiAktualizacjaSter::SetForm(vcl::Form* form) {
+  form_ = form;
+  form_->SetOnShow(vcl::NotifyEvent(this, &TGuiAktualizacjaSter::FormShow));
+  form_->SetOnClose(vcl::CloseEvent(this, &TGuiAktualizacjaSter::FormClose));
+  form_wrapper_.SetControl(form);
+}
+
+void TGuiAktualizacjaSter::SetGrids(vcl::DrawGrid* info, vcl::DrawGrid* packages) {
+  info_grid_ = info;
+  package_grid_ = packages;
+  info_grid_->SetOnDrawCell(vcl::DrawCellEvent(this, &TGuiAktualizacjaSter::DrawInfoCell));
+  package_grid_->SetOnDrawCell(vcl::DrawCellEvent(this, &TGuiAktualizacjaSter::DrawPackageCell));
+  info_design_width_ = info_grid_->GetWidth();
+  info_design_row_height_ = info_grid_->GetDefaultRowHeight();
+}
+
+void TGuiAktualizacjaSter::SetButtons(TQZVexoBitBtn* update, TQZVexoBitBtn* load) {
+  update_button_ = update;
+  load_button_ = load;
+  update_button_->SetOnClick(vcl::NotifyEvent(this, &TGuiAktualizacjaSter::ButtonUpdateClick));
+  load_button_->SetOnClick(vcl::NotifyEvent(this, &TGuiAktualizacjaSter::ButtonLoadClick));
+}
+
+void TGuiAktualizacjaSter::SetGauge(vcl::Gauge* gauge) {
+  gauge_ = gauge;
+}
+
+void TGuiAktualizacjaSter::SetAutoNotify(bool on) {
+  auto_notify_ = on;
+}
+
+TKontrolerVexo_v2* TGuiAktualizacjaSter::Logic() const {
+  return vexo_v2_ ? vexo_v2_->GetKontroler() : nullptr;
+}
+
+TAVirtualVexoScalarParam* TGuiAktualizacjaSter::Scalar(int number) const {
+  TAVirtualVexoScalarParam* param = nullptr;
+  if (!model_ || !model_->GetScalarParam(number, param)) return nullptr;
+  return param;
+}
+
+double TGuiAktualizacjaSter::Value(int number) const {
+  const TAVirtualVexoScalarParam* param = Scalar(number);
+  return param ? param->GetFirstValue() : 0;
+}
+
+int TGuiAktualizacjaSter::CurrentMajor() const {
+  const bool connected = model_ && model_->IsConnected();
+  return static_cast<int>(Value(connected ? kParFirmwareMajor : kParBootloaderMajor));
+}
+
+int TGuiAktualizacjaSter::CurrentMinor() const {
+  const bool connected = model_ && model_->IsConnected();
+  return static_cast<int>(Value(connected ? kParFirmwareMinor : kParBootloaderMinor));
+}
+
+bool TGuiAktualizacjaSter::ShowsAnyBox() const {
+  return DialogBox && DialogBox->IsShowing();
+}
+
+void TGuiAktualizacjaSter::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
+  auto* vexo_v2 = dynamic_cast<TVexo_v2*>(model.get());
+  TKontrolerVexo_v2* logic = vexo_v2 ? vexo_v2->GetKontroler() : nullptr;
+  // The handlers leave the old logic while its model is still held: the
+  // model may go with the assignment below.
+  if (logic != subscribed_logic_) {
+    if (subscribed_logic_) {
+      subscribed_logic_->EventSettingsWritten.RemoveEvent(this, &TGuiAktualizacjaSter::OnSettingsWritten);
+      subscribed_logic_->EventSettingsWritten.RemoveEvent(this, &TGuiAktualizacjaSter::FinishSettingsRestore);
+      restore_subscribed_ = false;
+    }
+    subscribed_logic_ = logic;
+  }
+  model_ = std::move(model);
+  vexo_v2_ = vexo_v2;
+  if (logic) logic->EventSettingsWritten.AddEvent(this, &TGuiAktualizacjaSter::OnSettingsWritten);
+
+  LayOutGrids();
+  try {
+    ReadControllerData();
+  } catch (const std::exception& error) {
+    if (vcl::Application* app = vcl::Application::Instance()) app->ShowException(error.what());
+  }
+  const bool connected = model_ && model_->IsConnected();
+  info_[0][1] = logic ? vexo::ToQString(logic->GetDisplayName()) : QString();
+  info_[1][1] = vexo::ToQString(vexo::FormatFloat(Value(kParBootloaderModel), "0") + "." +
+                                vexo::FormatFloat(Value(kParBootloaderType), "0") + "." +
+                                vexo::FormatFloat(Value(kParBootloaderBoard), "0"));
+  info_[2][1] = vexo::ToQString(vexo::DateTimeToStr(firmware_build_time_));
+  info_[3][1] =
+      vexo::ToQString(vexo::FormatFloat(Value(connected ? kParFirmwareMajor : kParBootloaderMajor), "0") + "." +
+                      vexo::FormatFloat(Value(connected ? kParFirmwareMinor : kParBootloaderMinor), "0"));
+
+  reader_->SetFileMask("*.fpg");
+  reader_->AddFolder(firmware_folder_);
+  reader_->LoadImages(model_.get());
+  FillPackageGrid();
+
+  offer_timer_.SetEnabled(true);
+  offer_timer_.Poll();
+  if (info_grid_) info_grid_->Repaint();
+  if (package_grid_) package_grid_->Repaint();
+}
+
+void TGuiAktualizacjaSter::LayOutGrids() {
+  if (!info_grid_ || !package_grid_ || info_design_width_ <= 0) return;
+  const double k = static_cast<double>(info_grid_->GetWidth()) / info_design_width_;
+  const double w = info_design_width_;
+  for (vcl::DrawGrid* grid : {info_grid_, package_grid_}) {
+    // The grids grow with the window; the design density is already in the
+    // window's size, so the row height follows the same scale.
+    grid->SetDefaultRowHeight(static_cast<int>(info_design_row_height_ * k));
+    int used = 0;
+    for (int col = 0; col < 3; ++col) {
+      const int width = static_cast<int>(k * kColumnShares[col] * w - 2);
+      grid->SetColWidth(col, width);
+      used += width;
+    }
+    grid->SetColWidth(3, grid->GetWidth() - used - kLastColumnSlack);
+  }
+  const char* headers[kInfoCols] = {"1010_1", "1010_2", "1010_3", "1010_4"};
+  for (int col = 0; col < kInfoCols; ++col) {
+    info_[col][0] = vexo::ToQString(TranslateKey(headers[col]));
+    packages_[col][0] = info_[col][0];
+  }
+}
+
+void TGuiAktualizacjaSter::ReadControllerData() {
+  if (!model_) return;
+  const int first = model_->IsConnected() ? kParFirmwareYear : kParBootloaderYear;
+  const int year = static_cast<int>(Value(first));
+  if (year != 0) {
+    firmware_build_time_ =
+        vexo::EncodeDate(year, static_cast<int>(Value(first + 1)), static_cast<int>(Value(first + 2))) +
+        vexo::EncodeTime(static_cast<int>(Value(first + 3)), static_cast<int>(Value(first + 4)),
+                         static_cast<int>(Value(first + 5)), 0);
+  }
+}
+
+void TGuiAktualizacjaSter::FillPackageGrid() {
+  const int count = reader_->GetCount();
+  // The grid holds 99 images; the oldest beyond them are not offered.
+  const int shown = std::min(count, kPackageRows - 1);
+  const int rows = shown >= 1 ? shown + 1 : 2;
+  if (package_grid_) package_grid_->SetRowCount(rows);
+  for (int row = 1; row < kPackageRows; ++row) {
+    for (int col = 0; col < kPackageCols; ++col) packages_[col][row].clear();
+  }
+  const auto* names = dynamic_cast<const TAVirtualVexoParamWithString*>(Scalar(kParBootloaderModel));
+  for (int i = 0; i < shown; ++i) {
+    const auto index = static_cast<unsigned>(i);
+    const double code = reader_->GetModel(index);
+    packages_[0][i + 1] = vexo::ToQString(names ? names->GetTextOfValue(code) : vexo::FormatFloat(code, "0"));
+    packages_[1][i + 1] = vexo::ToQString(reader_->GetHardwareText(index));
+    packages_[2][i + 1] = vexo::ToQString(vexo::DateTimeToStr(reader_->GetDate(index)));
+    packages_[3][i + 1] = vexo::ToQString(reader_->GetVersionText(index));
+  }
+  if (update_button_) update_button_->SetEnabled(count > 0);
+}
+
+void TGuiAktualizacjaSter::DrawCell(const std::array<std::array<QString, kPackageRows>, kPackageCols>* packages,
+                                    vcl::DrawGrid* grid, vcl::Canvas& canvas, int col, int row, const QRect& rect,
+                                    vcl::GridDrawState state) {
+  if (state.selected || state.focused) {
+    canvas.SetBrushColor(vcl::clHighlight);
+    canvas.SetFontColor(vcl::clHighlightText);
+  } else if (state.fixed) {
+    canvas.SetBrushColor(grid->GetFixedColor());
+  }
+  canvas.FillRect(rect);
+  QString text;
+  if (col >= 0 && col < kPackageCols && row >= 0) {
+    if (packages && row < kPackageRows) text = (*packages)[col][row];
+    if (!packages && row < kInfoRows) text = info_[col][row];
+  }
+  // One line, centred both ways.
+  const int x = rect.left() + (rect.width() - canvas.TextWidth(text)) / 2;
+  const int y = rect.top() + (rect.height() - canvas.TextHeight(text)) / 2;
+  canvas.TextRect(rect, x, y, text);
+}
+
+void TGuiAktualizacjaSter::DrawInfoCell(QObject*, vcl::Canvas& canvas, int col, int row, const QRect& rect,
+                                        vcl::GridDrawState state) {
+  DrawCell(nullptr, info_grid_, canvas, col, row, rect, state);
+}
+
+void TGuiAktualizacjaSter::DrawPackageCell(QObject*, vcl::Canvas& canvas, int col, int row, const QRect& rect,
+                                           vcl::GridDrawState state) {
+  DrawCell(&packages_, package_grid_, canvas, col, row, rect, state);
+}
+
+void TGuiAktualizacjaSter::ShowForm() {
+  if (!form_ || form_->isVisible() || !model_) return;
+  TKontrolerVexo_v2* logic = Logic();
+  if (model_->IsConnected() || (logic && logic->IsChannelOpen())) form_->ShowModal();
+}
+
+void TGuiAktualizacjaSter::FormShow(QObject*) {
+  if (gauge_) gauge_->SetProgress(0);
+  if (package_grid_) package_grid_->SetEnabled(true);
+  if (update_button_) update_button_->SetEnabled(true);
+  if (load_button_) load_button_->SetEnabled(true);
+  TKontrolerVexo_v2* logic = Logic();
+  if (model_ && (!logic || !logic->IsChannelOpen())) form_->Close();
+}
+
+void TGuiAktualizacjaSter::RaiseAndRepaint() {
+  if (!form_) return;
+  form_->BringToFront();
+  form_->Repaint();
+  if (QWidget* main = form_->parentWidget()) main->repaint();
+}
+
+void TGuiAktualizacjaSter::DeleteBackups() {
+  DeleteFile(settings_backup_);
+  DeleteFile(identity_backup_);
+}
+
+void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
+  TKontrolerVexo_v2* logic = Logic();
+  if (!model_ || !logic || !package_grid_) return;
+  const int index = package_grid_->GetRow() - 1;
+  if (logic->IsFirmwareUploadRunning() || !logic->IsWriteAllowed()) return;
+  if (Value(kParEngineRunning) == 1) {
+    Show(TDialogBox::kInformation, "1000_1", vexo::message_box::kOk);
+    return;
+  }
+  if (index < 0 || index >= reader_->GetCount()) return;
+  const auto image = static_cast<unsigned>(index);
+  if (firmware_build_time_ > reader_->GetDate(image) &&
+      Show(TDialogBox::kWarning, "1031_2", vexo::message_box::kYesNo) != vexo::message_box::kIdYes) {
+    return;
+  }
+
+  bool make_settings_backup = false;
+  if (logic->IsUpdateMode()) {
+    DeleteBackups();
+  } else if (model_->IsConnected()) {
+    const int answer = Show(TDialogBox::kQuestion, "1031_5", vexo::message_box::kYesNoCancel);
+    if (answer == vexo::message_box::kIdYes) {
+      RaiseAndRepaint();
+      DeleteFile(settings_backup_);
+      make_settings_backup = true;
+    } else if (answer != vexo::message_box::kIdNo) {
+      return;
+    }
+  } else if (FileExists(settings_backup_)) {
+    const int answer = Show(TDialogBox::kQuestion, "1031_6", vexo::message_box::kYesNoCancel);
+    if (answer == vexo::message_box::kIdYes) {
+      keep_backup_ = true;
+    } else if (answer == vexo::message_box::kIdNo) {
+      keep_backup_ = false;
+      DeleteBackups();
+    } else {
+      return;
+    }
+  }
+
+  package_grid_->SetEnabled(false);
+  if (update_button_) update_button_->SetEnabled(false);
+  if (load_button_) load_button_->SetEnabled(false);
+  RaiseAndRepaint();
+  // The settings backup is whole on disk before the first segment leaves:
+  // it is written to a temporary file and renamed.
+  if (make_settings_backup) host_.SaveSettingsFile(settings_backup_);
+  RaiseAndRepaint();
+  if (!keep_backup_) {
+    TSerializacjaDanych identity;
+    identity.Clear();
+    identity.WriteDouble(vexo::Now());
+    identity.WriteString(logic->GetSerialNumberText());
+    try {
+      identity.SaveToFile(identity_backup_);
+    } catch (const std::exception& error) {
+      // Without the identity the settings cannot be matched afterwards; the
+      // installer hears of it, and the update goes on as with no backup.
+      if (vcl::Application* app = vcl::Application::Instance()) app->ShowException(error.what());
+    }
+  }
+  captured_controller_major_ = CurrentMajor();
+  captured_controller_minor_ = CurrentMinor();
+  captured_package_major_ = reader_->GetMajor(image);
+  captured_package_minor_ = reader_->GetMinor(image);
+  lambda_fix_ = captured_controller_major_ < kNewLambdaMajor && captured_package_major_ >= kNewLambdaMajor &&
+                Value(kParLambdaKind) == 0;
+  host_.Pause();
+  RaiseAndRepaint();
+  logic->StartFirmwareUpload(static_cast<double>(reader_->GetModel(image)), reader_->GetImage(image));
+  RaiseAndRepaint();
+  step_timer_.SetEnabled(true);
+}
+
+void TGuiAktualizacjaSter::OnStepTimer(void*) {
+  TKontrolerVexo_v2* logic = Logic();
+  if (!model_ || !logic) return;
+  logic->Process();
+  if (logic->IsFirmwareUploadFinished()) {
+    step_timer_.SetEnabled(false);
+    if (logic->IsFirmwareUploadOk()) {
+      host_.Connect();
+      host_.Resume();
+      Show(TDialogBox::kInformation, "1031_3", vexo::message_box::kOk);
+    } else {
+      host_.Disconnect();
+      host_.Resume();
+      Show(TDialogBox::kError, "1031_4", vexo::message_box::kOk);
+    }
+    form_wrapper_.CloseDelayed();
+  } else {
+    if (gauge_) gauge_->SetProgress(static_cast<int>(logic->GetFirmwareUploadProgress()));
+    if (form_ && form_->isVisible()) form_->BringToFront();
+  }
+}
+
+void TGuiAktualizacjaSter::FormClose(QObject*, vcl::CloseAction&) {
+  TKontrolerVexo_v2* logic = Logic();
+  if (!model_ || !logic || !logic->IsFirmwareUploadRunning()) return;
+  logic->AbortFirmwareUpload();
+  logic->Process();
+  if (gauge_) gauge_->SetProgress(static_cast<int>(logic->GetFirmwareUploadProgress()));
+  host_.Disconnect();
+  host_.Resume();
+}
+
+void TGuiAktualizacjaSter::Process() {
+  step_timer_.Poll();
+  if (restore_check_due_) {
+    restore_check_due_ = false;
+    RestoreIfDue();
+  }
+  if (message_1829_ && !ShowsAnyBox()) {
+    message_1829_ = false;
+    Show(TDialogBox::kInformation, "1829", vexo::message_box::kOk);
+  }
+}
+
+void TGuiAktualizacjaSter::RestoreIfDue() {
+  TKontrolerVexo_v2* logic = Logic();
+  if (!model_ || !logic || !vexo_v2_ || !model_->IsConnected()) return;
+  if (!FileExists(identity_backup_) && !keep_backup_) return;
+
+  bool applies = keep_backup_;
+  if (!applies) {
+    // An identity backup that is missing or shorter than its two values
+    // matches no controller.
+    try {
+      TSerializacjaDanych identity;
+      if (identity.LoadFromFile(identity_backup_)) {
+        const double stored_time = identity.ReadDouble();
+        const std::string serial = identity.ReadString();
+        applies = serial == logic->GetSerialNumberText() && vexo::Now() < stored_time + vexo::EncodeTime(1, 0, 0, 0);
+      }
+    } catch (const std::exception&) {
+      applies = false;
+    }
+  }
+  if (!applies) return;
+
+  if (FileExists(settings_backup_)) {
+    TSerializacjaDanych settings;
+    settings.LoadFromFile(settings_backup_);
+    if (!restore_subscribed_) {
+      logic->EventSettingsWritten.AddEvent(this, &TGuiAktualizacjaSter::FinishSettingsRestore);
+      restore_subscribed_ = true;
+    }
+    logic->AllowTypeMismatchOnce();
+    vexo_v2_->LoadSettings(settings);
+  } else if (vexo_v2_->RestoreFactorySettings()) {
+    FinishSettingsRestore();
+    if (captured_controller_major_ < kNewLambdaMajor && captured_package_major_ >= kNewLambdaMajor) {
+      message_1829_ = true;
+    }
+  }
+  model_->InitializeParams();
+}
+
+void TGuiAktualizacjaSter::FinishSettingsRestore() {
+  DeleteBackups();
+  keep_backup_ = false;
+  if (lambda_fix_) {
+    lambda_fix_ = false;
+    if (TAVirtualVexoScalarParam* lambda = Scalar(kParLambdaKind)) lambda->SetFirstValue(kLambdaAfterRestore);
+  }
+}
+
+void TGuiAktualizacjaSter::OnSettingsWritten() {
+  TKontrolerVexo_v2* logic = Logic();
+  // Generation 8 and 9 controllers run firmware of major 8 or more.
+  if (logic && CurrentMajor() >= kNewLambdaMajor && logic->GetLoadedSettingsFamily() < kNewLambdaMajor) {
+    message_1829_ = true;
+  }
+}
+
+void TGuiAktualizacjaSter::OnConnected(void*) {
+  offer_armed_ = true;
+}
+
+void TGuiAktualizacjaSter::OnConnectionChanged(void*) {
+  restore_check_due_ = true;
+}
+
+void TGuiAktualizacjaSter::OnOfferTimer(void*) {
+  if ((form_ && form_->isVisible()) || !auto_notify_ || !offer_armed_ || ShowsAnyBox()) return;
+  offer_armed_ = false;
+  const int major = CurrentMajor();
+  const int minor = CurrentMinor();
+  for (int i = 0; i < reader_->GetCount() && i < kPackageRows - 1; ++i) {
+    const auto index = static_cast<unsigned>(i);
+    const int image_major = reader_->GetMajor(index);
+    if (image_major > major || (image_major == major && reader_->GetMinor(index) > minor)) {
+      if (Show(TDialogBox::kInformation, "1035", vexo::message_box::kYesNo) == vexo::message_box::kIdYes) {
+        if (package_grid_) package_grid_->SetRow(i + 1);
+        if (form_) form_->ShowModal();
+      }
+      return;
+    }
+  }
+}
+
+void TGuiAktualizacjaSter::ButtonLoadClick(QObject*) {
+  const QString folder = QString::fromStdString(firmware_folder_);
+  if (QDir(folder).exists()) open_dialog_->SetInitialDir(folder);
+  open_dialog_->SetDefaultExt("*.fpg");
+  open_dialog_->SetFilter(vexo::ToQString(TranslateKey("1030_1")));
+  if (!open_dialog_->Execute(form_)) return;
+  const std::string file = open_dialog_->GetFileName().toStdString();
+  if (!FileExists(file)) return;
+  if (reader_->OpenPackage(file)) {
+    SetVirtualVexo(model_);
+  } else {
+    Show(TDialogBox::kError, "1030_2", vexo::message_box::kOk);
+  }
+}

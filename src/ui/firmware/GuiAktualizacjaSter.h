@@ -1,0 +1,172 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <array>
+#include <boost/shared_ptr.hpp>
+#include <memory>
+#include <string>
+
+#include "core/foundation/ImprovedVCLTimer.h"
+#include "ui/foundation/ControlWrapper.h"
+#include "ui/vcl/DrawGrid.h"
+#include "ui/vcl/Form.h"
+
+class QObject;
+class TAVirtualVexo;
+class TAVirtualVexoScalarParam;
+class TCzytnikAktualizacjiVexo;
+class TKontrolerAplikacji;
+class TKontrolerVexo_v2;
+class TNotifyEventList;
+class TQZVexoBitBtn;
+class TVexo_v2;
+
+namespace vcl {
+class Canvas;
+class Gauge;
+class OpenDialog;
+}  // namespace vcl
+
+namespace vexo {
+
+// What the update window asks of the application controller.
+class IControllerUpdateHost {
+ public:
+  virtual ~IControllerUpdateHost() = default;
+  virtual void Connect() = 0;
+  virtual void Disconnect() = 0;
+  // Stops and restarts the application's 20 ms state machine and refresh.
+  virtual void Pause() = 0;
+  virtual void Resume() = 0;
+  // Writes the controller's settings file; reports its own failure.
+  virtual bool SaveSettingsFile(const std::string& path) = 0;
+  // Ends in a path separator.
+  virtual std::string GetSettingsFolder() = 0;
+  // The highest controller firmware major version the program supports.
+  virtual int GetMaxFirmwareMajor() = 0;
+  // Null when there is none.
+  virtual TNotifyEventList* EventsConnected() = 0;
+  virtual TNotifyEventList* EventsDisconnected() = 0;
+};
+
+// The host over the program's application controller.
+std::unique_ptr<IControllerUpdateHost> MakeApplicationUpdateHost(TKontrolerAplikacji& application);
+
+}  // namespace vexo
+
+// The logic of the controller firmware update window: the connected
+// controller's identity and firmware, the images of the packages that fit
+// it, the checks and questions before an update, the backups of the
+// settings and of the controller's identity, the upload driven step by step
+// with its progress, the result, the settings restored when the same
+// controller comes back, and the offer of newer firmware after a
+// connection. GUI thread only.
+class TGuiAktualizacjaSter {
+ public:
+  static constexpr int kInfoCols = 4;
+  static constexpr int kInfoRows = 2;
+  static constexpr int kPackageCols = 4;
+  static constexpr int kPackageRows = 100;
+  static constexpr int kStepIntervalMs = 50;
+  static constexpr int kOfferIntervalMs = 500;
+  static constexpr const char* kSettingsBackupName = "settingsBackup.ust";
+  static constexpr const char* kIdentityBackupName = "controllerIdBackup.ust";
+
+  // `firmware_folder`: where the program's packages are ("Firmware" next to
+  // the program, else in the installed data folder).
+  TGuiAktualizacjaSter(vexo::IControllerUpdateHost& host, std::string firmware_folder);
+  virtual ~TGuiAktualizacjaSter();
+  TGuiAktualizacjaSter(const TGuiAktualizacjaSter&) = delete;
+  TGuiAktualizacjaSter& operator=(const TGuiAktualizacjaSter&) = delete;
+
+  void SetForm(vcl::Form* form);
+  void SetGrids(vcl::DrawGrid* info, vcl::DrawGrid* packages);
+  void SetButtons(TQZVexoBitBtn* update, TQZVexoBitBtn* load);
+  void SetGauge(vcl::Gauge* gauge);
+
+  void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model);
+  void Process();
+  void ShowForm();
+  void SetAutoNotify(bool on);
+
+  // Handlers.
+  void FormShow(QObject* sender);
+  void FormClose(QObject* sender, vcl::CloseAction& action);
+  void DrawInfoCell(QObject* sender, vcl::Canvas& canvas, int col, int row, const QRect& rect,
+                    vcl::GridDrawState state);
+  void DrawPackageCell(QObject* sender, vcl::Canvas& canvas, int col, int row, const QRect& rect,
+                       vcl::GridDrawState state);
+  void ButtonUpdateClick(QObject* sender);
+  void ButtonLoadClick(QObject* sender);
+  void OnStepTimer(void* sender);
+  void OnOfferTimer(void* sender);
+  void OnConnected(void* sender);
+  void OnConnectionChanged(void* sender);
+  void OnSettingsWritten();
+  void FinishSettingsRestore();
+
+  // What tests and diagnostics read.
+  const QString& GetInfoText(int col, int row) const { return info_[col][row]; }
+  const QString& GetPackageText(int col, int row) const { return packages_[col][row]; }
+  TCzytnikAktualizacjiVexo& GetReader() const { return *reader_; }
+  vcl::OpenDialog& GetOpenDialog() const { return *open_dialog_; }
+  std::string GetSettingsBackupPath() const { return settings_backup_; }
+  std::string GetIdentityBackupPath() const { return identity_backup_; }
+  bool IsKeepBackup() const { return keep_backup_; }
+  bool IsStepTimerOn() const { return step_timer_.GetEnabled(); }
+  double GetFirmwareBuildTime() const { return firmware_build_time_; }
+
+ private:
+  void DrawCell(const std::array<std::array<QString, kPackageRows>, kPackageCols>* packages, vcl::DrawGrid* grid,
+                vcl::Canvas& canvas, int col, int row, const QRect& rect, vcl::GridDrawState state);
+  void LayOutGrids();
+  void ReadControllerData();
+  void FillPackageGrid();
+  void RaiseAndRepaint();
+  int CurrentMajor() const;
+  int CurrentMinor() const;
+  double Value(int number) const;
+  TAVirtualVexoScalarParam* Scalar(int number) const;
+  TKontrolerVexo_v2* Logic() const;
+  bool ShowsAnyBox() const;
+  void DeleteBackups();
+  void RestoreIfDue();
+
+  vexo::IControllerUpdateHost& host_;
+  std::string firmware_folder_;
+  boost::shared_ptr<TAVirtualVexo> model_;
+  TVexo_v2* vexo_v2_ = nullptr;
+  double firmware_build_time_ = 0;
+  std::unique_ptr<TCzytnikAktualizacjiVexo> reader_;
+  std::string settings_backup_;
+  std::string identity_backup_;
+  bool keep_backup_ = false;
+  bool lambda_fix_ = false;
+  bool message_1829_ = false;
+  int captured_controller_major_ = 0;
+  int captured_controller_minor_ = 0;
+  int captured_package_major_ = 0;
+  int captured_package_minor_ = 0;
+  bool restore_check_due_ = false;
+  std::array<std::array<QString, kInfoRows>, kInfoCols> info_;
+  std::array<std::array<QString, kPackageRows>, kPackageCols> packages_;
+  vcl::DrawGrid* info_grid_ = nullptr;
+  vcl::DrawGrid* package_grid_ = nullptr;
+  TQZVexoBitBtn* update_button_ = nullptr;
+  TQZVexoBitBtn* load_button_ = nullptr;
+  vcl::Form* form_ = nullptr;
+  vcl::Gauge* gauge_ = nullptr;
+  std::unique_ptr<vcl::OpenDialog> open_dialog_;
+  TImprovedVCLTimer step_timer_;
+  int info_design_width_ = 0;
+  int info_design_row_height_ = 0;
+  bool offer_armed_ = false;
+  TImprovedVCLTimer offer_timer_;
+  bool auto_notify_ = false;
+  TVCLControlWrapper form_wrapper_;
+  // The model whose controller logic carries this window's settings-written
+  // handlers, so they leave it before it goes or changes.
+  TKontrolerVexo_v2* subscribed_logic_ = nullptr;
+  bool restore_subscribed_ = false;
+};

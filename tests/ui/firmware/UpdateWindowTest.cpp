@@ -1,0 +1,283 @@
+// The controller firmware update window against the emulated
+// generation-2 controller: the controller's data, the images of the
+// packages that fit it, what Update does with a bad image, the offer of
+// newer firmware, and pictures of the window before, during and after an
+// update.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/firmware/CzytnikAktualizacjiVexo.h"
+#include "core/foundation/DialogBox.h"
+#include "core/foundation/NotifyEventList.h"
+#include "core/vexo/gen2/KontrolerVexo_v2.h"
+#include "support/FirmwarePackage.h"
+#include "support/ScriptedMessageBoxSink.h"
+#include "ui/components/QZVexoBitBtn.h"
+#include "ui/controller/ControllerFixture.h"
+#include "ui/firmware/FormAktualizacjaSter.h"
+#include "ui/firmware/GuiAktualizacjaSter.h"
+#include "ui/vcl/DrawGrid.h"
+#include "ui/vcl/Gauge.h"
+
+namespace firmware_test {
+namespace {
+
+using controller_test::PictureCase;
+using testing_support::ControllerEntry;
+using testing_support::SegmentImage;
+namespace fs = std::filesystem;
+
+// The emulated controller: a model-3 controller of type 0 on board 5,
+// running firmware 2.0 (its image's bytes 0 and 1).
+constexpr std::uint8_t kModel = 3;
+constexpr std::uint8_t kType = 0;
+constexpr std::uint8_t kBoard = 5;
+constexpr std::size_t kModelOffset = 12 + 9;  // the bootloader block's record bytes 9..11
+// Live frame byte 1: ignition (0x01), engine running (0x04).
+constexpr std::uint8_t kIgnitionOn = 0x01;
+constexpr std::uint8_t kEngineRunning = 0x04;
+
+// The application controller as the window sees it, recording what is asked.
+class RecordingHost final : public vexo::IControllerUpdateHost {
+ public:
+  explicit RecordingHost(std::string folder) : folder_(std::move(folder)) {}
+  void Connect() override { calls.push_back("Connect"); }
+  void Disconnect() override { calls.push_back("Disconnect"); }
+  void Pause() override { calls.push_back("Pause"); }
+  void Resume() override { calls.push_back("Resume"); }
+  bool SaveSettingsFile(const std::string& path) override {
+    calls.push_back("SaveSettingsFile");
+    saved.push_back(path);
+    return true;
+  }
+  std::string GetSettingsFolder() override { return folder_; }
+  int GetMaxFirmwareMajor() override { return 9; }
+  TNotifyEventList* EventsConnected() override { return &connected; }
+  TNotifyEventList* EventsDisconnected() override { return &disconnected; }
+
+  std::vector<std::string> calls;
+  std::vector<std::string> saved;
+  TNotifyEventList connected;
+  TNotifyEventList disconnected;
+
+ private:
+  std::string folder_;
+};
+
+class UpdateWindowTest : public controller_test::ControllerFixture {
+ protected:
+  void SetUp() override {
+    emulator_.SetImageByte(kModelOffset, kModel);
+    emulator_.SetImageByte(kModelOffset + 1, kType);
+    emulator_.SetImageByte(kModelOffset + 2, kBoard);
+    ControllerFixture::SetUp();
+    TCzytnikAktualizacjiZDysku::SetArchivePassword(testing_support::kTestPackagePassword);
+    DialogBox.reset(new TDialogBox(boxes_));
+    fs::create_directories(firmware_);
+    fs::create_directories(settings_);
+    // The bootloader's record and the memory image, as the recognition
+    // leaves them read.
+    model_->GetPacket(vexo::gen2::Packet::kBootloaderInfo)->Send();
+    Settle();
+    ReadImage();
+    // Ignition on, engine stopped.
+    Live(controller_test::kLiveIgnition, kIgnitionOn);
+    model_->GetKontroler()->GrantWrites();
+  }
+  void TearDown() override {
+    screens = nullptr;
+    window_.reset();
+    DialogBox.reset();
+    TCzytnikAktualizacjiZDysku::SetArchivePassword("");
+    ControllerFixture::TearDown();
+  }
+
+  static ControllerEntry Image(int major, int minor, int day, std::size_t segments = 2) {
+    ControllerEntry entry;
+    entry.model = kModel;
+    entry.type = kType;
+    entry.board = kBoard;
+    entry.major = major;
+    entry.minor = minor;
+    entry.year = 2026;
+    entry.month = 10;
+    entry.day = day;
+    entry.image = SegmentImage(segments, major * 100 + minor);
+    return entry;
+  }
+  void Package(const std::string& name, const testing_support::PackageEntries& entries) {
+    ASSERT_TRUE(testing_support::WritePackage((firmware_ / name).string(), entries));
+  }
+  // A window made and bound as the program makes it.
+  TFormAktualizacjaSter& Open(const std::string& language = controller_test::EnglishFile(), int ppi = 96) {
+    window_ = std::make_unique<TFormAktualizacjaSter>(nullptr, host_, firmware_.string());
+    window_->LangTranslator.SetLanguageFileName(language);
+    controller_test::ScaleForScreen(window_.get(), ppi);
+    window_->SetVirtualVexo(Shared());
+    model_->InitializeParams();
+    screens = [this] { window_->Process(); };
+    return *window_;
+  }
+  QStringList Row(int row) const {
+    QStringList cells;
+    for (int col = 0; col < 4; ++col) cells << window_->GetGui().GetPackageText(col, row);
+    return cells;
+  }
+  QStringList InfoRow(int row) const {
+    QStringList cells;
+    for (int col = 0; col < 4; ++col) cells << window_->GetGui().GetInfoText(col, row);
+    return cells;
+  }
+
+  testing_support::ScriptedMessageBoxSink boxes_;
+  testing_support::TempDir folders_;
+  fs::path firmware_ = folders_.path() / "Firmware";
+  fs::path settings_ = folders_.path() / "Settings";
+  RecordingHost host_{settings_.string() + "/"};
+  std::unique_ptr<TFormAktualizacjaSter> window_;
+};
+
+TEST_F(UpdateWindowTest, ShowsTheControllerAndTheImagesThatFitItNewestFirst) {
+  Package("a.fpg", {{"old", Image(2, 1, 3).Bytes()}, {"new", Image(2, 14, 5).Bytes()}});
+  ControllerEntry other_board = Image(3, 0, 6);
+  other_board.board = kBoard + 1;
+  Package("b.fpg", {{"other", other_board.Bytes()}, {"newer", Image(3, 2, 7).Bytes()}});
+  // Packages that give nothing: a wrong password, a damaged archive.
+  ASSERT_TRUE(testing_support::WritePackage((firmware_ / "c.fpg").string(), {{"x", Image(9, 9, 1).Bytes()}}, "other"));
+  std::ofstream((firmware_ / "d.fpg").string()) << "PK not really";
+  Open();
+  EXPECT_EQ(window_->GetCaption(), "Firmware update");
+  EXPECT_EQ(InfoRow(0), QStringList({"Name", "Hardware version", "Date", "Firmware version"}));
+  EXPECT_EQ(InfoRow(1)[1], "3.0.5");
+  EXPECT_EQ(InfoRow(1)[3], "2.0");
+  EXPECT_EQ(window_->DrawGrid2->GetRowCount(), 4);
+  EXPECT_EQ(Row(1).mid(1), QStringList({"3.0.5", "2026-10-07 10:30:00", "3.2"}));
+  EXPECT_EQ(Row(2).mid(1), QStringList({"3.0.5", "2026-10-05 10:30:00", "2.14"}));
+  EXPECT_EQ(Row(3).mid(1), QStringList({"3.0.5", "2026-10-03 10:30:00", "2.1"}));
+  EXPECT_TRUE(window_->ButtonAktualizuj->GetEnabled());
+  EXPECT_TRUE(boxes_.boxes().empty());
+}
+
+TEST_F(UpdateWindowTest, NoFittingImageLeavesOneEmptyRowAndUpdateDoesNothing) {
+  ControllerEntry other = Image(3, 0, 6);
+  other.model = kModel + 1;
+  Package("a.fpg", {{"other", other.Bytes()}});
+  Open();
+  EXPECT_EQ(window_->DrawGrid2->GetRowCount(), 2);
+  EXPECT_EQ(Row(1), QStringList({"", "", "", ""}));
+  EXPECT_FALSE(window_->ButtonAktualizuj->GetEnabled());
+  window_->GetGui().ButtonUpdateClick(nullptr);
+  EXPECT_TRUE(boxes_.boxes().empty());
+  EXPECT_TRUE(host_.calls.empty());
+}
+
+TEST_F(UpdateWindowTest, AnImageOfBrokenSegmentsIsNeverSentAndTheUpdateIsReportedFailed) {
+  ControllerEntry broken = Image(3, 0, 6);
+  broken.image.resize(2 * 272 + 100);  // not a whole number of segments
+  Package("a.fpg", {{"broken", broken.Bytes()}});
+  Open();
+  ASSERT_EQ(window_->DrawGrid2->GetRowCount(), 2);
+  boxes_.QueueAnswer(vexo::message_box::kIdNo);  // no settings backup
+  emulator_.ClearRequests();
+  window_->GetGui().ButtonUpdateClick(nullptr);
+  ASSERT_TRUE(window_->GetGui().IsStepTimerOn());
+  window_->GetGui().OnStepTimer(nullptr);
+  EXPECT_FALSE(window_->GetGui().IsStepTimerOn());
+  ASSERT_EQ(boxes_.boxes().size(), 2u);
+  EXPECT_EQ(boxes_.boxes()[0].text, TranslateKey("1031_5"));
+  EXPECT_EQ(boxes_.last().text, TranslateKey("1031_4"));
+  EXPECT_EQ(host_.calls, (std::vector<std::string>{"Pause", "Disconnect", "Resume"}));
+  // The controller never heard of a firmware update.
+  EXPECT_EQ(emulator_.CountRequests(emulator::vexo2::kCmdBootloaderInfo), 0u);
+  // The identity backup was written whole before anything went out.
+  EXPECT_TRUE(fs::exists(window_->GetGui().GetIdentityBackupPath()));
+  EXPECT_FALSE(fs::exists(window_->GetGui().GetSettingsBackupPath()));
+}
+
+TEST_F(UpdateWindowTest, ARunningEngineRefusesTheUpdate) {
+  Package("a.fpg", {{"new", Image(3, 0, 6).Bytes()}});
+  Open();
+  Live(controller_test::kLiveIgnition, kIgnitionOn | kEngineRunning);
+  window_->GetGui().ButtonUpdateClick(nullptr);
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.last().text, TranslateKey("1000_1"));
+  EXPECT_TRUE(host_.calls.empty());
+}
+
+TEST_F(UpdateWindowTest, CancelAtTheBackupQuestionStopsWithNothingDone) {
+  Package("a.fpg", {{"new", Image(3, 0, 6).Bytes()}});
+  Open();
+  boxes_.QueueAnswer(vexo::message_box::kIdCancel);
+  window_->GetGui().ButtonUpdateClick(nullptr);
+  EXPECT_FALSE(window_->GetGui().IsStepTimerOn());
+  EXPECT_TRUE(host_.calls.empty());
+  EXPECT_FALSE(fs::exists(window_->GetGui().GetIdentityBackupPath()));
+  EXPECT_TRUE(window_->DrawGrid2->GetEnabled());
+}
+
+TEST_F(UpdateWindowTest, FirmwareBuiltLaterThanTheImageIsWarnedAbout) {
+  // The controller's firmware build time comes from its image; an image
+  // dated 1991 is older than any of them.
+  ControllerEntry old = Image(3, 0, 6);
+  old.year = 1991;
+  Package("a.fpg", {{"old", old.Bytes()}});
+  Open();
+  ASSERT_GT(window_->GetGui().GetFirmwareBuildTime(), 0);
+  boxes_.QueueAnswer(vexo::message_box::kIdNo);
+  window_->GetGui().ButtonUpdateClick(nullptr);
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.last().text, TranslateKey("1031_2"));
+  EXPECT_TRUE(host_.calls.empty());
+}
+
+TEST_F(UpdateWindowTest, ANewerImageIsOfferedOnceAfterAConnection) {
+  Package("a.fpg", {{"same", Image(2, 0, 6).Bytes()}, {"newer", Image(2, 1, 7).Bytes()}});
+  Open();
+  window_->GetGui().SetAutoNotify(true);
+  window_->GetGui().OnOfferTimer(nullptr);
+  EXPECT_TRUE(boxes_.boxes().empty());  // not armed before a connection
+  host_.connected.Fire(nullptr);
+  boxes_.QueueAnswer(vexo::message_box::kIdNo);
+  window_->GetGui().OnOfferTimer(nullptr);
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.last().text, TranslateKey("1035"));
+  window_->GetGui().OnOfferTimer(nullptr);
+  EXPECT_EQ(boxes_.boxes().size(), 1u);
+  // Switched off, a connection offers nothing.
+  window_->GetGui().SetAutoNotify(false);
+  host_.connected.Fire(nullptr);
+  window_->GetGui().OnOfferTimer(nullptr);
+  EXPECT_EQ(boxes_.boxes().size(), 1u);
+}
+
+// The window before an update, while the image travels, and after it.
+TEST_F(UpdateWindowTest, Pictures) {
+  Package("a.fpg", {{"1", Image(2, 14, 5).Bytes()}, {"2", Image(3, 2, 7).Bytes()}, {"3", Image(2, 1, 3).Bytes()}});
+  std::vector<PictureCase> cases = controller_test::PictureCases();
+  cases.push_back({120, controller_test::PolishFile(), "_pl"});
+  for (const PictureCase& picture : cases) {
+    UseLanguage(picture.language);
+    TFormAktualizacjaSter& window = Open(picture.language, picture.ppi);
+    window.show();
+    const std::string name = "ui_firmware_update" + picture.suffix;
+    controller_test::SavePicture(&window, name + "_before", picture.ppi);
+    // What an update's start and its steps leave on the window.
+    window.DrawGrid2->SetEnabled(false);
+    window.ButtonAktualizuj->SetEnabled(false);
+    window.ButtonWczytajAkt->SetEnabled(false);
+    window.CGauge1->SetProgress(45);
+    controller_test::SavePicture(&window, name + "_during", picture.ppi);
+    window.CGauge1->SetProgress(100);
+    controller_test::SavePicture(&window, name + "_after", picture.ppi);
+    window.hide();
+    screens = nullptr;
+    window_.reset();
+  }
+}
+
+}  // namespace
+}  // namespace firmware_test
