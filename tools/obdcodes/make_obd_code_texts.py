@@ -85,6 +85,14 @@ def add(code, en, pl, q=None):
     CODES[code] = (en, pl, q)
 
 
+def z(word):
+    """The Polish preposition "z" before a word, "ze" where a Polish ear wants
+    it (before s, z, ś, ź, ż followed by a consonant: "ze sterownikiem")."""
+    if len(word) > 1 and word[0].lower() in 'szśźż' and word[1].lower() not in 'aąeęioóuy':
+        return 'ze ' + word
+    return 'z ' + word
+
+
 def p(n):
     return 'P%04d' % n
 
@@ -247,8 +255,8 @@ series(256, ('Injection pump fuel metering control B (cam, rotor or injector)',
 for c in range(1, 13):
     base = 261 + 3 * (c - 1)
     q = ('Cylinder %d' % c, 'cylinder %d' % c)
-    one(base, 'Injector circuit low', 'Wtryskiwacz - za niskie napięcie w obwodzie', q)
-    one(base + 1, 'Injector circuit high', 'Wtryskiwacz - za wysokie napięcie w obwodzie', q)
+    one(base, 'Injector - circuit low', 'Wtryskiwacz - za niskie napięcie w obwodzie', q)
+    one(base + 1, 'Injector - circuit high', 'Wtryskiwacz - za wysokie napięcie w obwodzie', q)
     one(base + 2, 'Cylinder contribution or balance fault', 'Nierówny udział cylindra w pracy silnika', q)
 one(297, 'Vehicle overspeed', 'Przekroczenie dopuszczalnej prędkości pojazdu')
 one(298, 'Engine oil over temperature', 'Przegrzanie oleju silnikowego')
@@ -1146,7 +1154,7 @@ for n, letter_ in zip(range(222, 229), 'ABCDEFG'):
     MODULES[n] = ('door window motor %s' % letter_, 'silnikiem szyby drzwi %s' % letter_)
 for n in range(100, 300):
     if n in MODULES:
-        one(n, 'Lost communication with %s' % MODULES[n][0], 'Utrata komunikacji z %s' % MODULES[n][1], letter=u)
+        one(n, 'Lost communication with %s' % MODULES[n][0], 'Utrata komunikacji %s' % z(MODULES[n][1]), letter=u)
     else:
         unknown(n, n, AREA_LOST, letter=u)
 
@@ -1188,11 +1196,11 @@ LISTED = [
 one(300, 'Internal control module software incompatibility', 'Wewnętrzna niezgodność oprogramowania modułu sterującego',
     letter=u)
 for i, m in enumerate(LISTED):
-    one(301 + i, 'Software incompatibility with %s' % m[0], 'Niezgodność oprogramowania z %s' % m[1], letter=u)
+    one(301 + i, 'Software incompatibility with %s' % m[0], 'Niezgodność oprogramowania %s' % z(m[1]), letter=u)
 unknown(301 + len(LISTED), 399, AREA_SW, letter=u)
 one(400, 'Invalid data received', 'Odebrano nieprawidłowe dane', letter=u)
 for i, m in enumerate(LISTED):
-    one(401 + i, 'Invalid data received from %s' % m[0], 'Nieprawidłowe dane odebrane z %s' % m[2], letter=u)
+    one(401 + i, 'Invalid data received from %s' % m[0], 'Nieprawidłowe dane odebrane %s' % z(m[2]), letter=u)
 
 # ---- the ranges the window needs, and the files ------------------------------------------
 RANGES = [('P', 1, 999), ('P', 2000, 2795), ('P', 3400, 3497), ('U', 1, 431)]
