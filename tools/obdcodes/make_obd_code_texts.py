@@ -114,8 +114,8 @@ def one(n, en, pl, q=None, letter=p):
 def unknown(first, last, area, letter=p):
     """Numbers of a system area whose generic text this table does not give."""
     for n in range(first, last + 1):
-        add(letter(n), '%s - no detailed generic description, see the vehicle manufacturer data' % area[0],
-            '%s - brak szczegółowego opisu ogólnego, sprawdź dane producenta' % area[1])
+        add(letter(n), '%s - see the vehicle manufacturer data' % area[0],
+            '%s - sprawdź dane producenta pojazdu' % area[1])
 
 
 AREA_AIR = ('Fuel and air metering fault', 'Usterka układu dawkowania paliwa i powietrza')
