@@ -31,6 +31,8 @@
 #include "ui/main/FormMain.h"
 #include "ui/main/GuiPortMenu.h"
 #include "ui/main/KontrolerAplikacjiMarkiQZ.h"
+#include "ui/obd/FormBledyOBD.h"
+#include "ui/obd/FormRamkaZamrozona.h"
 #include "ui/params/DesignScale.h"
 #include "ui/params/FormKorekcjeWtr.h"
 #include "ui/params/FormUstawienieLED.h"
@@ -147,6 +149,15 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   ustawienie_led_ =
       std::make_unique<TFormUstawienieLED>(main_window_.get(), params::DesignScale(window.PixelsPerInch()));
   Register(BrandForm::kFormUstawienieLED, *ustawienie_led_);
+  // The OBD windows of the controllers with an OBD adapter; the trouble-code
+  // window opens the freeze-frame window and takes its language from the
+  // auto-adaptation window.
+  ramka_zamrozona_ =
+      std::make_unique<TFormRamkaZamrozona>(main_window_.get(), params::DesignScale(window.PixelsPerInch()));
+  Register(BrandForm::kFormRamkaZamrozona, *ramka_zamrozona_);
+  bledy_obd_ = std::make_unique<TFormBledyOBD>(main_window_.get(), ramka_zamrozona_.get(),
+                                               params::DesignScale(window.PixelsPerInch()));
+  Register(BrandForm::kFormBledyOBD, *bledy_obd_);
 
   // The parameter tabs' buttons and the dashboard switch's LEDs open the
   // dialogs.

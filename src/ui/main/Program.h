@@ -14,10 +14,12 @@
 
 class TFormAboutBox;
 class TFormAutoSearch;
+class TFormBledyOBD;
 class TFormInfoOSter;
 class TFormKorekcjeWtr;
 class TFormMain;
 class TFormOstrzezenieNieuprawnienia;
+class TFormRamkaZamrozona;
 class TFormUstawCzas;
 class TFormUstawienieLED;
 class TKontrolerAplikacjiMarkiQZ;
@@ -103,6 +105,8 @@ class Program {
   std::unique_ptr<TFormOstrzezenieNieuprawnienia> ostrzezenie_;
   std::unique_ptr<TFormUstawCzas> ustaw_czas_;
   std::unique_ptr<TFormUstawienieLED> ustawienie_led_;
+  std::unique_ptr<TFormRamkaZamrozona> ramka_zamrozona_;
+  std::unique_ptr<TFormBledyOBD> bledy_obd_;
   // The table's entries and their places, taken out again before the
   // windows go.
   std::vector<std::pair<BrandForm, std::unique_ptr<IBrandForm>>> entries_;
