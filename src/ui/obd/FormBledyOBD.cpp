@@ -175,7 +175,15 @@ void TFormBledyOBD::Unsubscribe() {
 void TFormBledyOBD::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   // The lists' subscriptions must not outlive the model they were made on,
   // nor call into a window that is gone.
-  if (model.get() != model_.get()) Unsubscribe();
+  if (model.get() != model_.get()) {
+    Unsubscribe();
+    // A read of the previous model never reports its end here: the window
+    // goes back to idle so that it can read again.
+    TimerAnimate->SetEnabled(false);
+    ImageLupkaBledyZarejestrowane->SetVisible(false);
+    ImageLupkaBledyOczekujace->SetVisible(false);
+    SetButtonsEnabled(true);
+  }
   model_ = std::move(model);
   model4_ = dynamic_cast<TVexo_v4*>(model_.get());
 

@@ -130,7 +130,11 @@ void TFormRamkaZamrozona::Unsubscribe() {
 void TFormRamkaZamrozona::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   // The closed window's subscription must not outlive the model it was made
   // on, nor call into a window that is gone.
-  if (model.get() != model_.get()) Unsubscribe();
+  if (model.get() != model_.get()) {
+    Unsubscribe();
+    TimerAnimate->SetEnabled(false);
+    ImageLupka->SetVisible(false);
+  }
   model_ = std::move(model);
   model4_ = dynamic_cast<TVexo_v4*>(model_.get());
 

@@ -325,6 +325,40 @@ TEST_F(ObdWindowsTest, DesignLayoutAndMagnifierPath) {
   RunRead(bledy());
 }
 
+// A new model while a read runs: the old logic's end never reaches the
+// window, which goes back to idle and reads from the new model.
+TEST_F(ObdWindowsTest, ANewModelDuringAReadLeavesTheWindowIdle) {
+  controller_.ConfigureAdapter([](ObdAdapter& adapter) {
+    adapter.stored_codes = {0x01, 0x33};
+    OneFrame(adapter);
+  });
+  TKontrolerVexo_v4& logic = *rig_.model->GetKontroler4();
+  bledy().RefreshCodes();
+  ASSERT_FALSE(bledy().ButtonRefresh->GetEnabled());
+  bledy().SetVirtualVexo(boost::shared_ptr<TAVirtualVexo>());
+  EXPECT_TRUE(bledy().ButtonRefresh->GetEnabled());
+  EXPECT_FALSE(bledy().ImageLupkaBledyZarejestrowane->GetVisible());
+  EXPECT_EQ(logic.EventTroubleCodes.GetCount(), 0);
+  // The old read ends without the window.
+  RunUntil([&] { return !logic.GetOwnSequencer()->IsRunning(); });
+
+  ramka().ReadFrame();
+  ASSERT_TRUE(ramka().ImageLupka->GetVisible());
+  ramka().SetVirtualVexo(boost::shared_ptr<TAVirtualVexo>());
+  EXPECT_FALSE(ramka().ImageLupka->GetVisible());
+  EXPECT_EQ(logic.EventFreezeFrame.GetCount(), 0);
+  RunUntil([&] { return !logic.IsFreezeFrameReading(); });
+
+  // Bound again, they read anew.
+  Bind(*windows_, EnglishFile());
+  bledy().RefreshCodes();
+  RunRead(bledy());
+  EXPECT_EQ(bledy().StringGridBledyZarejestrowane->GetCell(1, 1), "P0133");
+  ramka().ReadFrame();
+  RunFrameRead(ramka());
+  EXPECT_EQ(ramka().StringGridParametry->GetRowCount(), 5);
+}
+
 // An earlier generation has no OBD adapter: the windows do nothing.
 TEST_F(ObdWindowsTest, WithoutAGeneration4ModelNothingRuns) {
   ObdWindows windows;
