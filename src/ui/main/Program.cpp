@@ -189,6 +189,8 @@ Program::~Program() {
   ostrzezenie_.reset();
   ustaw_czas_.reset();
   ustawienie_led_.reset();
+  bledy_obd_.reset();
+  ramka_zamrozona_.reset();
   main_window_.reset();
   application_.reset();
   if (GetKontrolerAplikacjiMarki() == brand_ && brand_) {
