@@ -33,6 +33,8 @@
 #include "ui/main/FormMain.h"
 #include "ui/main/GuiPortMenu.h"
 #include "ui/main/KontrolerAplikacjiMarkiQZ.h"
+#include "ui/obd/FormBledyOBD.h"
+#include "ui/obd/FormRamkaZamrozona.h"
 #include "ui/params/DesignScale.h"
 #include "ui/params/FormKorekcjeWtr.h"
 #include "ui/params/FormUstawienieLED.h"
@@ -167,6 +169,15 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   Register(BrandForm::kFormAktualizacjaSter, *aktualizacja_ster_);
   update_screen_ = std::make_unique<ControllerUpdateScreen>(aktualizacja_ster_->GetGui());
   brand_->SetControllerUpdateScreen(update_screen_.get());
+  // The OBD windows of the controllers with an OBD adapter; the trouble-code
+  // window opens the freeze-frame window and takes its language from the
+  // auto-adaptation window.
+  ramka_zamrozona_ =
+      std::make_unique<TFormRamkaZamrozona>(main_window_.get(), params::DesignScale(window.PixelsPerInch()));
+  Register(BrandForm::kFormRamkaZamrozona, *ramka_zamrozona_);
+  bledy_obd_ = std::make_unique<TFormBledyOBD>(main_window_.get(), ramka_zamrozona_.get(),
+                                               params::DesignScale(window.PixelsPerInch()));
+  Register(BrandForm::kFormBledyOBD, *bledy_obd_);
 
   // The parameter tabs' buttons and the dashboard switch's LEDs open the
   // dialogs.
@@ -201,6 +212,8 @@ Program::~Program() {
   ustawienie_led_.reset();
   update_screen_.reset();
   aktualizacja_ster_.reset();
+  bledy_obd_.reset();
+  ramka_zamrozona_.reset();
   main_window_.reset();
   application_.reset();
   if (GetKontrolerAplikacjiMarki() == brand_ && brand_) {

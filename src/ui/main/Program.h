@@ -15,10 +15,12 @@
 class TFormAboutBox;
 class TFormAktualizacjaSter;
 class TFormAutoSearch;
+class TFormBledyOBD;
 class TFormInfoOSter;
 class TFormKorekcjeWtr;
 class TFormMain;
 class TFormOstrzezenieNieuprawnienia;
+class TFormRamkaZamrozona;
 class TFormUstawCzas;
 class TFormUstawienieLED;
 class TKontrolerAplikacjiMarkiQZ;
@@ -111,6 +113,8 @@ class Program {
   std::unique_ptr<vexo::IControllerUpdateHost> update_host_;
   std::unique_ptr<TFormAktualizacjaSter> aktualizacja_ster_;
   std::unique_ptr<vexo::IControllerUpdateScreen> update_screen_;
+  std::unique_ptr<TFormRamkaZamrozona> ramka_zamrozona_;
+  std::unique_ptr<TFormBledyOBD> bledy_obd_;
   // The table's entries and their places, taken out again before the
   // windows go.
   std::vector<std::pair<BrandForm, std::unique_ptr<IBrandForm>>> entries_;
