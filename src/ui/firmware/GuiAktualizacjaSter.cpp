@@ -22,6 +22,7 @@
 #include "core/vexo/InicjalizatorWersji.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
+#include "core/vexo/gen8/Vexo_v8.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/foundation/EngineText.h"
 #include "ui/vcl/Application.h"
@@ -532,8 +533,8 @@ void TGuiAktualizacjaSter::FinishSettingsRestore() {
 
 void TGuiAktualizacjaSter::OnSettingsWritten() {
   TKontrolerVexo_v2* logic = Logic();
-  // Generation 8 and 9 controllers run firmware of major 8 or more.
-  if (logic && CurrentMajor() >= kNewLambdaMajor && logic->GetLoadedSettingsFamily() < kNewLambdaMajor) {
+  // A generation-9 model is a generation-8 one as well.
+  if (logic && dynamic_cast<TVexo_v8*>(model_.get()) && logic->GetLoadedSettingsFamily() < kNewLambdaMajor) {
     message_1829_ = true;
   }
 }
