@@ -105,7 +105,8 @@ class ProgramGeneration7Test : public ::testing::Test {
     options.port = terminal_.slave_path();
     const vexo::ProgramFolders folders{QString::fromStdString(program_folder_.string()),
                                        QString::fromStdString(lang_.string()),
-                                       QString::fromStdString((program_folder_ / "Docs").string())};
+                                       QString::fromStdString((program_folder_ / "Docs").string()),
+                                       QString::fromStdString((program_folder_ / "Firmware").string())};
     TKontrolerAplikacji::Services services;
     services.initializer.reset(new TInicjalizatorWersji());
     services.singleInstance = std::make_unique<app_test::ScriptedSingleInstance>(true, &instance_name_);

@@ -101,11 +101,11 @@ class PackageReaderTest : public ::testing::Test {
     return versions;
   }
   std::vector<std::string> Versions() { return Versions(reader_); }
-  // Every file under the temporary folder's parent that is not ours.
+  // Every file and folder under the test's own temporary folder.
   std::set<fs::path> FilesAround() const {
     std::set<fs::path> files;
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(dir_.path().parent_path(), error);
+    for (auto it = fs::recursive_directory_iterator(dir_.path(), error);
          it != fs::recursive_directory_iterator(); it.increment(error)) {
       if (error) break;
       files.insert(it->path());
@@ -114,7 +114,9 @@ class PackageReaderTest : public ::testing::Test {
   }
 
   testing_support::TempDir dir_;
-  fs::path folder_ = dir_.path() / "Firmware";
+  // Two levels down, so that a name climbing out of the package folder would
+  // still land inside the test's own folder, where the test can see it.
+  fs::path folder_ = dir_.path() / "shop" / "Firmware";
   testing_support::ScriptedMessageBoxSink boxes_;
   testing_support::ScopedKeyTranslator keys_{{"1031_1", "cannot take the firmware out"}};
   IdentityReader reader_;
@@ -174,7 +176,7 @@ TEST_F(PackageReaderTest, EntryNamesCarryNoMeaningAndNothingIsWrittenToDisk) {
   ASSERT_EQ(Load(), 3);
   EXPECT_EQ(Versions(), (std::vector<std::string>{"9.3", "9.2", "9.1"}));
   EXPECT_EQ(FilesAround(), expected);
-  EXPECT_FALSE(fs::exists(dir_.path() / "escape.bin"));
+  EXPECT_FALSE(fs::exists(dir_.path() / "shop" / "escape.bin"));
   EXPECT_FALSE(fs::exists("/tmp/absolute.bin"));
 }
 

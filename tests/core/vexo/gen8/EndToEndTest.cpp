@@ -306,7 +306,9 @@ TEST_F(Vexo8AdaptationQuestionTest, InvalidPetrolMapAsksBeforeTheAdaptationStart
     const std::string label = "8." + std::to_string(c.minor) + (c.invalid ? " invalid" : " valid");
     EXPECT_EQ(e.controller.CountRequests(0x7A), c.minor >= 5 ? 1u : 0u) << label;
     EXPECT_EQ(static_cast<int>(sink_.boxes().size() - boxesBefore), c.questions) << label;
-    if (c.questions > 0) EXPECT_EQ(sink_.last().text, "Erase the petrol map?") << label;
+    if (c.questions > 0) {
+      EXPECT_EQ(sink_.last().text, "Erase the petrol map?") << label;
+    }
     EXPECT_EQ(e.controller.CountRequests(0x2A) > erasesBefore, c.erased) << label;
     EXPECT_DOUBLE_EQ(e.rig.Value(1232), c.adaptation) << label;
     EXPECT_EQ(announced.count, c.announced) << label;
