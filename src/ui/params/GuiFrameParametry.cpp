@@ -1,5 +1,6 @@
 #include "ui/params/GuiFrameParametry.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "core/vexo/gen7/KontrolerVexo_v7.h"
 #include "core/vexo/gen7/Tables.h"
 #include "core/vexo/gen7/Vexo_v7.h"
+#include "core/vexo/gen8/KontrolerVexo_v8.h"
+#include "core/vexo/gen8/Vexo_v8.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoCheckBox.h"
@@ -38,10 +41,6 @@ constexpr int kZubozanieTemp = 2201;
 constexpr int kZubozanieObroty = 2202;
 constexpr int kLambdaType = 120;
 constexpr int kInjectorType = 112;
-// Bit (type mod 8) of parameter 2101 + type div 8: the controller holds the
-// characteristic of that injector type.
-constexpr int kCurveAvailability = 2101;
-constexpr int kCurveAvailabilityBytes = 5;
 const QString kThresholdOff = QStringLiteral("---");
 
 template <class Kind>
@@ -323,21 +322,22 @@ void TGuiFrameParametry::OnLambdaTypeValueSet(bool& AllowChange, double& NewValu
   if (answer == vexo::message_box::kIdNo) AllowChange = false;
 }
 
-bool TGuiFrameParametry::IsInjectorCurveAvailable(int type) const {
-  if (type < 0 || type >= 8 * kCurveAvailabilityBytes) return false;
-  TAVirtualVexoScalarParam* availability = nullptr;
-  if (!model_->GetScalarParam(kCurveAvailability + type / 8, availability)) return false;
-  const int bits = static_cast<int>(availability->GetFirstValue());
-  return (bits >> (type % 8) & 1) != 0;
+TKontrolerVexo_v8* TGuiFrameParametry::Logic8() const {
+  auto* vexo8 = dynamic_cast<TVexo_v8*>(vexo7_.get());
+  return vexo8 ? vexo8->GetKontroler8() : nullptr;
 }
 
 void TGuiFrameParametry::OnRodzajWtrValuesRefresh(QObject*) {
   // Only controllers that report which injector characteristics they hold
-  // (generation 8 on) mark them and tell an unknown type.
-  if (!model_ || !ComboBoxRodzajWtr || !model_->ParamExists(kCurveAvailability)) return;
+  // (generation 8 on) mark them and tell an unknown type. The logic reads
+  // the raw bits of the masks the characteristics query filled: the masks
+  // have no values of their own.
+  TKontrolerVexo_v8* logic8 = Logic8();
+  if (!model_ || !ComboBoxRodzajWtr || !logic8) return;
   for (int i = 0; i < ComboBoxRodzajWtr->GetItemCount(); ++i) {
     TQZVexoComboBoxValue* item = ComboBoxRodzajWtr->GetValueItem(i);
-    if (item && IsInjectorCurveAvailable(static_cast<int>(item->value))) item->font.SetColor(vcl::clGreen);
+    if (item && logic8->IsInjectorCharacteristicAvailable(static_cast<std::int32_t>(item->value)))
+      item->font.SetColor(vcl::clGreen);
   }
   TAVirtualVexoParamWithString* types = nullptr;
   TAVirtualVexoScalarParam* type = nullptr;

@@ -13,6 +13,7 @@ class TAVirtualVexoScalarParam;
 class TFormKorekcjeWtr;
 class TFormUstawienieLED;
 class TKontrolerVexo_v7;
+class TKontrolerVexo_v8;
 class TQZVexoBitBtn;
 class TQZVexoCheckBox;
 class TQZVexoComboBox_2wer;
@@ -97,8 +98,9 @@ class TGuiFrameParametry {
   void FollowOptional(TVXPar_template1OffsetByteWithDisable* param, vcl::CheckBox* check,
                       std::initializer_list<TQZVexoRXSpinEdit*> edits);
   void ProcessLeaning();
-  // Whether the controller reports holding the characteristic of the type.
-  bool IsInjectorCurveAvailable(int type) const;
+  // The logic of a generation-8 or later model (null for older models),
+  // which tells the characteristics the controller holds.
+  TKontrolerVexo_v8* Logic8() const;
 
   boost::shared_ptr<TAVirtualVexo> model_;
   // The model as one of generation 7 or later (empty for older models): its

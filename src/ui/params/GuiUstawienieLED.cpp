@@ -8,6 +8,8 @@
 #include "core/foundation/TranslateKey.h"
 #include "core/link/AVirtualVexo.h"
 #include "core/vexo/gen2/ParamKinds.h"
+#include "core/vexo/gen8/KontrolerVexo_v8.h"
+#include "core/vexo/gen8/Vexo_v8.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoComboBox_2wer.h"
 #include "ui/foundation/ControlsChanger.h"
@@ -31,7 +33,12 @@ boost::shared_ptr<TGuiUstawienieLED>& GuiUstawienieLED() {
   return gui;
 }
 
-TGuiUstawienieLED::~TGuiUstawienieLED() = default;
+TGuiUstawienieLED::~TGuiUstawienieLED() {
+  if (logic8_) {
+    logic8_->LevelSensorReadEndEvent.RemoveEvent(this, &TGuiUstawienieLED::OnLevelSensorReadEnded);
+    logic8_->LevelSensorReadStartEvent.RemoveEvent(this, &TGuiUstawienieLED::OnLevelSensorReadStarted);
+  }
+}
 
 void TGuiUstawienieLED::SetControls(vcl::Form* form, TQZVexoComboBox_2wer* sensor_kind, TQZVexoBitBtn* close) {
   form_ = form;
@@ -64,7 +71,20 @@ void TGuiUstawienieLED::SetSignLabels(vcl::Label* sign1, vcl::Label* sign2, vcl:
 }
 
 void TGuiUstawienieLED::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
+  // The previous logic is left while its model is still held: the model
+  // may go with the assignment below, and its logic with it.
+  auto* vexo8 = dynamic_cast<TVexo_v8*>(model.get());
+  TKontrolerVexo_v8* logic8 = vexo8 ? vexo8->GetKontroler8() : nullptr;
+  if (logic8_ && logic8_ != logic8) {
+    logic8_->LevelSensorReadEndEvent.RemoveEvent(this, &TGuiUstawienieLED::OnLevelSensorReadEnded);
+    logic8_->LevelSensorReadStartEvent.RemoveEvent(this, &TGuiUstawienieLED::OnLevelSensorReadStarted);
+  }
+  logic8_ = logic8;
   model_ = model;
+  if (logic8_) {
+    logic8_->LevelSensorReadEndEvent.AddEvent(this, &TGuiUstawienieLED::OnLevelSensorReadEnded);
+    logic8_->LevelSensorReadStartEvent.AddEvent(this, &TGuiUstawienieLED::OnLevelSensorReadStarted);
+  }
   for (vcl::MaskEdit* edit : edits_) {
     edit->SetVisible(true);
     edit->SetHint(QString::fromStdString(TranslateKey("85_H")));
@@ -145,6 +165,16 @@ void TGuiUstawienieLED::OnFormClose(QObject*, vcl::CloseAction&) {
 
 void TGuiUstawienieLED::OnCloseClick(void*) {
   if (form_) form_->Close();
+}
+
+void TGuiUstawienieLED::OnLevelSensorReadStarted() {
+  for (vcl::MaskEdit* edit : edits_) {
+    if (edit) edit->SetVisible(false);
+  }
+}
+
+void TGuiUstawienieLED::OnLevelSensorReadEnded() {
+  reshow_edits_ = true;
 }
 
 void TGuiUstawienieLED::OnThresholdKeyUp(QObject* sender, int&, vcl::ShiftState) {

@@ -10,6 +10,7 @@
 class QObject;
 class TAVirtualVexo;
 class TAVirtualVexoScalarParam;
+class TKontrolerVexo_v8;
 class TQZVexoBitBtn;
 class TQZVexoComboBox_2wer;
 class TVXPar_CzujnikPoziomuGazu_Rodzaj;
@@ -50,6 +51,11 @@ class TGuiUstawienieLED {
   void OnThresholdKeyUp(QObject* sender, int& key, vcl::ShiftState shift);
   void OnSensorKindSet(bool& AllowChange, double& NewValue);
   void OnCloseClick(void* sender);
+  // A generation-8 or later logic sends its read of the gas-level sensor
+  // settings (thresholds and sensor kind): the edits hide until the read is
+  // done or has failed, and show the values read on the next refresh.
+  void OnLevelSensorReadStarted();
+  void OnLevelSensorReadEnded();
 
  private:
   void RefreshLamps();
@@ -57,6 +63,9 @@ class TGuiUstawienieLED {
   void RefreshEdits();
 
   boost::shared_ptr<TAVirtualVexo> model_;
+  // The logic whose level-sensor read events this listens to (generation 8
+  // and later).
+  TKontrolerVexo_v8* logic8_ = nullptr;
   QPointer<vcl::Form> form_;
   QPointer<TQZVexoComboBox_2wer> sensor_kind_combo_;
   vcl::MaskEdit* edits_[kThresholds] = {};

@@ -463,23 +463,20 @@ TEST_F(Generation2, TheButtonsOpenTheDialogsAndTheSettingsFiles) {
 namespace {
 
 // A generation-4 model given the injector-characteristic bytes of later
-// generations: the types whose characteristic the controller holds are drawn
-// green.
-TEST_F(Generation4, InjectorTypesWithACharacteristicAreGreen) {
+// generations: only the logic of generation 8 and later tells which
+// characteristics the controller holds, so no type is drawn green (the
+// generation-8 and generation-9 controllers mark theirs: Generation8TabsTest).
+TEST_F(Generation4, InjectorTypesAreNotMarkedBeforeGenerationEight) {
   TVXPar_template1ByteParam available(nullptr, 0, 255, 1);
   rig_.model->GetBucket().RegisterParam(&available, 2101, "Par_2101");
   available.PutReceivedByte(0, 0x02);  // type 1
   Show(96);
   auto* combo = frame_->ComboBoxRodzajWtr;
   ASSERT_GT(combo->GetItemCount(), 2);
-  int green = 0;
   for (int i = 0; i < combo->GetItemCount(); ++i) {
     TQZVexoComboBoxValue* item = combo->GetValueItem(i);
-    const bool marked = item->font.GetColor() == vcl::clGreen;
-    EXPECT_EQ(marked, item->value == 1) << item->text.toStdString();
-    green += marked;
+    EXPECT_NE(item->font.GetColor(), vcl::clGreen) << item->text.toStdString();
   }
-  EXPECT_EQ(green, 1);
   EXPECT_FALSE(GuiFrameParametry()->IsUnknownInjectorType());
   frame_->SetVirtualVexo(nullptr);
   rig_.model->GetBucket().DisableParam(&available);

@@ -31,12 +31,16 @@
 #include "core/link/VirtualVexoCommPortSocket.h"
 #include "core/params/AVirtualVexoParams.h"
 #include "core/vexo/gen2/Packets.h"
+#include "core/vexo/gen8/KontrolerVexo_v8.h"
+#include "core/vexo/gen8/Vexo_v8.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/protocol2/VirtualVexoTransmissionQueue_v2.h"
 #include "emulator/EmulatorLoop.h"
 #include "emulator/PseudoTerminal.h"
 #include "emulator/Vexo4Controller.h"
 #include "emulator/Vexo7Controller.h"
+#include "emulator/Vexo8Controller.h"
+#include "emulator/Vexo9Controller.h"
 #include "support/FakeCommPort.h"
 #include "support/HexText.h"
 #include "support/ManualClock.h"
@@ -90,10 +94,12 @@ class ScriptedDialogs {
   testing_support::ScriptedMessageBoxSink sink;
 };
 
-// The emulated controller of the model's generation (firmware 2.x, 4.x or
-// 7.5), of the type that offers every setting of its generation (the
-// VEXO-725 premium: the controller model in the firmware and bootloader
-// blocks).
+// The emulated controller of the model's generation (firmware 2.x, 4.x,
+// 7.5, 8.9 or 9.0), of the type that offers every setting of its
+// generation: up to generation 7 the VEXO-725 premium (type 6), from
+// generation 8 on the VEXO-725 NDR4 (type 3), which also has the 3-D
+// adaptation that closing the gas valve while petrol is silent needs. The
+// type is the controller model in the firmware and bootloader blocks.
 template <class Controller>
 emulator::Vexo2ControllerOptions ControllerOptions() {
   emulator::Vexo2ControllerOptions options;
@@ -103,12 +109,23 @@ emulator::Vexo2ControllerOptions ControllerOptions() {
     options.firmware_major = 7;
     options.firmware_minor = 5;
   }
+  if constexpr (std::is_same_v<Controller, emulator::Vexo8Controller>) {
+    options.firmware_major = 8;
+    options.firmware_minor = 9;
+  }
+  if constexpr (std::is_same_v<Controller, emulator::Vexo9Controller>) {
+    options.firmware_major = 9;
+    options.firmware_minor = 0;
+  }
   return options;
 }
+inline constexpr std::uint8_t kModelPremium = 6;  // type 6
+inline constexpr std::uint8_t kModelNdr4 = 3;     // type 3
 template <class Controller>
 void PrepareController(Controller& controller) {
-  controller.SetImageByte(9, 6);
-  controller.SetImageByte(21, 6);
+  const std::uint8_t model = std::is_base_of_v<emulator::Vexo8Controller, Controller> ? kModelNdr4 : kModelPremium;
+  controller.SetImageByte(9, model);
+  controller.SetImageByte(21, model);
 }
 
 template <class Model, class Controller>
@@ -148,6 +165,13 @@ class ScreenRig {
     });
     ASSERT_TRUE(model->ReadMemoryImage());
     RunUntilIdle();
+    // What the recognition does once the image is in: from generation 8 on
+    // the logic completes the injection-time limit request by firmware (and
+    // generation 9 reads its highest injector-type code).
+    if constexpr (std::is_base_of_v<TVexo_v8, Model>) {
+      model->GetKontroler8()->OnRecognised();
+      RunUntilIdle();
+    }
     emulator_.ClearRequests();
   }
 
