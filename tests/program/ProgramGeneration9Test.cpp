@@ -62,7 +62,8 @@ class ProgramGeneration9Test : public ::testing::Test {
     options.port = (dir_.path() / "no-such-port").string();
     const vexo::ProgramFolders folders{QString::fromStdString(program_folder_.string()),
                                        QString::fromStdString(lang_.string()),
-                                       QString::fromStdString((program_folder_ / "Docs").string())};
+                                       QString::fromStdString((program_folder_ / "Docs").string()),
+                                       QString::fromStdString((program_folder_ / "Firmware").string())};
     TKontrolerAplikacji::Services services;
     services.initializer.reset(new TInicjalizatorWersji());
     services.singleInstance = std::make_unique<app_test::ScriptedSingleInstance>(true, &instance_name_);
