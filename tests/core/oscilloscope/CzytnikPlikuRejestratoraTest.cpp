@@ -157,8 +157,9 @@ TEST_F(RecorderFileTest, RefusesWhatItCannotShowWithItsMessage) {
       ASSERT_EQ(sink.boxes().size(), boxes + 1);
       EXPECT_EQ(sink.last().text, refusal.message);
     }
-    if (refusal.opened || std::string(refusal.message) == "Stream read error.")
+    if (refusal.opened || std::string(refusal.message) == "Stream read error.") {
       EXPECT_EQ(reader.GetStruktura(), nullptr);
+    }
   }
 }
 
@@ -194,7 +195,9 @@ TEST_F(RecorderFileTest, CountsWholeRecordsAfterTheHeader) {
     ASSERT_TRUE(reader.Open(Gen2File("count.rec", samples, c.tail)));
     EXPECT_EQ(Structure().GetRecordCount(), c.count);
     EXPECT_FALSE(Structure().ReadRecord(c.count));
-    if (c.count > 0) EXPECT_TRUE(Structure().ReadRecord(c.count - 1));
+    if (c.count > 0) {
+      EXPECT_TRUE(Structure().ReadRecord(c.count - 1));
+    }
   }
 }
 
@@ -294,7 +297,9 @@ TEST_F(RecorderFileTest, RecordLengthComesFromTheFirstRecord) {
     EXPECT_EQ(structure.GetRecordCount(), 8u);
     file->moves.clear();
     EXPECT_EQ(structure.ReadRecord(c.index), c.read);
-    if (c.read) EXPECT_EQ(file->moves, std::vector<int>{c.position});
+    if (c.read) {
+      EXPECT_EQ(file->moves, std::vector<int>{c.position});
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 // Hand-built data recorder files: the header, the version block and records
 // of live-frame answers, laid out byte by byte as the recorder writes them.
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -45,8 +46,12 @@ inline Bytes Header(int formatMajor, int formatMinor, const Bytes& block,
 // command 1, the data, the 8-bit sum of all bytes before it.
 inline Bytes Record(const Bytes& data) {
   const std::size_t length = data.size() + 5;
-  Bytes bytes{0xF0, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length & 0xFF), 0x01};
-  bytes.insert(bytes.end(), data.begin(), data.end());
+  Bytes bytes(length - 1, 0);
+  bytes[0] = 0xF0;
+  bytes[1] = static_cast<std::uint8_t>(length >> 8);
+  bytes[2] = static_cast<std::uint8_t>(length & 0xFF);
+  bytes[3] = 0x01;
+  std::copy(data.begin(), data.end(), bytes.begin() + 4);
   std::uint8_t sum = 0;
   for (const std::uint8_t b : bytes) sum = static_cast<std::uint8_t>(sum + b);
   bytes.push_back(sum);
