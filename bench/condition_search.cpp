@@ -1,0 +1,150 @@
+// The search for conditions over a recorder file of an hour of driving
+// (36,000 generation-2 samples at ten a second): every record is read from
+// the file, decoded into the file's model and tested, as the search window
+// walks the recording. Target: the whole search under 100 ms. The floor is
+// what the same walk costs without the model: reading the records alone.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/foundation/TimerScheduler.h"
+#include "core/oscilloscope/CzytnikPlikuRejestratora.h"
+#include "core/oscilloscope/StrukturaPlikuRejestratora_v1_0.h"
+#include "core/vexo/InicjalizatorWersji.h"
+#include "core/vexo/gen2/Vexo_v2.h"
+#include "ui/oscilloscope/ConditionSearch.h"
+#include "ui/oscilloscope/OpiekunWykresu.h"
+
+namespace {
+
+namespace osc = vexo::oscilloscope;
+
+constexpr int kSamples = 36000;
+constexpr int kRecordBytes = 73;
+constexpr double kTargetS = 0.1;
+
+void PrintFigure(const char* what, double figure, const char* unit, const char* floorName, double floor,
+                 const char* target) {
+  std::printf("%-44s %10.3f %-4s %-22s %10.3f %-4s ratio %7.3f   target: %s\n", what, figure, unit, floorName, floor,
+              unit, floor != 0 ? figure / floor : 0.0, target);
+  std::fflush(stdout);
+}
+
+// The model's and the logic's timers; none of them fires here.
+class StillTimer final : public vexo::ITimer {
+ public:
+  void SetEnabled(bool enabled) override { enabled_ = enabled; }
+  bool GetEnabled() const override { return enabled_; }
+  void SetInterval(std::uint32_t interval_ms) override { interval_ms_ = interval_ms; }
+  std::uint32_t GetInterval() const override { return interval_ms_; }
+
+ private:
+  bool enabled_ = false;
+  std::uint32_t interval_ms_ = 0;
+};
+
+class StillTimers final : public vexo::ITimerScheduler {
+ public:
+  std::unique_ptr<vexo::ITimer> CreateTimer(const TNotifyEvent&) override { return std::make_unique<StillTimer>(); }
+};
+
+// An hour of driving: engine speed waving between idle and 4000, on gas
+// after the first warm-up minutes, the reducer warming up.
+std::string HourFile() {
+  static const std::string path = [] {
+    const std::string name =
+        (std::filesystem::temp_directory_path() / ("vexo-bench-recorder-" + std::to_string(::getpid()) + ".rec"))
+            .string();
+    std::vector<std::uint8_t> bytes{'P', 'l', 'i', 'k', ' ', 'r', 'e', 'j', 'e', 's',
+                                    't', 'r', 'a', 't', 'o', 'r', 'a', 1,   0};
+    bytes.insert(bytes.end(), 6, 0);
+    const std::uint8_t block[16] = {0xF0, 0, 0x15, 0x0C, 2, 5, 0, 0, 0, 0, 0, 0, 0, 3, 1, 2};
+    bytes.insert(bytes.end(), block, block + 16);
+    for (int i = 0; i < kSamples; ++i) {
+      std::vector<std::uint8_t> record(kRecordBytes, 0);
+      record[0] = 0xF0;
+      record[2] = kRecordBytes;
+      record[3] = 1;
+      const int rpm = 800 + (i * 37) % 3200;
+      record[4 + 38] = static_cast<std::uint8_t>(rpm / 100);
+      record[4 + 39] = static_cast<std::uint8_t>(rpm % 100);
+      record[4 + 2] = i > 3000 ? 1 : 0;
+      record[4 + 44] = static_cast<std::uint8_t>(std::min(80, 10 + i / 100));
+      std::uint8_t sum = 0;
+      for (int k = 0; k < kRecordBytes - 1; ++k) sum = static_cast<std::uint8_t>(sum + record[k]);
+      record[kRecordBytes - 1] = sum;
+      bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::atexit([] { std::filesystem::remove(HourFile()); });
+    return name;
+  }();
+  return path;
+}
+
+// Reading every record of the file, one read each, as the search does.
+double ReadOnlySeconds() {
+  const int fd = ::open(HourFile().c_str(), O_RDONLY);
+  std::uint8_t record[kRecordBytes];
+  const auto start = std::chrono::steady_clock::now();
+  unsigned sum = 0;
+  for (int i = 0; i < kSamples; ++i) {
+    if (::pread(fd, record, kRecordBytes, 41 + static_cast<off_t>(i) * kRecordBytes) == kRecordBytes) sum += record[5];
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ::close(fd);
+  benchmark::DoNotOptimize(sum);
+  return seconds;
+}
+
+void BM_SearchOneHourRecorderFile(benchmark::State& state) {
+  static StillTimers timers;
+  vexo::SetTimerScheduler(&timers);
+  TInicjalizatorWersji initializer;
+  TCzytnikPlikuRejestratora reader({&initializer, {}, {}});
+  if (!reader.Open(HourFile())) {
+    state.SkipWithError("the recording did not open");
+    return;
+  }
+  auto* structure = dynamic_cast<TStrukturaPlikuRejestratora_v1_0*>(reader.GetStruktura());
+  TOpiekunWykresu rpm;
+  rpm.SetNumerParametru(1030);
+  rpm.SetVirtualVexo(structure->GetModel());
+  TOpiekunWykresu onGas;
+  onGas.SetNumerParametru(1310);
+  onGas.SetVirtualVexo(structure->GetModel());
+  const std::vector<osc::SearchCondition> rows{{true, &rpm, ">", 3500}, {true, &onGas, "=", 1}};
+
+  double seconds = 0;
+  std::size_t found = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto runs = osc::FindRuns(
+        static_cast<int>(structure->GetRecordCount()),
+        [structure](int i) { structure->ReadRecord(static_cast<unsigned>(i)); },
+        [&rows] { return osc::AreConditionsMet(rows, true); });
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    found = runs.size();
+  }
+  const double searchS = seconds / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["search_s"] = searchS;
+  state.counters["runs"] = static_cast<double>(found);
+  PrintFigure("search an hour (36,000 records, 2 conditions)", searchS, "s", "reading the records", ReadOnlySeconds(),
+              "search < 0.1 s");
+  PrintFigure("the same search against its target", searchS, "s", "target", kTargetS, "ratio < 1");
+}
+BENCHMARK(BM_SearchOneHourRecorderFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
