@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/KontrolerAplikacji.h"
@@ -19,6 +20,8 @@
 #include "core/link/CommPort_RS232.h"
 #include "core/vexo/InicjalizatorWersji.h"
 #include "core/vexo/RecognitionWaits.h"
+#include "core/vexo/gen2/Vexo_v2.h"
+#include "core/vexo/protocol2/VirtualVexoTransmissionQueue_v2.h"
 #include "emulator/EmulatedDevice.h"
 #include "emulator/InProcessLink.h"
 #include "emulator/RecognitionDevices.h"
@@ -29,6 +32,7 @@
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
 #include "support/ScriptedMessageBoxSink.h"
+#include "support/SimulatedLine.h"
 #include "support/TestPaths.h"
 #include "support/WaitUntil.h"
 #include "support/qt/RecordingBrandController.h"
@@ -265,9 +269,7 @@ class EventLog {
 // clock with its timers. Devices are added before Build.
 class ApplicationRig {
  public:
-  ApplicationRig() {
-    std::ofstream(languageFile_) << "2101=Searching\n";
-  }
+  ApplicationRig() { std::ofstream(languageFile_) << "2101=Searching\n"; }
   ~ApplicationRig() {
     application.reset();
     EXPECT_TRUE(errors_->Messages().empty());
@@ -298,8 +300,9 @@ class ApplicationRig {
     });
     events_ = events.get();
     services.initializer->SetWaits(std::move(events));
-    services.singleInstance = singleInstance ? std::move(singleInstance)
-                                             : std::make_unique<ScriptedSingleInstance>(instanceAvailable, &instanceName);
+    services.singleInstance = singleInstance
+                                  ? std::move(singleInstance)
+                                  : std::make_unique<ScriptedSingleInstance>(instanceAvailable, &instanceName);
     services.power = std::make_unique<ScriptedSystemPower>(&keepAwakeCalls, &powerHandler);
     services.processPendingEvents = [this] { ++pendingEventPasses; };
     services.messageBoxes = &errorBoxes;
@@ -322,6 +325,25 @@ class ApplicationRig {
   }
 
   void Tick() { application->Process(nullptr); }
+  // Ticks on the process timer while the controller is silent, until the
+  // state leaves the run state (at most `ticks`); the number of ticks run.
+  // The port's worker acts in real time, so simulated time waits for it at a
+  // request it may write and at an unanswered request's deadline.
+  int TickWhileSilent(int ticks) {
+    int run = 0;
+    while (run < ticks && application->GetState() == TKontrolerAplikacji::kStateRun) {
+      const boost::shared_ptr<TVexo_v2> model = application->GetVirtualVexo();
+      auto* channel = model ? dynamic_cast<TVirtualVexoCommPortSocket*>(model->GetChannel()) : nullptr;
+      if (channel &&
+          !testing_support::MaySimulatedTimePass(rs232(), *channel, model->GetFastQueue()->IsBusy(), false)) {
+        std::this_thread::yield();
+        continue;
+      }
+      timers.Advance(TKontrolerAplikacji::kProcessIntervalMs);
+      ++run;
+    }
+    return run;
+  }
   SimulatedEvents& events() { return *events_; }
   const std::string& languageFile() const { return languageFile_; }
   TCommPort_RS232& rs232() { return *application->GetPortRS232(); }

@@ -17,10 +17,10 @@
 namespace app_test {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 using emulator::RecognitionDevice;
 using emulator::RecognitionScript;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 
 constexpr const char* kLine = "/dev/ttyEMU0";
 
@@ -56,27 +56,75 @@ struct Outcome {
 
 const Outcome kOutcomes[] = {
     {"connected", Script(RecognitionDevice::kController), true, false, {"Connecting", "Connected"}, 3, true, true},
-    {"boot_mode", Script(RecognitionDevice::kBootloader), true, false,
+    {"boot_mode",
+     Script(RecognitionDevice::kBootloader),
+     true,
+     false,
      // The bootloader's model has no port of its own (its logic talks over
      // a channel of its own), so it reads as not connected.
-     {"Connecting", "Bootloader", "ShowControllerUpdate"}, 0, true, false},
+     {"Connecting", "Bootloader", "ShowControllerUpdate"},
+     0,
+     true,
+     false},
     // Firmware 8.0 and 8.1 hold the controller for an update: the installer
     // is told so before the update window opens.
-    {"firmware_8_0_in_update_mode", Firmware8(0), true, false,
-     {"Connecting", "Bootloader", "Box 835 [1400]", "ShowControllerUpdate"}, 0, true, true},
-    {"firmware_8_1_in_update_mode", Firmware8(1), true, false,
-     {"Connecting", "Bootloader", "Box 835 [1400]", "ShowControllerUpdate"}, 0, true, true},
-    {"firmware_too_new", Script(RecognitionDevice::kController, 10), true, false,
-     {"Connecting", "Box 807 10 www.qz.example [1402]", "Disconnected"}, 3, false, false},
-    {"foreign_device", Script(RecognitionDevice::kForeignDevice), true, false,
-     {"Connecting", "Box 808 [1402]", "Disconnected"}, 3, false, false},
-    {"device_at_57600_baud", Script(RecognitionDevice::kFastProbeDevice), true, false,
-     {"Connecting", "Box 809 VEXO 950 www.qz.example [1400]", "Disconnected"}, 3, false, false},
-    {"nothing_found", Script(RecognitionDevice::kSilence), true, false,
-     {"Connecting", "Box 801 [1400]", "Disconnected"}, 3, false, false},
+    {"firmware_8_0_in_update_mode",
+     Firmware8(0),
+     true,
+     false,
+     {"Connecting", "Bootloader", "Box 835 [1400]", "ShowControllerUpdate"},
+     0,
+     true,
+     true},
+    {"firmware_8_1_in_update_mode",
+     Firmware8(1),
+     true,
+     false,
+     {"Connecting", "Bootloader", "Box 835 [1400]", "ShowControllerUpdate"},
+     0,
+     true,
+     true},
+    {"firmware_too_new",
+     Script(RecognitionDevice::kController, 10),
+     true,
+     false,
+     {"Connecting", "Box 807 10 www.qz.example [1402]", "Disconnected"},
+     3,
+     false,
+     false},
+    {"foreign_device",
+     Script(RecognitionDevice::kForeignDevice),
+     true,
+     false,
+     {"Connecting", "Box 808 [1402]", "Disconnected"},
+     3,
+     false,
+     false},
+    {"device_at_57600_baud",
+     Script(RecognitionDevice::kFastProbeDevice),
+     true,
+     false,
+     {"Connecting", "Box 809 VEXO 950 www.qz.example [1400]", "Disconnected"},
+     3,
+     false,
+     false},
+    {"nothing_found",
+     Script(RecognitionDevice::kSilence),
+     true,
+     false,
+     {"Connecting", "Box 801 [1400]", "Disconnected"},
+     3,
+     false,
+     false},
     {"aborted", Script(RecognitionDevice::kSilence), true, true, {"Connecting", "Disconnected"}, 3, false, false},
-    {"port_error", Script(RecognitionDevice::kSilence), false, false,
-     {"Connecting", "Box 800 [1400]", "Disconnected"}, 3, false, false},
+    {"port_error",
+     Script(RecognitionDevice::kSilence),
+     false,
+     false,
+     {"Connecting", "Box 800 [1400]", "Disconnected"},
+     3,
+     false,
+     false},
 };
 
 class ConnectOutcome : public ::testing::TestWithParam<Outcome> {};
@@ -154,7 +202,8 @@ class ResetsSinceLastConnection : public ::testing::TestWithParam<ResetsCase> {}
 
 TEST_P(ResetsSinceLastConnection, AreReportedAfterConnecting) {
   ApplicationRig rig;
-  auto& controller = static_cast<emulator::Vexo2Controller&>(rig.AddLine(kLine, Script(RecognitionDevice::kController)));
+  auto& controller =
+      static_cast<emulator::Vexo2Controller&>(rig.AddLine(kLine, Script(RecognitionDevice::kController)));
   controller.SetImageByte(emulator::vexo2::kResetCounterOffset, GetParam().resets);
   rig.Start();
   rig.rs232().SelectDevice(kLine);
@@ -252,17 +301,6 @@ class RunningController : public ::testing::Test {
     rig_.log.clear();
   }
 
-  // Ticks on the process timer until the state leaves the run state (at most
-  // `ticks`); the number of ticks run.
-  int TickWhileRunning(int ticks) {
-    int run = 0;
-    while (run < ticks && rig_.application->GetState() == TKontrolerAplikacji::kStateRun) {
-      rig_.timers.Advance(TKontrolerAplikacji::kProcessIntervalMs);
-      ++run;
-    }
-    return run;
-  }
-
   ApplicationRig rig_;
   emulator::Vexo2Controller* controller_ = nullptr;
 };
@@ -284,7 +322,7 @@ TEST_F(RunningController, APortClosedUnderTheModelReachesTheDisconnectedState) {
 // ends the connection.
 TEST_F(RunningController, AControllerThatFallsSilentIsLostWithoutBlockingATick) {
   controller_->SetFault(emulator::Fault::Silence());
-  const int ticks = TickWhileRunning(1000);
+  const int ticks = rig_.TickWhileSilent(1000);
   EXPECT_LT(ticks, 1000);
   EXPECT_THAT(rig_.log, ElementsAre("Disconnected", "Box 801 [1400]"));
   rig_.Tick();

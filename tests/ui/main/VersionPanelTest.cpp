@@ -100,9 +100,7 @@ class VersionPanelTest : public ::testing::Test {
   // time-out ends the connection, then the disconnect tick runs.
   void LoseTheLink() {
     generation3_->SetFault(emulator::Fault::Silence());
-    for (int i = 0; i < 1000 && App().GetState() == TKontrolerAplikacji::kStateRun; ++i) {
-      rig_.timers.Advance(TKontrolerAplikacji::kProcessIntervalMs);
-    }
+    rig_.TickWhileSilent(1000);
     ASSERT_EQ(App().GetState(), TKontrolerAplikacji::kStateDisconnect);
     rig_.Tick();
     ASSERT_EQ(App().GetState(), TKontrolerAplikacji::kStateRun);
