@@ -18,11 +18,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+#include "BenchReport.h"
 
 #include "core/foundation/TimerScheduler.h"
 #include "core/link/CommPort_RS232.h"
@@ -40,10 +42,12 @@ using platform::Tick;
 // The line of the benchmarks and what its wire time is made of.
 constexpr double kBaud = 9600;
 constexpr double kBitsPerByte = 10;
-inline double WireMs(double bytes) { return bytes * kBitsPerByte * 1000.0 / kBaud; }
+inline double WireMs(double bytes) {
+  return bytes * kBitsPerByte * 1000.0 / kBaud;
+}
 
 // Protocol constants the floors are computed from.
-constexpr double kProbeBytes = 8;          // one copy of the identification probe
+constexpr double kProbeBytes = 8;           // one copy of the identification probe
 constexpr double kImageAnswerBytes = 1026;  // 1021 data bytes and 5 of frame
 constexpr double kLiveFrameRequestBytes = 4;
 constexpr double kLiveFrameAnswerBytes = 73;  // 68 data bytes and 5 of frame
@@ -169,9 +173,9 @@ class LoopTimerScheduler final : public vexo::ITimerScheduler {
 
 // What a run of the run state saw.
 struct RunStats {
-  int frames = 0;        // complete sample cycles: a live frame decoded
-  int refreshes = 0;     // refresh periods that passed
-  int giveUps = 0;       // the port gave up on stray input
+  int frames = 0;     // complete sample cycles: a live frame decoded
+  int refreshes = 0;  // refresh periods that passed
+  int giveUps = 0;    // the port gave up on stray input
   bool linkLost = false;
   std::vector<int> framesPerWindow;  // frames in each window of `window_ms`
   std::vector<double> tickCpuUs;     // CPU time of each tick's work
@@ -265,15 +269,10 @@ struct Connection {
   return values[std::min(values.size() - 1, values.size() * percent / 100)];
 }
 
-inline double Median(const std::vector<double>& values) { return Percentile(values, 50); }
-
-// One line a figure: what was measured, the floor (or the budget where there
-// is no physical floor), the ratio and the target.
-inline void PrintFigure(const char* what, double figure, const char* unit, const char* floorName, double floor,
-                        const char* target) {
-  std::printf("%-44s %10.3f %-4s %-22s %10.3f %-4s ratio %7.3f   target: %s\n", what, figure, unit, floorName, floor,
-              unit, floor != 0 ? figure / floor : 0.0, target);
-  std::fflush(stdout);
+inline double Median(const std::vector<double>& values) {
+  return Percentile(values, 50);
 }
+
+using bench_report::PrintFigure;
 
 }  // namespace link_bench

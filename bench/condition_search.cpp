@@ -5,6 +5,8 @@
 // what the same walk costs without the model: reading the records alone.
 #include <benchmark/benchmark.h>
 
+#include "BenchReport.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,12 +36,7 @@ constexpr int kSamples = 36000;
 constexpr int kRecordBytes = 73;
 constexpr double kTargetS = 0.1;
 
-void PrintFigure(const char* what, double figure, const char* unit, const char* floorName, double floor,
-                 const char* target) {
-  std::printf("%-44s %10.3f %-4s %-22s %10.3f %-4s ratio %7.3f   target: %s\n", what, figure, unit, floorName, floor,
-              unit, floor != 0 ? figure / floor : 0.0, target);
-  std::fflush(stdout);
-}
+using bench_report::PrintFigure;
 
 // The model's and the logic's timers; none of them fires here.
 class StillTimer final : public vexo::ITimer {

@@ -7,6 +7,8 @@
 // the structure and its channels), counted by this program's allocator.
 #include <benchmark/benchmark.h>
 
+#include "BenchReport.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -97,12 +99,7 @@ using Live = TStrukturaPlikuOscyloskopu_VexoOscV2_v14;
 constexpr int kSamples = 36000;
 constexpr double kTimeTargetS = 0.3;
 
-void PrintFigure(const char* what, double figure, const char* unit, const char* floorName, double floor,
-                 const char* target) {
-  std::printf("%-44s %10.3f %-4s %-22s %10.3f %-4s ratio %7.3f   target: %s\n", what, figure, unit, floorName, floor,
-              unit, floor != 0 ? figure / floor : 0.0, target);
-  std::fflush(stdout);
-}
+using bench_report::PrintFigure;
 
 // One sample of every channel, each moving through its range as a drive
 // would move it, so that no field stores the same value throughout.

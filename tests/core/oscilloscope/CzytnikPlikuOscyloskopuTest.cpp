@@ -14,7 +14,7 @@
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/SerializacjaDanych.h"
 #include "core/oscilloscope/CzytnikPlikuOscyloskopu.h"
-#include "core/oscilloscope/OscSpec.h"
+#include "core/oscilloscope/OscFormats.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_VexoOscV2.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_v1.h"
 #include "support/ScopedDateTimeFormat.h"

@@ -15,7 +15,7 @@
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/SerializacjaDanych.h"
 #include "core/oscilloscope/CzytnikPlikuOscyloskopu.h"
-#include "core/oscilloscope/OscSpec.h"
+#include "core/oscilloscope/OscFormats.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_VexoOscV2.h"
 #include "support/ScopedKeyTranslator.h"
 #include "support/ScriptedMessageBoxSink.h"

@@ -1,4 +1,4 @@
-#include "core/oscilloscope/OscSpec.h"
+#include "core/oscilloscope/OscFormats.h"
 
 #include <bit>
 #include <cstring>
