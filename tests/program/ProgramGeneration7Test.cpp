@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QStringList>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,6 +29,7 @@
 #include "emulator/Vexo7Controller.h"
 #include "support/HexText.h"
 #include "support/TestPaths.h"
+#include "support/qt/RealTimeEvents.h"
 #include "support/qt/WidgetDriver.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoLabelValue.h"
@@ -120,23 +120,16 @@ class ProgramGeneration7Test : public ::testing::Test {
   TFormMain& Window() const { return program_->MainWindow(); }
   TKontrolerAplikacji& App() const { return program_->Application(); }
 
-  void Tick() {
-    timers_.Advance(TKontrolerAplikacji::kProcessIntervalMs);
-    QCoreApplication::processEvents();
-  }
-  // Ticks until `done` holds or a generous real-time deadline passes.
-  bool TickUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done() && std::chrono::steady_clock::now() < deadline) Tick();
-    return done();
-  }
+  // Runs the program in real time until `done` holds.
+  bool TickUntil(const std::function<bool()>& done) { return testing_support::RunEventsUntil(done); }
 
   QString Executed() const {
     return Window().FrameTabParametry->Find<TQZVexoLabelValue>("QZVexoLabelValue1")->GetCaption();
   }
 
-  testing_support::ManualClock timer_clock_;
-  testing_support::ManualTimerScheduler timers_{timer_clock_};
+  // The program's timers on Qt's event loop, on the same real clock as the
+  // emulator's answers.
+  testing_support::ScopedQtTimers timers_;
   testing_support::TempDir dir_;
   fs::path program_folder_ = dir_.path() / "program";
   fs::path lang_ = program_folder_ / "Lang";
