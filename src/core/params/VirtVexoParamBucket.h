@@ -45,6 +45,11 @@ class TVirtVexoParamBucket {
   // Reports any entry whatever its state and active flag; sets no taken bit.
   void GetParamInfo(unsigned number, TVirtualVexoInternalParam*& param, bool& taken, std::string& name,
                     unsigned char& state) const;
+  // The object of any entry whatever its state and active flag, without the
+  // rest of GetParamInfo's report; null for a free or out-of-range number.
+  TVirtualVexoInternalParam* GetRegistered(unsigned number) const {
+    return number < capacity_ ? params_[number] : nullptr;
+  }
   unsigned GetMaxNumber() const { return max_number_; }
 
   // The passes over the registered parameters, in registration order; they

@@ -5,16 +5,16 @@
 
 #include "core/foundation/DialogBox.h"
 #include "core/link/AVirtualVexoCommPort.h"
+#include "core/link/VirtualVexoBase.h"
 #include "core/params/NumericParams.h"
 #include "core/params/VirtVexoParamBucket.h"
-#include "core/link/VirtualVexoBase.h"
 #include "core/params/VirtualVexoHardParameter.h"
 #include "core/params/VirtualVexoScalarParam.h"
 #include "core/vexo/KontrolerMarkiVexo.h"
 #include "core/vexo/gen2/LogicParams.h"
+#include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/protocol2/VXInstrukcjaIOS.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
-#include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/protocol2/VirtualVexoTransmissionQueue_v2.h"
 #include "platform/system/PcIdentifier.h"
 
@@ -354,16 +354,18 @@ void TKontrolerVexo_v2::ClearSendPendingAll() {
 
 TVirtualVexoInternalParam* TKontrolerVexo_v2::FindParam(int number) {
   if (!model_ || number < 0) return nullptr;
-  TVirtualVexoInternalParam* param = nullptr;
-  bool taken = false;
-  std::string name;
-  unsigned char state = 0;
-  model_->GetBucket().GetParamInfo(static_cast<unsigned>(number), param, taken, name, state);
-  return param;
+  return model_->GetBucket().GetRegistered(static_cast<unsigned>(number));
 }
 
 TAVirtualVexoScalarParam* TKontrolerVexo_v2::Scalar(int number) {
-  return dynamic_cast<TAVirtualVexoScalarParam*>(FindParam(number));
+  TVirtualVexoInternalParam* param = FindParam(number);
+  if (param == nullptr) return nullptr;
+  auto& [castFor, scalar] = scalars_[number];
+  if (castFor != param) {
+    castFor = param;
+    scalar = dynamic_cast<TAVirtualVexoScalarParam*>(param);
+  }
+  return scalar;
 }
 
 void TKontrolerVexo_v2::DecodeNow(int number) {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/foundation/VirtualVexoEvent.h"
@@ -285,6 +287,7 @@ class TKontrolerVexo_v2 {
   // or not and without marking the number taken; null when there is none.
   // The logic never throws for a parameter its model lacks: it skips it.
   TVirtualVexoInternalParam* FindParam(int number);
+  // FindParam as a scalar; null when the number's object is not one.
   TAVirtualVexoScalarParam* Scalar(int number);
   // The first value of a scalar parameter decoded from its raw image now;
   // 0 when the model has no such parameter.
@@ -362,6 +365,11 @@ class TKontrolerVexo_v2 {
   TAVirtualVexo2DParam* gas_map_source_ = nullptr;
   TAVirtualVexoScalarParam* petrol_approximation_source_ = nullptr;
   TAVirtualVexoScalarParam* gas_approximation_source_ = nullptr;
+  // Scalar's checked casts by number, each with the object it was made for:
+  // the logic asks for the same scalars on every decode pass, and a cast
+  // through the parameters' deep class tree costs more than the pass's own
+  // work. The model's objects live as long as the logic.
+  std::unordered_map<int, std::pair<TVirtualVexoInternalParam*, TAVirtualVexoScalarParam*>> scalars_;
   std::vector<double> petrol_values_;
   std::vector<double> petrol_positions_;
   std::vector<double> gas_values_;

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <span>
+#include <utility>
 #include <vector>
 
 class TVirtualVexoHardParameter;
@@ -70,9 +72,27 @@ struct ImageBlockOffsets {
 // counter behind HHMMSS parameter `number`.
 using PlacementTarget = std::function<TVirtualVexoHardParameter&(std::uint16_t number, bool counter)>;
 
-// Walks `table` over `data`; every row must lie inside `data` (the callers
-// check the length first). Throws std::out_of_range for a row beyond it.
-void Place(std::span<const Placement> table, const ImageBlockOffsets& offsets, const std::vector<std::uint8_t>& data,
-           const PlacementTarget& target);
+// Walks answer tables over answer data into the parameters, each table's
+// targets looked up once. A model's parameter objects live as long as the
+// model, while finding a row's object again (a map search and a checked cast
+// through a deep class tree) costs more than placing its bytes: the live
+// frame is placed ten times a second, and a search through an hour's
+// recording places every one of its records.
+class PlacementTargets {
+ public:
+  explicit PlacementTargets(PlacementTarget target) : target_(std::move(target)) {}
+
+  // Walks `table` over `data`; every row must lie inside `data` (the callers
+  // check the length first): throws std::out_of_range for a row beyond it.
+  // `table` must be static data: it is known by where it lies.
+  // The targets of `table` are resolved on its first use, all at once (a row
+  // without an object throws then, before anything is placed).
+  void Place(std::span<const Placement> table, const ImageBlockOffsets& offsets, const std::vector<std::uint8_t>& data);
+
+ private:
+  PlacementTarget target_;
+  // By the table's first row and length: the tables are static data.
+  std::map<std::pair<const Placement*, std::size_t>, std::vector<TVirtualVexoHardParameter*>> resolved_;
+};
 
 }  // namespace vexo::gen2

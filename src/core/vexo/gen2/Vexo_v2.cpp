@@ -16,11 +16,11 @@
 #include "core/params/RemoteSetBitParam.h"
 #include "core/params/StringParams.h"
 #include "core/params/VirtVexoParamBucket.h"
-#include "core/vexo/protocol2/VXInstrukcjaIOS.h"
-#include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/gen2/MemoryImage.h"
 #include "core/vexo/gen2/ParamKinds.h"
 #include "core/vexo/gen2/ParamTable.h"
+#include "core/vexo/protocol2/VXInstrukcjaIOS.h"
+#include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/protocol2/VirtualVexoTransmissionQueue_v2.h"
 
 namespace {
@@ -161,7 +161,11 @@ void ApplySetup(TVirtualVexoInternalParam& param, const ParamRow& row, const Set
 }  // namespace
 
 TVexo_v2::TVexo_v2(boost::shared_ptr<TAVirtualVexoCommPort> port, const std::string& languageFile)
-    : TVirtualVexoBase(std::move(port), languageFile), image_offsets_(vexo::gen2::Gen2ImageBlockOffsets()) {
+    : TVirtualVexoBase(std::move(port), languageFile),
+      image_offsets_(vexo::gen2::Gen2ImageBlockOffsets()),
+      hard_targets_([this](std::uint16_t number, bool counter) -> TVirtualVexoHardParameter& {
+        return HardParam(number, counter);
+      }) {
   CreateQueues();
   CreatePackets();
   CreateParams();

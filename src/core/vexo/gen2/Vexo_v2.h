@@ -10,9 +10,9 @@
 
 #include "core/link/VirtualVexoBase.h"
 #include "core/params/VirtualVexoInternalParam.h"
-#include "core/vexo/protocol2/Protocol2Model.h"
 #include "core/vexo/gen2/Packets.h"
 #include "core/vexo/gen2/Placement.h"
+#include "core/vexo/protocol2/Protocol2Model.h"
 #include "platform/clock/Clock.h"
 
 class TAVirtualVexoCommPortSocket;
@@ -218,6 +218,8 @@ class TVexo_v2 : public TVirtualVexoBase, public vexo::IProtocol2Model {
   void ApplyDefaultIdentity();
 
   vexo::gen2::ImageBlockOffsets image_offsets_;
+  // The answer tables' targets among this generation's own objects.
+  vexo::gen2::PlacementTargets hard_targets_;
   // Owned by the framework base, which serves the model's channel with it.
   TVirtualVexoTransmissionQueue_v2* main_queue_ = nullptr;
   std::unique_ptr<TVirtualVexoTransmissionQueue_v2> fast_queue_;

@@ -3,10 +3,10 @@
 // pass makes the values.
 #include "core/params/ParamRounding.h"
 #include "core/params/VirtualVexoScalarParam.h"
-#include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/gen2/LiveFrame.h"
 #include "core/vexo/gen2/MemoryImage.h"
 #include "core/vexo/gen2/Vexo_v2.h"
+#include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 
 namespace {
 
@@ -49,9 +49,7 @@ bool TVexo_v2::DecodeMemoryImage(const std::vector<std::uint8_t>& image) {
   const int required = GetPacket(Packet::kMemoryImage)->GetDataLength();
   if (image.size() < static_cast<std::size_t>(required)) return false;
   image_offsets_ = vexo::gen2::Gen2ImageBlockOffsets();
-  vexo::gen2::Place(
-      vexo::gen2::MemoryImageTable(), image_offsets_, image,
-      [this](std::uint16_t number, bool counter) -> TVirtualVexoHardParameter& { return HardParam(number, counter); });
+  hard_targets_.Place(vexo::gen2::MemoryImageTable(), image_offsets_, image);
   return true;
 }
 
@@ -66,16 +64,12 @@ void TVexo_v2::OnLiveFrame() {
 void TVexo_v2::DecodeLiveFrame(const std::vector<std::uint8_t>& frame) {
   const int required = GetPacket(Packet::kLiveFrameFast)->GetDataLength();
   if (frame.size() < static_cast<std::size_t>(required)) return;
-  vexo::gen2::Place(
-      vexo::gen2::LiveFrameTable(), vexo::gen2::ImageBlockOffsets{}, frame,
-      [this](std::uint16_t number, bool counter) -> TVirtualVexoHardParameter& { return HardParam(number, counter); });
+  hard_targets_.Place(vexo::gen2::LiveFrameTable(), vexo::gen2::ImageBlockOffsets{}, frame);
 }
 
 void TVexo_v2::OnBootloaderInfo() {
   const std::vector<std::uint8_t> record = GetPacket(Packet::kBootloaderInfo)->GetAnswerData();
   if (record.size() != vexo::gen2::kBootloaderInfoBytes) return;
   // The record is the image's bootloader block from its first byte on.
-  vexo::gen2::Place(
-      vexo::gen2::BootloaderInfoTable(), vexo::gen2::ImageBlockOffsets{}, record,
-      [this](std::uint16_t number, bool counter) -> TVirtualVexoHardParameter& { return HardParam(number, counter); });
+  hard_targets_.Place(vexo::gen2::BootloaderInfoTable(), vexo::gen2::ImageBlockOffsets{}, record);
 }

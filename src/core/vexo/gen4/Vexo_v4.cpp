@@ -98,7 +98,13 @@ std::vector<std::uint8_t> UpdateRequestData() {
 }  // namespace
 
 TVexo_v4::TVexo_v4(boost::shared_ptr<TAVirtualVexoCommPort> port, const std::string& languageFile)
-    : TVexo_v3(std::move(port), languageFile) {
+    : TVexo_v3(std::move(port), languageFile),
+      raw_targets_([this](std::uint16_t number, bool counter) -> TVirtualVexoHardParameter& {
+        if (!counter) return RawParam(number);
+        TVirtualVexoHardParameter* seconds = GetWorkTimeCounter(number).get();
+        if (seconds == nullptr) throw std::logic_error("TVexo_v4: no working-time counter " + std::to_string(number));
+        return *seconds;
+      }) {
   GetParamAs<TAVirtualVexoScalarParam>(kParModelVersion)->SetFirstValue(kModelVersion);
 
   auto sensor = GetParamAs<TVXPar_templateMultiBitStringParam>(kParGasLevelSensorKind);
@@ -276,12 +282,7 @@ void TVexo_v4::PlaceItems(std::span<const vexo::gen2::Item> items, const std::ve
 
 void TVexo_v4::PlaceRows(std::span<const vexo::gen2::Placement> rows, const vexo::gen2::ImageBlockOffsets& offsets,
                          const std::vector<std::uint8_t>& data) const {
-  vexo::gen2::Place(rows, offsets, data, [this](std::uint16_t number, bool counter) -> TVirtualVexoHardParameter& {
-    if (!counter) return RawParam(number);
-    TVirtualVexoHardParameter* seconds = GetWorkTimeCounter(number).get();
-    if (seconds == nullptr) throw std::logic_error("TVexo_v4: no working-time counter " + std::to_string(number));
-    return *seconds;
-  });
+  raw_targets_.Place(rows, offsets, data);
 }
 
 TVirtualVexoHardParameter& TVexo_v4::RawParam(int number) const {

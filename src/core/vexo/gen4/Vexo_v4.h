@@ -89,4 +89,7 @@ class TVexo_v4 : public TVexo_v3, public IAdapterSequenceOwner {
   boost::shared_ptr<TOrganised1WireTransmission> update_start_;
   std::vector<boost::shared_ptr<TVirtualVexoInternalParam>> params_;
   std::map<int, boost::shared_ptr<TVirtualVexoInternalParam>> by_number_;
+  // The answer tables' targets, found through the newest generation's
+  // objects first.
+  mutable vexo::gen2::PlacementTargets raw_targets_;
 };

@@ -32,7 +32,7 @@ constexpr int kMapBank2 = 751;
 constexpr int kAdapterVersion[] = {2110, 2111, 2112};
 
 // The rows of the generation-2 image table that lie in the given blocks.
-std::vector<Placement> Gen2Rows(bool errorList) {
+std::vector<Placement> CollectGen2Rows(bool errorList) {
   std::vector<Placement> rows;
   for (const Placement& row : vexo::gen2::MemoryImageTable()) {
     const bool isErrorList = row.block == ImageBlock::kErrorList;
@@ -40,6 +40,12 @@ std::vector<Placement> Gen2Rows(bool errorList) {
     rows.push_back(row);
   }
   return rows;
+}
+
+// Built once: the model looks the rows' targets up once per table.
+std::span<const Placement> Gen2Rows(bool errorList) {
+  static const std::vector<Placement> kRows[2] = {CollectGen2Rows(false), CollectGen2Rows(true)};
+  return kRows[errorList ? 1 : 0];
 }
 
 }  // namespace
