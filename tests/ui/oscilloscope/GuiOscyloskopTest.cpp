@@ -489,7 +489,9 @@ TEST_F(GuiOscyloskopTest, EveryFamilyAndVersionShowsItsChannels) {
         const double value = osc_test::ChannelValue(fields[f], osc_test::StoredValue(fields[f], f, r));
         const bool gap = (obd_channel && validity_obd[r] != 1.0) || (ndr4_channel && validity_ndr4[r] != 1.0);
         EXPECT_EQ(series.IsNull(r), gap) << fields[f].name << " " << r;
-        if (!gap) EXPECT_NEAR(series.YValue(r), value * d.scale + d.offset, 1e-6) << fields[f].name << " " << r;
+        if (!gap) {
+          EXPECT_NEAR(series.YValue(r), value * d.scale + d.offset, 1e-6) << fields[f].name << " " << r;
+        }
       }
     }
     // Channels the version does not carry stay empty.
@@ -498,8 +500,12 @@ TEST_F(GuiOscyloskopTest, EveryFamilyAndVersionShowsItsChannels) {
       if (std::find(loaded.begin(), loaded.end(), k) != loaded.end()) continue;
       EXPECT_EQ(SeriesOf(static_cast<osc::Keeper>(k)).Count(), 0) << k;
     }
-    if (version.family == osc_test::Family::kSecond && version.version == 5) EXPECT_EQ(obd.n, 1);
-    if (version.family == osc_test::Family::kFirst || version.version < 5) EXPECT_EQ(obd.n, 0);
+    if (version.family == osc_test::Family::kSecond && version.version == 5) {
+      EXPECT_EQ(obd.n, 1);
+    }
+    if (version.family == osc_test::Family::kFirst || version.version < 5) {
+      EXPECT_EQ(obd.n, 0);
+    }
   }
 }
 
