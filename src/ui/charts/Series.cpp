@@ -55,6 +55,11 @@ void Series::SetYValue(int index, double y) {
   Changed();
 }
 
+void Series::ShiftValuesBack() {
+  data_.ShiftValuesBack();
+  Changed();
+}
+
 void Series::SetNull(int index, bool null) {
   data_.SetNull(Index(index), null);
   Changed();

@@ -39,6 +39,9 @@ class Series {
   void SetXValue(int index, double x);
   void SetYValue(int index, double y);
   void SetNull(int index, bool null);
+  // Every Y value and null mark moves one point toward the start, the X
+  // values staying; the last point keeps its own.
+  void ShiftValuesBack();
   // Appends a point; the result is its index.
   int Add(double x, double y);
   // Appends a null point (a gap).

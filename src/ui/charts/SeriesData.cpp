@@ -124,6 +124,16 @@ void SeriesData::SetNull(std::size_t index, bool null) {
   MarkStale(index);
 }
 
+void SeriesData::ShiftValuesBack() {
+  for (std::size_t i = 0; i + 1 < count_; ++i) {
+    const Block& from = BlockOf(i + 1);
+    Block& to = BlockOf(i);
+    to.y[Offset(i)] = from.y[Offset(i + 1)];
+    to.null[Offset(i)] = from.null[Offset(i + 1)];
+  }
+  for (std::size_t i = 0; i < count_; i += kBucketSamples) MarkStale(i);
+}
+
 void SeriesData::MarkStale(std::size_t index) {
   BlockOf(index).buckets[Offset(index) / kBucketSamples].stale = true;
 }

@@ -58,6 +58,10 @@ class SeriesData {
   void SetX(std::size_t index, double x);
   void SetY(std::size_t index, double y);
   void SetNull(std::size_t index, bool null);
+  // Every Y value and null mark moves one index down, the X values staying
+  // where they are; the last point keeps its own. A moving window of a
+  // fixed number of points shifts this way, in one pass.
+  void ShiftValuesBack();
 
   // Not null, and both coordinates finite.
   bool IsDrawable(std::size_t index) const;

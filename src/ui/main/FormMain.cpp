@@ -12,6 +12,7 @@
 #include "core/lang/QZVexoLangTranslator.h"
 #include "core/link/AVirtualVexo.h"
 #include "core/params/AVirtualVexoParams.h"
+#include "core/vexo/InicjalizatorWersji.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "ui/components/QZVexoBitBtn.h"
@@ -22,6 +23,7 @@
 #include "ui/firmware/FormAktualizacjaSter.h"
 #include "ui/firmware/GuiAktualizacjaSter.h"
 #include "ui/foundation/EngineText.h"
+#include "ui/main/FrameOscyloskop.h"
 #include "ui/main/GuiLanguageMenu.h"
 #include "ui/main/GuiPanelStatusVexoVer.h"
 #include "ui/main/GuiPortMenu.h"
@@ -147,6 +149,9 @@ TFormMain::TFormMain(TKontrolerAplikacji& application, QString language_folder, 
 }
 
 TFormMain::~TFormMain() {
+  // Whichever panel holds the oscilloscope frame now, it goes first.
+  delete FrameOscyloskop;
+  FrameOscyloskop = nullptr;
   // The errors-tab logic outlives the window.
   if (const auto& errors = GuiFrameBledy())
     errors->EventsChanged.RemoveSimpleEvent(TSimpleEvent(this, &TFormMain::RepaintPages));
@@ -320,6 +325,16 @@ void TFormMain::BuildFrames() {
     frame->SetAlign(vcl::Align::Client);
     frame->SetVisible(true);
   };
+  vexo::oscilloscope::OscilloscopeServices oscilloscope;
+  oscilloscope.currentModel = [this] { return boost::shared_ptr<TAVirtualVexo>(application_.GetVirtualVexo()); };
+  oscilloscope.createPlaybackModel = [this] { return application_.GetInicjalizator().CreatePlaybackModel(); };
+  oscilloscope.recorder.initializer = &application_.GetInicjalizator();
+  oscilloscope.recorder.controllerName = [] {
+    TKontrolerAplikacjiMarki* brand = GetKontrolerAplikacjiMarki();
+    return brand ? brand->GetControllerName() : std::string();
+  };
+  oscilloscope.recorder.programVersionText = [this] { return application_.GetFileVersion(); };
+  FrameOscyloskop = new TFrameOscyloskop(nullptr, std::move(oscilloscope), scale);
   FrameCentralka = new TFrameCentralka(nullptr, scale);
   host(FrameCentralka, PanelCentralka);
   FrameStanSamochoduPanel = new TFrameStanSamochoduPanel(nullptr, scale);
@@ -626,7 +641,16 @@ void TFormMain::MainMenuDokumentacjaClick(QObject*) {
 }
 
 void TFormMain::PageControl1Change(QObject*) {
-  // The oscilloscope frame follows the active page once this build has it.
+  // The one oscilloscope frame follows the active page; on the other pages
+  // it keeps its last place, unseen.
+  if (!FrameOscyloskop) return;
+  vcl::Panel* host = nullptr;
+  if (PageControl1->GetActivePage() == TabAutoKalibracja) host = Panel3;
+  if (PageControl1->GetActivePage() == TabMapa) host = Panel9;
+  if (!host) return;
+  FrameOscyloskop->SetParent(host);
+  FrameOscyloskop->SetAlign(vcl::Align::Client);
+  FrameOscyloskop->SetVisible(true);
 }
 
 void TFormMain::PageControl1Changing(QObject*, bool& allow_change) {

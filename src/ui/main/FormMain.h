@@ -15,6 +15,7 @@ class QRect;
 class TAVirtualVexo;
 class TFrameBledy;
 class TFrameCentralka;
+class TFrameOscyloskop;
 class TFrameStanSamochoduPanel;
 class TFrameTabParametry;
 class TGuiLanguageMenu;
@@ -151,7 +152,9 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
   vcl::Panel* PanelStatus2;
   vcl::Panel* PanelStatus3;
 
-  // The frames the window hosts, owned by their panels.
+  // The frames the window hosts, owned by their panels; the oscilloscope's
+  // moves to the page that shows it and is the window's own.
+  TFrameOscyloskop* FrameOscyloskop = nullptr;
   TFrameCentralka* FrameCentralka;
   TFrameStanSamochoduPanel* FrameStanSamochoduPanel;
   TFrameBledy* FrameBledy;

@@ -1,5 +1,7 @@
 #include "ui/main/KontrolerAplikacjiMarkiOgolny.h"
 
+#include "ui/oscilloscope/GuiOscyloskop.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QScreen>
@@ -247,7 +249,7 @@ void TKontrolerAplikacjiMarkiOgolny::OfferServiceInterval() {
 }
 
 void TKontrolerAplikacjiMarkiOgolny::AddOscilloscopeSample() {
-  // Only an oscilloscope takes the samples, and this build has none.
+  if (const auto& oscilloscope = GuiOscyloskop()) oscilloscope->AddProbka();
 }
 
 void TKontrolerAplikacjiMarkiOgolny::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {

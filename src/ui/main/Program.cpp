@@ -31,10 +31,12 @@
 #include "ui/main/FormAboutBox.h"
 #include "ui/main/FormAutoSearch.h"
 #include "ui/main/FormMain.h"
+#include "ui/main/FrameOscyloskop.h"
 #include "ui/main/GuiPortMenu.h"
 #include "ui/main/KontrolerAplikacjiMarkiQZ.h"
 #include "ui/obd/FormBledyOBD.h"
 #include "ui/obd/FormRamkaZamrozona.h"
+#include "ui/oscilloscope/FormOscyloskopSearch.h"
 #include "ui/params/DesignScale.h"
 #include "ui/params/FormKorekcjeWtr.h"
 #include "ui/params/FormUstawienieLED.h"
@@ -146,6 +148,7 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   Register(BrandForm::kFrameStanSamochoduPanel, *window.FrameStanSamochoduPanel);
   Register(BrandForm::kFrameBledy, *window.FrameBledy);
   Register(BrandForm::kFrameTabParametry, *window.FrameTabParametry);
+  Register(BrandForm::kFrameOscyloskop, *window.FrameOscyloskop);
 
   // The dialogs, owned by the main window, none shown yet.
   about_box_ = std::make_unique<TFormAboutBox>(application_->GetFileVersion(), main_window_.get());
@@ -179,6 +182,11 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
                                                params::DesignScale(window.PixelsPerInch()));
   Register(BrandForm::kFormBledyOBD, *bledy_obd_);
 
+  oscyloskop_search_ =
+      std::make_unique<TFormOscyloskopSearch>(main_window_.get(), params::DesignScale(window.PixelsPerInch()));
+  Register(BrandForm::kFormOscyloskopSearch, *oscyloskop_search_);
+  window.FrameOscyloskop->GetGui().SetSearchWindow(oscyloskop_search_.get());
+
   // The parameter tabs' buttons and the dashboard switch's LEDs open the
   // dialogs.
   window.FrameTabParametry->SetDialogs(ustawienie_led_.get(), korekcje_wtr_.get());
@@ -202,6 +210,7 @@ Program::~Program() {
   if (main_window_) {
     main_window_->FrameTabParametry->SetDialogs(nullptr, nullptr);
     main_window_->FrameCentralka->GetGui().SetOnShowLedThresholds({});
+    main_window_->FrameOscyloskop->GetGui().SetSearchWindow(nullptr);
   }
   about_box_.reset();
   auto_search_.reset();
@@ -214,6 +223,7 @@ Program::~Program() {
   aktualizacja_ster_.reset();
   bledy_obd_.reset();
   ramka_zamrozona_.reset();
+  oscyloskop_search_.reset();
   main_window_.reset();
   application_.reset();
   if (GetKontrolerAplikacjiMarki() == brand_ && brand_) {

@@ -21,6 +21,7 @@ class TFormKorekcjeWtr;
 class TFormMain;
 class TFormOstrzezenieNieuprawnienia;
 class TFormRamkaZamrozona;
+class TFormOscyloskopSearch;
 class TFormUstawCzas;
 class TFormUstawienieLED;
 class TKontrolerAplikacjiMarkiQZ;
@@ -114,6 +115,7 @@ class Program {
   std::unique_ptr<TFormAktualizacjaSter> aktualizacja_ster_;
   std::unique_ptr<vexo::IControllerUpdateScreen> update_screen_;
   std::unique_ptr<TFormRamkaZamrozona> ramka_zamrozona_;
+  std::unique_ptr<TFormOscyloskopSearch> oscyloskop_search_;
   std::unique_ptr<TFormBledyOBD> bledy_obd_;
   // The table's entries and their places, taken out again before the
   // windows go.

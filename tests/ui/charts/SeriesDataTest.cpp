@@ -159,6 +159,35 @@ TEST(SeriesDataTest, DeleteMovesTheLaterPointsDownAcrossBlocks) {
   ExpectHolds(data, {{1.0, 2.0, false}});
 }
 
+TEST(SeriesDataTest, ShiftValuesBackMovesValuesAndGapsButNotXAcrossBlocks) {
+  SeriesData data;
+  std::vector<Point> points = Samples(4200, 5, 7, false);
+  Fill(data, points);
+  // The envelopes are computed before the shift, so stale ones would show.
+  double min = 0;
+  double max = 0;
+  ASSERT_TRUE(data.YRange(min, max));
+  data.ShiftValuesBack();
+  std::vector<Point> shifted = points;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    shifted[i].y = points[i + 1].y;
+    shifted[i].null = points[i + 1].null;
+  }
+  ExpectHolds(data, shifted);
+  double shifted_min = 0;
+  double shifted_max = 0;
+  ASSERT_TRUE(data.YRange(shifted_min, shifted_max));
+  double expected_min = std::numeric_limits<double>::infinity();
+  double expected_max = -expected_min;
+  for (const Point& p : shifted) {
+    if (p.null || !std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+    expected_min = std::min(expected_min, p.y);
+    expected_max = std::max(expected_max, p.y);
+  }
+  EXPECT_DOUBLE_EQ(shifted_min, expected_min);
+  EXPECT_DOUBLE_EQ(shifted_max, expected_max);
+}
+
 TEST(SeriesDataTest, IndexesOutsideThePointsThrow) {
   SeriesData data;
   EXPECT_THROW(data.X(0), std::out_of_range);

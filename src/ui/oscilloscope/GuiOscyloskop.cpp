@@ -1,0 +1,1022 @@
+#include "ui/oscilloscope/GuiOscyloskop.h"
+
+#include <QAbstractButton>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "core/foundation/TranslateKey.h"
+#include "core/link/AVirtualVexo.h"
+#include "core/oscilloscope/CzytnikPlikuOscyloskopu.h"
+#include "core/oscilloscope/StrukturaPlikuOscyloskopu_v1.h"
+#include "core/oscilloscope/StrukturaPlikuRejestratora_v1_0.h"
+#include "core/params/AVirtualVexoParams.h"
+#include "core/vexo/gen2/KontrolerVexo_v2.h"
+#include "core/vexo/gen2/Vexo_v2.h"
+#include "core/vexo/gen4/KontrolerVexo_v4.h"
+#include "ui/charts/Axis.h"
+#include "ui/charts/Chart.h"
+#include "ui/charts/CursorTool.h"
+#include "ui/charts/Series.h"
+#include "ui/components/QZVexoBitBtn.h"
+#include "ui/foundation/EngineText.h"
+#include "ui/oscilloscope/LiveChannels.h"
+#include "ui/vcl/FileDialog.h"
+#include "ui/vcl/Screen.h"
+#include "ui/vcl/ScrollBar.h"
+
+namespace osc = vexo::oscilloscope;
+
+namespace vexo::oscilloscope {
+
+namespace {
+
+// clang-format off
+// Indexed by Keeper: series, colour, width, dashed, dotted, flat ends, line hidden, active at start.
+const std::array<ChannelLook, kKeeperCount> kLooks{{
+    {"WykresCisnGazu", vcl::clGreen, 1, false, false, false, false, true},
+    {"WykresCisnMAP", vcl::clOlive, 1, false, false, false, false, true},
+    {"WykresLambda1", vcl::clFuchsia, 1, false, false, false, false, true},
+    {"WykresLambda2", vcl::clPurple, 1, false, false, false, false, true},
+    {"WykresZasilanie", vcl::clOlive, 1, false, false, false, false, true},
+    {"WykresTempGazu", vcl::clMaroon, 1, false, false, false, false, true},
+    {"WykresTempReduktora", vcl::RGBToColor(255, 128, 64), 1, false, false, false, false, true},
+    {"WykresRPM", vcl::clRed, 1, false, false, false, false, true},
+    {"WykresObciazenie", vcl::clTeal, 1, false, false, false, false, false},
+    {"WykresFakeLine", vcl::clBlack, 1, false, false, false, true, true},
+    {"WykresPracaNaGazie", vcl::clGreen, 8, false, false, true, false, true},
+    {"WykresCzasBenz1", vcl::clRed, 1, false, false, true, false, true},
+    {"WykresCzasBenz2", vcl::clRed, 1, false, false, true, false, true},
+    {"WykresCzasBenz3", vcl::clRed, 1, false, false, true, false, true},
+    {"WykresCzasBenz4", vcl::clRed, 1, false, false, true, false, true},
+    {"WykresCzasBenz5", vcl::clRed, 1, false, false, true, false, true},
+    {"WykresCzasBenz6", vcl::clRed, 1, false, false, true, false, true},
+    {"WykresCzasBenz7", vcl::clRed, 1, false, false, true, false, true},
+    {"WykresCzasBenz8", vcl::clRed, 1, false, false, true, false, true},
+    {"WykresCzasGaz1", vcl::clRed, 1, false, false, true, false, true},
+    {"WykresCzasGaz2", vcl::clRed, 1, false, false, true, false, true},
+    {"WykresCzasGaz3", vcl::clRed, 1, false, false, true, false, true},
+    {"WykresCzasGaz4", vcl::clRed, 1, false, false, true, false, true},
+    {"WykresCzasGaz5", vcl::clRed, 1, false, false, true, false, true},
+    {"WykresCzasGaz6", vcl::clRed, 1, false, false, true, false, true},
+    {"WykresCzasGaz7", vcl::clRed, 1, false, false, true, false, true},
+    {"WykresCzasGaz8", vcl::clRed, 1, false, false, true, false, true},
+    {"WykresPodgrzewanieWlaczone", vcl::clRed, 5, false, false, true, false, true},
+    {"WykresOproznianieWlaczone", vcl::clBlue, 3, false, false, true, false, true},
+    {"WykresOBD_IloscBledow", vcl::clRed, 2, false, true, true, false, false},
+    {"WykresOBD_PetlaZamknieta", vcl::RGBToColor(254, 223, 10), 4, false, true, false, false, false},
+    {"WykresOBD_STFT_B1", vcl::RGBToColor(150, 150, 150), 1, true, false, true, false, false},
+    {"WykresOBD_LTFT_B1", vcl::clBlack, 1, true, false, true, false, false},
+    {"WykresOBD_KorekcjaWypadkowa_B1", vcl::clBlack, 1, true, false, true, false, false},
+    {"WykresOBD_STFT_B2", vcl::clRed, 1, true, false, true, false, false},
+    {"WykresOBD_LTFT_B2", vcl::clRed, 1, true, false, true, false, false},
+    {"WykresOBD_KorekcjaWypadkowa_B2", vcl::clRed, 1, true, false, true, false, false},
+    {"WykresOBD_Obroty", vcl::RGBToColor(255, 128, 0), 1, true, false, true, false, false},
+    {"WykresOBD_Aktywnosc", vcl::RGBToColor(232, 232, 0), 1, true, false, true, false, false},
+    {"WykresSTFT_B1", vcl::RGBToColor(232, 232, 0), 1, true, false, true, false, false},
+    {"WykresLTFT_B1", vcl::RGBToColor(198, 198, 0), 1, true, false, true, false, false},
+    {"WykresSTFT_B2", vcl::clRed, 1, true, false, true, false, false},
+    {"WykresLTFT_B2", vcl::clRed, 1, true, false, true, false, false},
+    {"WykresNDR4_STFT", vcl::RGBToColor(232, 232, 0), 1, true, false, true, false, false},
+    {"WykresNDR4_Odchylka", vcl::RGBToColor(232, 232, 0), 1, true, false, true, false, false},
+    {"WykresNDR4_WymuszonaPracaNaBenzynie", vcl::RGBToColor(232, 232, 0), 8, false, false, true, false, true},
+    {"WykresNDR4_wTrybieOpenLoop", vcl::clBlack, 1, true, false, true, true, false},
+    {"WykresNDR4_OczekiwanieNaRozgrzanieSilnika", vcl::clBlack, 1, true, false, true, true, false},
+    {"WykresNDR4_OdchylkaPoprawna", vcl::clBlack, 1, true, false, true, true, false},
+}};
+
+// Where each keeper lives: group (0 controller, 1 OBD, 2 NDR4) and row.
+struct KeeperPlace {
+  int group;
+  int row;
+};
+constexpr KeeperPlace kPlaces[kKeeperCount] = {
+    {0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 5}, {0, 4}, {0, 6}, {0, 7}, {0, 8}, {0, 9}, {0, 10},
+    {0, 11}, {0, 12}, {0, 13}, {0, 14}, {0, 15}, {0, 16}, {0, 17}, {0, 18},
+    {0, 19}, {0, 20}, {0, 21}, {0, 22}, {0, 23}, {0, 24}, {0, 25}, {0, 26},
+    {0, 27}, {0, 28},
+    {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8}, {1, 9}, {1, 0},
+    {1, 10}, {1, 11}, {1, 12}, {1, 13},
+    {2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5},
+};
+
+// The parameter bound to each keeper; 0 for the time base.
+constexpr int kParameters[kKeeperCount] = {
+    1050, 1051, 1040, 1041, 1080, 1111, 1110, 1030, 719, 0, 1310,
+    1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008,
+    1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028,
+    225, 1340,
+    651, 686, 653, 654, 665, 660, 661, 666, 655, 680,
+    800, 801, 803, 804,
+    806, 807, 811, 821, 827, 808,
+};
+
+// A channel's name: parts joined as they stand; a part starting with '@'
+// is the text of the translation key after it.
+const std::vector<std::vector<const char*>> kNames = {
+    {"@601", " ", "@602"}, {"@601", " ", "@603"}, {"@630", " ", "@631"}, {"@630", " ", "@632"},
+    {"@630", " ", "@633"}, {"@625", " ", "@626"}, {"@625", " ", "@627"}, {"@640"}, {"@660", " [%]"}, {},
+    {"@1564"},
+    {"@610", " ", "@611_V0", " 1"}, {"@610", " ", "@611_V0", " 2"}, {"@610", " ", "@611_V0", " 3"},
+    {"@610", " ", "@611_V0", " 4"}, {"@610", " ", "@611_V0", " 5"}, {"@610", " ", "@611_V0", " 6"},
+    {"@610", " ", "@611_V0", " 7"}, {"@610", " ", "@611_V0", " 8"},
+    {"@610", " ", "@612_V0", " 1"}, {"@610", " ", "@612_V0", " 2"}, {"@610", " ", "@612_V0", " 3"},
+    {"@610", " ", "@612_V0", " 4"}, {"@610", " ", "@612_V0", " 5"}, {"@610", " ", "@612_V0", " 6"},
+    {"@610", " ", "@612_V0", " 7"}, {"@610", " ", "@612_V0", " 8"},
+    {"@62"}, {"@64"},
+    {"@1900", " - ", "@1910"},
+    {"@1900", " - ", "@1930_1"},
+    {"@1900", " - ", "@1911", " ", "@1915_1", "1"},
+    {"@1900", " - ", "@1912", " ", "@1915_1", "1"},
+    {"@1900", " - ", "@1914", " ", "@1915_1", "1"},
+    {"@1900", " - ", "@1911", " ", "@1915_1", "2"},
+    {"@1900", " - ", "@1912", " ", "@1915_1", "2"},
+    {"@1900", " - ", "@1914", " ", "@1915_1", "2"},
+    {"@1900", " - ", "@1913"},
+    {"@1900", " - ", "@1925_1"},
+    {"@1911", " ", "@1915_1", "1"}, {"@1912", " ", "@1915_1", "1"},
+    {"@1911", " ", "@1915_1", "2"}, {"@1912", " ", "@1915_1", "2"},
+    {"@1812", " - ", "@1911"}, {"@1812", " - ", "@1823"}, {"@1812", " - ", "@1835"}, {"@1812", " - M2"},
+    {"@1812", " - ", "@1916"}, {},
+};
+// clang-format on
+
+constexpr int kHlsMax = 240;
+constexpr int kRgbMax = 255;
+constexpr int kUndefinedHue = kHlsMax * 2 / 3;
+
+struct Hls {
+  int h;
+  int l;
+  int s;
+};
+
+int RoundHalfEven(double value) {
+  return static_cast<int>(std::nearbyint(value));
+}
+
+Hls ColorToHls(vcl::TColor color) {
+  const vcl::TColor rgb = vcl::ColorToRGB(color);
+  const int r = rgb & 0xFF;
+  const int g = (rgb >> 8) & 0xFF;
+  const int b = (rgb >> 16) & 0xFF;
+  const int max = std::max({r, g, b});
+  const int min = std::min({r, g, b});
+  Hls hls{};
+  hls.l = RoundHalfEven(((max + min) * kHlsMax + kRgbMax) / (2.0 * kRgbMax));
+  if (max == min) {
+    hls.s = 0;
+    hls.h = kUndefinedHue;
+    return hls;
+  }
+  const int sum = max + min;
+  const int span = max - min;
+  if (hls.l <= kHlsMax / 2) {
+    hls.s = (span * kHlsMax + sum / 2) / sum;
+  } else {
+    hls.s = (span * kHlsMax + (2 * kRgbMax - sum) / 2) / (2 * kRgbMax - sum);
+  }
+  const int r_delta = ((max - r) * (kHlsMax / 6) + span / 2) / span;
+  const int g_delta = ((max - g) * (kHlsMax / 6) + span / 2) / span;
+  const int b_delta = ((max - b) * (kHlsMax / 6) + span / 2) / span;
+  if (r == max) {
+    hls.h = b_delta - g_delta;
+  } else if (g == max) {
+    hls.h = kHlsMax / 3 + r_delta - b_delta;
+  } else {
+    hls.h = 2 * kHlsMax / 3 + g_delta - r_delta;
+  }
+  if (hls.h < 0) hls.h += kHlsMax;
+  if (hls.h > kHlsMax) hls.h -= kHlsMax;
+  return hls;
+}
+
+int HueToRgb(int n1, int n2, int hue) {
+  if (hue < 0) hue += kHlsMax;
+  if (hue > kHlsMax) hue -= kHlsMax;
+  if (hue < kHlsMax / 6) return n1 + (((n2 - n1) * hue + kHlsMax / 12) / (kHlsMax / 6));
+  if (hue < kHlsMax / 2) return n2;
+  if (hue < kHlsMax * 2 / 3) return n1 + (((n2 - n1) * (kHlsMax * 2 / 3 - hue) + kHlsMax / 12) / (kHlsMax / 6));
+  return n1;
+}
+
+vcl::TColor HlsToColor(int h, int l, int s) {
+  int r = 0;
+  int g = 0;
+  int b = 0;
+  if (s == 0) {
+    r = g = b = l * kRgbMax / kHlsMax;
+  } else {
+    const int magic2 =
+        l <= kHlsMax / 2 ? (l * (kHlsMax + s) + kHlsMax / 2) / kHlsMax : l + s - (l * s + kHlsMax / 2) / kHlsMax;
+    const int magic1 = 2 * l - magic2;
+    r = (HueToRgb(magic1, magic2, h + kHlsMax / 3) * kRgbMax + kHlsMax / 2) / kHlsMax;
+    g = (HueToRgb(magic1, magic2, h) * kRgbMax + kHlsMax / 2) / kHlsMax;
+    b = (HueToRgb(magic1, magic2, h - kHlsMax / 3) * kRgbMax + kHlsMax / 2) / kHlsMax;
+  }
+  return vcl::RGBToColor(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
+}
+
+}  // namespace
+
+const std::array<ChannelLook, kKeeperCount>& ChannelLooks() {
+  return kLooks;
+}
+
+}  // namespace vexo::oscilloscope
+
+boost::shared_ptr<TGuiOscyloskop>& GuiOscyloskop() {
+  static boost::shared_ptr<TGuiOscyloskop> instance;
+  return instance;
+}
+
+TGuiOscyloskop::TGuiOscyloskop(osc::OscilloscopeServices services)
+    : services_(std::move(services)), CzytnikRejestratora(services_.recorder) {
+  for (TImprovedVCLTimer* timer : {&TimerZwieksz, &TimerZmniejsz, &TimerPrzewijania}) {
+    timer->SetEnabled(false);
+    timer->SetInterval(100);
+  }
+  TimerZwieksz.OnTimer = TNotifyEvent(this, &TGuiOscyloskop::TimerZwiekszTick);
+  TimerZmniejsz.OnTimer = TNotifyEvent(this, &TGuiOscyloskop::TimerZmniejszTick);
+  TimerPrzewijania.OnTimer = TNotifyEvent(this, &TGuiOscyloskop::AutoScrollTick);
+  SaveDialog = std::make_unique<vcl::SaveDialog>();
+  OpenDialog = std::make_unique<vcl::OpenDialog>();
+
+  Opiekunowie.reserve(osc::kKeeperCount);
+  const auto displays = osc::KeeperDisplays();
+  for (int k = 0; k < osc::kKeeperCount; ++k) {
+    const osc::KeeperPlace place = osc::kPlaces[k];
+    TOpiekunWykresu* keeper = place.group == 0   ? static_cast<TOpiekunWykresu*>(&OpiekunowieSterownika[place.row])
+                              : place.group == 1 ? static_cast<TOpiekunWykresu*>(&OpiekunowieOBD[place.row])
+                                                 : static_cast<TOpiekunWykresu*>(&OpiekunowieNDR4[place.row]);
+    keeper->Skala = displays[k].scale;
+    keeper->Przesuniecie = displays[k].offset;
+    Opiekunowie.push_back(keeper);
+  }
+  Opiekun(osc::kWykresFakeLine).DoWyszukiwania = false;
+}
+
+TGuiOscyloskop::~TGuiOscyloskop() {
+  for (TImprovedVCLTimer* timer : {&TimerZwieksz, &TimerZmniejsz, &TimerPrzewijania}) {
+    timer->SetEnabled(false);
+    timer->OnTimer = TNotifyEvent();
+  }
+}
+
+void TGuiOscyloskop::SetControls(charts::Chart* chart, const std::vector<charts::Series*>& series,
+                                 charts::CursorTool* cursor, const std::array<TQZVexoBitBtn*, 9>& buttons,
+                                 vcl::ScrollBar* scroll_bar) {
+  ChartOscyloskop = chart;
+  for (int k = 0; k < osc::kKeeperCount && k < static_cast<int>(series.size()); ++k) Opiekun(k).Wykres = series[k];
+  KursorOscyloskopu = cursor;
+  ButtonPlay = buttons[0];
+  ButtonStop = buttons[1];
+  ButtonRec = buttons[2];
+  ButtonEject = buttons[3];
+  ButtonZmniejsz = buttons[4];
+  ButtonZwieksz = buttons[5];
+  ButtonLupka = buttons[6];
+  ButtonSearchWTyl = buttons[7];
+  ButtonSearchWPrzod = buttons[8];
+  ScrollBar = scroll_bar;
+}
+
+// --- Model binding -------------------------------------------------------
+
+void TGuiOscyloskop::WireEvents() {
+  ChartOscyloskop->SetOnClick(vcl::NotifyEvent(this, &TGuiOscyloskop::ChartOscyloskopClick));
+  ChartOscyloskop->SetOnMouseDown(vcl::MouseEvent(this, &TGuiOscyloskop::ChartOscyloskopMouseDown));
+  ChartOscyloskop->SetOnMouseUp(vcl::MouseEvent(this, &TGuiOscyloskop::ChartOscyloskopMouseUp));
+  ChartOscyloskop->SetOnScroll(vcl::NotifyEvent(this, &TGuiOscyloskop::ChartOscyloskopScroll));
+  ChartOscyloskop->SetOnZoom(vcl::NotifyEvent(this, &TGuiOscyloskop::ChartOscyloskopZoom));
+  ChartOscyloskop->SetOnUndoZoom(vcl::NotifyEvent(this, &TGuiOscyloskop::ChartOscyloskopUndoZoom));
+  ChartOscyloskop->SetOnMouseMove(charts::MouseMoveEvent(this, &TGuiOscyloskop::ChartOscyloskopMouseMove));
+  ScrollBar->SetOnChange(vcl::NotifyEvent(this, &TGuiOscyloskop::ScrollBarChange));
+  ScrollBar->SetLargeChange(20);
+  ScrollBar->SetSmallChange(5);
+  ButtonPlay->SetOnClick(vcl::NotifyEvent(this, &TGuiOscyloskop::ButtonPlayClick));
+  ButtonStop->SetOnClick(vcl::NotifyEvent(this, &TGuiOscyloskop::ButtonStopClick));
+  ButtonRec->SetOnClick(vcl::NotifyEvent(this, &TGuiOscyloskop::ButtonRecClick));
+  ButtonEject->SetOnClick(vcl::NotifyEvent(this, &TGuiOscyloskop::ButtonEjectClick));
+  ButtonZmniejsz->SetOnClick(vcl::NotifyEvent(this, &TGuiOscyloskop::ButtonZmniejszClick));
+  ButtonZwieksz->SetOnClick(vcl::NotifyEvent(this, &TGuiOscyloskop::ButtonZwiekszClick));
+  // Holding a window button repeats its step; the connections end with the
+  // buttons, and the frame releases this controller before its buttons go.
+  QObject::connect(ButtonZmniejsz, &QAbstractButton::pressed, ButtonZmniejsz, [this] { ButtonZmniejszMouseDown(); });
+  QObject::connect(ButtonZmniejsz, &QAbstractButton::released, ButtonZmniejsz, [this] { ButtonZmniejszMouseUp(); });
+  QObject::connect(ButtonZwieksz, &QAbstractButton::pressed, ButtonZwieksz, [this] { ButtonZwiekszMouseDown(); });
+  QObject::connect(ButtonZwieksz, &QAbstractButton::released, ButtonZwieksz, [this] { ButtonZwiekszMouseUp(); });
+  ButtonLupka->SetOnClick(vcl::NotifyEvent(this, &TGuiOscyloskop::ButtonLupkaClick));
+  ButtonSearchWTyl->SetOnClick(vcl::NotifyEvent(this, &TGuiOscyloskop::ButtonSearchWTylClick));
+  ButtonSearchWPrzod->SetOnClick(vcl::NotifyEvent(this, &TGuiOscyloskop::ButtonSearchWPrzodClick));
+}
+
+void TGuiOscyloskop::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
+  if (!Skonfigurowany) {
+    Skonfigurowany = true;
+    ButtonZmniejsz->SetEnabled(false);
+    ButtonZwieksz->SetEnabled(false);
+    if (!CzasyWtryskuUstawione) {
+      const std::vector<bool> all(8, true);
+      ShowCzasyWtryskuGazu(all, vcl::clGreen);
+      ShowCzasyWtryskuBenzyny(all, vcl::clBlue);
+    }
+    WireEvents();
+    ResetWidoku();
+    KursorOscyloskopu->SetActive(false);
+    SetSearchButtonsVisible(false);
+  }
+  StrukturaLive.Open("");
+  VirtualVexo = model;
+  ChartOscyloskop->SetHint(vexo::ToQString(TranslateKey("1500")));
+  for (int k = 0; k < osc::kKeeperCount; ++k) Opiekun(k).SetNumerParametru(osc::kParameters[k]);
+  ParamAktywnoscNDR4 = nullptr;
+  if (model) model->GetScalarParam(osc::kAdaptationModeParam, ParamAktywnoscNDR4);
+  for (TOpiekunWykresuOBD& keeper : OpiekunowieOBD) keeper.SetNumerParametruAktywnosci(osc::kObdValidParam);
+  for (TOpiekunWykresuNDR4& keeper : OpiekunowieNDR4) keeper.SetNumerParametruAktywnosci(osc::kAdaptationModeParam);
+  charts::Series* time_base = Opiekun(osc::kWykresFakeLine).Wykres;
+  for (TOpiekunWykresu* keeper : Opiekunowie) {
+    keeper->WykresOdniesienia = time_base;
+    keeper->Init();
+    keeper->SetVirtualVexo(model);
+  }
+  Opiekun(osc::kWykresOBD_KorekcjaWypadkowa_B1).SetVisible(false);
+  Opiekun(osc::kWykresOBD_KorekcjaWypadkowa_B2).SetVisible(false);
+  NameChannels();
+  Opiekun(osc::kWykresNDR4_OdchylkaPoprawna).DoWyszukiwania = false;
+  if (search_) search_->SetVirtualVexo(VirtualVexoOdtwarzania);
+}
+
+void TGuiOscyloskop::NameChannels() {
+  for (int k = 0; k < osc::kKeeperCount; ++k) {
+    std::string name;
+    for (const char* part : osc::kNames[k]) name += part[0] == '@' ? TranslateKey(part + 1) : std::string(part);
+    Opiekun(k).Nazwa = name;
+  }
+}
+
+// --- Channel display -------------------------------------------------------
+
+void TGuiOscyloskop::SetActiveAndColor(int keeper, bool widoczny, vcl::TColor kolor) {
+  charts::Series* series = Opiekun(keeper).Wykres;
+  if (!series) return;
+  series->SetActive(widoczny);
+  series->SetColor(kolor);
+}
+
+void TGuiOscyloskop::ShowCisnienieGazu(bool widoczny, vcl::TColor kolor) {
+  SetActiveAndColor(osc::kWykresCisnGazu, widoczny, kolor);
+}
+void TGuiOscyloskop::ShowCisnienieMAP(bool widoczny, vcl::TColor kolor) {
+  SetActiveAndColor(osc::kWykresCisnMAP, widoczny, kolor);
+}
+void TGuiOscyloskop::ShowNapiecieLambda1(bool widoczny, vcl::TColor kolor) {
+  SetActiveAndColor(osc::kWykresLambda1, widoczny, kolor);
+}
+void TGuiOscyloskop::ShowNapiecieLambda2(bool widoczny, vcl::TColor kolor) {
+  SetActiveAndColor(osc::kWykresLambda2, widoczny, kolor);
+}
+void TGuiOscyloskop::ShowTemperaturaGazu(bool widoczny, vcl::TColor kolor) {
+  SetActiveAndColor(osc::kWykresTempGazu, widoczny, kolor);
+}
+void TGuiOscyloskop::ShowNapiecieZasilania(bool widoczny, vcl::TColor kolor) {
+  SetActiveAndColor(osc::kWykresZasilanie, widoczny, kolor);
+}
+void TGuiOscyloskop::ShowTemperaturaReduktora(bool widoczny, vcl::TColor kolor) {
+  SetActiveAndColor(osc::kWykresTempReduktora, widoczny, kolor);
+}
+void TGuiOscyloskop::ShowObroty(bool widoczny, vcl::TColor kolor) {
+  SetActiveAndColor(osc::kWykresRPM, widoczny, kolor);
+}
+void TGuiOscyloskop::ShowObciazenie(bool widoczny, vcl::TColor kolor) {
+  SetActiveAndColor(osc::kWykresObciazenie, widoczny, kolor);
+}
+
+unsigned short TGuiOscyloskop::JasnoscKoloru(vcl::TColor kolor) {
+  return static_cast<unsigned short>(osc::ColorToHls(kolor).l);
+}
+
+vcl::TColor TGuiOscyloskop::ZmienJasnosc(vcl::TColor kolor, unsigned short jasnosc) {
+  const osc::Hls hls = osc::ColorToHls(kolor);
+  return osc::HlsToColor(hls.h, jasnosc, hls.s);
+}
+
+void TGuiOscyloskop::ShowCzasyWtrysku(int first, std::vector<bool> widoczne, vcl::TColor kolor) {
+  CzasyWtryskuUstawione = true;
+  for (int c = 0; c < 8; ++c) {
+    const bool shown = widoczne.at(static_cast<std::size_t>(c));
+    if (charts::Series* series = Opiekun(first + c).Wykres) series->SetActive(shown);
+  }
+  const int lightness = JasnoscKoloru(kolor);
+  const int step = (JasnoscKoloru(vcl::clWhite) - lightness) / 9;
+  for (int c = 0; c < 8; ++c) {
+    charts::Series* series = Opiekun(first + c).Wykres;
+    if (!series) continue;
+    series->SetColor(c == 0 ? kolor : ZmienJasnosc(kolor, static_cast<unsigned short>(lightness + c * step)));
+  }
+}
+
+void TGuiOscyloskop::ShowCzasyWtryskuBenzyny(std::vector<bool> widoczne, vcl::TColor kolor) {
+  ShowCzasyWtrysku(osc::kWykresCzasBenz1, std::move(widoczne), kolor);
+}
+
+void TGuiOscyloskop::ShowCzasyWtryskuGazu(std::vector<bool> widoczne, vcl::TColor kolor) {
+  ShowCzasyWtrysku(osc::kWykresCzasGaz1, std::move(widoczne), kolor);
+}
+
+std::vector<vcl::TColor> TGuiOscyloskop::KoloryCzasow(int first) {
+  std::vector<vcl::TColor> colors;
+  for (int c = 0; c < 8; ++c) {
+    charts::Series* series = Opiekun(first + c).Wykres;
+    colors.push_back(series ? series->GetColor() : vcl::clRed);
+  }
+  return colors;
+}
+
+std::vector<vcl::TColor> TGuiOscyloskop::GetKoloryCzasowWtryskuBenzyny() {
+  return KoloryCzasow(osc::kWykresCzasBenz1);
+}
+
+std::vector<vcl::TColor> TGuiOscyloskop::GetKoloryCzasowWtryskuGazu() {
+  return KoloryCzasow(osc::kWykresCzasGaz1);
+}
+
+// --- Live sampling ---------------------------------------------------------
+
+void TGuiOscyloskop::AddProbka() {
+  if (!LiveWlaczony || !ChartOscyloskop) return;
+  charts::Series* time_base = Opiekun(osc::kWykresFakeLine).Wykres;
+  const int n = time_base ? time_base->Count() : 0;
+  ChartOscyloskop->SetAutoRepaint(false);
+  if (n > kProbekNaWykresie) {
+    // The window is full: the values move one place toward the start while
+    // the X values stay, and the last place takes the new sample.
+    for (TOpiekunWykresu* keeper : Opiekunowie) {
+      charts::Series* series = keeper->Wykres;
+      if (series && series->Count() == n) series->ShiftValuesBack();
+    }
+    for (TOpiekunWykresu* keeper : Opiekunowie) {
+      charts::Series* series = keeper->Wykres;
+      if (series && series->Count() == n) series->Delete(n - 1);
+    }
+  }
+  AddPunkty(n <= kProbekNaWykresie ? n : n - 1);
+  ChartOscyloskop->SetAutoRepaint(true);
+  ChartOscyloskop->Refresh();
+  osc::RecordSample(StrukturaLive, Opiekunowie, ParamAktywnoscNDR4);
+}
+
+void TGuiOscyloskop::AddPunkty(int x) {
+  for (TOpiekunWykresu* keeper : Opiekunowie) keeper->AddPunkt(static_cast<unsigned int>(x));
+}
+
+void TGuiOscyloskop::ClearWykresy() {
+  for (TOpiekunWykresu* keeper : Opiekunowie) {
+    if (keeper->Wykres) keeper->Wykres->Clear();
+  }
+}
+
+bool TGuiOscyloskop::RunDialog(bool save) {
+  if (dialog_runner_) return dialog_runner_(save);
+  return save ? SaveDialog->Execute(ChartOscyloskop) : OpenDialog->Execute(ChartOscyloskop);
+}
+
+void TGuiOscyloskop::ButtonPlayClick(QObject*) {
+  StrukturaLive.Reset();
+  if (Odtwarzanie) {
+    StopOdtwarzania();
+    if (search_) search_->CloseWindow();
+  } else {
+    LiveWlaczony = true;
+    ChartOscyloskop->UndoZoom();
+    ClearWykresy();
+  }
+}
+
+void TGuiOscyloskop::ButtonStopClick(QObject*) {
+  LiveWlaczony = false;
+}
+
+void TGuiOscyloskop::ButtonRecClick(QObject*) {
+  if (Odtwarzanie && !StrukturaRejestratora) return;
+  SaveDialog->SetDefaultExt("*.osc");
+  SaveDialog->SetFilter(vexo::ToQString(TranslateKey("1550")));
+  SaveDialog->SetFileName(QString());
+  if (!RunDialog(true)) return;
+  const QString chosen = SaveDialog->GetFileName();
+  const QString folder = QFileInfo(chosen).absolutePath();
+  SaveDialog->SetInitialDir(folder);
+  OpenDialog->SetInitialDir(folder);
+  const std::string name = chosen.toStdString();
+  if (!Odtwarzanie) {
+    ClearWykresy();
+    if (map_chart_) map_chart_->SaveMapyToStruktura(StrukturaLive);
+    TCzytnikPlikuOscyloskopu writer;
+    writer.SaveToFile(name, &StrukturaLive);
+    return;
+  }
+  if (StrukturaRejestratora->CopyToFile(name)) {
+    std::error_code error;
+    const auto stamp = std::filesystem::last_write_time(StrukturaRejestratora->sourceFileName, error);
+    if (!error) std::filesystem::last_write_time(name, stamp, error);
+  }
+}
+
+// --- Playback --------------------------------------------------------------
+
+bool TGuiOscyloskop::LoadFromFile(const std::string& name) {
+  if (!MoznaWczytac) return false;
+  MoznaWczytac = false;
+  std::error_code error;
+  if (!std::filesystem::exists(name, error) || std::filesystem::is_directory(name, error)) {
+    vcl::Screen::SetCursor(vcl::Cursor::Default);
+    MoznaWczytac = true;
+    return false;
+  }
+  vcl::Screen::SetCursor(vcl::Cursor::HourGlass);
+  bool result = false;
+  try {
+    if (Odtwarzanie) FireEvents(EventsStopOdtwarzania);
+    StrukturaRejestratora = nullptr;
+    if (CzytnikRejestratora.Open(name)) {
+      if (TStrukturaPlikuOscyloskopu* structure = CzytnikRejestratora.GetStruktura()) {
+        Odtwarzanie = true;
+        ShowStruktura(structure);
+        if (map_chart_) map_chart_->StopOdtwarzania();
+        result = true;
+      }
+    } else {
+      TCzytnikPlikuOscyloskopu reader;
+      if (reader.LoadFromFile(name) && reader.GetStruktura()) {
+        Odtwarzanie = true;
+        ShowStruktura(reader.GetStruktura());
+        if (map_chart_) map_chart_->StartOdtwarzania(*reader.GetStruktura());
+        result = true;
+      }
+    }
+  } catch (...) {
+    vcl::Screen::SetCursor(vcl::Cursor::Default);
+    MoznaWczytac = true;
+    throw;
+  }
+  vcl::Screen::SetCursor(vcl::Cursor::Default);
+  MoznaWczytac = true;
+  return result;
+}
+
+void TGuiOscyloskop::LoadOscStructure(TStrukturaPlikuOscyloskopu* s, bool& obd) {
+  const auto values = [this](int keeper, const std::vector<double>& v) { Opiekun(keeper).LoadValues(v); };
+  const auto bytes = [this](int keeper, const std::vector<std::uint8_t>& v) { Opiekun(keeper).LoadByteValues(v); };
+  const auto valid = [this](int keeper, const std::vector<double>& v, const std::vector<std::uint8_t>& validity) {
+    static_cast<TOpiekunWykresuOBD&>(Opiekun(keeper)).LoadValuesWithValidity(v, validity);
+  };
+  const auto valid_bytes = [this](int keeper, const std::vector<std::uint8_t>& v,
+                                  const std::vector<std::uint8_t>& validity) {
+    static_cast<TOpiekunWykresuOBD&>(Opiekun(keeper)).LoadByteValuesWithValidity(v, validity);
+  };
+  if (auto* v1 = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_10*>(s)) {
+    ZakresProbek = static_cast<int>(v1->onGas.size());
+    values(osc::kWykresPracaNaGazie, v1->onGas);
+    values(osc::kWykresRPM, v1->rpm);
+    values(osc::kWykresCisnGazu, v1->gasPressure);
+    values(osc::kWykresCisnMAP, v1->mapPressure);
+    values(osc::kWykresLambda1, v1->lambda1);
+    values(osc::kWykresZasilanie, v1->supplyVoltage);
+    values(osc::kWykresCzasBenz1, v1->petrolTime1);
+    values(osc::kWykresCzasGaz1, v1->gasTime1);
+    values(osc::kWykresTempGazu, v1->gasTemperature);
+    values(osc::kWykresTempReduktora, v1->reducerTemperature);
+  }
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_11*>(s)) values(osc::kWykresLambda2, v->lambda2);
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_15*>(s)) {
+    values(osc::kWykresPodgrzewanieWlaczone, v->heatingOn);
+  }
+  auto* v2 = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v2*>(s);
+  if (!v2) return;
+  ZakresProbek = static_cast<int>(v2->onGas.size());
+  using V2 = TStrukturaPlikuOscyloskopu_VexoOscV2_v2;
+  // The 26 channels of the second family's first version.
+  static constexpr std::pair<int, std::vector<double> V2::*> kV2Channels[] = {
+      {osc::kWykresPracaNaGazie, &V2::onGas},      {osc::kWykresRPM, &V2::rpm},
+      {osc::kWykresCisnGazu, &V2::gasPressure},    {osc::kWykresCisnMAP, &V2::mapPressure},
+      {osc::kWykresLambda1, &V2::lambda1},         {osc::kWykresZasilanie, &V2::supplyVoltage},
+      {osc::kWykresCzasBenz1, &V2::petrolTime1},   {osc::kWykresCzasBenz2, &V2::petrolTime2},
+      {osc::kWykresCzasBenz3, &V2::petrolTime3},   {osc::kWykresCzasBenz4, &V2::petrolTime4},
+      {osc::kWykresCzasBenz5, &V2::petrolTime5},   {osc::kWykresCzasBenz6, &V2::petrolTime6},
+      {osc::kWykresCzasBenz7, &V2::petrolTime7},   {osc::kWykresCzasBenz8, &V2::petrolTime8},
+      {osc::kWykresCzasGaz1, &V2::gasTime1},       {osc::kWykresCzasGaz2, &V2::gasTime2},
+      {osc::kWykresCzasGaz3, &V2::gasTime3},       {osc::kWykresCzasGaz4, &V2::gasTime4},
+      {osc::kWykresCzasGaz5, &V2::gasTime5},       {osc::kWykresCzasGaz6, &V2::gasTime6},
+      {osc::kWykresCzasGaz7, &V2::gasTime7},       {osc::kWykresCzasGaz8, &V2::gasTime8},
+      {osc::kWykresTempGazu, &V2::gasTemperature}, {osc::kWykresTempReduktora, &V2::reducerTemperature},
+      {osc::kWykresLambda2, &V2::lambda2},         {osc::kWykresPodgrzewanieWlaczone, &V2::heatingOn},
+  };
+  for (const auto& [keeper, field] : kV2Channels) values(keeper, v2->*field);
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v4*>(s))
+    values(osc::kWykresObciazenie, v->engineLoad);
+  auto* v5 = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v5*>(s);
+  auto* v6 = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v6*>(s);
+  if (v5 && !v6) {
+    values(osc::kWykresOBD_IloscBledow, v5->obdErrorCount);
+    values(osc::kWykresOBD_STFT_B1, v5->obdStftB1);
+    values(osc::kWykresOBD_LTFT_B1, v5->obdLtftB1);
+    values(osc::kWykresOBD_Obroty, v5->obdRpm);
+    values(osc::kWykresSTFT_B1, v5->stftB1);
+    values(osc::kWykresLTFT_B1, v5->ltftB1);
+    obd = true;
+  }
+  if (v6) {
+    const auto& a = v6->obdActive;
+    valid(osc::kWykresOBD_IloscBledow, v6->obdErrorCount, a);
+    valid(osc::kWykresOBD_STFT_B1, v6->obdStftB1, a);
+    valid(osc::kWykresOBD_LTFT_B1, v6->obdLtftB1, a);
+    valid(osc::kWykresOBD_Obroty, v6->obdRpm, a);
+    valid(osc::kWykresSTFT_B1, v6->stftB1, a);
+    valid(osc::kWykresLTFT_B1, v6->ltftB1, a);
+    bytes(osc::kWykresOBD_Aktywnosc, a);
+    if (v6->WasObdActive()) obd = true;
+    valid(osc::kWykresOBD_STFT_B2, v6->obdStftB2, a);
+    valid(osc::kWykresOBD_LTFT_B2, v6->obdLtftB2, a);
+    valid(osc::kWykresSTFT_B2, v6->stftB2, a);
+    valid(osc::kWykresLTFT_B2, v6->ltftB2, a);
+  }
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v7*>(s)) {
+    valid(osc::kWykresOBD_PetlaZamknieta, v->obdClosedLoop, v->obdActive);
+  }
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v8*>(s)) {
+    valid(osc::kWykresOBD_KorekcjaWypadkowa_B1, v->obdTotalCorrectionB1, v->obdActive);
+    valid(osc::kWykresOBD_KorekcjaWypadkowa_B2, v->obdTotalCorrectionB2, v->obdActive);
+  }
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v9*>(s)) {
+    valid(osc::kWykresNDR4_STFT, v->ndr4Stft, v->ndr4Active);
+    bytes(osc::kWykresOproznianieWlaczone, v->reducerEmptyingOn);
+  }
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v10*>(s)) {
+    valid(osc::kWykresNDR4_Odchylka, v->ndr4Deviation, v->ndr4Active);
+  }
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v11*>(s)) {
+    valid_bytes(osc::kWykresNDR4_WymuszonaPracaNaBenzynie, v->ndr4ForcedPetrol, v->ndr4Active);
+  }
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v12*>(s)) {
+    valid_bytes(osc::kWykresNDR4_OdchylkaPoprawna, v->ndr4DeviationCorrect, v->ndr4Active);
+  }
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v13*>(s)) {
+    valid_bytes(osc::kWykresNDR4_wTrybieOpenLoop, v->ndr4OpenLoop, v->ndr4Active);
+  }
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v14*>(s)) {
+    valid_bytes(osc::kWykresNDR4_OczekiwanieNaRozgrzanieSilnika, v->ndr4WaitingForWarmUp, v->ndr4Active);
+  }
+}
+
+void TGuiOscyloskop::ShowStruktura(TStrukturaPlikuOscyloskopu* structure) {
+  LiveWlaczony = false;
+  bool obd = false;
+  ResetWidoku();
+  ChartOscyloskop->SetTitleVisible(true);
+  ChartOscyloskop->SetTitle(vexo::ToQString(structure->fileName));
+  ButtonZmniejsz->SetEnabled(true);
+  ButtonZwieksz->SetEnabled(true);
+  KursorOscyloskopu->SetActive(false);
+  ClearWykresy();
+  for (TOpiekunWykresu* keeper : Opiekunowie) keeper->StopOdtwarzania();
+  VirtualVexoOdtwarzania.reset();
+  LoadOscStructure(structure, obd);
+  boost::shared_ptr<TAVirtualVexo> playback;
+  if (auto* recorder = dynamic_cast<TStrukturaPlikuRejestratora_v1_0*>(structure)) {
+    StrukturaRejestratora = recorder;
+    boost::shared_ptr<TVexo_v2> model = recorder->GetModel();
+    // Generation 4 on, controller type 6 carries OBD data.
+    if (model && model->GetKontroler() && dynamic_cast<TKontrolerVexo_v4*>(model->GetKontroler()) &&
+        model->GetKontroler()->GetTypSterownika() == 6) {
+      obd = true;
+    }
+    SetVirtualVexo(model);
+    ZakresProbek = static_cast<int>(recorder->GetRecordCount());
+    ScrollBarChange(nullptr);
+    playback = model;
+  } else if (services_.createPlaybackModel) {
+    boost::shared_ptr<TVexo_v2> model = services_.createPlaybackModel();
+    if (model && model->GetKontroler()) model->GetKontroler()->SetBootloaderType();
+    playback = model;
+  }
+  VirtualVexoOdtwarzania = playback;
+  Opiekun(osc::kWykresFakeLine).LoadValues(std::vector<double>(static_cast<std::size_t>(std::max(0, ZakresProbek))));
+  ScrollBar->SetMin(0);
+  ScrollBar->SetVisible(true);
+  SetScrollMax(std::max(0, ZakresProbek - SzerokoscOkna));
+  ScrollBarChange(nullptr);
+  for (TOpiekunWykresu* keeper : Opiekunowie) keeper->StartOdtwarzania(VirtualVexoOdtwarzania);
+  KursorOscyloskopu->SetActive(true);
+  if (search_) {
+    search_->SetVirtualVexo(VirtualVexoOdtwarzania);
+    search_->ClearWyniki();
+  }
+  FireEvents(EventsStartOdtwarzania);
+  // The search buttons show with the others, unless a click on the chart
+  // has hidden them all.
+  if (!ButtonPlay->isHidden()) SetSearchButtonsVisible(true);
+  if (obd) FireEvents(EventsDaneOBD);
+  if (StrukturaRejestratora) FireEvents(EventsPlikRejestratora);
+}
+
+void TGuiOscyloskop::LoadOknoRejestratora() {
+  const int w = WindowSamples();
+  if (!StrukturaRejestratora) return;
+  std::error_code error;
+  if (!std::filesystem::exists(StrukturaRejestratora->sourceFileName, error)) {
+    StopOdtwarzania();
+    return;
+  }
+  ClearWykresy();
+  const int p = ScrollBar->GetPosition();
+  try {
+    for (int i = 0; i < w; ++i) {
+      if (!StrukturaRejestratora->ReadRecord(static_cast<unsigned>(p + i))) break;
+      AddPunkty(p + i);
+    }
+  } catch (...) {
+    StopOdtwarzania();
+  }
+}
+
+void TGuiOscyloskop::SetPozycja(double x) {
+  const int w = WindowSamples();
+  SetScrollPosition(static_cast<int>(x - w * 0.5));
+  KursorOscyloskopu->SetXValue(x);
+  ScrollBarChange(nullptr);
+  ZmianaPozycji(x);
+}
+
+void TGuiOscyloskop::ZmianaPozycji(double x) {
+  for (TOpiekunWykresu* keeper : Opiekunowie) keeper->SetPozycja(x);
+  if (VirtualVexoOdtwarzania) VirtualVexoOdtwarzania->Process();
+  FireEvents(EventsZmianaPozycji);
+}
+
+void TGuiOscyloskop::SetProbkaSzukania(int i) {
+  if (StrukturaRejestratora) {
+    StrukturaRejestratora->ReadRecord(static_cast<unsigned>(std::max(0, i)));
+    if (VirtualVexoOdtwarzania) VirtualVexoOdtwarzania->Process();
+    return;
+  }
+  for (TOpiekunWykresu* keeper : Opiekunowie) keeper->SetPozycja(i);
+}
+
+int TGuiOscyloskop::GetLiczbaProbek() {
+  if (StrukturaRejestratora) return static_cast<int>(StrukturaRejestratora->GetRecordCount());
+  charts::Series* time_base = Opiekun(osc::kWykresFakeLine).Wykres;
+  return time_base ? time_base->Count() : 0;
+}
+
+void TGuiOscyloskop::StopOdtwarzania() {
+  if (!Odtwarzanie) return;
+  Odtwarzanie = false;
+  SetTrybLive();
+  if (map_chart_) map_chart_->StopOdtwarzania();
+}
+
+void TGuiOscyloskop::SetTrybLive() {
+  LiveWlaczony = true;
+  KursorOscyloskopu->SetActive(false);
+  ChartOscyloskop->SetTitleVisible(false);
+  ChartOscyloskop->SetTitle(QString());
+  ButtonZmniejsz->SetEnabled(false);
+  ButtonZwieksz->SetEnabled(false);
+  ScrollBar->SetVisible(false);
+  if (StrukturaRejestratora) {
+    StrukturaRejestratora = nullptr;
+    CzytnikRejestratora.Close();
+  }
+  ResetWidoku();
+  for (TOpiekunWykresu* keeper : Opiekunowie) keeper->StopOdtwarzania();
+  FireEvents(EventsZmianaPozycji);
+  VirtualVexoOdtwarzania.reset();
+  ClearWykresy();
+  boost::shared_ptr<TAVirtualVexo> current = services_.currentModel ? services_.currentModel() : nullptr;
+  SetVirtualVexo(current);
+  FireEvents(EventsStopOdtwarzania);
+  SetSearchButtonsVisible(false);
+}
+
+void TGuiOscyloskop::ButtonEjectClick(QObject*) {
+  OpenDialog->SetDefaultExt("*.osc");
+  OpenDialog->SetFilter(vexo::ToQString(TranslateKey("1550")));
+  OpenDialog->SetFileName(QString());
+  if (!RunDialog(false)) return;
+  const QString chosen = OpenDialog->GetFileName();
+  const QString folder = QFileInfo(chosen).absolutePath();
+  SaveDialog->SetInitialDir(folder);
+  OpenDialog->SetInitialDir(folder);
+  LoadFromFile(chosen.toStdString());
+}
+
+void TGuiOscyloskop::FireEvents(TNotifyEventList& events) {
+  events.Fire(nullptr);
+}
+
+// --- View ------------------------------------------------------------------
+
+int TGuiOscyloskop::WindowSamples() const {
+  charts::Axis* bottom = ChartOscyloskop->BottomAxis();
+  return static_cast<int>(bottom->GetMaximum() - bottom->GetMinimum());
+}
+
+void TGuiOscyloskop::SetScrollMax(int max) {
+  ScrollBar->SetMax(std::max(0, max));
+}
+
+void TGuiOscyloskop::SetScrollPosition(int position) {
+  ScrollBar->SetPosition(position);
+}
+
+void TGuiOscyloskop::ScrollBarChange(QObject*) {
+  charts::Axis* bottom = ChartOscyloskop->BottomAxis();
+  const int p = ScrollBar->GetPosition();
+  const double delta = p - bottom->GetMinimum();
+  const int w = WindowSamples();
+  bottom->SetMinMax(p, p + w);
+  if (KursorOscyloskopu->GetActive()) {
+    const double x = KursorOscyloskopu->GetXValue() + delta;
+    KursorOscyloskopu->SetXValue(x);
+    if (x != OstatniaPozycjaKursora) {
+      OstatniaPozycjaKursora = x;
+      ZmianaPozycji(x);
+    }
+  }
+  if (StrukturaRejestratora) LoadOknoRejestratora();
+  if (!Powiekszony) ZapamietajWidok();
+}
+
+void TGuiOscyloskop::ZapamietajWidok() {
+  charts::Axis* bottom = ChartOscyloskop->BottomAxis();
+  charts::Axis* left = ChartOscyloskop->LeftAxis();
+  ZapamietanyWidok[0] = bottom->GetMaximum();
+  ZapamietanyWidok[1] = bottom->GetMinimum();
+  ZapamietanyWidok[2] = left->GetMinimum();
+  ZapamietanyWidok[3] = left->GetMaximum();
+  ZapamietanyWidok[4] = ScrollBar->GetPosition();
+}
+
+void TGuiOscyloskop::ChartOscyloskopScroll(QObject*) {
+  if (!ScrollBar->isHidden()) SetScrollPosition(static_cast<int>(ChartOscyloskop->BottomAxis()->GetMinimum()));
+  if (!Powiekszony) ZapamietajWidok();
+}
+
+void TGuiOscyloskop::ChartOscyloskopZoom(QObject*) {
+  Powiekszony = true;
+  if (!ScrollBar->isHidden()) {
+    charts::Axis* bottom = ChartOscyloskop->BottomAxis();
+    SetScrollMax(static_cast<int>(std::max(0.0, ZakresProbek - (bottom->GetMaximum() - bottom->GetMinimum()))));
+    SetScrollPosition(static_cast<int>(bottom->GetMinimum()));
+  }
+}
+
+void TGuiOscyloskop::ChartOscyloskopUndoZoom(QObject*) {
+  charts::Axis* bottom = ChartOscyloskop->BottomAxis();
+  charts::Axis* left = ChartOscyloskop->LeftAxis();
+  if (Powiekszony && !LiveWlaczony) {
+    Powiekszony = false;
+    bottom->SetMinMax(ZapamietanyWidok[1], ZapamietanyWidok[0]);
+    left->SetMinMax(ZapamietanyWidok[2], ZapamietanyWidok[3]);
+    SetScrollPosition(static_cast<int>(ZapamietanyWidok[4]));
+    SetScrollMax(ZakresProbek - SzerokoscOkna);
+    return;
+  }
+  Powiekszony = false;
+  bottom->SetMinMax(0, SzerokoscOkna);
+  left->SetMinMax(0, 5);
+  SetScrollPosition(0);
+  SetScrollMax(ZakresProbek - SzerokoscOkna);
+  ZapamietajWidok();
+  if (StrukturaRejestratora) LoadOknoRejestratora();
+}
+
+void TGuiOscyloskop::ResetWidoku() {
+  ChartOscyloskopUndoZoom(nullptr);
+  SzerokoscOkna = kDomyslnaSzerokoscOkna;
+  ChartOscyloskop->BottomAxis()->SetMinMax(0, kDomyslnaSzerokoscOkna);
+  ChartOscyloskop->LeftAxis()->SetMinMax(0, 5);
+  SetScrollPosition(0);
+  ZapamietajWidok();
+}
+
+void TGuiOscyloskop::ZmniejszOkno() {
+  if (SzerokoscOkna <= kDomyslnaSzerokoscOkna) return;
+  SzerokoscOkna = ((SzerokoscOkna - kKrokOkna) / kKrokOkna) * kKrokOkna;
+  ChartOscyloskop->BottomAxis()->SetMinMax(0, SzerokoscOkna);
+  ChartOscyloskop->LeftAxis()->SetMinMax(0, 5);
+  SetScrollMax(ZakresProbek - SzerokoscOkna);
+  SetScrollPosition(0);
+  Powiekszony = false;
+  ZapamietajWidok();
+  if (StrukturaRejestratora) LoadOknoRejestratora();
+}
+
+void TGuiOscyloskop::ZwiekszOkno() {
+  if (SzerokoscOkna >= ZakresProbek) return;
+  SzerokoscOkna = std::min(SzerokoscOkna + kKrokOkna, ZakresProbek);
+  ChartOscyloskop->BottomAxis()->SetMinMax(0, SzerokoscOkna);
+  ChartOscyloskop->LeftAxis()->SetMinMax(0, 5);
+  SetScrollMax(ZakresProbek - SzerokoscOkna);
+  SetScrollPosition(0);
+  Powiekszony = false;
+  ZapamietajWidok();
+  if (StrukturaRejestratora) LoadOknoRejestratora();
+}
+
+void TGuiOscyloskop::ChartOscyloskopMouseMove(QObject*, vcl::ShiftState, int x, int) {
+  if (KursorOscyloskopu->GetActive() && KursorOscyloskopu->GetXValue() != OstatniaPozycjaKursora) {
+    OstatniaPozycjaKursora = KursorOscyloskopu->GetXValue();
+    ZmianaPozycji(OstatniaPozycjaKursora);
+  }
+  KursorPrzyKrawedzi = KursorPrzyLewejKrawedzi = KursorPrzyPrawejKrawedzi = false;
+  if (!Odtwarzanie) return;
+  ChartOscyloskop->EnsureLayout();
+  if (x < ChartOscyloskop->LeftAxis()->GetPosAxis()) {
+    KursorPrzyKrawedzi = KursorPrzyLewejKrawedzi = true;
+    ChartOscyloskop->SetCursor(vcl::Cursor::SizeWE);
+  } else if (x > ChartOscyloskop->PlotRect().right()) {
+    KursorPrzyKrawedzi = KursorPrzyPrawejKrawedzi = true;
+    ChartOscyloskop->SetCursor(vcl::Cursor::SizeWE);
+  } else {
+    ChartOscyloskop->SetCursor(vcl::Cursor::Arrow);
+  }
+}
+
+void TGuiOscyloskop::ChartOscyloskopMouseDown(QObject*, vcl::MouseButton, vcl::ShiftState, int, int) {
+  if (KursorPrzyKrawedzi) TimerPrzewijania.SetEnabled(true);
+}
+
+void TGuiOscyloskop::ChartOscyloskopMouseUp(QObject*, vcl::MouseButton, vcl::ShiftState, int, int) {
+  TimerPrzewijania.SetEnabled(false);
+}
+
+void TGuiOscyloskop::AutoScrollTick(void*) {
+  if (!Odtwarzanie) return;
+  if (KursorPrzyLewejKrawedzi) {
+    SetScrollPosition(ScrollBar->GetPosition() - ScrollBar->GetSmallChange());
+    ScrollBarChange(nullptr);
+  }
+  if (KursorPrzyPrawejKrawedzi) {
+    SetScrollPosition(ScrollBar->GetPosition() + ScrollBar->GetSmallChange());
+    ScrollBarChange(nullptr);
+  }
+}
+
+void TGuiOscyloskop::SetSearchButtonsVisible(bool visible) {
+  ButtonLupka->SetVisible(visible);
+  ButtonSearchWTyl->SetVisible(visible);
+  ButtonSearchWPrzod->SetVisible(visible);
+}
+
+void TGuiOscyloskop::ChartOscyloskopClick(QObject*) {
+  TQZVexoBitBtn* transport[] = {ButtonPlay, ButtonStop, ButtonRec, ButtonEject, ButtonZmniejsz, ButtonZwieksz};
+  if (!ButtonPlay->isHidden()) {
+    for (TQZVexoBitBtn* button : transport) button->SetVisible(false);
+    SetSearchButtonsVisible(false);
+  } else {
+    for (TQZVexoBitBtn* button : transport) button->SetVisible(true);
+    if (Odtwarzanie) SetSearchButtonsVisible(true);
+  }
+}
+
+void TGuiOscyloskop::TimerZwiekszTick(void*) {
+  ZwiekszOkno();
+}
+void TGuiOscyloskop::TimerZmniejszTick(void*) {
+  ZmniejszOkno();
+}
+void TGuiOscyloskop::ButtonZmniejszClick(QObject*) {
+  ZmniejszOkno();
+}
+void TGuiOscyloskop::ButtonZwiekszClick(QObject*) {
+  ZwiekszOkno();
+}
+void TGuiOscyloskop::ButtonZmniejszMouseDown() {
+  TimerZmniejsz.SetEnabled(true);
+}
+void TGuiOscyloskop::ButtonZmniejszMouseUp() {
+  TimerZmniejsz.SetEnabled(false);
+}
+void TGuiOscyloskop::ButtonZwiekszMouseDown() {
+  TimerZwieksz.SetEnabled(true);
+}
+void TGuiOscyloskop::ButtonZwiekszMouseUp() {
+  TimerZwieksz.SetEnabled(false);
+}
+
+void TGuiOscyloskop::ButtonLupkaClick(QObject*) {
+  if (search_) search_->ShowWindow();
+}
+void TGuiOscyloskop::ButtonSearchWTylClick(QObject*) {
+  if (search_) search_->PoprzedniWynik();
+}
+void TGuiOscyloskop::ButtonSearchWPrzodClick(QObject*) {
+  if (search_) search_->NastepnyWynik();
+}
+void TGuiOscyloskop::ProcessSearch() {
+  if (search_) search_->Process();
+}

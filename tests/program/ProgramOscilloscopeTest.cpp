@@ -1,0 +1,267 @@
+// The whole program against the emulated generation-2 controller on a
+// pseudo-terminal: the oscilloscope records one sample per completed data
+// cycle, each sample holding what the controller's live frame carried at
+// the time (decoded here by hand from the frame's layout), nothing while the
+// link is paused; the recording saved with the Rec button plays back through
+// the Eject button with the same values. Pictures of the oscilloscope page,
+// live and in playback, in English and Polish at 96 and 120 pixels per inch.
+//
+// Everything runs in real time, as the installed program does; waits end at
+// the outcome or at a bound that only stops a broken test from hanging.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFont>
+#include <QFontInfo>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ApplicationRig.h"
+#include "app/ProgramVersion.h"
+#include "core/foundation/DialogBox.h"
+#include "core/oscilloscope/CzytnikPlikuOscyloskopu.h"
+#include "core/oscilloscope/StrukturaPlikuOscyloskopu_VexoOscV2.h"
+#include "core/vexo/gen2/Vexo_v2.h"
+#include "emulator/EmulatorLoop.h"
+#include "emulator/Fault.h"
+#include "emulator/PseudoTerminal.h"
+#include "emulator/Vexo2Controller.h"
+#include "support/TestPaths.h"
+#include "support/qt/RealTimeEvents.h"
+#include "support/qt/WidgetDriver.h"
+#include "ui/charts/Chart.h"
+#include "ui/charts/Series.h"
+#include "ui/components/QZVexoBitBtn.h"
+#include "ui/main/FormMain.h"
+#include "ui/main/FrameOscyloskop.h"
+#include "ui/main/Program.h"
+#include "ui/oscilloscope/GuiOscyloskop.h"
+#include "ui/oscilloscope/LiveChannels.h"
+#include "ui/vcl/FileDialog.h"
+#include "ui/vcl/MainMenu.h"
+#include "ui/vcl/PageControl.h"
+#include "ui/vcl/Panel.h"
+#include "ui/vcl/Screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace osc = vexo::oscilloscope;
+using Live = TStrukturaPlikuOscyloskopu_VexoOscV2_v14;
+
+// The generation-2 live frame (68 data bytes): engine speed with its
+// hundreds in byte 38 and its units in byte 39, the reducer temperature in
+// degrees as a signed byte 44.
+constexpr std::size_t kRpmHundreds = 38;
+constexpr std::size_t kRpmUnits = 39;
+constexpr std::size_t kReducerTemperature = 44;
+
+struct Frame {
+  int rpm;
+  int reducer;
+};
+
+class ProgramOscilloscopeTest : public ::testing::Test {
+ protected:
+  ProgramOscilloscopeTest() {
+    fs::create_directories(lang_);
+    for (const char* file : {"English.lng", "Polish.lng"}) {
+      fs::copy_file(testing_support::SourceDir() / "Lang" / file, lang_ / file);
+    }
+    old_config_ = qgetenv("XDG_CONFIG_HOME");
+    had_config_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir_.path() / "config").string()));
+    const fs::path ini = dir_.path() / "config" / "QzTervalo II" /
+                         (std::string("Settings ") + vexo::program_version::kFileVersion + ".ini");
+    fs::create_directories(ini.parent_path());
+    std::ofstream(ini) << "[Main]\nWindowState=0\n[Port]\nAutoSearch=0\n";
+    SetFrame({2530, 40});
+    loop_.Start();
+  }
+  ~ProgramOscilloscopeTest() override {
+    program_.reset();
+    loop_.Stop();
+    if (had_config_) {
+      qputenv("XDG_CONFIG_HOME", old_config_);
+    } else {
+      qunsetenv("XDG_CONFIG_HOME");
+    }
+  }
+
+  void Make(int ppi) {
+    vexo::ProgramOptions options;
+    options.port = terminal_.slave_path();
+    const vexo::ProgramFolders folders{QString::fromStdString(program_folder_.string()),
+                                       QString::fromStdString(lang_.string()),
+                                       QString::fromStdString((program_folder_ / "Docs").string()),
+                                       QString::fromStdString((program_folder_ / "Firmware").string())};
+    TKontrolerAplikacji::Services services;
+    services.initializer.reset(new TInicjalizatorWersji());
+    services.singleInstance = std::make_unique<app_test::ScriptedSingleInstance>(true, &instance_name_);
+    services.power = std::make_unique<app_test::ScriptedSystemPower>(&keep_awake_, &power_);
+    services.processPendingEvents = [] { QCoreApplication::processEvents(); };
+    services.messageBoxes = &boxes_;
+    program_ = std::make_unique<vexo::Program>(options, folders, std::move(services), &boxes_, ppi);
+    Gui().SetDialogRunner([this](bool save) {
+      if (chosen_.empty()) return false;
+      (save ? static_cast<vcl::FileDialog&>(Gui().GetSaveDialog()) : Gui().GetOpenDialog())
+          .SetFileName(QString::fromStdString(chosen_));
+      return true;
+    });
+  }
+  void StartConnected() {
+    ASSERT_EQ(program_->Start(), TKontrolerAplikacji::StartResult::kRun);
+    ASSERT_TRUE(testing_support::RunEventsUntil([this] {
+      return App().GetState() == TKontrolerAplikacji::kStateRun && App().GetVirtualVexo()->IsConnected();
+    }));
+    // The autocalibration page shows the oscilloscope under its own frame.
+    ASSERT_TRUE(Window().SelectPage(Window().PageControl1, Window().TabAutoKalibracja));
+    ASSERT_EQ(Window().FrameOscyloskop->parentWidget(), static_cast<QWidget*>(Window().Panel3));
+  }
+
+  TFormMain& Window() const { return program_->MainWindow(); }
+  TKontrolerAplikacji& App() const { return program_->Application(); }
+  TGuiOscyloskop& Gui() const { return Window().FrameOscyloskop->GetGui(); }
+
+  void SetFrame(Frame frame) {
+    controller_.SetLiveFrameByte(kRpmHundreds, static_cast<std::uint8_t>(frame.rpm / 100));
+    controller_.SetLiveFrameByte(kRpmUnits, static_cast<std::uint8_t>(frame.rpm % 100));
+    controller_.SetLiveFrameByte(kReducerTemperature,
+                                 static_cast<std::uint8_t>(static_cast<std::int8_t>(frame.reducer)));
+  }
+  // Samples in the live recording so far.
+  int Recorded() const {
+    return static_cast<int>((Gui().GetStrukturaLive().buffer.GetSize() - header_bytes_) / Live::kRecordBytes);
+  }
+  bool RunUntilRecorded(int count) {
+    return testing_support::RunEventsUntil([&] { return Recorded() >= count; });
+  }
+  void Language(const QString& caption) {
+    for (int i = 0; i < Window().MainMenuJezyk->Count(); ++i) {
+      if (Window().MainMenuJezyk->GetItem(i)->GetCaption() == caption) Window().MainMenuJezyk->GetItem(i)->Click();
+    }
+    QCoreApplication::processEvents();
+  }
+  void Save(const std::string& name) const {
+    const fs::path file = testing_support::OutputDir() / name;
+    fs::create_directories(file.parent_path());
+    Window().FrameOscyloskop->ChartOscyloskop->ReplotNow();
+    ASSERT_TRUE(Window().grab().save(QString::fromStdString(file.string()))) << file;
+  }
+
+  testing_support::ScopedQtTimers timers_;
+  testing_support::TempDir dir_;
+  fs::path program_folder_ = dir_.path() / "program";
+  fs::path lang_ = program_folder_ / "Lang";
+  QByteArray old_config_;
+  bool had_config_ = false;
+  emulator::PseudoTerminal terminal_;
+  emulator::Vexo2Controller controller_;
+  emulator::EmulatorLoop loop_{terminal_, controller_};
+  testing_support::ScriptedMessageBoxSink boxes_;
+  std::string instance_name_;
+  int keep_awake_ = 0;
+  vexo::ISystemPower::PowerHandler power_;
+  std::unique_ptr<vexo::Program> program_;
+  std::string chosen_;
+  // The size of a recording without samples.
+  std::int64_t header_bytes_ = 0;
+};
+
+TEST_F(ProgramOscilloscopeTest, RecordsTheLiveFramesWithAGapWhereTheLinkPaused) {
+  Make(96);
+  StartConnected();
+  // Play starts the recording afresh.
+  testing_support::MouseClick(Window().FrameOscyloskop->ButtonPlay);
+  header_bytes_ = Gui().GetStrukturaLive().buffer.GetSize();
+  ASSERT_EQ(Recorded(), 0);
+  ASSERT_TRUE(RunUntilRecorded(4));
+  SetFrame({3170, -5});
+  const int before_b = Recorded();
+  ASSERT_TRUE(RunUntilRecorded(before_b + 5));
+
+  // The controller falls silent for a moment: nothing is recorded.
+  controller_.SetFault(emulator::Fault::Silence());
+  testing_support::RunEventsUntil([] { return false; }, std::chrono::milliseconds(300));
+  const int paused_at = Recorded();
+  testing_support::RunEventsUntil([] { return false; }, std::chrono::milliseconds(600));
+  EXPECT_EQ(Recorded(), paused_at);
+  SetFrame({4020, 77});
+  controller_.ClearFault();
+  ASSERT_TRUE(RunUntilRecorded(paused_at + 4));
+  ASSERT_TRUE(App().GetVirtualVexo()->IsConnected());
+  Save("program_oscilloscope_live_96_en.png");
+
+  // Saved with Rec, read back: every sample is one of the three frames, in
+  // order, the last frame before the pause followed directly by the first
+  // after it.
+  chosen_ = dir_.File("drive.osc");
+  testing_support::MouseClick(Window().FrameOscyloskop->ButtonRec);
+  ASSERT_TRUE(fs::exists(chosen_)) << (boxes_.boxes().empty() ? "" : boxes_.last().text);
+  TCzytnikPlikuOscyloskopu reader;
+  ASSERT_TRUE(reader.LoadFromFile(chosen_));
+  auto* saved = dynamic_cast<Live*>(reader.GetStruktura());
+  ASSERT_NE(saved, nullptr);
+  ASSERT_GE(saved->rpm.size(), static_cast<std::size_t>(paused_at + 4));
+  const Frame frames[] = {{2530, 40}, {3170, -5}, {4020, 77}};
+  std::vector<int> phase;
+  for (std::size_t i = 0; i < saved->rpm.size(); ++i) {
+    int which = -1;
+    for (int f = 0; f < 3; ++f) {
+      if (saved->rpm[i] == frames[f].rpm && saved->reducerTemperature[i] == frames[f].reducer) which = f;
+    }
+    ASSERT_NE(which, -1) << "sample " << i << ": " << saved->rpm[i] << " rpm, " << saved->reducerTemperature[i];
+    if (phase.empty() || phase.back() != which) phase.push_back(which);
+  }
+  EXPECT_EQ(phase, (std::vector<int>{0, 1, 2}));
+  // The samples of the second frame all came before the pause.
+  int second = 0;
+  for (double rpm : saved->rpm) second += rpm == 3170 ? 1 : 0;
+  EXPECT_LE(before_b + second, paused_at);
+
+  // The recording plays back with the same values.
+  testing_support::MouseClick(Window().FrameOscyloskop->ButtonEject);
+  ASSERT_TRUE(Gui().IsOdtwarzanie());
+  charts::Series& rpm = *Window().FrameOscyloskop->Wykresy[osc::kWykresRPM];
+  ASSERT_EQ(rpm.Count(), static_cast<int>(saved->rpm.size()));
+  for (int i = 0; i < rpm.Count(); ++i) EXPECT_NEAR(rpm.YValue(i), saved->rpm[i] * 0.001, 1e-9) << i;
+  Gui().SetPozycja(2);
+  Save("program_oscilloscope_playback_96_en.png");
+  Language("Polski");
+  Save("program_oscilloscope_playback_96_pl.png");
+  testing_support::MouseClick(Window().FrameOscyloskop->ButtonPlay);
+  ASSERT_FALSE(Gui().IsOdtwarzanie());
+  ASSERT_TRUE(RunUntilRecorded(3));
+  Save("program_oscilloscope_live_96_pl.png");
+}
+
+TEST_F(ProgramOscilloscopeTest, PicturesAt120PixelsPerInch) {
+  const QFont old_font = QApplication::font();
+  QFont font = old_font;
+  font.setPixelSize(vcl::ScaleForPixelsPerInch(QFontInfo(old_font).pixelSize(), 120));
+  QApplication::setFont(font);
+  Make(120);
+  StartConnected();
+  testing_support::MouseClick(Window().FrameOscyloskop->ButtonPlay);
+  header_bytes_ = Gui().GetStrukturaLive().buffer.GetSize();
+  ASSERT_TRUE(RunUntilRecorded(8));
+  Save("program_oscilloscope_live_120_en.png");
+  chosen_ = dir_.File("drive.osc");
+  testing_support::MouseClick(Window().FrameOscyloskop->ButtonRec);
+  testing_support::MouseClick(Window().FrameOscyloskop->ButtonEject);
+  ASSERT_TRUE(Gui().IsOdtwarzanie());
+  Save("program_oscilloscope_playback_120_en.png");
+  Language("Polski");
+  Save("program_oscilloscope_playback_120_pl.png");
+  testing_support::MouseClick(Window().FrameOscyloskop->ButtonPlay);
+  header_bytes_ = Gui().GetStrukturaLive().buffer.GetSize();
+  ASSERT_TRUE(RunUntilRecorded(4));
+  Save("program_oscilloscope_live_120_pl.png");
+  QApplication::setFont(old_font);
+}
+
+}  // namespace

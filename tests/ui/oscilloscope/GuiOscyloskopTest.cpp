@@ -1,0 +1,786 @@
+// The oscilloscope screen on its real frame: the channel table and the model
+// binding, the live chart's 201-sample window and the live recording, saving
+// and playing recordings of every file family and version and of the data
+// recorder, the window buttons, zoom, scroll and cursor driven by real mouse
+// events, and the edge scrolling on simulated time.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <algorithm>
+#include <boost/shared_ptr.hpp>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/foundation/DialogBox.h"
+#include "core/foundation/NotifyEventList.h"
+#include "core/oscilloscope/StrukturaPlikuOscyloskopu_VexoOscV2.h"
+#include "core/params/AVirtualVexoParams.h"
+#include "core/vexo/InicjalizatorWersji.h"
+#include "core/vexo/gen7/Vexo_v7.h"
+#include "support/ManualClock.h"
+#include "support/ManualTimerScheduler.h"
+#include "support/ScopedKeyTranslator.h"
+#include "support/ScriptedMessageBoxSink.h"
+#include "support/TestPaths.h"
+#include "support/qt/WidgetDriver.h"
+#include "ui/charts/Axis.h"
+#include "ui/charts/Chart.h"
+#include "ui/charts/CursorTool.h"
+#include "ui/charts/Series.h"
+#include "ui/components/QZVexoBitBtn.h"
+#include "ui/main/FrameOscyloskop.h"
+#include "ui/oscilloscope/FormOscyloskopSearch.h"
+#include "ui/oscilloscope/GuiOscyloskop.h"
+#include "ui/oscilloscope/LiveChannels.h"
+#include "ui/vcl/CheckBox.h"
+#include "ui/vcl/ComboBox.h"
+#include "ui/vcl/DrawGrid.h"
+#include "ui/vcl/FileDialog.h"
+#include "ui/vcl/ScrollBar.h"
+#include "ui/vcl/SpeedButton.h"
+#include "ui/vcl/SpinEdit.h"
+
+#include "core/oscilloscope/OscFormats.h"
+#include "core/oscilloscope/RecorderFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace osc = vexo::oscilloscope;
+using testing_support::MouseClick;
+using testing_support::MouseMove;
+using testing_support::MousePress;
+using testing_support::MouseRelease;
+
+// Counts the notifications it hears.
+struct Counter {
+  int n = 0;
+  void Count() { ++n; }
+  TSimpleEvent Event() { return TSimpleEvent(this, &Counter::Count); }
+};
+
+boost::shared_ptr<TVexo_v7> NewModel() {
+  boost::shared_ptr<TVexo_v7> model(new TVexo_v7(boost::shared_ptr<TAVirtualVexoCommPort>(), ""));
+  model->Initialize(nullptr);
+  return model;
+}
+
+// The keeper each record field of the spec's channel table feeds, by the
+// name of the field.
+const std::map<std::string, osc::Keeper>& KeeperOfField() {
+  static const std::map<std::string, osc::Keeper> table = {
+      {"onGas", osc::kWykresPracaNaGazie},
+      {"rpm", osc::kWykresRPM},
+      {"gasPressure", osc::kWykresCisnGazu},
+      {"mapPressure", osc::kWykresCisnMAP},
+      {"lambda1", osc::kWykresLambda1},
+      {"supplyVoltage", osc::kWykresZasilanie},
+      {"petrolTime1", osc::kWykresCzasBenz1},
+      {"petrolTime2", osc::kWykresCzasBenz2},
+      {"petrolTime3", osc::kWykresCzasBenz3},
+      {"petrolTime4", osc::kWykresCzasBenz4},
+      {"petrolTime5", osc::kWykresCzasBenz5},
+      {"petrolTime6", osc::kWykresCzasBenz6},
+      {"petrolTime7", osc::kWykresCzasBenz7},
+      {"petrolTime8", osc::kWykresCzasBenz8},
+      {"gasTime1", osc::kWykresCzasGaz1},
+      {"gasTime2", osc::kWykresCzasGaz2},
+      {"gasTime3", osc::kWykresCzasGaz3},
+      {"gasTime4", osc::kWykresCzasGaz4},
+      {"gasTime5", osc::kWykresCzasGaz5},
+      {"gasTime6", osc::kWykresCzasGaz6},
+      {"gasTime7", osc::kWykresCzasGaz7},
+      {"gasTime8", osc::kWykresCzasGaz8},
+      {"gasTemperature", osc::kWykresTempGazu},
+      {"reducerTemperature", osc::kWykresTempReduktora},
+      {"lambda2", osc::kWykresLambda2},
+      {"heatingOn", osc::kWykresPodgrzewanieWlaczone},
+      {"engineLoad", osc::kWykresObciazenie},
+      {"obdErrorCount", osc::kWykresOBD_IloscBledow},
+      {"obdStftB1", osc::kWykresOBD_STFT_B1},
+      {"obdLtftB1", osc::kWykresOBD_LTFT_B1},
+      {"obdRpm", osc::kWykresOBD_Obroty},
+      {"stftB1", osc::kWykresSTFT_B1},
+      {"ltftB1", osc::kWykresLTFT_B1},
+      {"obdActive", osc::kWykresOBD_Aktywnosc},
+      {"obdStftB2", osc::kWykresOBD_STFT_B2},
+      {"obdLtftB2", osc::kWykresOBD_LTFT_B2},
+      {"stftB2", osc::kWykresSTFT_B2},
+      {"ltftB2", osc::kWykresLTFT_B2},
+      {"obdClosedLoop", osc::kWykresOBD_PetlaZamknieta},
+      {"obdTotalCorrectionB1", osc::kWykresOBD_KorekcjaWypadkowa_B1},
+      {"obdTotalCorrectionB2", osc::kWykresOBD_KorekcjaWypadkowa_B2},
+      {"ndr4Stft", osc::kWykresNDR4_STFT},
+      {"reducerEmptyingOn", osc::kWykresOproznianieWlaczone},
+      {"ndr4Deviation", osc::kWykresNDR4_Odchylka},
+      {"ndr4ForcedPetrol", osc::kWykresNDR4_WymuszonaPracaNaBenzynie},
+      {"ndr4DeviationCorrect", osc::kWykresNDR4_OdchylkaPoprawna},
+      {"ndr4OpenLoop", osc::kWykresNDR4_wTrybieOpenLoop},
+      {"ndr4WaitingForWarmUp", osc::kWykresNDR4_OczekiwanieNaRozgrzanieSilnika},
+  };
+  return table;
+}
+
+// Display scale and offset of each keeper, from the channel table.
+struct Display {
+  double scale;
+  double offset;
+};
+Display DisplayOf(osc::Keeper k) {
+  switch (k) {
+    case osc::kWykresTempGazu:
+    case osc::kWykresTempReduktora:
+    case osc::kWykresObciazenie:
+      return {0.05, 0};
+    case osc::kWykresZasilanie:
+      return {0.1, 0};
+    case osc::kWykresRPM:
+    case osc::kWykresOBD_Obroty:
+      return {0.001, 0};
+    case osc::kWykresFakeLine:
+      return {0, 0};
+    case osc::kWykresPracaNaGazie:
+    case osc::kWykresPodgrzewanieWlaczone:
+    case osc::kWykresOproznianieWlaczone:
+    case osc::kWykresNDR4_WymuszonaPracaNaBenzynie:
+      return {-5, 10};
+    case osc::kWykresOBD_PetlaZamknieta:
+      return {5, 4.9};
+    case osc::kWykresOBD_STFT_B1:
+    case osc::kWykresOBD_LTFT_B1:
+    case osc::kWykresOBD_STFT_B2:
+    case osc::kWykresOBD_LTFT_B2:
+    case osc::kWykresSTFT_B1:
+    case osc::kWykresLTFT_B1:
+    case osc::kWykresSTFT_B2:
+    case osc::kWykresLTFT_B2:
+    case osc::kWykresNDR4_STFT:
+    case osc::kWykresNDR4_Odchylka:
+      return {0.025, 2.5};
+    default:
+      break;
+  }
+  if (k >= osc::kWykresCzasBenz1 && k <= osc::kWykresCzasGaz8) return {0.1, 0};
+  return {1, 0};
+}
+
+class GuiOscyloskopTest : public ::testing::Test {
+ protected:
+  GuiOscyloskopTest() {
+    DialogBox.reset(new TDialogBox(boxes_));
+    model_ = NewModel();
+    osc::OscilloscopeServices services;
+    services.currentModel = [this] { return boost::shared_ptr<TAVirtualVexo>(model_); };
+    services.createPlaybackModel = [] { return boost::shared_ptr<TVexo_v2>(NewModel()); };
+    services.recorder.initializer = &initializer_;
+    services.recorder.controllerName = [] { return std::string("ZORVA 517"); };
+    services.recorder.programVersionText = [] { return std::string("2.7.1"); };
+    frame_ = std::make_unique<TFrameOscyloskop>(nullptr, std::move(services), vexo::params::DesignScale(96));
+    frame_->resize(TFrameOscyloskop::kDesignWidth, TFrameOscyloskop::kDesignHeight);
+    frame_->ChartOscyloskop->EnsureLayout();
+    Gui().SetDialogRunner([this](bool save) {
+      const std::string name = save ? save_as_ : open_;
+      if (name.empty()) return false;
+      (save ? static_cast<vcl::FileDialog&>(Gui().GetSaveDialog()) : Gui().GetOpenDialog())
+          .SetFileName(QString::fromStdString(name));
+      return true;
+    });
+    frame_->SetVirtualVexo(model_);
+  }
+  ~GuiOscyloskopTest() override {
+    frame_.reset();
+    DialogBox.reset();
+  }
+
+  TGuiOscyloskop& Gui() const { return frame_->GetGui(); }
+  charts::Series& SeriesOf(osc::Keeper k) const { return *frame_->Wykresy.at(static_cast<std::size_t>(k)); }
+  TAVirtualVexoScalarParam* Param(int number) const {
+    TAVirtualVexoScalarParam* param = nullptr;
+    model_->GetScalarParam(number, param);
+    return param;
+  }
+  void Set(int number, double value) const {
+    TAVirtualVexoScalarParam* param = Param(number);
+    ASSERT_NE(param, nullptr) << number;
+    param->SetFirstValue(value);
+  }
+  charts::Axis& Bottom() const { return *frame_->ChartOscyloskop->BottomAxis(); }
+  // A second-family version-14 file of `count` samples whose engine speed
+  // is 1000 + the sample, or 7000 on the samples in `high`.
+  std::string LiveFile(const std::string& name, int count, std::pair<int, int> high = {-1, -1}) {
+    TStrukturaPlikuOscyloskopu_VexoOscV2_v14 live;
+    live.Open("");
+    for (int i = 0; i < count; ++i) {
+      const double rpm = (i >= high.first && i < high.second) ? 7000 : 1000 + i;
+      for (const osc::RecordedChannel& channel : osc::RecordedChannels()) {
+        if (channel.doubles) (live.*channel.doubles).push_back(channel.parameter == 1030 ? rpm : 0.0);
+        if (channel.bytes) (live.*channel.bytes).push_back(0);
+      }
+      live.AppendRecord();
+    }
+    const std::string path = dir_.File(name);
+    EXPECT_TRUE(live.Save(path));
+    return path;
+  }
+  void Save(const std::string& name) const {
+    const fs::path file = testing_support::OutputDir() / name;
+    fs::create_directories(file.parent_path());
+    ASSERT_TRUE(frame_->grab().save(QString::fromStdString(file.string()))) << file;
+  }
+
+  testing_support::ScopedManualClock clock_{1000};
+  testing_support::ManualTimerScheduler timers_{clock_};
+  testing_support::ScriptedMessageBoxSink boxes_;
+  testing_support::TempDir dir_;
+  TInicjalizatorWersji initializer_;
+  boost::shared_ptr<TVexo_v7> model_;
+  std::unique_ptr<TFrameOscyloskop> frame_;
+  std::string save_as_;
+  std::string open_;
+};
+
+TEST_F(GuiOscyloskopTest, ChannelListScalesAndBinding) {
+  const auto& keepers = Gui().GetOpiekunowie();
+  ASSERT_EQ(keepers.size(), 49u);
+  // C5 (supply voltage) before C4 (gas temperature), O0 after O9, N5 last.
+  EXPECT_EQ(keepers[4]->Wykres->GetName(), "WykresZasilanie");
+  EXPECT_EQ(keepers[5]->Wykres->GetName(), "WykresTempGazu");
+  EXPECT_EQ(keepers[38]->Wykres->GetName(), "WykresOBD_Aktywnosc");
+  EXPECT_EQ(keepers[48]->Wykres->GetName(), "WykresNDR4_OdchylkaPoprawna");
+  for (int k = 0; k < osc::kKeeperCount; ++k) {
+    const Display d = DisplayOf(static_cast<osc::Keeper>(k));
+    EXPECT_DOUBLE_EQ(keepers[k]->Skala, d.scale) << k;
+    EXPECT_DOUBLE_EQ(keepers[k]->Przesuniecie, d.offset) << k;
+    EXPECT_EQ(keepers[k]->WykresOdniesienia, &SeriesOf(osc::kWykresFakeLine)) << k;
+    EXPECT_EQ(keepers[k]->DoWyszukiwania, k != osc::kWykresFakeLine && k != osc::kWykresNDR4_OdchylkaPoprawna) << k;
+    EXPECT_EQ(keepers[k]->Wykres, frame_->Wykresy[k]);
+  }
+  EXPECT_EQ(keepers[osc::kWykresRPM]->GetNumerParametru(), 1030);
+  EXPECT_EQ(keepers[osc::kWykresOBD_Aktywnosc]->GetNumerParametru(), 680);
+  EXPECT_EQ(static_cast<TOpiekunWykresuOBD*>(keepers[osc::kWykresOBD_STFT_B1])->NumerParametruAktywnosci, 680);
+  EXPECT_EQ(static_cast<TOpiekunWykresuOBD*>(keepers[osc::kWykresNDR4_STFT])->NumerParametruAktywnosci, 1232);
+  EXPECT_NE(keepers[osc::kWykresRPM]->Parametr, nullptr);
+  // The first binding leaves the default view and the zoom buttons off.
+  EXPECT_EQ(Gui().GetSzerokoscOkna(), 200);
+  EXPECT_EQ(Gui().GetZakresProbek(), 500);
+  EXPECT_DOUBLE_EQ(Bottom().GetMinimum(), 0);
+  EXPECT_DOUBLE_EQ(Bottom().GetMaximum(), 200);
+  EXPECT_FALSE(frame_->ButtonZmniejsz->isEnabled());
+  EXPECT_TRUE(frame_->ButtonLupka->isHidden());
+  EXPECT_FALSE(SeriesOf(osc::kWykresOBD_KorekcjaWypadkowa_B1).GetActive());
+  // Without translations every translated part reads "err".
+  EXPECT_EQ(keepers[osc::kWykresCzasBenz3]->Nazwa, "err err 3");
+  EXPECT_EQ(keepers[osc::kWykresOBD_STFT_B2]->Nazwa, "err - err err2");
+  EXPECT_EQ(keepers[osc::kWykresNDR4_wTrybieOpenLoop]->Nazwa, "err - M2");
+  EXPECT_EQ(keepers[osc::kWykresFakeLine]->Nazwa, "");
+}
+
+TEST_F(GuiOscyloskopTest, ChannelNamesFollowTheTranslationAtEachBinding) {
+  testing_support::ScopedKeyTranslator texts{{"610", "Inj."},  {"611_V0", "petrol"}, {"1900", "OBD"},
+                                             {"1911", "STFT"}, {"1915_1", "bank "},  {"660", "Load"},
+                                             {"1812", "NDR4"}, {"1823", "dev."}};
+  frame_->SetVirtualVexo(model_);
+  const auto& keepers = Gui().GetOpiekunowie();
+  EXPECT_EQ(keepers[osc::kWykresCzasBenz1]->Nazwa, "Inj. petrol 1");
+  EXPECT_EQ(keepers[osc::kWykresOBD_STFT_B1]->Nazwa, "OBD - STFT bank 1");
+  EXPECT_EQ(keepers[osc::kWykresSTFT_B2]->Nazwa, "STFT bank 2");
+  EXPECT_EQ(keepers[osc::kWykresObciazenie]->Nazwa, "Load [%]");
+  EXPECT_EQ(keepers[osc::kWykresNDR4_Odchylka]->Nazwa, "NDR4 - dev.");
+}
+
+TEST_F(GuiOscyloskopTest, InjectionTimeShadesGrowLighterTowardWhite) {
+  // The first binding's defaults: gas green, petrol blue, all shown.
+  const std::vector<vcl::TColor> gas = Gui().GetKoloryCzasowWtryskuGazu();
+  ASSERT_EQ(gas.size(), 8u);
+  EXPECT_EQ(gas[0], vcl::clGreen);
+  // clGreen has lightness 61, so the step is (240 - 61) div 9 = 19.
+  // Cylinders 2 to 8 at lightness 80, 99, … 194 with the hue of clGreen
+  // (red and blue equal, green above them); whole RGB components put the
+  // lightness read back within one of it.
+  for (int c = 1; c < 8; ++c) {
+    EXPECT_NEAR(TGuiOscyloskop::JasnoscKoloru(gas[c]), 61 + 19 * c, 1) << c;
+    const int r = gas[c] & 0xFF;
+    const int g = (gas[c] >> 8) & 0xFF;
+    const int b = (gas[c] >> 16) & 0xFF;
+    EXPECT_EQ(r, b) << c;
+    EXPECT_GT(g, r) << c;
+    EXPECT_GT(TGuiOscyloskop::JasnoscKoloru(gas[c]), TGuiOscyloskop::JasnoscKoloru(gas[c - 1])) << c;
+  }
+  EXPECT_EQ(Gui().GetKoloryCzasowWtryskuBenzyny()[0], vcl::clBlue);
+  EXPECT_EQ(TGuiOscyloskop::JasnoscKoloru(vcl::clBlue), 120);
+  EXPECT_EQ(TGuiOscyloskop::JasnoscKoloru(vcl::clWhite), 240);
+  // White gives white everywhere; an all-false vector hides all eight.
+  Gui().ShowCzasyWtryskuBenzyny(std::vector<bool>(8, false), vcl::clWhite);
+  for (int c = 0; c < 8; ++c) {
+    EXPECT_FALSE(SeriesOf(static_cast<osc::Keeper>(osc::kWykresCzasBenz1 + c)).GetActive());
+    EXPECT_EQ(Gui().GetKoloryCzasowWtryskuBenzyny()[c], vcl::clWhite);
+  }
+  // Too short a vector: out of range at the first missing cylinder.
+  EXPECT_THROW(Gui().ShowCzasyWtryskuGazu(std::vector<bool>(3, true), vcl::clRed), std::out_of_range);
+  Gui().ShowObroty(false, vcl::clNavy);
+  EXPECT_FALSE(SeriesOf(osc::kWykresRPM).GetActive());
+  EXPECT_EQ(SeriesOf(osc::kWykresRPM).GetColor(), vcl::clNavy);
+  EXPECT_DOUBLE_EQ(Gui().Opiekun(osc::kWykresRPM).Skala, 0.001);
+}
+
+TEST_F(GuiOscyloskopTest, LiveChartKeeps201SamplesAndRecordsEveryOne) {
+  const std::int64_t header = Gui().GetStrukturaLive().buffer.GetSize();
+  for (int n = 0; n < 205; ++n) {
+    Set(1030, 1000 + n);
+    Gui().AddProbka();
+  }
+  charts::Series& rpm = SeriesOf(osc::kWykresRPM);
+  ASSERT_EQ(rpm.Count(), 201);
+  ASSERT_EQ(SeriesOf(osc::kWykresFakeLine).Count(), 201);
+  // X = 0 … 200; the newest sample at X = 200, the oldest kept is sample 4.
+  EXPECT_DOUBLE_EQ(rpm.XValue(200), 200);
+  EXPECT_DOUBLE_EQ(rpm.XValue(0), 0);
+  EXPECT_NEAR(rpm.YValue(200), 1204 * 0.001, 1e-12);
+  EXPECT_NEAR(rpm.YValue(0), 1004 * 0.001, 1e-12);
+  EXPECT_DOUBLE_EQ(SeriesOf(osc::kWykresFakeLine).YValue(100), 0);
+  EXPECT_EQ(Gui().GetStrukturaLive().buffer.GetSize(),
+            header + 205 * TStrukturaPlikuOscyloskopu_VexoOscV2_v14::kRecordBytes);
+
+  // Stopped: nothing drawn, nothing recorded.
+  MouseClick(frame_->ButtonStop);
+  Set(1030, 5000);
+  Gui().AddProbka();
+  EXPECT_NEAR(rpm.YValue(200), 1204 * 0.001, 1e-12);
+  EXPECT_EQ(Gui().GetStrukturaLive().buffer.GetSize(),
+            header + 205 * TStrukturaPlikuOscyloskopu_VexoOscV2_v14::kRecordBytes);
+
+  // Play restarts the chart and the recording.
+  MouseClick(frame_->ButtonPlay);
+  EXPECT_EQ(rpm.Count(), 0);
+  EXPECT_EQ(Gui().GetStrukturaLive().buffer.GetSize(), header);
+  Gui().AddProbka();
+  EXPECT_NEAR(rpm.YValue(0), 5.0, 1e-12);
+}
+
+TEST_F(GuiOscyloskopTest, AnInvalidSampleIsAGapThatMovesLeft) {
+  // The adaptation channels are valid while parameter 1232 reads 1.
+  TAVirtualVexoScalarParam* valid = Param(1232);
+  ASSERT_NE(valid, nullptr);
+  ASSERT_NE(Param(806), nullptr);
+  Set(806, 10);
+  for (int n = 0; n < 201; ++n) {
+    valid->SetFirstValue(n == 200 ? 0.0 : 1.0);
+    Gui().AddProbka();
+  }
+  charts::Series& stft = SeriesOf(osc::kWykresNDR4_STFT);
+  EXPECT_TRUE(stft.IsNull(200));
+  EXPECT_FALSE(stft.IsNull(199));
+  EXPECT_NEAR(stft.YValue(199), 10 * 0.025 + 2.5, 1e-12);
+  valid->SetFirstValue(1.0);
+  for (int n = 0; n < 200; ++n) Gui().AddProbka();
+  EXPECT_TRUE(stft.IsNull(0));
+  EXPECT_FALSE(stft.IsNull(1));
+  EXPECT_FALSE(stft.IsNull(200));
+  // A model without the OBD activity parameter draws only gaps there.
+  EXPECT_TRUE(SeriesOf(osc::kWykresOBD_STFT_B1).IsNull(200));
+}
+
+TEST_F(GuiOscyloskopTest, RecSavesWhatPlaysBackAndSavingAgainStartsAfresh) {
+  for (int n = 0; n < 30; ++n) {
+    Set(1030, 800 + 10 * n);
+    Set(1050, 1.0 + 0.01 * n);
+    Gui().AddProbka();
+  }
+  save_as_ = dir_.File("live.osc");
+  MouseClick(frame_->ButtonRec);
+  ASSERT_TRUE(fs::exists(save_as_));
+  // The chart starts again; the recording restarted after the save.
+  EXPECT_EQ(SeriesOf(osc::kWykresRPM).Count(), 0);
+  save_as_ = dir_.File("empty.osc");
+  MouseClick(frame_->ButtonRec);
+  EXPECT_EQ(fs::file_size(dir_.File("empty.osc")),
+            fs::file_size(dir_.File("live.osc")) - 30u * TStrukturaPlikuOscyloskopu_VexoOscV2_v14::kRecordBytes);
+
+  Counter started;
+  Gui().EventsStartOdtwarzania.AddSimpleEvent(started.Event());
+  open_ = dir_.File("live.osc");
+  MouseClick(frame_->ButtonEject);
+  ASSERT_TRUE(Gui().IsOdtwarzanie());
+  EXPECT_EQ(started.n, 1);
+  EXPECT_FALSE(Gui().IsLiveWlaczony());
+  EXPECT_EQ(Gui().GetLiczbaProbek(), 30);
+  EXPECT_EQ(Gui().GetZakresProbek(), 30);
+  for (int n = 0; n < 30; ++n) {
+    EXPECT_NEAR(SeriesOf(osc::kWykresRPM).YValue(n), (800 + 10 * n) * 0.001, 1e-9) << n;
+    EXPECT_NEAR(SeriesOf(osc::kWykresCisnGazu).YValue(n), 1.0 + 0.01 * n, 1e-6) << n;
+  }
+  EXPECT_TRUE(frame_->ChartOscyloskop->GetTitleVisible());
+  EXPECT_TRUE(frame_->ChartOscyloskop->GetTitle().startsWith("live.osc"));
+  EXPECT_FALSE(frame_->ScrollBar->isHidden());
+  EXPECT_FALSE(frame_->ButtonLupka->isHidden());
+  EXPECT_TRUE(frame_->ButtonZwieksz->isEnabled());
+  // Rec on a shown ".osc" file does nothing.
+  save_as_ = dir_.File("nothing.osc");
+  MouseClick(frame_->ButtonRec);
+  EXPECT_FALSE(fs::exists(dir_.File("nothing.osc")));
+  // The cursor puts the recorded values into the playback model.
+  Gui().SetPozycja(12);
+  TAVirtualVexoScalarParam* playback_rpm = Gui().Opiekun(osc::kWykresRPM).ParametrOdtwarzania;
+  ASSERT_NE(playback_rpm, nullptr);
+  EXPECT_NEAR(playback_rpm->GetFirstValue(), 920, 1e-6);
+  Save("oscilloscope_playback_96.png");
+
+  // Play returns to live data with the application's model.
+  Counter ended;
+  Gui().EventsStopOdtwarzania.AddSimpleEvent(ended.Event());
+  MouseClick(frame_->ButtonPlay);
+  EXPECT_FALSE(Gui().IsOdtwarzanie());
+  EXPECT_TRUE(Gui().IsLiveWlaczony());
+  EXPECT_EQ(ended.n, 1);
+  EXPECT_EQ(Gui().GetVirtualVexo(), model_);
+  EXPECT_EQ(Gui().GetVirtualVexoOdtwarzania(), nullptr);
+  EXPECT_TRUE(frame_->ScrollBar->isHidden());
+  EXPECT_TRUE(frame_->ButtonLupka->isHidden());
+  EXPECT_FALSE(frame_->ChartOscyloskop->GetTitleVisible());
+}
+
+TEST_F(GuiOscyloskopTest, EveryFamilyAndVersionShowsItsChannels) {
+  constexpr int kRecords = 12;
+  for (const osc_test::Version& version : osc_test::Versions()) {
+    SCOPED_TRACE(osc_test::Name(version));
+    const std::string path = dir_.File(osc_test::Name(version) + ".osc");
+    {
+      const osc_test::Bytes bytes = osc_test::File(version, 0, osc_test::SampleTables(), kRecords);
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    Counter obd;
+    Gui().EventsDaneOBD.AddSimpleEvent(obd.Event());
+    ASSERT_TRUE(Gui().LoadFromFile(path)) << (boxes_.boxes().empty() ? "" : boxes_.last().text);
+    Gui().EventsDaneOBD.RemoveSimpleEvent(obd.Event());
+    EXPECT_EQ(Gui().GetLiczbaProbek(), kRecords);
+    const std::vector<osc_test::Field> fields = osc_test::FieldsOf(version);
+    std::vector<double> validity_obd(kRecords, 1.0);
+    std::vector<double> validity_ndr4(kRecords, 1.0);
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+      for (int r = 0; r < kRecords; ++r) {
+        if (fields[f].name == "obdActive" && version.version >= 6)
+          validity_obd[r] = osc_test::ChannelValue(fields[f], osc_test::StoredValue(fields[f], f, r));
+        if (fields[f].name == "ndr4Active")
+          validity_ndr4[r] = osc_test::ChannelValue(fields[f], osc_test::StoredValue(fields[f], f, r));
+      }
+    }
+    std::vector<osc::Keeper> loaded;
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+      const auto it = KeeperOfField().find(fields[f].name);
+      if (it == KeeperOfField().end()) continue;
+      const osc::Keeper k = it->second;
+      loaded.push_back(k);
+      const Display d = DisplayOf(k);
+      charts::Series& series = SeriesOf(k);
+      ASSERT_EQ(series.Count(), kRecords) << fields[f].name;
+      const bool obd_channel = k >= osc::kWykresOBD_IloscBledow && k <= osc::kWykresLTFT_B2 &&
+                               k != osc::kWykresOBD_Aktywnosc && version.version >= 6 &&
+                               version.family == osc_test::Family::kSecond;
+      const bool ndr4_channel = k >= osc::kWykresNDR4_STFT;
+      for (int r = 0; r < kRecords; ++r) {
+        const double value = osc_test::ChannelValue(fields[f], osc_test::StoredValue(fields[f], f, r));
+        const bool gap = (obd_channel && validity_obd[r] != 1.0) || (ndr4_channel && validity_ndr4[r] != 1.0);
+        EXPECT_EQ(series.IsNull(r), gap) << fields[f].name << " " << r;
+        if (!gap) {
+          EXPECT_NEAR(series.YValue(r), value * d.scale + d.offset, 1e-6) << fields[f].name << " " << r;
+        }
+      }
+    }
+    // Channels the version does not carry stay empty.
+    for (int k = 0; k < osc::kKeeperCount; ++k) {
+      if (k == osc::kWykresFakeLine) continue;
+      if (std::find(loaded.begin(), loaded.end(), k) != loaded.end()) continue;
+      EXPECT_EQ(SeriesOf(static_cast<osc::Keeper>(k)).Count(), 0) << k;
+    }
+    if (version.family == osc_test::Family::kSecond && version.version == 5) {
+      EXPECT_EQ(obd.n, 1);
+    }
+    if (version.family == osc_test::Family::kFirst || version.version < 5) {
+      EXPECT_EQ(obd.n, 0);
+    }
+  }
+}
+
+TEST_F(GuiOscyloskopTest, WindowButtonsWidenAndNarrowInStepsOf100) {
+  open_ = LiveFile("437.osc", 437);
+  MouseClick(frame_->ButtonEject);
+  ASSERT_TRUE(Gui().IsOdtwarzanie());
+  std::vector<int> widths;
+  for (int i = 0; i < 4; ++i) {
+    MouseClick(frame_->ButtonZwieksz);
+    widths.push_back(Gui().GetSzerokoscOkna());
+  }
+  EXPECT_EQ(widths, (std::vector<int>{300, 400, 437, 437}));
+  EXPECT_DOUBLE_EQ(Bottom().GetMaximum(), 437);
+  EXPECT_EQ(frame_->ScrollBar->GetMax(), 0);
+  MouseClick(frame_->ButtonZmniejsz);
+  EXPECT_EQ(Gui().GetSzerokoscOkna(), 300);
+  EXPECT_EQ(frame_->ScrollBar->GetMax(), 137);
+
+  open_ = LiveFile("250.osc", 250);
+  MouseClick(frame_->ButtonEject);
+  EXPECT_EQ(Gui().GetSzerokoscOkna(), 200);
+  MouseClick(frame_->ButtonZwieksz);
+  EXPECT_EQ(Gui().GetSzerokoscOkna(), 250);
+  MouseClick(frame_->ButtonZmniejsz);
+  EXPECT_EQ(Gui().GetSzerokoscOkna(), 100);
+  MouseClick(frame_->ButtonZmniejsz);
+  EXPECT_EQ(Gui().GetSzerokoscOkna(), 100);
+  MouseClick(frame_->ButtonZwieksz);
+  EXPECT_EQ(Gui().GetSzerokoscOkna(), 200);
+
+  // Held down, a window button repeats its step every 100 ms.
+  open_ = LiveFile("1000.osc", 1000);
+  MouseClick(frame_->ButtonEject);
+  MousePress(frame_->ButtonZwieksz, frame_->ButtonZwieksz->rect().center());
+  timers_.Advance(350);
+  EXPECT_EQ(Gui().GetSzerokoscOkna(), 500);
+  MouseRelease(frame_->ButtonZwieksz, frame_->ButtonZwieksz->rect().center());
+  EXPECT_EQ(Gui().GetSzerokoscOkna(), 600);
+  timers_.Advance(500);
+  EXPECT_EQ(Gui().GetSzerokoscOkna(), 600);
+}
+
+TEST_F(GuiOscyloskopTest, PositionCentresTheWindowAndScrollingCarriesTheCursor) {
+  open_ = LiveFile("5000.osc", 5000);
+  MouseClick(frame_->ButtonEject);
+  Gui().SetPozycja(50);
+  EXPECT_DOUBLE_EQ(Bottom().GetMinimum(), 0);
+  EXPECT_DOUBLE_EQ(Bottom().GetMaximum(), 200);
+  EXPECT_DOUBLE_EQ(frame_->KursorOscyloskopu->GetXValue(), 50);
+  Gui().SetPozycja(1000);
+  EXPECT_DOUBLE_EQ(Bottom().GetMinimum(), 900);
+  EXPECT_DOUBLE_EQ(Bottom().GetMaximum(), 1100);
+  EXPECT_DOUBLE_EQ(frame_->KursorOscyloskopu->GetXValue(), 1000);
+  EXPECT_NEAR(Gui().Opiekun(osc::kWykresRPM).ParametrOdtwarzania->GetFirstValue(), 1000 + 1000, 1e-6);
+  // The scroll bar moves the window and the cursor with it.
+  Counter moved;
+  Gui().EventsZmianaPozycji.AddSimpleEvent(moved.Event());
+  frame_->ScrollBar->SetPosition(920);
+  EXPECT_DOUBLE_EQ(Bottom().GetMinimum(), 920);
+  EXPECT_DOUBLE_EQ(frame_->KursorOscyloskopu->GetXValue(), 1020);
+  EXPECT_EQ(moved.n, 1);
+  EXPECT_NEAR(Gui().Opiekun(osc::kWykresRPM).ParametrOdtwarzania->GetFirstValue(), 1000 + 1020, 1e-6);
+}
+
+TEST_F(GuiOscyloskopTest, MouseZoomsPansMovesTheCursorAndScrollsAtTheEdges) {
+  open_ = LiveFile("3000.osc", 3000);
+  MouseClick(frame_->ButtonEject);
+  charts::Chart& chart = *frame_->ChartOscyloskop;
+  chart.EnsureLayout();
+  const QRect plot = chart.PlotRect();
+  // The cursor follows the mouse and publishes the values under it.
+  Counter moved;
+  Gui().EventsZmianaPozycji.AddSimpleEvent(moved.Event());
+  MouseMove(&chart, plot.center(), Qt::NoButton);
+  EXPECT_GT(moved.n, 0);
+  const double at = frame_->KursorOscyloskopu->GetXValue();
+  EXPECT_NEAR(at, chart.BottomAxis()->CalcPosPoint(plot.center().x()), 0.5);
+
+  // A drag down and right zooms; the scroll bar takes the zoomed range.
+  MousePress(&chart, plot.topLeft() + QPoint(100, 20));
+  MouseMove(&chart, plot.topLeft() + QPoint(200, 120));
+  MouseRelease(&chart, plot.topLeft() + QPoint(200, 120));
+  EXPECT_TRUE(Gui().IsPowiekszony());
+  const double span = Bottom().GetMaximum() - Bottom().GetMinimum();
+  EXPECT_LT(span, 200);
+  EXPECT_NEAR(frame_->ScrollBar->GetMax(), 3000 - span, 1.0);
+  EXPECT_EQ(frame_->ScrollBar->GetPosition(), static_cast<int>(Bottom().GetMinimum()));
+  // A drag up and left undoes it: the saved view of 0 … 200 comes back.
+  MousePress(&chart, plot.topLeft() + QPoint(200, 120));
+  MouseMove(&chart, plot.topLeft() + QPoint(100, 20));
+  MouseRelease(&chart, plot.topLeft() + QPoint(100, 20));
+  EXPECT_FALSE(Gui().IsPowiekszony());
+  EXPECT_DOUBLE_EQ(Bottom().GetMinimum(), 0);
+  EXPECT_DOUBLE_EQ(Bottom().GetMaximum(), 200);
+  EXPECT_EQ(frame_->ScrollBar->GetMax(), 2800);
+
+  // Held at the right edge the window scrolls 5 samples per 100 ms.
+  const QPoint right_edge(plot.right() + 3, plot.center().y());
+  MouseMove(&chart, right_edge, Qt::NoButton);
+  EXPECT_EQ(chart.GetCursor(), vcl::Cursor::SizeWE);
+  MousePress(&chart, right_edge);
+  EXPECT_TRUE(Gui().IsTimerPrzewijaniaEnabled());
+  timers_.Advance(300);
+  EXPECT_EQ(frame_->ScrollBar->GetPosition(), 15);
+  EXPECT_DOUBLE_EQ(Bottom().GetMinimum(), 15);
+  MouseRelease(&chart, right_edge);
+  timers_.Advance(300);
+  EXPECT_EQ(frame_->ScrollBar->GetPosition(), 15);
+  // Back in the plot the arrow returns.
+  MouseMove(&chart, plot.center(), Qt::NoButton);
+  EXPECT_EQ(chart.GetCursor(), vcl::Cursor::Arrow);
+}
+
+TEST_F(GuiOscyloskopTest, AClickOnTheChartHidesAndShowsTheButtons) {
+  charts::Chart& chart = *frame_->ChartOscyloskop;
+  const QPoint inside = chart.PlotRect().center();
+  MouseClick(&chart, inside);
+  for (TQZVexoBitBtn* button : {frame_->ButtonPlay, frame_->ButtonStop, frame_->ButtonRec, frame_->ButtonEject,
+                                frame_->ButtonZmniejsz, frame_->ButtonZwieksz, frame_->ButtonLupka}) {
+    EXPECT_TRUE(button->isHidden()) << button->objectName().toStdString();
+  }
+  MouseClick(&chart, inside);
+  EXPECT_FALSE(frame_->ButtonPlay->isHidden());
+  EXPECT_FALSE(frame_->ButtonZwieksz->isHidden());
+  // In live mode the search buttons stay hidden.
+  EXPECT_TRUE(frame_->ButtonSearchWPrzod->isHidden());
+  // In live mode the cursor shape does not change at an edge.
+  MouseMove(&chart, QPoint(chart.PlotRect().right() + 3, inside.y()), Qt::NoButton);
+  EXPECT_NE(chart.GetCursor(), vcl::Cursor::SizeWE);
+}
+
+TEST_F(GuiOscyloskopTest, ARecorderFileIsReadOneWindowAtATime) {
+  recorder_test::Bytes bytes = recorder_test::Header(1, 0, recorder_test::VersionBlock(2, 5));
+  for (int i = 0; i < 150; ++i) {
+    recorder_test::Append(bytes, recorder_test::Record(recorder_test::Gen2Sample(1000 + 10 * i, 40, i % 2 == 1)));
+  }
+  const std::string path = dir_.File("recorder.osc");
+  recorder_test::WriteFile(path, bytes);
+  Counter shown;
+  Gui().EventsPlikRejestratora.AddSimpleEvent(shown.Event());
+  ASSERT_TRUE(Gui().LoadFromFile(path));
+  EXPECT_TRUE(Gui().IsPlikRejestratora());
+  EXPECT_EQ(shown.n, 1);
+  EXPECT_EQ(Gui().GetLiczbaProbek(), 150);
+  EXPECT_EQ(frame_->ScrollBar->GetMax(), 0);
+  charts::Series& rpm = SeriesOf(osc::kWykresRPM);
+  ASSERT_EQ(rpm.Count(), 150);
+  for (int i : {0, 1, 77, 149}) {
+    EXPECT_DOUBLE_EQ(rpm.XValue(i), i);
+    EXPECT_NEAR(rpm.YValue(i), (1000 + 10 * i) * 0.001, 1e-9) << i;
+    EXPECT_DOUBLE_EQ(SeriesOf(osc::kWykresPracaNaGazie).YValue(i), i % 2 == 1 ? 5.0 : 10.0) << i;
+  }
+  // The search steps the file's model record by record.
+  Gui().SetProbkaSzukania(42);
+  EXPECT_NEAR(Gui().Opiekun(osc::kWykresRPM).GetWartosc(), 1420, 1e-9);
+  // Rec copies the recorder file byte for byte and leaves the chart.
+  save_as_ = dir_.File("copy.osc");
+  MouseClick(frame_->ButtonRec);
+  std::ifstream copy(save_as_, std::ios::binary);
+  const recorder_test::Bytes copied((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(copied, bytes);
+  EXPECT_EQ(rpm.Count(), 150);
+  // Back to live: the application's model again, the file closed.
+  MouseClick(frame_->ButtonPlay);
+  EXPECT_FALSE(Gui().IsPlikRejestratora());
+  EXPECT_EQ(Gui().GetVirtualVexo(), model_);
+  EXPECT_EQ(Gui().Opiekun(osc::kWykresRPM).VirtualVexo, model_);
+}
+
+TEST_F(GuiOscyloskopTest, MissingFilesAndReentryAreRefused) {
+  EXPECT_FALSE(Gui().LoadFromFile(dir_.File("none.osc")));
+  EXPECT_TRUE(boxes_.boxes().empty());
+  EXPECT_FALSE(Gui().IsOdtwarzanie());
+  // A load asked for while a reader's message is open is refused.
+  const std::string bad = dir_.File("bad.osc");
+  std::ofstream(bad) << "not a recording at all";
+  bool inner = true;
+  boxes_.while_open = [&](const auto&) { inner = Gui().LoadFromFile(LiveFile("inner.osc", 5)); };
+  EXPECT_FALSE(Gui().LoadFromFile(bad));
+  EXPECT_FALSE(inner);
+  ASSERT_FALSE(boxes_.boxes().empty());
+  boxes_.while_open = nullptr;
+  EXPECT_TRUE(Gui().LoadFromFile(dir_.File("inner.osc")));
+}
+
+TEST_F(GuiOscyloskopTest, TheSearchWindowFindsTheRunsOfAHandMadeRecording) {
+  TFormOscyloskopSearch search(nullptr, vexo::params::DesignScale(96));
+  Gui().SetSearchWindow(&search);
+  // Engine speed 7000 on samples 5 to 9 of 500, 1000 + the sample elsewhere.
+  open_ = LiveFile("search.osc", 500, {5, 10});
+  MouseClick(frame_->ButtonEject);
+  ASSERT_TRUE(Gui().IsOdtwarzanie());
+  MouseClick(frame_->ButtonLupka);
+  EXPECT_TRUE(search.isVisible());
+  ASSERT_EQ(search.GetWarunki().size(), 1u);
+  TWarunekSzukania& row = *search.GetWarunki()[0];
+  // The row lists the shown channels, each paired with its keeper.
+  ASSERT_EQ(row.ComboKanal->GetItemCount(), static_cast<int>(row.Opiekunowie.size()));
+  const auto rpm = std::find(row.Opiekunowie.begin(), row.Opiekunowie.end(), osc::kWykresRPM);
+  ASSERT_NE(rpm, row.Opiekunowie.end());
+  EXPECT_EQ(std::find(row.Opiekunowie.begin(), row.Opiekunowie.end(), osc::kWykresFakeLine), row.Opiekunowie.end());
+  row.ComboKanal->SetItemIndex(static_cast<int>(rpm - row.Opiekunowie.begin()));
+  row.OnChannelClick();
+  EXPECT_EQ(row.Opiekun, &Gui().Opiekun(osc::kWykresRPM));
+  row.ComboRelacja->SetItemIndex(0);
+  EXPECT_EQ(row.ComboRelacja->GetText(), ">");
+  row.EditWartosc->SetValue(5000);
+  MouseClick(search.ButtonSearch);
+  ASSERT_EQ(search.GetLiczbaWynikow(), 1);
+  EXPECT_EQ(search.StringGridWynik->GetCell(0, 1), "5 - 10");
+  // The oscilloscope shows the first result.
+  EXPECT_DOUBLE_EQ(frame_->KursorOscyloskopu->GetXValue(), 5);
+  EXPECT_DOUBLE_EQ(Bottom().GetMinimum(), 0);
+  MouseClick(frame_->ButtonSearchWPrzod);
+  EXPECT_EQ(search.StringGridWynik->GetRow(), 1);
+
+  // "<" 1480 matches the samples before 5 and from 10 to 479.
+  row.ComboRelacja->SetItemIndex(2);
+  row.EditWartosc->SetValue(1480);
+  MouseClick(search.ButtonSearch);
+  ASSERT_EQ(search.GetLiczbaWynikow(), 2);
+  EXPECT_EQ(search.StringGridWynik->GetCell(0, 1), "0 - 5");
+  EXPECT_EQ(search.StringGridWynik->GetCell(0, 2), "10 - 480");
+  MouseClick(frame_->ButtonSearchWPrzod);
+  EXPECT_EQ(search.StringGridWynik->GetRow(), 2);
+  EXPECT_DOUBLE_EQ(frame_->KursorOscyloskopu->GetXValue(), 10);
+  MouseClick(frame_->ButtonSearchWPrzod);
+  EXPECT_EQ(search.StringGridWynik->GetRow(), 2);
+  MouseClick(frame_->ButtonSearchWTyl);
+  EXPECT_EQ(search.StringGridWynik->GetRow(), 1);
+
+  // No ticked row: AND matches every sample, OR none.
+  row.CheckBox->SetChecked(false);
+  MouseClick(search.ButtonSearch);
+  ASSERT_EQ(search.GetLiczbaWynikow(), 1);
+  EXPECT_EQ(search.StringGridWynik->GetCell(0, 1), "0 - 500");
+  search.RadioButtonOR->SetChecked(true);
+  MouseClick(search.ButtonSearch);
+  EXPECT_EQ(search.GetLiczbaWynikow(), 0);
+
+  // Rows are added and the focused one deleted (the window hidden, so that
+  // no control holds the focus unless the test gives it).
+  search.hide();
+  MouseClick(search.ButtonAdd);
+  ASSERT_EQ(search.GetWarunki().size(), 2u);
+  EXPECT_EQ(search.DrawGridWarunki->GetRowCount(), 2);
+  MouseClick(search.ButtonDelete);
+  EXPECT_EQ(search.GetWarunki().size(), 2u);  // no row holds the focus
+  search.GetWarunki()[1]->Wszedl = 1;
+  MouseClick(search.ButtonDelete);
+  EXPECT_EQ(search.GetWarunki().size(), 1u);
+  const fs::path file = testing_support::OutputDir() / "oscilloscope_search_96.png";
+  fs::create_directories(file.parent_path());
+  search.grab().save(QString::fromStdString(file.string()));
+  // Showing another file clears the results.
+  open_ = LiveFile("other.osc", 50);
+  MouseClick(frame_->ButtonEject);
+  EXPECT_EQ(search.GetLiczbaWynikow(), 0);
+  Gui().SetSearchWindow(nullptr);
+}
+
+TEST_F(GuiOscyloskopTest, Pictures) {
+  for (int n = 0; n < 150; ++n) {
+    Set(1030, 2000 + 1500 * std::sin(n / 15.0));
+    Set(1050, 1.2 + 0.1 * std::cos(n / 10.0));
+    Set(1051, 0.6 + 0.3 * std::sin(n / 7.0));
+    Set(1001, 4 + 2 * std::sin(n / 9.0));
+    Set(1021, 5 + 2 * std::sin(n / 9.0));
+    Set(1310, n > 40 ? 1 : 0);
+    Gui().AddProbka();
+  }
+  frame_->show();
+  Save("oscilloscope_live_96.png");
+  frame_->hide();
+}
+
+}  // namespace
