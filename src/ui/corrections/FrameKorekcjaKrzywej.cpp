@@ -93,11 +93,13 @@ TFrameKorekcjaKrzywej::TFrameKorekcjaKrzywej(QWidget* owner, vexo::params::Desig
   };
   WykresMnoznik = add_series("WykresMnoznik", vcl::RGBToColor(255, 128, 0));
   WykresMnoznik->SetPenWidth(3);
+  WykresMnoznik->SetLineVisible(true);
   WykresMnoznik->SetPointerVisible(false);
   WykresWskaznik = add_series("WykresWskaznik", vcl::RGBToColor(128, 128, 255));
   WykresWskaznik->SetPointerStyle(charts::PointerStyle::kRectangle);
   WykresWskaznik->SetLineVisible(false);
   WykresWskaznikY = add_series("WykresWskaznikY", vcl::clBlack);
+  WykresWskaznikY->SetLineVisible(true);
   WykresWskaznikY->SetPointerVisible(false);
   WykresPunktyMnoznika = add_series("WykresPunktyMnoznika", vcl::clYellow);
   WykresPunktyMnoznika->SetPointerStyle(charts::PointerStyle::kCircle);

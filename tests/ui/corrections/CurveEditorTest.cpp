@@ -90,6 +90,8 @@ TEST_F(TemperatureCorrection, ShowsTheControllersCurveAndAnchorsWithoutSendingTh
   EXPECT_DOUBLE_EQ(frame_->WykresPunktyMnoznika->XValue(2), 20.0);
   EXPECT_DOUBLE_EQ(frame_->WykresPunktyMnoznika->XValue(3), TGuiKorekcjaKrzywej::kHidden);
   EXPECT_EQ(frame_->WykresMnoznik->Count(), 26);
+  EXPECT_TRUE(frame_->WykresMnoznik->GetLineVisible());
+  EXPECT_TRUE(frame_->WykresWskaznikY->GetLineVisible());
   EXPECT_EQ(frame_->Chart1->LeftAxis()->GetTitle(), "Correction [%]");
   EXPECT_EQ(frame_->Chart1->BottomAxis()->GetTitle(), "Gas temperature [C]");
 
