@@ -26,9 +26,10 @@ class BrandFormOf final : public IBrandForm {
       form_.SetLanguageFileName(file_name);
     } else if constexpr (requires { form_.LangTranslator->SetLanguageFileName(file_name); }) {
       form_.LangTranslator->SetLanguageFileName(file_name);
-    } else {
+    } else if constexpr (requires { form_.LangTranslator.SetLanguageFileName(file_name); }) {
       form_.LangTranslator.SetLanguageFileName(file_name);
     }
+    // A form without a translator takes its texts when a model is bound.
   }
 
  private:

@@ -20,6 +20,9 @@
 #include "ui/components/QZVirtualVexoSource.h"
 #include "ui/controller/FrameCentralka.h"
 #include "ui/controller/FrameStanSamochoduPanel.h"
+#include "ui/corrections/FrameKorekcjaKrzywej.h"
+#include "ui/corrections/FrameKorekcjaOdObrotow.h"
+#include "ui/corrections/GuiKorekcjaOdObrotow.h"
 #include "ui/firmware/FormAktualizacjaSter.h"
 #include "ui/firmware/GuiAktualizacjaSter.h"
 #include "ui/foundation/EngineText.h"
@@ -344,6 +347,25 @@ void TFormMain::BuildFrames() {
   GuiFrameBledy()->EventsChanged.AddSimpleEvent(TSimpleEvent(this, &TFormMain::RepaintPages));
   FrameTabParametry = new TFrameTabParametry(nullptr, scale);
   host(FrameTabParametry, PanelTabParametry);
+  FrameKorekcjaOdTemperatury = new TFrameKorekcjaOdTemperatury(nullptr, scale);
+  FrameKorekcjaOdObrotow = new TFrameKorekcjaOdObrotow(nullptr, scale);
+  FrameKorekcjaOdCisnienia = new TFrameKorekcjaOdCisnienia(nullptr, scale);
+  for (vcl::Frame* frame :
+       {static_cast<vcl::Frame*>(FrameKorekcjaOdTemperatury), static_cast<vcl::Frame*>(FrameKorekcjaOdObrotow),
+        static_cast<vcl::Frame*>(FrameKorekcjaOdCisnienia)}) {
+    host(frame, Panel6);
+    frame->SetVisible(false);
+  }
+  FrameKorekcjaOdObrotow->GetGui().SetEventsConnected(&application_.EventsConnected);
+}
+
+void TFormMain::ShowCorrectionFrame() {
+  const int index = TabControlMapy->GetTabIndex();
+  std::uint8_t kind = kMapView;
+  if (index >= 0 && index < static_cast<int>(MapTabIds.size())) kind = MapTabIds[static_cast<std::size_t>(index)];
+  FrameKorekcjaOdTemperatury->SetVisible(kind == kTemperature);
+  FrameKorekcjaOdObrotow->SetVisible(kind == kEngineSpeed);
+  FrameKorekcjaOdCisnienia->SetVisible(kind == kPressure);
 }
 
 QSize TFormMain::MinimumSize() const {
@@ -681,6 +703,5 @@ void TFormMain::TabControlMapyChanging(QObject*, bool&) {
 
 void TFormMain::TabControlMapyChange(QObject*) {
   TabControlMapy->SetConstraints({.min_height = Scaled(kMapTabsMinHeight)});
-  // The map chart and the correction editors show in Panel6 once this
-  // build has them.
+  ShowCorrectionFrame();
 }

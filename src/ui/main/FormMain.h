@@ -15,6 +15,9 @@ class QRect;
 class TAVirtualVexo;
 class TFrameBledy;
 class TFrameCentralka;
+class TFrameKorekcjaOdCisnienia;
+class TFrameKorekcjaOdObrotow;
+class TFrameKorekcjaOdTemperatury;
 class TFrameOscyloskop;
 class TFrameStanSamochoduPanel;
 class TFrameTabParametry;
@@ -159,6 +162,10 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
   TFrameStanSamochoduPanel* FrameStanSamochoduPanel;
   TFrameBledy* FrameBledy;
   TFrameTabParametry* FrameTabParametry;
+  // The correction editors, each shown on its map tab.
+  TFrameKorekcjaOdTemperatury* FrameKorekcjaOdTemperatury;
+  TFrameKorekcjaOdObrotow* FrameKorekcjaOdObrotow;
+  TFrameKorekcjaOdCisnienia* FrameKorekcjaOdCisnienia;
 
   vcl::MainMenu* MainMenu;
   vcl::MenuItem* MainMenuPort;
@@ -205,6 +212,8 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
   // Tells the page control how much of its tab row the buttons cover.
   void ReserveTabRowForButtons();
   bool IsMapTabOffered(std::uint8_t kind) const;
+  // The correction editor of the chosen map tab shows, the others hide.
+  void ShowCorrectionFrame();
   // A dialog of the brand controller's table, shown modally (or not);
   // nothing when the build has none.
   void ShowBrandForm(vexo::BrandForm form, bool modal);

@@ -24,6 +24,9 @@
 #include "ui/controller/FrameCentralka.h"
 #include "ui/controller/FrameStanSamochoduPanel.h"
 #include "ui/controller/GuiCentralka.h"
+#include "ui/corrections/FrameKorekcjaKrzywej.h"
+#include "ui/corrections/FrameKorekcjaOdObrotow.h"
+#include "ui/corrections/GuiKorekcjaOdObrotow.h"
 #include "ui/firmware/FormAktualizacjaSter.h"
 #include "ui/firmware/GuiAktualizacjaSter.h"
 #include "ui/foundation/QtMessageBoxSink.h"
@@ -149,6 +152,10 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   Register(BrandForm::kFrameBledy, *window.FrameBledy);
   Register(BrandForm::kFrameTabParametry, *window.FrameTabParametry);
   Register(BrandForm::kFrameOscyloskop, *window.FrameOscyloskop);
+  Register(BrandForm::kFrameKorekcjaOdTemperatury, *window.FrameKorekcjaOdTemperatury);
+  Register(BrandForm::kFrameKorekcjaOdObrotow, *window.FrameKorekcjaOdObrotow);
+  Register(BrandForm::kFrameKorekcjaOdCisnienia, *window.FrameKorekcjaOdCisnienia);
+  brand_->RegisterSettingsScreen(vexo::SettingsScreen::kRpmCorrection, &window.FrameKorekcjaOdObrotow->GetGui());
 
   // The dialogs, owned by the main window, none shown yet.
   about_box_ = std::make_unique<TFormAboutBox>(application_->GetFileVersion(), main_window_.get());
@@ -202,6 +209,7 @@ Program::~Program() {
   if (GetKontrolerAplikacjiMarki() == brand_ && brand_) {
     for (const auto& [place, entry] : entries_) brand_->RegisterForm(place, nullptr);
     if (about_box_) brand_->RegisterForm(BrandForm::kFormAboutBox, nullptr);
+    brand_->RegisterSettingsScreen(vexo::SettingsScreen::kRpmCorrection, nullptr);
     brand_->SetPortMenu(nullptr);
     brand_->SetControllerUpdateScreen(nullptr);
     brand_->SetMainWindow(nullptr);

@@ -19,8 +19,20 @@ void PainterCanvas::SetFont(const Font& font) {
   qfont_ = font.ToQFont(base_font_);
 }
 
+void Canvas::FillCrossHatch(const QRect& rect, TColor background, TColor) {
+  SetBrushColor(background);
+  FillRect(rect);
+}
+
 void PainterCanvas::FillRect(const QRect& rect) {
   if (painter_) painter_->fillRect(rect, ToQColor(brush_color_));
+}
+
+void PainterCanvas::FillCrossHatch(const QRect& rect, TColor background, TColor lines) {
+  brush_color_ = background;
+  if (!painter_) return;
+  painter_->fillRect(rect, ToQColor(background));
+  painter_->fillRect(rect, QBrush(ToQColor(lines), Qt::DiagCrossPattern));
 }
 
 int PainterCanvas::TextWidth(const QString& text) {

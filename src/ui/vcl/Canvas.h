@@ -27,6 +27,9 @@ class Canvas {
 
   // Fills the rectangle (right and bottom edges exclusive) with the brush.
   virtual void FillRect(const QRect& rect) = 0;
+  // Fills the rectangle with a diagonal cross-hatch of `lines` whose gaps
+  // show `background` (the brush takes the background colour).
+  virtual void FillCrossHatch(const QRect& rect, TColor background, TColor lines);
   virtual int TextWidth(const QString& text) = 0;
   virtual int TextHeight(const QString& text) = 0;
   // Text with its top-left corner at x, y.
@@ -49,6 +52,7 @@ class PainterCanvas : public Canvas {
   void SetFont(const Font& font) override;
 
   void FillRect(const QRect& rect) override;
+  void FillCrossHatch(const QRect& rect, TColor background, TColor lines) override;
   int TextWidth(const QString& text) override;
   int TextHeight(const QString& text) override;
   void TextOut(int x, int y, const QString& text) override;

@@ -35,6 +35,7 @@ DrawGrid::DrawGrid(QWidget* parent) : ControlOf<QAbstractScrollArea>(parent) {
 void DrawGrid::SetColCount(int count) {
   col_widths_.resize(static_cast<size_t>(std::max(0, count)), default_col_width_);
   col_ = std::clamp(col_, fixed_cols_, std::max(fixed_cols_, count - 1));
+  anchor_col_ = std::clamp(anchor_col_, fixed_cols_, std::max(fixed_cols_, count - 1));
   UpdateScrollBars();
   viewport()->update();
 }
@@ -42,6 +43,7 @@ void DrawGrid::SetColCount(int count) {
 void DrawGrid::SetRowCount(int count) {
   row_heights_.resize(static_cast<size_t>(std::max(0, count)), default_row_height_);
   row_ = std::clamp(row_, fixed_rows_, std::max(fixed_rows_, count - 1));
+  anchor_row_ = std::clamp(anchor_row_, fixed_rows_, std::max(fixed_rows_, count - 1));
   UpdateScrollBars();
   viewport()->update();
 }
@@ -59,8 +61,8 @@ void DrawGrid::SetFixedRows(int count) {
 void DrawGrid::ResetCurrent() {
   // A new fixed area puts the current cell and the scroll position back to
   // its first cell.
-  col_ = left_col_ = fixed_cols_;
-  row_ = top_row_ = fixed_rows_;
+  col_ = left_col_ = anchor_col_ = fixed_cols_;
+  row_ = top_row_ = anchor_row_ = fixed_rows_;
   UpdateScrollBars();
   viewport()->update();
 }
@@ -186,8 +188,20 @@ bool DrawGrid::MouseToCell(QPoint point, int* col, int* row) const {
 }
 
 bool DrawGrid::Selected(int col, int row) const {
-  if (row != row_) return false;
-  return options_.row_select || col == col_;
+  if (options_.row_select) return row == row_;
+  const GridRect selection = GetSelection();
+  return col >= selection.left && col <= selection.right && row >= selection.top && row <= selection.bottom;
+}
+
+GridRect DrawGrid::GetSelection() const {
+  return GridRect{std::min(anchor_col_, col_), std::min(anchor_row_, row_), std::max(anchor_col_, col_),
+                  std::max(anchor_row_, row_)};
+}
+
+void DrawGrid::SetSelection(const GridRect& selection) {
+  MoveCurrent(selection.left, selection.top);
+  MoveCurrent(selection.right, selection.bottom, true);
+  viewport()->update();
 }
 
 void DrawGrid::PaintCells(Canvas& canvas, const QRect& clip) {
@@ -236,9 +250,14 @@ void DrawGrid::paintEvent(QPaintEvent* event) {
   PaintCells(canvas, event->rect());
 }
 
-void DrawGrid::MoveCurrent(int col, int row) {
+void DrawGrid::MoveCurrent(int col, int row, bool extend) {
   col = std::clamp(col, fixed_cols_, std::max(fixed_cols_, GetColCount() - 1));
   row = std::clamp(row, fixed_rows_, std::max(fixed_rows_, GetRowCount() - 1));
+  if (!(extend && options_.range_select) && (anchor_col_ != col || anchor_row_ != row)) {
+    anchor_col_ = col;
+    anchor_row_ = row;
+    viewport()->update();
+  }
   if (col == col_ && row == row_) return;
   col_ = col;
   row_ = row;
@@ -307,26 +326,37 @@ void DrawGrid::mousePressEvent(QMouseEvent* event) {
   int row = 0;
   if (event->button() == Qt::LeftButton && MouseToCell(event->position().toPoint(), &col, &row) && col >= fixed_cols_ &&
       row >= fixed_rows_) {
-    MoveCurrent(options_.row_select ? col_ : col, row);
+    MoveCurrent(options_.row_select ? col_ : col, row, (event->modifiers() & Qt::ShiftModifier) != 0);
   }
   ControlOf<QAbstractScrollArea>::mousePressEvent(event);
+}
+
+void DrawGrid::mouseMoveEvent(QMouseEvent* event) {
+  int col = 0;
+  int row = 0;
+  if (options_.range_select && !options_.row_select && (event->buttons() & Qt::LeftButton) &&
+      MouseToCell(event->position().toPoint(), &col, &row) && col >= fixed_cols_ && row >= fixed_rows_) {
+    MoveCurrent(col, row, true);
+  }
+  ControlOf<QAbstractScrollArea>::mouseMoveEvent(event);
 }
 
 void DrawGrid::keyPressEvent(QKeyEvent* event) {
   std::unique_ptr<QKeyEvent> replacement;
   if (!FilterKeyPress(event, &replacement)) return;
+  const bool extend = (event->modifiers() & Qt::ShiftModifier) != 0;
   switch (event->key()) {
     case Qt::Key_Up:
-      MoveCurrent(col_, row_ - 1);
+      MoveCurrent(col_, row_ - 1, extend);
       return;
     case Qt::Key_Down:
-      MoveCurrent(col_, row_ + 1);
+      MoveCurrent(col_, row_ + 1, extend);
       return;
     case Qt::Key_Left:
-      if (!options_.row_select) MoveCurrent(col_ - 1, row_);
+      if (!options_.row_select) MoveCurrent(col_ - 1, row_, extend);
       return;
     case Qt::Key_Right:
-      if (!options_.row_select) MoveCurrent(col_ + 1, row_);
+      if (!options_.row_select) MoveCurrent(col_ + 1, row_, extend);
       return;
     default:
       QAbstractScrollArea::keyPressEvent(event);

@@ -26,6 +26,14 @@ struct GridOptions {
   bool row_select = false;
 };
 
+// A block of cells, corners included.
+struct GridRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
 using DrawCellEvent =
     TClosure<void(QObject* sender, Canvas& canvas, int col, int row, const QRect& rect, GridDrawState state)>;
 
@@ -75,6 +83,14 @@ class DrawGrid : public ControlOf<QAbstractScrollArea> {
   int GetLeftCol() const { return left_col_; }
   void SetLeftCol(int col);
 
+  // The selected block: the current cell alone, or with RangeSelect the
+  // block between the anchor (where a Shift-less click or move left it)
+  // and the current cell, as Shift with the arrows or a drag of the left
+  // button stretches it. Setting it makes its top left the anchor and its
+  // bottom right the current cell.
+  GridRect GetSelection() const;
+  void SetSelection(const GridRect& selection);
+
   // Where a cell lies in the grid's viewport; empty when it is scrolled away.
   QRect CellRect(int col, int row) const;
   // The cell under a viewport point; false when there is none.
@@ -93,6 +109,7 @@ class DrawGrid : public ControlOf<QAbstractScrollArea> {
 
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -107,7 +124,8 @@ class DrawGrid : public ControlOf<QAbstractScrollArea> {
   int ColLeft(int col) const;
   int RowTop(int row) const;
   bool Selected(int col, int row) const;
-  void MoveCurrent(int col, int row);
+  // With `extend` (and RangeSelect) the anchor stays where it is.
+  void MoveCurrent(int col, int row, bool extend = false);
   void ResetCurrent();
   void UpdateScrollBars();
 
@@ -124,6 +142,8 @@ class DrawGrid : public ControlOf<QAbstractScrollArea> {
   ScrollBars scroll_bars_ = ScrollBars::Both;
   int col_ = 1;
   int row_ = 1;
+  int anchor_col_ = 1;
+  int anchor_row_ = 1;
   int top_row_ = 1;
   int left_col_ = 1;
   bool scrolling_ = false;

@@ -1,0 +1,286 @@
+// The temperature correction against a generation-4 model and the
+// gas-pressure correction against a generation-8 model, each fed by its
+// emulated controller: the curve and the anchors the controller holds are
+// shown and not sent back; keys and clicks move the points, and one second
+// after the last change the whole curve or the anchors reach the controller
+// (bytes computed by hand from the parameters' scales); the pictures.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPoint>
+#include <memory>
+#include <string>
+
+#include "CorrectionRig.h"
+#include "core/vexo/gen4/Vexo_v4.h"
+#include "core/vexo/gen8/Vexo_v8.h"
+#include "emulator/Vexo4Controller.h"
+#include "emulator/Vexo8Controller.h"
+#include "support/qt/WidgetDriver.h"
+#include "ui/charts/Axis.h"
+#include "ui/charts/Chart.h"
+#include "ui/charts/Series.h"
+#include "ui/corrections/FrameKorekcjaKrzywej.h"
+#include "ui/corrections/GuiKorekcjaKrzywej.h"
+#include "ui/vcl/Edit.h"
+#include "ui/vcl/Label.h"
+
+namespace {
+
+using corrections_test::Repeat;
+using testing_support::KeyClick;
+using testing_support::MouseClick;
+
+template <class Frame, class Model, class Controller>
+class CurveFixture : public corrections_test::CorrectionFixture<Model, Controller> {
+ protected:
+  void Bind(int ppi = 96, const std::string& language = corrections_test::EnglishFile()) {
+    this->keys_.SetLanguageFile(language);
+    frame_ = std::make_unique<Frame>(nullptr, vexo::params::DesignScale(ppi));
+    frame_->resize(vexo::params::DesignScale(ppi)(Frame::kDesignWidth),
+                   vexo::params::DesignScale(ppi)(Frame::kDesignHeight));
+    frame_->SetVirtualVexo(this->rig_.Shared());
+    this->rig_.screens = [this] { frame_->Process(); };
+    // What the controller holds reaches the editor on the next read.
+    this->rig_.ReadImageAgain();
+    this->controller_.ClearRequests();
+  }
+
+  void TearDown() override {
+    this->rig_.screens = nullptr;
+    frame_.reset();
+  }
+
+  TGuiKorekcjaKrzywej& Gui() { return frame_->GetGui(); }
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    KeyClick(frame_->KlawiaturaWykresuMapa, key, modifiers);
+  }
+  // The chart pixel of a point of the curve.
+  QPoint Pixel(double x, double y) {
+    frame_->Chart1->EnsureLayout();
+    return QPoint(frame_->Chart1->BottomAxis()->CalcPosValue(x), frame_->Chart1->LeftAxis()->CalcPosValue(y));
+  }
+
+  std::unique_ptr<Frame> frame_;
+};
+
+// Curve at 0 % (raw 128); one anchor at 20 °C (raw 148), the other four not
+// in use (raw 0: −128).
+class TemperatureCorrection : public CurveFixture<TFrameKorekcjaOdTemperatury, TVexo_v4, emulator::Vexo4Controller> {
+ protected:
+  void SetUp() override {
+    for (std::size_t i = 0; i < 26; ++i) controller_.SetImageByte(corrections_test::kTemperatureCurveByte + i, 0x80);
+    controller_.SetImageByte(corrections_test::kTemperatureAnchorByte, 148);
+    for (std::size_t k = 1; k < 5; ++k) controller_.SetImageByte(corrections_test::kTemperatureAnchorByte + k, 0);
+    rig_.Connect();
+    Bind();
+  }
+};
+
+TEST_F(TemperatureCorrection, ShowsTheControllersCurveAndAnchorsWithoutSendingThemBack) {
+  TLibLinia& line = Gui().GetLinia();
+  for (unsigned i = 0; i < 26; ++i) EXPECT_DOUBLE_EQ(line.GetValue(i), 0.0) << i;
+  EXPECT_TRUE(Gui().GetPoint(0)->IsActive());
+  EXPECT_DOUBLE_EQ(Gui().GetPoint(0)->GetX(), -30.0);
+  EXPECT_DOUBLE_EQ(Gui().GetPoint(1)->GetX(), 95.0);
+  EXPECT_TRUE(Gui().GetPoint(2)->IsActive());
+  EXPECT_DOUBLE_EQ(Gui().GetPoint(2)->GetX(), 20.0);
+  for (unsigned k = 3; k < 7; ++k) EXPECT_FALSE(Gui().GetPoint(k)->IsActive()) << k;
+  // The points series: the active ones where they are, the others outside.
+  EXPECT_DOUBLE_EQ(frame_->WykresPunktyMnoznika->XValue(2), 20.0);
+  EXPECT_DOUBLE_EQ(frame_->WykresPunktyMnoznika->XValue(3), TGuiKorekcjaKrzywej::kHidden);
+  EXPECT_EQ(frame_->WykresMnoznik->Count(), 26);
+  EXPECT_TRUE(frame_->WykresMnoznik->GetLineVisible());
+  EXPECT_TRUE(frame_->WykresWskaznikY->GetLineVisible());
+  EXPECT_EQ(frame_->Chart1->LeftAxis()->GetTitle(), "Correction [%]");
+  EXPECT_EQ(frame_->Chart1->BottomAxis()->GetTitle(), "Gas temperature [C]");
+
+  WaitForWrite(3000);
+  EXPECT_TRUE(rig_.Received(corrections_test::kWriteTemperatureMap).empty());
+}
+
+TEST_F(TemperatureCorrection, RaisingTheLeftEndRedrawsItsSegmentAndSendsTheCurveOneSecondLater) {
+  Key(Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_EQ(Gui().GetSelectedPoint(), Gui().GetPoint(0));
+  Key(Qt::Key_Up, Qt::ShiftModifier);
+  // Three steps of 100/99 %, then straight down to the anchor at 20 °C.
+  EXPECT_NEAR(Gui().GetPoint(0)->GetY(), 300.0 / 99.0, 1e-9);
+  EXPECT_EQ(frame_->LebelPozycjaWskX->GetCaption(), "-30");
+  EXPECT_EQ(frame_->LebelPozycjaWskY->GetCaption(), "3");
+
+  // Nothing before the second is over.
+  for (int t = 0; t < 900; t += 20) {
+    rig_.clock_.Advance(20);
+    rig_.Tick();
+  }
+  EXPECT_TRUE(rig_.Received(corrections_test::kWriteTemperatureMap).empty());
+  WaitForWrite();
+  // raw = value + 128, rounded: 3.03, 2.73, 2.42, ... 0.30, 0 → 131 131
+  // 130 130 130 130 129 129 129 128 128; the anchors as they were.
+  EXPECT_EQ(rig_.Received(corrections_test::kWriteTemperatureMap),
+            std::vector<std::string>{"83 83 82 82 82 82 81 81 81 80 80 " + Repeat("80 ", 15) + "94 00 00 00 00"});
+}
+
+TEST_F(TemperatureCorrection, MovingAnAnchorSidewaysSendsTheAnchorsAndLeavesTheCurve) {
+  Key(Qt::Key_Right, Qt::ControlModifier);
+  Key(Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_EQ(Gui().GetSelectedPoint(), Gui().GetPoint(2));
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_DOUBLE_EQ(Gui().GetPoint(2)->GetX(), 35.0);
+  WaitForWrite();
+  // 35 °C: raw 163.
+  EXPECT_EQ(rig_.Received(corrections_test::kWriteTemperatureMap),
+            std::vector<std::string>{Repeat("80 ", 26) + "A3 00 00 00 00"});
+}
+
+TEST_F(TemperatureCorrection, DeletingAnAnchorParksItAtMinus128AndSelectsTheNextPoint) {
+  Key(Qt::Key_Right, Qt::ControlModifier);
+  Key(Qt::Key_Right, Qt::ControlModifier);
+  Key(Qt::Key_Delete);
+  EXPECT_FALSE(Gui().GetPoint(2)->IsActive());
+  EXPECT_EQ(Gui().GetSelectedPoint(), Gui().GetPoint(1));
+  WaitForWrite();
+  EXPECT_EQ(rig_.Received(corrections_test::kWriteTemperatureMap),
+            std::vector<std::string>{Repeat("80 ", 26) + "00 00 00 00 00"});
+}
+
+TEST_F(TemperatureCorrection, EndPointsStayAndTheSelectionFollowsTheKeys) {
+  // Nothing selected: Ctrl+Left takes the right end, Ctrl+Right the left end.
+  Key(Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(Gui().GetSelectedPoint(), Gui().GetPoint(1));
+  // Insert past the right end places nothing and ends the selection.
+  Key(Qt::Key_Insert);
+  EXPECT_EQ(Gui().GetSelectedPoint(), nullptr);
+  Key(Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(Gui().GetSelectedPoint(), Gui().GetPoint(0));
+  // The left end neither goes away nor moves sideways.
+  Key(Qt::Key_Right);
+  EXPECT_DOUBLE_EQ(Gui().GetPoint(0)->GetX(), -30.0);
+  Key(Qt::Key_Delete);
+  EXPECT_TRUE(Gui().GetPoint(0)->IsActive());
+  EXPECT_EQ(Gui().GetSelectedPoint(), Gui().GetPoint(2));
+  // Ctrl+Left from the first point selects nothing.
+  Key(Qt::Key_Right, Qt::ControlModifier);
+  Key(Qt::Key_Left, Qt::ControlModifier);
+  Key(Qt::Key_Left, Qt::ControlModifier);
+  Key(Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(Gui().GetSelectedPoint(), nullptr);
+  WaitForWrite(3000);
+  EXPECT_TRUE(rig_.Received(corrections_test::kWriteTemperatureMap).empty());
+}
+
+TEST_F(TemperatureCorrection, UpWithNothingSelectedShiftsTheWholeCurve) {
+  Key(Qt::Key_Up);
+  WaitForWrite();
+  // 100/99 % everywhere: raw 129.01 → 129.
+  EXPECT_EQ(rig_.Received(corrections_test::kWriteTemperatureMap),
+            std::vector<std::string>{Repeat("81 ", 26) + "94 00 00 00 00"});
+}
+
+TEST_F(TemperatureCorrection, RightClickPlacesAFreePointAndLeftClickEndsTheSelection) {
+  frame_->show();
+  QApplication::processEvents();
+  MouseClick(frame_->Chart1, Pixel(50.0, -40.0), Qt::RightButton);
+  TLibPunktNaLinii* placed = Gui().GetSelectedPoint();
+  ASSERT_NE(placed, nullptr);
+  EXPECT_DOUBLE_EQ(placed->GetX(), 50.0);
+  EXPECT_EQ(frame_->LebelPozycjaWskX->GetCaption(), "50");
+  MouseClick(frame_->Chart1, Pixel(70.0, -40.0), Qt::LeftButton);
+  EXPECT_EQ(Gui().GetSelectedPoint(), nullptr);
+  // A click on a point selects it.
+  MouseClick(frame_->Chart1, Pixel(20.0, 0.0), Qt::LeftButton);
+  EXPECT_EQ(Gui().GetSelectedPoint(), Gui().GetPoint(2));
+  WaitForWrite();
+  // The new anchor (50 °C: raw 178) takes a place not in use; the anchor
+  // at 20 °C keeps its own.
+  const std::vector<std::string> sent = rig_.Received(corrections_test::kWriteTemperatureMap);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].substr(0, 26 * 3), Repeat("80 ", 26));
+  const std::string anchors = sent[0].substr(26 * 3);
+  EXPECT_EQ(anchors.substr(0, 3), "94 ");
+  std::string others = anchors.substr(3);
+  const std::size_t at = others.find("B2");
+  ASSERT_NE(at, std::string::npos);
+  others.replace(at, 2, "00");
+  EXPECT_EQ(others, "00 00 00 00");
+}
+
+// Curve at 0 % (raw 128); one anchor at 1.50 bar (raw 75), the other nine
+// not in use (raw 0).
+class PressureCorrection : public CurveFixture<TFrameKorekcjaOdCisnienia, TVexo_v8, emulator::Vexo8Controller> {
+ protected:
+  void SetUp() override {
+    for (std::size_t i = 0; i < 126; ++i) controller_.SetImageByte(corrections_test::kPressureCurveByte + i, 0x80);
+    controller_.SetImageByte(corrections_test::kPressureAnchorByte, 75);
+    for (std::size_t k = 1; k < 10; ++k) controller_.SetImageByte(corrections_test::kPressureAnchorByte + k, 0);
+    rig_.Connect();
+    Bind();
+  }
+};
+
+TEST_F(PressureCorrection, RaisingTheLeftEndOneStepSendsTheCurve) {
+  EXPECT_DOUBLE_EQ(Gui().GetPoint(2)->GetX(), 1.5);
+  Key(Qt::Key_Right, Qt::ControlModifier);
+  Key(Qt::Key_Up);
+  EXPECT_EQ(frame_->LebelPozycjaWskX->GetCaption(), "0,50");
+  WaitForWrite();
+  // 100/99 % at 0.5 bar falling to 0 at 1.5 bar (sample 50); raw = value /
+  // 0.78125 + 128, rounded: 129 up to sample 30 (0.404 %), then 128.
+  EXPECT_EQ(rig_.Received(corrections_test::kWritePressureMap),
+            std::vector<std::string>{Repeat("81 ", 31) + Repeat("80 ", 95) + "4B " + Repeat("00 ", 8) + "00"});
+}
+
+TEST_F(PressureCorrection, AnAnchorNotInUseIsSentAsZero) {
+  Key(Qt::Key_Right, Qt::ControlModifier);
+  Key(Qt::Key_Right, Qt::ControlModifier);
+  Key(Qt::Key_Delete);
+  WaitForWrite();
+  EXPECT_EQ(rig_.Received(corrections_test::kWritePressureMap),
+            std::vector<std::string>{Repeat("80 ", 126) + Repeat("00 ", 9) + "00"});
+}
+
+// The pictures of both editors with a point selected.
+template <class Fixture>
+void SavePictures(Fixture& test, const char* name) {
+  for (const auto& [language, suffix] :
+       {std::pair{corrections_test::EnglishFile(), "en"}, std::pair{corrections_test::PolishFile(), "pl"}}) {
+    for (int ppi : {96, 120}) {
+      test.BindAt(ppi, language);
+      test.Select();
+      params_test::SavePicture(test.Frame(), std::string(name) + "_" + suffix, ppi);
+    }
+  }
+}
+
+class TemperaturePictures : public TemperatureCorrection {
+ public:
+  void BindAt(int ppi, const std::string& language) { Bind(ppi, language); }
+  void Select() {
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    Key(Qt::Key_Up, Qt::ShiftModifier);
+  }
+  QWidget* Frame() { return frame_.get(); }
+};
+
+TEST_F(TemperaturePictures, AtBothDensitiesInBothLanguages) {
+  SavePictures(*this, "temperature_correction");
+  EXPECT_FALSE(frame_->LebelPozycjaWskY->GetCaption().isEmpty());
+}
+
+class PressurePictures : public PressureCorrection {
+ public:
+  void BindAt(int ppi, const std::string& language) { Bind(ppi, language); }
+  void Select() {
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    Key(Qt::Key_Up, Qt::ShiftModifier);
+  }
+  QWidget* Frame() { return frame_.get(); }
+};
+
+TEST_F(PressurePictures, AtBothDensitiesInBothLanguages) {
+  SavePictures(*this, "pressure_correction");
+  EXPECT_EQ(frame_->LebelPozycjaWskX->GetCaption(), "1,50");
+}
+
+}  // namespace
