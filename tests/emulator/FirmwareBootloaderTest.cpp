@@ -102,6 +102,28 @@ TEST_F(FirmwareBootloaderTest, PlannedFaults) {
   }
 }
 
+// A pause of an update in progress keeps the bootloader taking frames; an
+// update broken off for longer leaves it answering commands, and the next
+// information exchange begins a new image.
+TEST_F(FirmwareBootloaderTest, AnUpdateBrokenOffLeavesItListeningForCommands) {
+  OpenUpdate();
+  EXPECT_EQ(Exchange(Frame(1), FirmwareBootloader::kAbandonUpdateMs), Bytes{FirmwareBootloader::kAck});
+  EXPECT_EQ(Exchange(Frame(2), FirmwareBootloader::kAbandonUpdateMs + 1), Bytes{FirmwareBootloader::kAck});
+  EXPECT_EQ(bootloader_.CountStoredFrames(), 2u);
+
+  const Bytes answer = Exchange(Request(0x0C, {0x00}));
+  ASSERT_TRUE(emulator::protocol2::IsWellFormedAnswer(answer));
+  EXPECT_EQ(emulator_test::AnswerData(answer), bootloader_.GetRecord());
+  EXPECT_FALSE(bootloader_.IsReceivingFirmware());
+  EXPECT_EQ(bootloader_.CountStoredFrames(), 2u);
+
+  OpenUpdate();
+  EXPECT_EQ(bootloader_.CountStoredFrames(), 0u);
+  EXPECT_TRUE(bootloader_.GetReceivedImage().empty());
+  EXPECT_EQ(Exchange(Frame(3)), Bytes{FirmwareBootloader::kAck});
+  EXPECT_EQ(bootloader_.GetReceivedImage(), Image(Frame(3)));
+}
+
 TEST_F(FirmwareBootloaderTest, FirmwareHandsOverAtTheInformationRequest) {
   emulator::UpdatableController controller;
   emulator::InProcessLink link(controller);

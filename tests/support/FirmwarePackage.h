@@ -62,6 +62,22 @@ struct ControllerEntry {
   }
 };
 
+// One OBD adapter firmware image entry: laid out as a controller entry with
+// the adapter header text, the device byte (its low six bits the adapter
+// type) in the board's place and the two bytes before it not interpreted.
+inline ControllerEntry AdapterEntry(int device, int major, int minor, int day, std::vector<std::uint8_t> image) {
+  ControllerEntry entry;
+  entry.header = "QZOBDFirmwareObraz";
+  entry.model = 0;
+  entry.type = 0;
+  entry.board = device;
+  entry.major = major;
+  entry.minor = minor;
+  entry.day = day;
+  entry.image = std::move(image);
+  return entry;
+}
+
 // An image of whole 272-byte segments whose bytes tell it apart by `seed`.
 inline std::vector<std::uint8_t> SegmentImage(std::size_t segments, int seed) {
   std::vector<std::uint8_t> image(segments * 272);

@@ -79,6 +79,8 @@ void FirmwareBootloader::Restart() {
 void FirmwareBootloader::OpenUpdate() {
   std::lock_guard lock(mutex_);
   receiving_ = true;
+  image_.clear();
+  stored_ = 0;
   parser_.Reset();
   frame_.clear();
   discard_ = 0;
@@ -86,6 +88,13 @@ void FirmwareBootloader::OpenUpdate() {
 }
 
 void FirmwareBootloader::Consume(const Bytes& in, platform::Tick now, std::vector<Answer>& answers) {
+  if (receiving_ && platform::ElapsedMs(last_byte_tick_, now) > kAbandonUpdateMs) {
+    // The update was broken off: these bytes are commands again.
+    receiving_ = false;
+    frame_.clear();
+    discard_ = 0;
+    parser_.Reset();
+  }
   if (receiving_) {
     ConsumeFrames(in, now, answers);
   } else {
@@ -105,8 +114,10 @@ void FirmwareBootloader::ConsumeCommands(const Bytes& in, platform::Tick now, st
         request.command, protocol2::BuildAnswer(protocol2::kControllerAddress, vexo2::kCmdBootloaderInfo, record_)});
     if (information) {
       ++information_requests_;
-      // Whatever follows the exchange is firmware.
+      // Whatever follows the exchange is firmware, of a new image.
       receiving_ = true;
+      image_.clear();
+      stored_ = 0;
       parser_.Reset();
       frame_.clear();
       discard_ = 0;

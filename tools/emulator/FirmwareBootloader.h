@@ -32,7 +32,11 @@ enum class FrameFault {
 // is stored and acknowledged with kAck; a wrong sum is refused with kNak.
 //
 // Frames are counted as they arrive, resends included, from 0; a fault plan
-// spoils a run of them.
+// spoils a run of them. Every information exchange begins the image anew.
+// An update broken off (nothing heard for kAbandonUpdateMs, longer than any
+// pause of an update in progress) leaves the bootloader listening for
+// commands again, as a controller restarted into its bootloader does; the
+// frames stored so far stay until the next information exchange.
 class FirmwareBootloader : public EmulatedDevice {
  public:
   static constexpr std::size_t kSegmentBytes = 272;
@@ -42,6 +46,10 @@ class FirmwareBootloader : public EmulatedDevice {
   // The speed of the identification, at which a controller's bootloader
   // normally listens.
   static constexpr std::uint32_t kUpdateBaud = 9600;
+  // Longer than the tool's longest pause between two frames (the resend of
+  // an unanswered frame, under a second) and shorter than the pause after a
+  // failed update before the tool identifies the controller again.
+  static constexpr platform::Tick kAbandonUpdateMs = 1500;
 
   // `listen_baud`: the line speed it hears requests at (the identification
   // speed unless an update runs on a faster line).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The contracts through which everything outside the link framework sees a
@@ -47,6 +48,13 @@ class TAVirtualVexoCommPortSocket {
   virtual std::vector<std::uint8_t> GetAnswer() const = 0;
   // True when the last transfer failed or timed out.
   virtual bool IsFailed() const = 0;
+  // Called whenever a transfer of this channel ends, answered or failed, so
+  // that its owner need not poll for the end. It runs on the port's worker
+  // thread with the port's lock held: it may only hand the news on (post it
+  // to another thread) and return. An empty function stops the calls; once
+  // the setter has returned, the old function is not called again. A channel
+  // without a worker ignores it.
+  virtual void SetTransferEndNotice(std::function<void()> notice) { static_cast<void>(notice); }
 
  protected:
   TAVirtualVexoCommPortSocket() = default;

@@ -119,6 +119,13 @@ bool TVirtualVexoCommPortSocket::IsFailed() const {
   return failed_;
 }
 
+void TVirtualVexoCommPortSocket::SetTransferEndNotice(std::function<void()> notice) {
+  // Under the lock the worker holds while it ends a transfer: a notice being
+  // run has finished before the new one is in place.
+  Guard guard(*lock_);
+  endNotice_ = std::move(notice);
+}
+
 bool TVirtualVexoCommPortSocket::IsWritePending() const {
   Guard guard(*lock_);
   return writePending_;
@@ -149,4 +156,5 @@ void TVirtualVexoCommPortSocket::EndTransfer(bool failed) {
   busy_ = false;
   failed_ = failed;
   answerPrefix_.clear();
+  if (endNotice_) endNotice_();
 }

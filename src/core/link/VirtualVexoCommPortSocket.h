@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -40,6 +41,7 @@ class TVirtualVexoCommPortSocket final : public TAVirtualVexoCommPortSocket {
   bool IsInTransfer() const override;
   std::vector<std::uint8_t> GetAnswer() const override;
   bool IsFailed() const override;
+  void SetTransferEndNotice(std::function<void()> notice) override;
 
   // What the worker's timing works with, read under the lock.
   bool IsWritePending() const;
@@ -76,6 +78,7 @@ class TVirtualVexoCommPortSocket final : public TAVirtualVexoCommPortSocket {
   platform::Tick writtenAt_ = 0;
   unsigned failurePause_ = kDefaultFailurePauseMs;
   unsigned successPause_ = kDefaultSuccessPauseMs;
+  std::function<void()> endNotice_;
   // Null once the port is gone; the channel then fails every Start.
   TVirtualVexoCommPort* port_;
 };

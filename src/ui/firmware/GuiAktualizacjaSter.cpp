@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaObject>
+#include <QObject>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -110,7 +112,10 @@ TGuiAktualizacjaSter::TGuiAktualizacjaSter(vexo::IControllerUpdateHost& host, st
     : host_(host),
       firmware_folder_(std::move(firmware_folder)),
       reader_(std::make_unique<TCzytnikAktualizacjiVexo>(host.GetMaxFirmwareMajor())),
-      open_dialog_(std::make_unique<vcl::OpenDialog>()) {
+      open_dialog_(std::make_unique<vcl::OpenDialog>()),
+      wake_context_(std::make_unique<QObject>()),
+      wake_target_(std::make_shared<StepWakeTarget>()) {
+  wake_target_->context = wake_context_.get();
   reader_->SetExceptionDisplay([](const std::string& message) {
     if (vcl::Application* app = vcl::Application::Instance()) app->ShowException(message);
   });
@@ -133,6 +138,12 @@ TGuiAktualizacjaSter::TGuiAktualizacjaSter(vexo::IControllerUpdateHost& host, st
 }
 
 TGuiAktualizacjaSter::~TGuiAktualizacjaSter() {
+  {
+    std::lock_guard<std::mutex> lock(wake_target_->mutex);
+    wake_target_->context = nullptr;
+  }
+  // Steps posted but not yet run go with their context.
+  wake_context_.reset();
   if (TNotifyEventList* connected = host_.EventsConnected()) {
     connected->RemoveNotifyEvent(TNotifyEvent(this, &TGuiAktualizacjaSter::OnConnected));
     connected->RemoveNotifyEvent(TNotifyEvent(this, &TGuiAktualizacjaSter::OnConnectionChanged));
@@ -381,9 +392,12 @@ void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
   }
 
   bool make_settings_backup = false;
-  if (logic->IsUpdateMode()) {
+  // Only the bootloader answers (held for an update, or found so by the
+  // recognition): it has no settings to back up.
+  const bool in_bootloader = logic->IsUpdateMode() || logic->IsBootloaderLink();
+  if (in_bootloader && !FileExists(settings_backup_)) {
     DeleteBackups();
-  } else if (model_->IsConnected()) {
+  } else if (!in_bootloader && model_->IsConnected()) {
     const int answer = Show(TDialogBox::kQuestion, "1031_5", vexo::message_box::kYesNoCancel);
     if (answer == vexo::message_box::kIdYes) {
       RaiseAndRepaint();
@@ -393,6 +407,10 @@ void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
       return;
     }
   } else if (FileExists(settings_backup_)) {
+    // Also for a controller in its bootloader: after an update that failed
+    // midway the backup made before it holds the only copy of the
+    // controller's settings, so it is offered for restoring, neither
+    // deleted nor replaced by a backup of what the bootloader reports.
     const int answer = Show(TDialogBox::kQuestion, "1031_6", vexo::message_box::kYesNoCancel);
     if (answer == vexo::message_box::kIdYes) {
       keep_backup_ = true;
@@ -433,9 +451,22 @@ void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
                 Value(kParLambdaKind) == 0;
   host_.Pause();
   RaiseAndRepaint();
+  logic->SetFirmwareStepWake(MakeStepWake());
   logic->StartFirmwareUpload(static_cast<double>(reader_->GetModel(image)), reader_->GetImage(image));
   RaiseAndRepaint();
   step_timer_.SetEnabled(true);
+}
+
+std::function<void()> TGuiAktualizacjaSter::MakeStepWake() {
+  TImprovedVCLTimer* timer = &step_timer_;
+  return [target = wake_target_, timer] {
+    std::lock_guard<std::mutex> lock(target->mutex);
+    if (!target->context) return;
+    // A tick of a timer that is off does nothing: a wake after the upload
+    // ended runs no step.
+    QMetaObject::invokeMethod(
+        target->context, [timer] { timer->TimerTick(nullptr); }, Qt::QueuedConnection);
+  };
 }
 
 void TGuiAktualizacjaSter::OnStepTimer(void*) {

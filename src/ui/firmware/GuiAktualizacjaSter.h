@@ -4,7 +4,9 @@
 #include <QString>
 #include <array>
 #include <boost/shared_ptr.hpp>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "core/foundation/ImprovedVCLTimer.h"
@@ -115,6 +117,10 @@ class TGuiAktualizacjaSter {
   std::string GetIdentityBackupPath() const { return identity_backup_; }
   bool IsKeepBackup() const { return keep_backup_; }
   bool IsStepTimerOn() const { return step_timer_.GetEnabled(); }
+  // What the controller logic calls from the port's worker thread when a
+  // segment's exchange has ended: the next step is posted to this window's
+  // thread and runs there at once, the step timer counting on from it.
+  std::function<void()> MakeStepWake();
   double GetFirmwareBuildTime() const { return firmware_build_time_; }
 
  private:
@@ -165,6 +171,14 @@ class TGuiAktualizacjaSter {
   TImprovedVCLTimer offer_timer_;
   bool auto_notify_ = false;
   TVCLControlWrapper form_wrapper_;
+  // Where the worker thread posts the early steps; cut off, under its lock,
+  // before this window goes, so that no post can reach a freed window.
+  struct StepWakeTarget {
+    std::mutex mutex;
+    QObject* context = nullptr;
+  };
+  std::unique_ptr<QObject> wake_context_;
+  std::shared_ptr<StepWakeTarget> wake_target_;
   // The model whose controller logic carries this window's settings-written
   // handlers, so they leave it before it goes or changes.
   TKontrolerVexo_v2* subscribed_logic_ = nullptr;

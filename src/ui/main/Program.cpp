@@ -37,8 +37,10 @@
 #include "ui/main/FrameOscyloskop.h"
 #include "ui/main/GuiPortMenu.h"
 #include "ui/main/KontrolerAplikacjiMarkiQZ.h"
+#include "ui/obd/FormAktualizacjaAdapteraOBD.h"
 #include "ui/obd/FormBledyOBD.h"
 #include "ui/obd/FormRamkaZamrozona.h"
+#include "ui/obd/GuiAktualizacjaAdapteraOBD.h"
 #include "ui/oscilloscope/FormOscyloskopSearch.h"
 #include "ui/params/DesignScale.h"
 #include "ui/params/FormKorekcjeWtr.h"
@@ -188,6 +190,12 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   bledy_obd_ = std::make_unique<TFormBledyOBD>(main_window_.get(), ramka_zamrozona_.get(),
                                                params::DesignScale(window.PixelsPerInch()));
   Register(BrandForm::kFormBledyOBD, *bledy_obd_);
+  // The OBD adapter's firmware update, opened from the main menu's adapter
+  // item and by itself when the controller reports the adapter out of date.
+  adapter_update_host_ = MakeApplicationAdapterUpdateHost(*application_);
+  aktualizacja_adaptera_ = std::make_unique<TFormAktualizacjaAdapteraOBD>(main_window_.get(), *adapter_update_host_,
+                                                                          folders.firmware.toStdString());
+  Register(BrandForm::kFormAktualizacjaAdapteraOBD, *aktualizacja_adaptera_);
 
   oscyloskop_search_ =
       std::make_unique<TFormOscyloskopSearch>(main_window_.get(), params::DesignScale(window.PixelsPerInch()));
@@ -229,6 +237,8 @@ Program::~Program() {
   ustawienie_led_.reset();
   update_screen_.reset();
   aktualizacja_ster_.reset();
+  aktualizacja_adaptera_.reset();
+  adapter_update_host_.reset();
   bledy_obd_.reset();
   ramka_zamrozona_.reset();
   oscyloskop_search_.reset();

@@ -13,6 +13,7 @@
 #include "app/system/SystemPower.h"
 
 class TFormAboutBox;
+class TFormAktualizacjaAdapteraOBD;
 class TFormAktualizacjaSter;
 class TFormAutoSearch;
 class TFormBledyOBD;
@@ -30,6 +31,7 @@ namespace vcl {
 class Application;
 }
 namespace vexo {
+class IAdapterUpdateHost;
 class IBrandApplication;
 class IBrandForm;
 class IControllerUpdateHost;
@@ -117,6 +119,8 @@ class Program {
   std::unique_ptr<TFormRamkaZamrozona> ramka_zamrozona_;
   std::unique_ptr<TFormOscyloskopSearch> oscyloskop_search_;
   std::unique_ptr<TFormBledyOBD> bledy_obd_;
+  std::unique_ptr<vexo::IAdapterUpdateHost> adapter_update_host_;
+  std::unique_ptr<TFormAktualizacjaAdapteraOBD> aktualizacja_adaptera_;
   // The table's entries and their places, taken out again before the
   // windows go.
   std::vector<std::pair<BrandForm, std::unique_ptr<IBrandForm>>> entries_;

@@ -6,6 +6,7 @@
 #include <boost/shared_ptr.hpp>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -178,6 +179,12 @@ class TKontrolerVexo_v2 {
   // channel counts as open.
   virtual void SetUpdateMode();
   virtual bool IsUpdateMode();
+  // Called when a segment's exchange has ended (answered, refused or timed
+  // out), so that the caller can run the next step at once instead of on its
+  // next timer tick; without it a segment waits for that tick. It runs on the
+  // port's worker thread: it may only post the step to the caller's thread.
+  // Kept for every later upload; an empty function removes it.
+  void SetFirmwareStepWake(std::function<void()> wake);
 
   // ---- Settings files ---------------------------------------------------------
   // The identity record a settings-file load hands back (fields
@@ -347,6 +354,7 @@ class TKontrolerVexo_v2 {
   bool upload_ok_ = false;
   bool upload_active_ = false;
   std::vector<std::uint8_t> firmware_image_;
+  std::function<void()> firmware_step_wake_;
   std::uint32_t segment_count_ = 0;
   std::uint32_t segment_index_ = 0;
   std::uint32_t attempt_count_ = 0;

@@ -166,9 +166,11 @@ void TKontrolerVexo_v2::WysylajSegmentyFirmware() {
   try {
     // The link supervision stays quiet while the queues are held.
     RestartTimeout();
-    // An acknowledged segment is followed by the next one in the same step:
-    // a step that only moved the state on would leave the line idle until
-    // the next step, a pause as long as a whole segment on a fast line.
+    // An answer taken is followed by the next send in the same step (the
+    // next segment, or the same one again): a step that only moved the
+    // state on would leave the line idle until the next step, a pause as
+    // long as a whole segment on a fast line. The port keeps its own pause
+    // after every exchange.
     for (bool again = true; again;) {
       again = false;
       switch (upload_state_) {
@@ -190,13 +192,14 @@ void TKontrolerVexo_v2::WysylajSegmentyFirmware() {
           const bool acknowledged = !channel_->IsFailed() && answer == std::vector<std::uint8_t>{kSegmentAck} &&
                                     UntakenInput(comm_port_) == 0;
           upload_state_ = acknowledged ? UploadState::kAcknowledged : UploadState::kSend;
-          again = acknowledged;
+          again = true;
           // The answer counts first: an acknowledgement of the last allowed
           // send completes the segment.
           if (!acknowledged && attempt_count_ >= kSegmentAttempts) {
             upload_state_ = UploadState::kFinishing;
             upload_ok_ = false;
             completion_timer_.Restart();
+            again = false;
           }
           break;
         }
@@ -231,13 +234,23 @@ void TKontrolerVexo_v2::ProgramSegment() {
   channel_->SetLengthInAnswer(false);
   channel_->SetExpectedLength(1);
   channel_->SetExtraAnswerTime(kSegmentAnswerExtraMs);
+  // The step that takes the answer runs as soon as the port has it: on a
+  // fast line a segment is shorter than the caller's step period.
+  channel_->SetTransferEndNotice(firmware_step_wake_);
   channel_->Start();
+}
+
+void TKontrolerVexo_v2::SetFirmwareStepWake(std::function<void()> wake) {
+  firmware_step_wake_ = std::move(wake);
+  // A segment already on its way wakes the new caller, or nobody.
+  if (channel_ && upload_active_) channel_->SetTransferEndNotice(firmware_step_wake_);
 }
 
 void TKontrolerVexo_v2::FinishUpload() {
   upload_active_ = false;
   upload_running_ = false;
-  // An aborted segment may still be on its way.
+  // An aborted segment may still be on its way; its end wakes nobody now.
+  channel_->SetTransferEndNotice({});
   channel_->Release();
   main_queue_->Clear();
   main_queue_->Resume();

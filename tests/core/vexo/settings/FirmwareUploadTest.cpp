@@ -123,6 +123,52 @@ TEST_F(FirmwareUploadTest, WholeImageArrivesByteForByte) {
   EXPECT_FALSE(model_->GetFastQueue()->IsPaused());
 }
 
+// The window runs a step as soon as the port reports the end of a segment's
+// exchange, so each segment leaves right after its predecessor's answer and
+// the port's pause, not on the window's next tick. Here only those reports
+// drive the steps once the first segment is on its way.
+TEST_F(FirmwareUploadTest, EachSegmentLeavesAsSoonAsItsPredecessorIsAnswered) {
+  int wakes = 0;
+  bool woken = false;
+  logic().SetFirmwareStepWake([&] {
+    ++wakes;
+    woken = true;
+  });
+  bootloader_.PlanFrameFault(FrameFault::kWrongAck, 2);  // a refused frame wakes the step too
+  const Bytes image = MakeImage(kSegments);
+  logic().StartFirmwareUpload(kModelCode, image);
+  ASSERT_TRUE(logic().IsFirmwareUploadRunning());
+  using State = TKontrolerVexo_v2::UploadState;
+  Run(2000, [this] { return logic().GetFirmwareUploadState() == State::kAwaitingAnswer; });
+  ASSERT_EQ(logic().GetFirmwareUploadState(), State::kAwaitingAnswer);
+  EXPECT_EQ(wakes, 0);
+  const platform::Tick first = clock_.NowMs();
+
+  for (int i = 0; i < 20000 && logic().GetFirmwareUploadState() != State::kFinishing; ++i) {
+    Step();
+    if (woken) {
+      woken = false;
+      logic().Process();
+    }
+  }
+  ASSERT_EQ(logic().GetFirmwareUploadState(), State::kFinishing);
+  EXPECT_TRUE(logic().IsFirmwareUploadOk());
+  EXPECT_EQ(bootloader_.GetReceivedImage(), image);
+  const int exchanges = static_cast<int>(kSegments) + 1;
+  EXPECT_EQ(wakes, exchanges);
+  // Each exchange: 273 bytes out and 1 back at 9600 baud (ten bits a byte:
+  // 285.4 ms), then the port's 20 ms pause after the answer; a millisecond
+  // each for the port to see the answer start, its end and the pause's end.
+  const double exchange_ms = 274 * 10 * 1000.0 / 9600;
+  EXPECT_LE(platform::ElapsedMs(first, clock_.NowMs()), exchanges * (exchange_ms + 3) + (exchanges - 1) * 20);
+
+  // The report goes with the upload: the cleanup runs on the window's tick.
+  Run(5000, [this] { return !model_->GetMainQueue()->IsPaused(); });
+  EXPECT_FALSE(model_->GetMainQueue()->IsPaused());
+  EXPECT_EQ(wakes, exchanges);
+  logic().SetFirmwareStepWake({});
+}
+
 struct RetryCase {
   const char* name;
   FrameFault fault;

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/firmware/CzytnikAktualizacjiZDysku.h"
+
+// The reader of OBD adapter firmware images. An image entry starts with the
+// header text "QZOBDFirmwareObraz" in a 30-byte field, then the version,
+// build date and time, a device byte whose low six bits are the adapter type
+// (the top two bits must be clear), the image length and the image. The
+// reader does not match images against the connected adapter; it lists them
+// newest version first, one image per build date.
+class TCzytnikAktualizacjiAdapteraOBD : public TCzytnikAktualizacjiZDysku {
+ public:
+  // The adapter entry layout (offsets from the start of the entry); the rest
+  // is laid out as a controller entry.
+  static constexpr const char* kHeaderText = "QZOBDFirmwareObraz";
+  static constexpr unsigned char kHeaderFieldBytes = 30;
+  static constexpr std::size_t kVersionOffset = 32;
+  static constexpr std::uint32_t kMaxImageBytes = 1000000;
+  static constexpr int kFirstYear = 1991;
+  static constexpr int kLastYear = 2999;
+  // The device byte: the adapter type in the low bits; an entry with either
+  // of the top bits set is for no adapter this program knows.
+  static constexpr std::uint8_t kDeviceTypeMask = 0x3F;
+  static constexpr unsigned kDeviceFamilyShift = 6;
+
+  // One loaded image.
+  struct dataStruct {
+    double date = 0;
+    std::string hardware;
+    std::string version;
+    int major = 0;
+    int minor = 0;
+    std::vector<unsigned char> image;
+  };
+
+  void SortImages() override;
+  void RemoveDuplicates() override;
+  // Null model: nothing is read (true).
+  bool ReadImages(TAVirtualVexo* model) override;
+  bool LoadImages(TAVirtualVexo* model) override;
+
+  virtual int GetCount();
+  // Always 0: adapter images are not made for a controller model.
+  virtual int GetModel(unsigned i);
+  // Each of the others throws std::out_of_range("vector") for an index at or
+  // past the count.
+  // The device byte's top bits and its adapter type joined by ".", for
+  // example "0.5".
+  virtual std::string GetHardwareText(unsigned i);
+  virtual double GetDate(unsigned i);
+  // Major and minor joined by ".", for example "1.12".
+  virtual std::string GetVersionText(unsigned i);
+  virtual int GetMajor(unsigned i);
+  virtual int GetMinor(unsigned i);
+  virtual std::vector<unsigned char> GetImage(unsigned i);
+
+ private:
+  const dataStruct& At(unsigned i) const;
+
+  std::vector<dataStruct> images_;
+};

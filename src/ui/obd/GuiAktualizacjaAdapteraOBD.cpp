@@ -1,0 +1,450 @@
+#include "ui/obd/GuiAktualizacjaAdapteraOBD.h"
+
+#include <QDir>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "app/KontrolerAplikacji.h"
+#include "core/firmware/CzytnikAktualizacjiAdapteraOBD.h"
+#include "core/foundation/DateTime.h"
+#include "core/foundation/DialogBox.h"
+#include "core/foundation/FormatFloat.h"
+#include "core/foundation/MessageBoxSink.h"
+#include "core/foundation/NotifyEventList.h"
+#include "core/foundation/TimerScheduler.h"
+#include "core/foundation/TranslateKey.h"
+#include "core/link/AVirtualVexo.h"
+#include "core/params/AVirtualVexoParams.h"
+#include "core/vexo/gen2/KontrolerVexo_v2.h"
+#include "core/vexo/gen2/Vexo_v2.h"
+#include "core/vexo/gen4/KontrolerVexo_v4.h"
+#include "core/vexo/gen4/Vexo_v4.h"
+#include "ui/components/QZVexoBitBtn.h"
+#include "ui/components/QZVexoGroupBox.h"
+#include "ui/components/QZVexoLabel.h"
+#include "ui/components/QZVexoPanel.h"
+#include "ui/foundation/EngineText.h"
+#include "ui/vcl/Application.h"
+#include "ui/vcl/Canvas.h"
+#include "ui/vcl/Color.h"
+#include "ui/vcl/FileDialog.h"
+#include "ui/vcl/Gauge.h"
+
+namespace {
+
+// The controller reports that its adapter needs new firmware (1).
+constexpr int kParUpdateRequired = 684;
+// The adapter's device type (its value texts name the types), firmware
+// version and board version.
+constexpr int kParAdapterType = 2100;
+constexpr int kParAdapterMajor = 2110;
+constexpr int kParAdapterMinor = 2111;
+constexpr int kParAdapterPcb = 2112;
+
+// Share of the info grid's design width each of the first three columns
+// takes; the fourth takes the rest. The window is narrower than the
+// controller update window: the hardware and version columns keep room for
+// their headers in both languages.
+constexpr double kColumnShares[3] = {0.25, 0.2, 0.26};
+constexpr int kLastColumnSlack = 7;
+
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+int Show(std::uint8_t type, const char* key, int buttons) {
+  if (!DialogBox) return vexo::message_box::kIdCancel;
+  return DialogBox->Show(type, TranslateKey(key), buttons);
+}
+
+TAVirtualVexoScalarParam* ScalarOf(TAVirtualVexo* model, int number) {
+  TAVirtualVexoScalarParam* param = nullptr;
+  if (!model || !model->GetScalarParam(number, param)) return nullptr;
+  return param;
+}
+
+class ApplicationAdapterUpdateHost final : public vexo::IAdapterUpdateHost {
+ public:
+  explicit ApplicationAdapterUpdateHost(TKontrolerAplikacji& application) : application_(application) {}
+  void Pause() override { application_.Pause(); }
+  void Resume() override { application_.Resume(); }
+  void Process() override { application_.Process(nullptr); }
+  TNotifyEventList* EventsConnected() override { return &application_.EventsConnected; }
+
+ private:
+  TKontrolerAplikacji& application_;
+};
+
+}  // namespace
+
+namespace vexo {
+
+std::unique_ptr<IAdapterUpdateHost> MakeApplicationAdapterUpdateHost(TKontrolerAplikacji& application) {
+  return std::make_unique<ApplicationAdapterUpdateHost>(application);
+}
+
+}  // namespace vexo
+
+TGuiAktualizacjaAdapteraOBD::TGuiAktualizacjaAdapteraOBD(vexo::IAdapterUpdateHost& host, std::string firmware_folder)
+    : host_(host),
+      firmware_folder_(std::move(firmware_folder)),
+      reader_(std::make_unique<TCzytnikAktualizacjiAdapteraOBD>()),
+      open_dialog_(std::make_unique<vcl::OpenDialog>()) {
+  reader_->SetExceptionDisplay([](const std::string& message) {
+    if (vcl::Application* app = vcl::Application::Instance()) app->ShowException(message);
+  });
+  step_timer_ = vexo::CreateTimer(TNotifyEvent(this, &TGuiAktualizacjaAdapteraOBD::OnTimer));
+  step_timer_->SetEnabled(false);
+  step_timer_->SetInterval(kStepIntervalMs);
+  blink_timer_ = vexo::CreateTimer(TNotifyEvent(this, &TGuiAktualizacjaAdapteraOBD::OnBlinkTimer));
+  blink_timer_->SetEnabled(false);
+  blink_timer_->SetInterval(kBlinkIntervalMs);
+  show_timer_.SetEnabled(false);
+  show_timer_.SetInterval(kShowDelayMs);
+  show_timer_.OnTimer = TNotifyEvent(this, &TGuiAktualizacjaAdapteraOBD::OnShowTimer);
+  if (TNotifyEventList* connected = host_.EventsConnected()) {
+    connected->AddNotifyEvent(TNotifyEvent(this, &TGuiAktualizacjaAdapteraOBD::OnConnected));
+  }
+}
+
+TGuiAktualizacjaAdapteraOBD::~TGuiAktualizacjaAdapteraOBD() {
+  if (TNotifyEventList* connected = host_.EventsConnected()) {
+    connected->RemoveNotifyEvent(TNotifyEvent(this, &TGuiAktualizacjaAdapteraOBD::OnConnected));
+  }
+  Unsubscribe();
+}
+
+void TGuiAktualizacjaAdapteraOBD::SetForm(vcl::Form* form) {
+  form_ = form;
+  form_->SetOnShow(vcl::NotifyEvent(this, &TGuiAktualizacjaAdapteraOBD::FormShow));
+  form_->SetOnClose(vcl::CloseEvent(this, &TGuiAktualizacjaAdapteraOBD::FormClose));
+}
+
+void TGuiAktualizacjaAdapteraOBD::SetGrids(vcl::DrawGrid* info, vcl::DrawGrid* packages) {
+  info_grid_ = info;
+  package_grid_ = packages;
+  info_grid_->SetOnDrawCell(vcl::DrawCellEvent(this, &TGuiAktualizacjaAdapteraOBD::DrawInfoCell));
+  package_grid_->SetOnDrawCell(vcl::DrawCellEvent(this, &TGuiAktualizacjaAdapteraOBD::DrawPackageCell));
+  info_design_width_ = info_grid_->GetWidth();
+  info_design_row_height_ = info_grid_->GetDefaultRowHeight();
+}
+
+void TGuiAktualizacjaAdapteraOBD::SetButtons(TQZVexoBitBtn* update, TQZVexoBitBtn* load) {
+  update_button_ = update;
+  load_button_ = load;
+  update_button_->SetOnClick(vcl::NotifyEvent(this, &TGuiAktualizacjaAdapteraOBD::ButtonUpdateClick));
+  load_button_->SetOnClick(vcl::NotifyEvent(this, &TGuiAktualizacjaAdapteraOBD::ButtonLoadClick));
+}
+
+void TGuiAktualizacjaAdapteraOBD::SetGauge(vcl::Gauge* gauge) {
+  gauge_ = gauge;
+}
+
+void TGuiAktualizacjaAdapteraOBD::SetSearchControls(TQZVexoGroupBox* info_group, TQZVexoGroupBox* package_group,
+                                                    TQZVexoLabel* wait_label, TQZVexoPanel* wait_panel) {
+  info_group_ = info_group;
+  package_group_ = package_group;
+  wait_label_ = wait_label;
+  wait_panel_ = wait_panel;
+}
+
+bool TGuiAktualizacjaAdapteraOBD::IsStepTimerOn() const {
+  return step_timer_->GetEnabled();
+}
+
+bool TGuiAktualizacjaAdapteraOBD::IsBlinkTimerOn() const {
+  return blink_timer_->GetEnabled();
+}
+
+TKontrolerVexo_v4* TGuiAktualizacjaAdapteraOBD::Logic4() const {
+  return vexo_v4_ ? vexo_v4_->GetKontroler4() : nullptr;
+}
+
+double TGuiAktualizacjaAdapteraOBD::Value(TAVirtualVexoScalarParam* param) const {
+  return param ? param->GetFirstValue() : 0;
+}
+
+bool TGuiAktualizacjaAdapteraOBD::ShowsAnyBox() const {
+  return DialogBox && DialogBox->IsShowing();
+}
+
+void TGuiAktualizacjaAdapteraOBD::Unsubscribe() {
+  if (subscribed_logic_ && form_) subscribed_logic_->EventConnectionLost.RemoveEvent(form_, &vcl::Form::Close);
+  subscribed_logic_ = nullptr;
+}
+
+void TGuiAktualizacjaAdapteraOBD::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
+  auto* vexo_v2 = dynamic_cast<TVexo_v2*>(model.get());
+  TKontrolerVexo_v2* logic = vexo_v2 ? vexo_v2->GetKontroler() : nullptr;
+  // The window leaves the old logic while its model is still held: the
+  // model may go with the assignment below.
+  if (logic != subscribed_logic_) Unsubscribe();
+  model_ = std::move(model);
+  vexo_v2_ = vexo_v2;
+  // Generations 2 and 3 have no adapter parameters.
+  vexo_v4_ = dynamic_cast<TVexo_v4*>(model_.get());
+  // A lost connection closes the window.
+  if (logic && form_ && logic != subscribed_logic_) {
+    logic->EventConnectionLost.AddEvent(form_, &vcl::Form::Close);
+    subscribed_logic_ = logic;
+  }
+
+  update_required_ = ScalarOf(model_.get(), kParUpdateRequired);
+  adapter_type_ = ScalarOf(model_.get(), kParAdapterType);
+  adapter_pcb_ = ScalarOf(model_.get(), kParAdapterPcb);
+  adapter_major_ = ScalarOf(model_.get(), kParAdapterMajor);
+  adapter_minor_ = ScalarOf(model_.get(), kParAdapterMinor);
+
+  LayOutGrids();
+  const char* info_headers[kInfoCols] = {"1010_1", "1010_2", nullptr, "1010_4"};
+  const char* package_headers[kPackageCols] = {"1010_1", "1010_2", "1010_3", "1010_4"};
+  for (int col = 0; col < kInfoCols; ++col) {
+    info_[col][0] = info_headers[col] ? vexo::ToQString(TranslateKey(info_headers[col])) : QString();
+    packages_[col][0] = vexo::ToQString(TranslateKey(package_headers[col]));
+  }
+  if (info_grid_) info_grid_->Repaint();
+  if (package_grid_) package_grid_->Repaint();
+}
+
+void TGuiAktualizacjaAdapteraOBD::LayOutGrids() {
+  if (!info_grid_ || !package_grid_ || info_design_width_ <= 0) return;
+  const double k = static_cast<double>(info_grid_->GetWidth()) / info_design_width_;
+  const double w = info_design_width_;
+  for (vcl::DrawGrid* grid : {info_grid_, package_grid_}) {
+    // The design density is already in the window's size, so the row height
+    // follows the same scale.
+    grid->SetDefaultRowHeight(static_cast<int>(info_design_row_height_ * k));
+    int used = 0;
+    for (int col = 0; col < 3; ++col) {
+      const int width = static_cast<int>(k * kColumnShares[col] * w - 2);
+      grid->SetColWidth(col, width);
+      used += width;
+    }
+    grid->SetColWidth(3, grid->GetWidth() - used - kLastColumnSlack);
+  }
+}
+
+void TGuiAktualizacjaAdapteraOBD::Process() {
+  TKontrolerVexo_v4* logic = Logic4();
+  if (logic && !logic->IsAdapterSearchActive()) EndAdapterSearch(false);
+  if (model_ && model_->IsConnected()) {
+    if (!check_done_ && update_required_ && update_required_->IsChanged() && Value(update_required_) == 1 &&
+        !ShowsAnyBox()) {
+      check_done_ = true;
+      Show(TDialogBox::kInformation, "1905", vexo::message_box::kOk);
+      show_timer_.SetEnabled(true);
+    }
+  } else {
+    check_done_ = true;
+    show_timer_.SetEnabled(false);
+  }
+}
+
+void TGuiAktualizacjaAdapteraOBD::OnShowTimer(void*) {
+  ShowForm();
+}
+
+void TGuiAktualizacjaAdapteraOBD::ShowForm() {
+  show_timer_.SetEnabled(false);
+  if (form_ && !form_->isVisible()) form_->ShowModal();
+}
+
+void TGuiAktualizacjaAdapteraOBD::OnConnected(void*) {
+  // The check of the update-required report is armed for this connection.
+  check_done_ = false;
+}
+
+void TGuiAktualizacjaAdapteraOBD::CloseForm() {
+  if (form_ && !closing_) form_->Close();
+}
+
+void TGuiAktualizacjaAdapteraOBD::ShowGroups(bool groups) {
+  if (info_group_) info_group_->SetVisible(groups);
+  if (package_group_) package_group_->SetVisible(groups);
+  if (wait_panel_) wait_panel_->SetVisible(!groups);
+  if (wait_label_) wait_label_->SetVisible(!groups);
+}
+
+void TGuiAktualizacjaAdapteraOBD::SetControlsEnabled(bool enabled) {
+  if (package_grid_) package_grid_->SetEnabled(enabled);
+  if (update_button_) update_button_->SetEnabled(enabled);
+  if (load_button_) load_button_->SetEnabled(enabled);
+}
+
+void TGuiAktualizacjaAdapteraOBD::FormShow(QObject*) {
+  show_timer_.SetEnabled(false);
+  closing_ = false;
+  TKontrolerVexo_v2* logic = vexo_v2_ ? vexo_v2_->GetKontroler() : nullptr;
+  if (model_ && (!logic || !logic->IsChannelOpen())) {
+    // Without a link of its own there is no adapter to look for.
+    form_->Close();
+    return;
+  }
+  if (gauge_) gauge_->SetProgress(0);
+  if (form_) form_->Repaint();
+  StartAdapterSearch();
+}
+
+void TGuiAktualizacjaAdapteraOBD::StartAdapterSearch() {
+  ShowGroups(false);
+  if (TKontrolerVexo_v4* logic = Logic4()) logic->SetAdapterSearch(true);
+  searching_ = true;
+  blink_timer_->SetEnabled(true);
+}
+
+void TGuiAktualizacjaAdapteraOBD::OnBlinkTimer(void*) {
+  if (wait_label_) wait_label_->SetVisible(!wait_label_->GetVisible());
+}
+
+void TGuiAktualizacjaAdapteraOBD::EndAdapterSearch(bool quiet) {
+  if (!searching_) return;
+  searching_ = false;
+  TKontrolerVexo_v4* logic = Logic4();
+  if (logic) logic->SetAdapterSearch(false);
+  blink_timer_->SetEnabled(false);
+  if (logic && logic->IsAdapterFound()) {
+    ListUpdates();
+    ShowGroups(true);
+    return;
+  }
+  ShowGroups(false);
+  if (!quiet) Show(TDialogBox::kInformation, "1041", vexo::message_box::kOk);
+  CloseForm();
+}
+
+void TGuiAktualizacjaAdapteraOBD::ListUpdates() {
+  const auto* type_texts = dynamic_cast<const TAVirtualVexoParamWithString*>(adapter_type_);
+  info_[0][1] = type_texts ? vexo::ToQString(type_texts->GetText()) : QString();
+  info_[1][1] =
+      vexo::ToQString(vexo::FormatFloat(Value(adapter_type_), "0") + "." + vexo::FormatFloat(Value(adapter_pcb_), "0"));
+  info_[2][1].clear();
+  info_[3][1] = vexo::ToQString(vexo::FormatFloat(Value(adapter_major_), "0") + "." +
+                                vexo::FormatFloat(Value(adapter_minor_), "0"));
+
+  reader_->SetFileMask("*.fpg");
+  reader_->AddFolder(firmware_folder_);
+  reader_->LoadImages(model_.get());
+  const int count = reader_->GetCount();
+  // The grid holds 99 images; the oldest beyond them are not offered.
+  const int shown = std::min(count, kPackageRows - 1);
+  if (package_grid_) package_grid_->SetRowCount(shown >= 1 ? shown + 1 : 2);
+  for (int row = 1; row < kPackageRows; ++row) {
+    for (int col = 0; col < kPackageCols; ++col) packages_[col][row].clear();
+  }
+  for (int i = 0; i < shown; ++i) {
+    const auto index = static_cast<unsigned>(i);
+    const double model = reader_->GetModel(index);
+    packages_[0][i + 1] =
+        vexo::ToQString(type_texts ? type_texts->GetTextOfValue(model) : vexo::FormatFloat(model, "0"));
+    packages_[1][i + 1] = vexo::ToQString(reader_->GetHardwareText(index));
+    packages_[2][i + 1] = vexo::ToQString(vexo::DateTimeToStr(reader_->GetDate(index)));
+    packages_[3][i + 1] = vexo::ToQString(reader_->GetVersionText(index));
+  }
+  if (update_button_) update_button_->SetEnabled(count > 0);
+  if (info_grid_) info_grid_->Repaint();
+  if (package_grid_) package_grid_->Repaint();
+}
+
+void TGuiAktualizacjaAdapteraOBD::DrawCell(bool packages, vcl::DrawGrid* grid, vcl::Canvas& canvas, int col, int row,
+                                           const QRect& rect, vcl::GridDrawState state) {
+  if (state.selected || state.focused) {
+    canvas.SetBrushColor(vcl::clHighlight);
+    canvas.SetFontColor(vcl::clHighlightText);
+  } else if (state.fixed) {
+    canvas.SetBrushColor(grid->GetFixedColor());
+  }
+  canvas.FillRect(rect);
+  QString text;
+  if (col >= 0 && col < kPackageCols && row >= 0) {
+    if (packages && row < kPackageRows) text = packages_[col][row];
+    if (!packages && row < kInfoRows) text = info_[col][row];
+  }
+  // One line, centred both ways.
+  const int x = rect.left() + (rect.width() - canvas.TextWidth(text)) / 2;
+  const int y = rect.top() + (rect.height() - canvas.TextHeight(text)) / 2;
+  canvas.TextRect(rect, x, y, text);
+}
+
+void TGuiAktualizacjaAdapteraOBD::DrawInfoCell(QObject*, vcl::Canvas& canvas, int col, int row, const QRect& rect,
+                                               vcl::GridDrawState state) {
+  DrawCell(false, info_grid_, canvas, col, row, rect, state);
+}
+
+void TGuiAktualizacjaAdapteraOBD::DrawPackageCell(QObject*, vcl::Canvas& canvas, int col, int row, const QRect& rect,
+                                                  vcl::GridDrawState state) {
+  DrawCell(true, package_grid_, canvas, col, row, rect, state);
+}
+
+void TGuiAktualizacjaAdapteraOBD::ButtonUpdateClick(QObject*) {
+  TKontrolerVexo_v4* logic = Logic4();
+  if (!logic || !package_grid_ || logic->IsFirmwareUpdateBusy()) return;
+  const int index = package_grid_->GetRow() - 1;
+  if (index < 0 || index >= reader_->GetCount()) return;
+  const auto image = static_cast<unsigned>(index);
+  // By version: an adapter whose firmware is newer than the image is warned
+  // about; the same version is not.
+  const int major = static_cast<int>(Value(adapter_major_));
+  const int minor = static_cast<int>(Value(adapter_minor_));
+  const bool older =
+      major > reader_->GetMajor(image) || (major == reader_->GetMajor(image) && minor > reader_->GetMinor(image));
+  if (older && Show(TDialogBox::kWarning, "1031_2", vexo::message_box::kYesNo) != vexo::message_box::kIdYes) return;
+
+  SetControlsEnabled(false);
+  host_.Pause();
+  logic->StartAdapterFirmwareUpdate(reader_->GetImage(image));
+  host_.Process();
+  step_timer_->SetEnabled(true);
+}
+
+void TGuiAktualizacjaAdapteraOBD::OnTimer(void*) {
+  TKontrolerVexo_v4* logic = Logic4();
+  if (!logic) return;
+  logic->Process();
+  if (gauge_) gauge_->SetProgress(static_cast<int>(logic->GetFirmwareUpdateProgress()));
+  if (logic->IsFirmwareUpdateIdle()) {
+    step_timer_->SetEnabled(false);
+    host_.Resume();
+    SetControlsEnabled(true);
+    if (logic->GetFirmwareUpdateResult()) {
+      Show(TDialogBox::kInformation, "1031_3", vexo::message_box::kOk);
+    } else {
+      Show(TDialogBox::kError, "1031_4", vexo::message_box::kOk);
+    }
+    CloseForm();
+    if (model_) model_->InitializeParams();
+    host_.Process();
+  } else if (form_ && form_->isVisible()) {
+    form_->BringToFront();
+  }
+}
+
+void TGuiAktualizacjaAdapteraOBD::FormClose(QObject*, vcl::CloseAction&) {
+  closing_ = true;
+  if (model_) model_->InitializeParams();
+  if (searching_) EndAdapterSearch(true);
+  TKontrolerVexo_v4* logic = Logic4();
+  if (logic && logic->IsFirmwareUpdateBusy()) {
+    logic->AbortFirmwareUpdate();
+    // Finds the transfer ended and failed, and says so.
+    OnTimer(nullptr);
+    if (gauge_) gauge_->SetProgress(static_cast<int>(logic->GetFirmwareUpdateProgress()));
+    host_.Resume();
+  }
+}
+
+void TGuiAktualizacjaAdapteraOBD::ButtonLoadClick(QObject*) {
+  const QString folder = QString::fromStdString(firmware_folder_);
+  if (QDir(folder).exists()) open_dialog_->SetInitialDir(folder);
+  open_dialog_->SetDefaultExt("*.fpg");
+  open_dialog_->SetFilter(vexo::ToQString(TranslateKey("1030_1")));
+  if (!open_dialog_->Execute(form_)) return;
+  const std::string file = open_dialog_->GetFileName().toStdString();
+  if (!FileExists(file)) return;
+  if (reader_->OpenPackage(file)) {
+    ListUpdates();
+  } else {
+    Show(TDialogBox::kError, "1030_2", vexo::message_box::kOk);
+  }
+}

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <array>
+#include <boost/shared_ptr.hpp>
+#include <memory>
+#include <string>
+
+#include "core/foundation/ImprovedVCLTimer.h"
+#include "ui/vcl/DrawGrid.h"
+#include "ui/vcl/Form.h"
+
+class QObject;
+class TAVirtualVexo;
+class TAVirtualVexoScalarParam;
+class TCzytnikAktualizacjiAdapteraOBD;
+class TKontrolerAplikacji;
+class TKontrolerVexo_v2;
+class TKontrolerVexo_v4;
+class TNotifyEventList;
+class TQZVexoBitBtn;
+class TQZVexoGroupBox;
+class TQZVexoLabel;
+class TQZVexoPanel;
+class TVexo_v2;
+class TVexo_v4;
+
+namespace vcl {
+class Canvas;
+class Gauge;
+class OpenDialog;
+}  // namespace vcl
+namespace vexo {
+class ITimer;
+
+// What the OBD-adapter update window asks of the application controller.
+class IAdapterUpdateHost {
+ public:
+  virtual ~IAdapterUpdateHost() = default;
+  // Stops and restarts the application's 20 ms state machine and refresh.
+  virtual void Pause() = 0;
+  virtual void Resume() = 0;
+  // One tick of that state machine, run at once.
+  virtual void Process() = 0;
+  // Null when there is none.
+  virtual TNotifyEventList* EventsConnected() = 0;
+};
+
+// The host over the program's application controller.
+std::unique_ptr<IAdapterUpdateHost> MakeApplicationAdapterUpdateHost(TKontrolerAplikacji& application);
+
+}  // namespace vexo
+
+// The logic of the OBD-adapter firmware update window: it looks for the
+// adapter behind a controller of generation 4 or later, shows the adapter's
+// type and versions, lists the adapter images of the firmware packages,
+// sends the chosen one through the generation-4 controller logic with its
+// progress, and reports the result. Once per connection it tells the
+// installer when the controller reports that the adapter needs new firmware,
+// and opens itself. GUI thread only.
+class TGuiAktualizacjaAdapteraOBD {
+ public:
+  static constexpr int kInfoCols = 4;
+  static constexpr int kInfoRows = 2;
+  static constexpr int kPackageCols = 4;
+  static constexpr int kPackageRows = 100;
+  static constexpr int kStepIntervalMs = 20;
+  static constexpr int kBlinkIntervalMs = 500;
+  static constexpr int kShowDelayMs = 100;
+
+  // `firmware_folder`: where the program's packages are.
+  TGuiAktualizacjaAdapteraOBD(vexo::IAdapterUpdateHost& host, std::string firmware_folder);
+  virtual ~TGuiAktualizacjaAdapteraOBD();
+  TGuiAktualizacjaAdapteraOBD(const TGuiAktualizacjaAdapteraOBD&) = delete;
+  TGuiAktualizacjaAdapteraOBD& operator=(const TGuiAktualizacjaAdapteraOBD&) = delete;
+
+  void SetForm(vcl::Form* form);
+  void SetGrids(vcl::DrawGrid* info, vcl::DrawGrid* packages);
+  void SetButtons(TQZVexoBitBtn* update, TQZVexoBitBtn* load);
+  void SetGauge(vcl::Gauge* gauge);
+  // The two groups the search hides, and the wait panel with its label.
+  void SetSearchControls(TQZVexoGroupBox* info_group, TQZVexoGroupBox* package_group, TQZVexoLabel* wait_label,
+                         TQZVexoPanel* wait_panel);
+
+  void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model);
+  void Process();
+  void ShowForm();
+
+  void ListUpdates();
+  void StartAdapterSearch();
+  // Ends a running search: a found adapter gets the list, none closes the
+  // window (with "1041" unless quiet).
+  void EndAdapterSearch(bool quiet);
+
+  // Handlers.
+  void OnConnected(void* sender);
+  void FormShow(QObject* sender);
+  void FormClose(QObject* sender, vcl::CloseAction& action);
+  void DrawInfoCell(QObject* sender, vcl::Canvas& canvas, int col, int row, const QRect& rect,
+                    vcl::GridDrawState state);
+  void DrawPackageCell(QObject* sender, vcl::Canvas& canvas, int col, int row, const QRect& rect,
+                       vcl::GridDrawState state);
+  void ButtonUpdateClick(QObject* sender);
+  void ButtonLoadClick(QObject* sender);
+  void OnTimer(void* sender);
+  void OnBlinkTimer(void* sender);
+
+  // What tests and diagnostics read.
+  const QString& GetInfoText(int col, int row) const { return info_[col][row]; }
+  const QString& GetPackageText(int col, int row) const { return packages_[col][row]; }
+  TCzytnikAktualizacjiAdapteraOBD& GetReader() const { return *reader_; }
+  vcl::OpenDialog& GetOpenDialog() const { return *open_dialog_; }
+  bool IsSearching() const { return searching_; }
+  bool IsStepTimerOn() const;
+  bool IsBlinkTimerOn() const;
+  bool IsShowTimerOn() const { return show_timer_.GetEnabled(); }
+  bool IsCheckDone() const { return check_done_; }
+
+ private:
+  void DrawCell(bool packages, vcl::DrawGrid* grid, vcl::Canvas& canvas, int col, int row, const QRect& rect,
+                vcl::GridDrawState state);
+  void LayOutGrids();
+  void SetControlsEnabled(bool enabled);
+  void ShowGroups(bool groups);
+  void CloseForm();
+  void OnShowTimer(void* sender);
+  TKontrolerVexo_v4* Logic4() const;
+  double Value(TAVirtualVexoScalarParam* param) const;
+  bool ShowsAnyBox() const;
+  void Unsubscribe();
+
+  vexo::IAdapterUpdateHost& host_;
+  std::string firmware_folder_;
+  boost::shared_ptr<TAVirtualVexo> model_;
+  TVexo_v2* vexo_v2_ = nullptr;
+  TVexo_v4* vexo_v4_ = nullptr;
+  TAVirtualVexoScalarParam* adapter_type_ = nullptr;
+  TAVirtualVexoScalarParam* adapter_pcb_ = nullptr;
+  TAVirtualVexoScalarParam* adapter_major_ = nullptr;
+  TAVirtualVexoScalarParam* adapter_minor_ = nullptr;
+  std::unique_ptr<TCzytnikAktualizacjiAdapteraOBD> reader_;
+  std::array<std::array<QString, kInfoRows>, kInfoCols> info_;
+  std::array<std::array<QString, kPackageRows>, kPackageCols> packages_;
+  vcl::DrawGrid* info_grid_ = nullptr;
+  vcl::DrawGrid* package_grid_ = nullptr;
+  TQZVexoBitBtn* update_button_ = nullptr;
+  TQZVexoBitBtn* load_button_ = nullptr;
+  int info_design_width_ = 0;
+  int info_design_row_height_ = 0;
+  vcl::Form* form_ = nullptr;
+  vcl::Gauge* gauge_ = nullptr;
+  TQZVexoGroupBox* info_group_ = nullptr;
+  TQZVexoGroupBox* package_group_ = nullptr;
+  TQZVexoPanel* wait_panel_ = nullptr;
+  TQZVexoLabel* wait_label_ = nullptr;
+  std::unique_ptr<vcl::OpenDialog> open_dialog_;
+  std::unique_ptr<vexo::ITimer> step_timer_;
+  std::unique_ptr<vexo::ITimer> blink_timer_;
+  bool searching_ = false;
+  bool check_done_ = true;
+  TAVirtualVexoScalarParam* update_required_ = nullptr;
+  TImprovedVCLTimer show_timer_;
+  // The logic whose connection-lost event closes this window, left before
+  // its model goes or changes.
+  TKontrolerVexo_v2* subscribed_logic_ = nullptr;
+  bool closing_ = false;
+};

@@ -1,0 +1,309 @@
+// The OBD-adapter firmware update window against the emulated generation-4
+// controller with its adapter, on a pseudo-terminal: the search with its
+// wait panel, the adapter's data and the images of a package the test
+// writes, the update with its progress and result, the warning about an
+// older image, a search with the ignition off, the notice when the
+// controller reports the adapter out of date, and pictures of the window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/firmware/CzytnikAktualizacjiAdapteraOBD.h"
+#include "core/foundation/MessageBoxSink.h"
+#include "core/foundation/NotifyEventList.h"
+#include "core/foundation/TranslateKey.h"
+#include "core/vexo/gen4/KontrolerVexo_v4.h"
+#include "core/vexo/gen4/Vexo_v4.h"
+#include "emulator/Vexo4Controller.h"
+#include "support/FirmwarePackage.h"
+#include "support/TestPaths.h"
+#include "support/qt/ScaleForScreen.h"
+#include "ui/components/QZVexoBitBtn.h"
+#include "ui/components/QZVexoGroupBox.h"
+#include "ui/components/QZVexoLabel.h"
+#include "ui/components/QZVexoPanel.h"
+#include "ui/obd/FormAktualizacjaAdapteraOBD.h"
+#include "ui/obd/GuiAktualizacjaAdapteraOBD.h"
+#include "ui/params/ScreenRig.h"
+#include "ui/vcl/DrawGrid.h"
+#include "ui/vcl/Gauge.h"
+
+namespace {
+
+using emulator::ObdAdapter;
+using params_test::EnglishFile;
+using params_test::PolishFile;
+using testing_support::AdapterEntry;
+using testing_support::SegmentImage;
+namespace fs = std::filesystem;
+
+// The emulated adapter: type 0 ("VEXO-OBD Adapter"), firmware 2.5, board 1.
+constexpr int kAdapterType = 0;
+// Live frame byte 1: the ignition; byte 69, bit 5: the controller reports
+// that the adapter needs new firmware.
+constexpr std::size_t kLiveIgnition = 1;
+constexpr std::size_t kLiveAdapterFlags = 69;
+constexpr std::uint8_t kAdapterOutOfDate = 0x20;
+
+// The application controller as the window sees it, recording what is asked.
+class RecordingHost final : public vexo::IAdapterUpdateHost {
+ public:
+  void Pause() override { calls.push_back("Pause"); }
+  void Resume() override { calls.push_back("Resume"); }
+  void Process() override { calls.push_back("Process"); }
+  TNotifyEventList* EventsConnected() override { return &connected; }
+  std::vector<std::string> calls;
+  TNotifyEventList connected;
+};
+
+class AdapterUpdateWindowTest : public ::testing::Test {
+ protected:
+  AdapterUpdateWindowTest() {
+    params_test::PrepareController(controller_);
+    controller_.SetAdapterPresent(true);
+    controller_.SetLiveFrameByte(kLiveIgnition, 0x01);
+  }
+  void SetUp() override {
+    rig_.Connect();
+    // What the recognition leaves: the logic's own link to the controller.
+    rig_.model->GetKontroler()->OpenChannel();
+    TCzytnikAktualizacjiZDysku::SetArchivePassword(testing_support::kTestPackagePassword);
+    fs::create_directories(firmware_);
+    // Older, the adapter's own version, and newer than the adapter's 2.5.
+    ASSERT_TRUE(
+        testing_support::WritePackage((firmware_ / "adapter.fpg").string(),
+                                      {{"old", AdapterEntry(kAdapterType, 2, 4, 3, SegmentImage(1, 1)).Bytes()},
+                                       {"same", AdapterEntry(kAdapterType, 2, 5, 4, SegmentImage(1, 2)).Bytes()},
+                                       {"new", AdapterEntry(kAdapterType, 3, 1, 5, SegmentImage(2, 3)).Bytes()}}));
+    rig_.ReadLiveFrame();
+  }
+  void TearDown() override {
+    rig_.screens = nullptr;
+    window_.reset();
+    TCzytnikAktualizacjiZDysku::SetArchivePassword("");
+  }
+
+  TFormAktualizacjaAdapteraOBD& Open(const std::string& language = EnglishFile(), int ppi = 96) {
+    keys_.SetLanguageFile(language);
+    window_ = std::make_unique<TFormAktualizacjaAdapteraOBD>(nullptr, host_, firmware_.string());
+    window_->LangTranslator.SetLanguageFileName(language);
+    testing_support::ScaleForScreen(window_.get(), ppi);
+    window_->SetVirtualVexo(rig_.Shared());
+    rig_.screens = [this] { window_->Process(); };
+    return *window_;
+  }
+  TGuiAktualizacjaAdapteraOBD& gui() { return window_->GetGui(); }
+  TKontrolerVexo_v4& logic() { return *rig_.model->GetKontroler4(); }
+
+  // Application ticks (the window's refresh among them) until `done`.
+  void RunUntil(const std::function<bool()>& done) {
+    for (int guard = 0; guard < 400000; ++guard) {
+      rig_.Tick();
+      if (done()) return;
+      rig_.Step();
+      rig_.timers_.RunDue();
+    }
+    FAIL() << "never done";
+  }
+  // The application paused: only the window's own timers run.
+  void RunPausedUntil(const std::function<bool()>& done) {
+    for (int guard = 0; guard < 400000; ++guard) {
+      if (done()) return;
+      rig_.Step();
+      rig_.timers_.RunDue();
+      QApplication::processEvents();
+    }
+    FAIL() << "never done";
+  }
+  // The window shown: the search runs until it has ended.
+  void ShowAndSearch() {
+    window_->show();
+    ASSERT_TRUE(gui().IsSearching());
+    RunUntil([this] { return !gui().IsSearching(); });
+  }
+  QStringList Row(bool packages, int row) {
+    QStringList cells;
+    for (int col = 0; col < 4; ++col) {
+      cells << (packages ? gui().GetPackageText(col, row) : gui().GetInfoText(col, row));
+    }
+    return cells;
+  }
+  std::vector<std::string> Boxes(std::size_t first = 0) const {
+    std::vector<std::string> texts;
+    for (std::size_t i = first; i < dialogs_.sink.boxes().size(); ++i) texts.push_back(dialogs_.sink.boxes()[i].text);
+    return texts;
+  }
+
+  emulator::Vexo4Controller controller_{params_test::ControllerOptions<emulator::Vexo4Controller>()};
+  params_test::ScreenRig<TVexo_v4, emulator::Vexo4Controller> rig_{controller_};
+  params_test::LanguageKeys keys_;
+  params_test::ScriptedDialogs dialogs_;
+  testing_support::TempDir folder_;
+  fs::path firmware_ = folder_.path() / "Firmware";
+  RecordingHost host_;
+  std::unique_ptr<TFormAktualizacjaAdapteraOBD> window_;
+};
+
+TEST_F(AdapterUpdateWindowTest, FindsTheAdapterListsTheImagesAndUpdatesIt) {
+  Open();
+  EXPECT_EQ(window_->GetCaption(), "Firmware update");
+  window_->show();
+  // The search: the groups give way to the blinking wait text.
+  EXPECT_TRUE(gui().IsSearching());
+  EXPECT_FALSE(window_->GroupBox1->GetVisible());
+  EXPECT_FALSE(window_->GroupBox2->GetVisible());
+  EXPECT_TRUE(window_->PanelProszeCzekac->GetVisible());
+  EXPECT_EQ(window_->LabelProszeCzekac->GetCaption(), "Searching for the OBD adapter, please wait...");
+  EXPECT_TRUE(gui().IsBlinkTimerOn());
+  const bool shown = window_->LabelProszeCzekac->GetVisible();
+  gui().OnBlinkTimer(nullptr);
+  EXPECT_NE(window_->LabelProszeCzekac->GetVisible(), shown);
+  RunUntil([this] { return !gui().IsSearching(); });
+
+  EXPECT_TRUE(window_->GroupBox1->GetVisible());
+  EXPECT_TRUE(window_->GroupBox2->GetVisible());
+  EXPECT_FALSE(window_->PanelProszeCzekac->GetVisible());
+  EXPECT_FALSE(gui().IsBlinkTimerOn());
+  EXPECT_EQ(Row(false, 0), QStringList({"Name", "Hardware version", "", "Firmware version"}));
+  EXPECT_EQ(Row(false, 1), QStringList({"VEXO-OBD Adapter", "0.1", "", "2.5"}));
+  ASSERT_EQ(window_->DrawGrid2->GetRowCount(), 4);
+  EXPECT_EQ(Row(true, 0), QStringList({"Name", "Hardware version", "Date", "Firmware version"}));
+  // Newest first; an adapter image names no model, so the first column
+  // shows the text of type 0.
+  EXPECT_EQ(Row(true, 1), QStringList({"VEXO-OBD Adapter", "0.0", "2026-11-05 10:30:00", "3.1"}));
+  EXPECT_EQ(Row(true, 2)[3], "2.5");
+  EXPECT_EQ(Row(true, 3)[3], "2.4");
+  EXPECT_TRUE(window_->ButtonAktualizuj->GetEnabled());
+
+  // The newest image: no warning; the application paused, one tick run.
+  window_->DrawGrid2->SetRow(1);
+  gui().ButtonUpdateClick(nullptr);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(host_.calls, (std::vector<std::string>{"Pause", "Process"}));
+  EXPECT_TRUE(gui().IsStepTimerOn());
+  EXPECT_FALSE(window_->DrawGrid2->GetEnabled());
+  EXPECT_FALSE(window_->ButtonAktualizuj->GetEnabled());
+  EXPECT_FALSE(window_->ButtonWczytajAkt->GetEnabled());
+  std::vector<int> progress;
+  RunPausedUntil([&] {
+    const int now = window_->CGauge1->GetProgress();
+    if (progress.empty() || progress.back() != now) progress.push_back(now);
+    return !gui().IsStepTimerOn();
+  });
+  EXPECT_EQ(Boxes(), std::vector<std::string>{TranslateKey("1031_3")});
+  EXPECT_EQ(host_.calls, (std::vector<std::string>{"Pause", "Process", "Resume", "Process"}));
+  // Both segments of the image, in order; the gauge rose through 50 to 100.
+  const ObdAdapter adapter = controller_.GetAdapter();
+  const std::vector<std::uint8_t> image = SegmentImage(2, 3);
+  ASSERT_EQ(adapter.segments.size(), 2u);
+  EXPECT_EQ(adapter.segments[0], std::vector<std::uint8_t>(image.begin(), image.begin() + 272));
+  EXPECT_EQ(adapter.segments[1], std::vector<std::uint8_t>(image.begin() + 272, image.end()));
+  EXPECT_NE(std::find(progress.begin(), progress.end(), 50), progress.end());
+  EXPECT_EQ(progress.back(), 100);
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_TRUE(window_->ButtonAktualizuj->GetEnabled());
+}
+
+TEST_F(AdapterUpdateWindowTest, AnOlderImageIsWarnedAboutAndTheAdaptersOwnVersionIsNot) {
+  Open();
+  ShowAndSearch();
+  dialogs_.sink.QueueAnswer(vexo::message_box::kIdNo);
+  window_->DrawGrid2->SetRow(3);  // 2.4
+  gui().ButtonUpdateClick(nullptr);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{TranslateKey("1031_2")});
+  EXPECT_TRUE(host_.calls.empty());
+  EXPECT_FALSE(gui().IsStepTimerOn());
+
+  window_->DrawGrid2->SetRow(2);  // 2.5, the adapter's own
+  gui().ButtonUpdateClick(nullptr);
+  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_TRUE(gui().IsStepTimerOn());
+  // Closing the window during the transfer ends it as failed.
+  window_->close();
+  EXPECT_EQ(Boxes(1), std::vector<std::string>{TranslateKey("1031_4")});
+  EXPECT_FALSE(gui().IsStepTimerOn());
+  EXPECT_TRUE(logic().IsFirmwareUpdateIdle());
+  EXPECT_EQ(host_.calls.back(), "Resume");
+}
+
+TEST_F(AdapterUpdateWindowTest, WithTheIgnitionOffTheSearchFindsNothingAndTheWindowCloses) {
+  controller_.SetLiveFrameByte(kLiveIgnition, 0x00);
+  rig_.ReadLiveFrame();
+  Open();
+  ShowAndSearch();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{TranslateKey("1041")});
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_FALSE(gui().IsBlinkTimerOn());
+}
+
+TEST_F(AdapterUpdateWindowTest, WithoutItsOwnLinkTheWindowClosesAtOnce) {
+  rig_.model->GetKontroler()->CloseChannel();
+  Open();
+  window_->show();
+  QApplication::processEvents();
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_FALSE(gui().IsSearching());
+}
+
+TEST_F(AdapterUpdateWindowTest, TheControllerReportingTheAdapterOutOfDateIsToldOncePerConnection) {
+  Open();
+  // Already reported before the connection: no change, no notice.
+  host_.connected.Fire(nullptr);
+  rig_.RunUntilIdle();
+  EXPECT_TRUE(Boxes().empty());
+
+  controller_.SetLiveFrameByte(kLiveAdapterFlags, kAdapterOutOfDate);
+  rig_.ReadLiveFrame();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{TranslateKey("1905")});
+  // The window opens itself 100 ms later.
+  EXPECT_TRUE(gui().IsShowTimerOn());
+  EXPECT_TRUE(gui().IsCheckDone());
+
+  // Once per connection.
+  controller_.SetLiveFrameByte(kLiveAdapterFlags, 0);
+  rig_.ReadLiveFrame();
+  controller_.SetLiveFrameByte(kLiveAdapterFlags, kAdapterOutOfDate);
+  rig_.ReadLiveFrame();
+  EXPECT_EQ(Boxes().size(), 1u);
+}
+
+// The window searching, with the adapter's images, during and after an
+// update, at 96 and 120 pixels per inch, in English and Polish.
+TEST_F(AdapterUpdateWindowTest, Pictures) {
+  struct Case {
+    int ppi;
+    std::string language;
+    const char* suffix;
+  };
+  for (const Case& c : {Case{96, EnglishFile(), ""}, Case{120, EnglishFile(), ""}, Case{96, PolishFile(), "_pl"},
+                        Case{120, PolishFile(), "_pl"}}) {
+    SCOPED_TRACE(c.ppi);
+    rig_.screens = nullptr;
+    window_.reset();
+    TFormAktualizacjaAdapteraOBD& window = Open(c.language, c.ppi);
+    const std::string name = std::string("FormAktualizacjaAdapteraOBD") + c.suffix;
+    window.show();
+    window.LabelProszeCzekac->SetVisible(true);
+    params_test::SavePicture(&window, name + "_searching", c.ppi);
+    RunUntil([this] { return !gui().IsSearching(); });
+    params_test::SavePicture(&window, name + "_found", c.ppi);
+    // What a transfer's start and its steps leave on the window.
+    window.DrawGrid2->SetEnabled(false);
+    window.ButtonAktualizuj->SetEnabled(false);
+    window.ButtonWczytajAkt->SetEnabled(false);
+    window.CGauge1->SetProgress(50);
+    params_test::SavePicture(&window, name + "_during", c.ppi);
+    window.CGauge1->SetProgress(100);
+    params_test::SavePicture(&window, name + "_after", c.ppi);
+    window.hide();
+  }
+}
+
+}  // namespace
