@@ -169,14 +169,26 @@ class FakeRecorder final : public vexo::recorder::IMailboxIo {
   }
 
  private:
+  // Answers go into the answer file; a recorder of the newer firmware puts
+  // them into its raw answer place as well.
   void Put(const RecorderBytes& frame) {
+    WriteBytes(SettingsFolder() / "SYS.OUT", frame);
     if (AnswersRaw()) {
       std::fstream image(image_, std::ios::binary | std::ios::in | std::ios::out);
       image.seekp(kRawOffset);
       image.write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
-    } else {
-      WriteBytes(SettingsFolder() / "SYS.OUT", frame);
     }
+  }
+
+  // The answer data of a command: the firmware version, the last error.
+  RecorderBytes AnswerData(std::uint8_t command) const {
+    if (command == 69) return last_error_;
+    RecorderBytes data(2, 0);
+    if (command == 63) {
+      data[0] = static_cast<std::uint8_t>(major_);
+      data[1] = static_cast<std::uint8_t>(minor_);
+    }
+    return data;
   }
 
   void Respond(const Request& request) {
@@ -188,9 +200,7 @@ class FakeRecorder final : public vexo::recorder::IMailboxIo {
     }
     const auto it = answers_.find(request.command);
     const Answer answer = it == answers_.end() ? Answer::kDone : it->second;
-    RecorderBytes data;
-    if (request.command == 63) data = {static_cast<std::uint8_t>(major_), static_cast<std::uint8_t>(minor_)};
-    if (request.command == 69) data = last_error_;
+    const RecorderBytes data = AnswerData(request.command);
     switch (answer) {
       case Answer::kDone:
         Put(AnswerFrame(1, data));
@@ -206,11 +216,7 @@ class FakeRecorder final : public vexo::recorder::IMailboxIo {
       case Answer::kShort: {
         RecorderBytes frame = AnswerFrame(1, data);
         frame.resize(300);
-        if (AnswersRaw()) {
-          Put(frame);
-        } else {
-          WriteBytes(SettingsFolder() / "SYS.OUT", frame);
-        }
+        WriteBytes(SettingsFolder() / "SYS.OUT", frame);
         break;
       }
     }

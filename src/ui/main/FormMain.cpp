@@ -30,6 +30,7 @@
 #include "ui/params/FrameBledy.h"
 #include "ui/params/FrameTabParametry.h"
 #include "ui/params/GuiFrameBledy.h"
+#include "ui/recorder/FrameRejestrator.h"
 #include "ui/vcl/Bevel.h"
 #include "ui/vcl/Button.h"
 #include "ui/vcl/Canvas.h"
@@ -315,7 +316,7 @@ void TFormMain::BuildFrames() {
   // Each frame is laid out at its design size first and only then placed:
   // its anchored controls keep the margins of the design as the panel
   // sizes it. It fills its panel and is shown.
-  const auto host = [](vcl::Frame* frame, vcl::Panel* panel) {
+  const auto host = [](vcl::Frame* frame, QWidget* panel) {
     frame->SetParent(panel);
     frame->SetAlign(vcl::Align::Client);
     frame->SetVisible(true);
@@ -329,6 +330,8 @@ void TFormMain::BuildFrames() {
   GuiFrameBledy()->EventsChanged.AddSimpleEvent(TSimpleEvent(this, &TFormMain::RepaintPages));
   FrameTabParametry = new TFrameTabParametry(nullptr, scale);
   host(FrameTabParametry, PanelTabParametry);
+  FrameRejestrator = new TFrameRejestrator(nullptr, scale);
+  host(FrameRejestrator, TabRejestrator);
 }
 
 QSize TFormMain::MinimumSize() const {
@@ -485,11 +488,13 @@ void TFormMain::LoadSettings(vexo::IniFile& ini) {
   TabControlMapy->SetHeight(std::min(height, page_height - Scaled(kMapAreaReserve)));
   MainMenuAutopowiadamianie->SetChecked(ini.ReadBool("ProgramOptions", "AlertAboutNewVersion", true));
   MainMenuAutopowiadamianieClick(MainMenuAutopowiadamianie);
+  FrameRejestrator->LoadSettings(ini);
 }
 
 void TFormMain::SaveSettings(vexo::IniFile& ini) {
   ini.WriteInteger("Main", "Splitter2Position", TabControlMapy->GetHeight());
   ini.WriteBool("ProgramOptions", "AlertAboutNewVersion", MainMenuAutopowiadamianie->GetChecked());
+  FrameRejestrator->SaveSettings(ini);
 }
 
 vexo::MainWindowState TFormMain::GetWindowState() const {
@@ -626,6 +631,12 @@ void TFormMain::MainMenuDokumentacjaClick(QObject*) {
 }
 
 void TFormMain::PageControl1Change(QObject*) {
+  // The recorder looks for its drive only while its tab is shown.
+  if (PageControl1->GetActivePage() == TabRejestrator) {
+    FrameRejestrator->Activate();
+  } else {
+    FrameRejestrator->Deactivate();
+  }
   // The oscilloscope frame follows the active page once this build has it.
 }
 

@@ -15,6 +15,7 @@ class QRect;
 class TAVirtualVexo;
 class TFrameBledy;
 class TFrameCentralka;
+class TFrameRejestrator;
 class TFrameStanSamochoduPanel;
 class TFrameTabParametry;
 class TGuiLanguageMenu;
@@ -156,6 +157,9 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
   TFrameStanSamochoduPanel* FrameStanSamochoduPanel;
   TFrameBledy* FrameBledy;
   TFrameTabParametry* FrameTabParametry;
+  // The recorder tab; the oscilloscope's playback is connected to it with
+  // TFrameRejestrator::SetOscyloskop and shows in its PanelOscyloskop.
+  TFrameRejestrator* FrameRejestrator;
 
   vcl::MainMenu* MainMenu;
   vcl::MenuItem* MainMenuPort;

@@ -41,6 +41,9 @@
 #include "ui/params/FrameBledy.h"
 #include "ui/params/FrameTabParametry.h"
 #include "ui/params/GuiUstawienieLED.h"
+#include "ui/recorder/FormAktualizacjaRejestratora.h"
+#include "ui/recorder/FrameRejestrator.h"
+#include "ui/recorder/GuiAktualizacjaRejestratora.h"
 #include "ui/vcl/Application.h"
 #include "ui/vcl/FormatSettings.h"
 
@@ -146,6 +149,7 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   Register(BrandForm::kFrameStanSamochoduPanel, *window.FrameStanSamochoduPanel);
   Register(BrandForm::kFrameBledy, *window.FrameBledy);
   Register(BrandForm::kFrameTabParametry, *window.FrameTabParametry);
+  Register(BrandForm::kFrameRejestrator, *window.FrameRejestrator);
 
   // The dialogs, owned by the main window, none shown yet.
   about_box_ = std::make_unique<TFormAboutBox>(application_->GetFileVersion(), main_window_.get());
@@ -168,6 +172,11 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
       std::make_unique<TFormAktualizacjaSter>(main_window_.get(), *update_host_, folders.firmware.toStdString());
   Register(BrandForm::kFormAktualizacjaSter, *aktualizacja_ster_);
   update_screen_ = std::make_unique<ControllerUpdateScreen>(aktualizacja_ster_->GetGui());
+  aktualizacja_rejestratora_ = std::make_unique<TFormAktualizacjaRejestratora>(
+      main_window_.get(), *window.FrameRejestrator, folders.firmware.toStdString());
+  Register(BrandForm::kFormAktualizacjaRejestratora, *aktualizacja_rejestratora_);
+  window.FrameRejestrator->SetFirmwareWindowOpener(
+      [form = aktualizacja_rejestratora_.get()] { form->GetGui().ShowForm(); });
   brand_->SetControllerUpdateScreen(update_screen_.get());
   // The OBD windows of the controllers with an OBD adapter; the trouble-code
   // window opens the freeze-frame window and takes its language from the
@@ -212,6 +221,8 @@ Program::~Program() {
   ustawienie_led_.reset();
   update_screen_.reset();
   aktualizacja_ster_.reset();
+  if (main_window_) main_window_->FrameRejestrator->SetFirmwareWindowOpener({});
+  aktualizacja_rejestratora_.reset();
   bledy_obd_.reset();
   ramka_zamrozona_.reset();
   main_window_.reset();

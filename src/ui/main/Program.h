@@ -13,6 +13,7 @@
 #include "app/system/SystemPower.h"
 
 class TFormAboutBox;
+class TFormAktualizacjaRejestratora;
 class TFormAktualizacjaSter;
 class TFormAutoSearch;
 class TFormBledyOBD;
@@ -112,6 +113,7 @@ class Program {
   std::unique_ptr<TFormUstawienieLED> ustawienie_led_;
   std::unique_ptr<vexo::IControllerUpdateHost> update_host_;
   std::unique_ptr<TFormAktualizacjaSter> aktualizacja_ster_;
+  std::unique_ptr<TFormAktualizacjaRejestratora> aktualizacja_rejestratora_;
   std::unique_ptr<vexo::IControllerUpdateScreen> update_screen_;
   std::unique_ptr<TFormRamkaZamrozona> ramka_zamrozona_;
   std::unique_ptr<TFormBledyOBD> bledy_obd_;

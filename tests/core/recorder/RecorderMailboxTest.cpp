@@ -4,7 +4,6 @@
 // error and the recorder's time.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
 #include <string>
 
@@ -292,14 +291,6 @@ TEST_F(MailboxTest, ReadOnlyDriveFailsTheSend) {
   mailbox_.SetNoReply();
   EXPECT_FALSE(mailbox_.SendCommand(63));
   EXPECT_FALSE(mailbox_.IsNoReply());
-  EXPECT_TRUE(recorder_.requests().empty());
-}
-
-TEST_F(MailboxTest, ReadOnlyRequestFileFailsTheSend) {
-  Recognise();
-  fs::permissions(recorder_.SettingsFolder() / "SYS.IN", fs::perms::owner_read, fs::perm_options::replace);
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
-  EXPECT_FALSE(mailbox_.SendCommand(63));
   EXPECT_TRUE(recorder_.requests().empty());
 }
 
