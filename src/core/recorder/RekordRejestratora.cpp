@@ -5,6 +5,10 @@
 
 namespace {
 
+// The texts of the event types are numbered after this one: "563_1" to
+// "563_11".
+constexpr char kEventTypeBase[] = "563";
+
 // The text of a key with its first "%s" replaced.
 std::string ReplaceFirst(std::string text, const std::string& value) {
   const std::size_t at = text.find("%s");
@@ -16,7 +20,7 @@ std::string ReplaceFirst(std::string text, const std::string& value) {
 
 std::string TZdarzenieRekordu::GetTypeName() const {
   if (type < 1 || type > kLastNamedType) return "";
-  return TranslateKey("563_" + std::to_string(type));
+  return TranslateKey(std::string(kEventTypeBase) + "_" + std::to_string(type));
 }
 
 void TRekordRejestratora::DescribeEvents(double file_date) {

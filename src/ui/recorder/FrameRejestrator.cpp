@@ -117,7 +117,7 @@ void TFrameRejestrator::BuildControls() {
     font.SetHeight(S(11));
     font.SetBold(bold);
     made->SetFont(font);
-    made->SetBounds(S(left), S(top), S(width), S(15));
+    made->SetBounds(S(left), S(top), S(width), S(14));
     return made;
   };
   const auto button = [this](QWidget* parent, const char* name, int left, int width) {
@@ -135,12 +135,12 @@ void TFrameRejestrator::BuildControls() {
   GroupBox1->setObjectName("GroupBox1");
   GroupBox1->SetHeight(S(kStatusGroupHeight));
   GroupBox1->SetAlign(vcl::Align::Top);
-  Label2 = label(GroupBox1, "Label2", 8, 14, 110, false);
-  LabelStatus = label(GroupBox1, "LabelStatus", 120, 14, 200, true);
-  Label3 = label(GroupBox1, "Label3", 8, 28, 110, false);
-  LabelFirmware = label(GroupBox1, "LabelFirmware", 120, 28, 200, false);
-  Label6 = label(GroupBox1, "Label6", 8, 42, 110, false);
-  LabelData = label(GroupBox1, "LabelData", 120, 42, 200, false);
+  Label2 = label(GroupBox1, "Label2", 8, 18, 110, false);
+  LabelStatus = label(GroupBox1, "LabelStatus", 120, 18, 200, true);
+  Label3 = label(GroupBox1, "Label3", 8, 31, 110, false);
+  LabelFirmware = label(GroupBox1, "LabelFirmware", 120, 31, 200, false);
+  Label6 = label(GroupBox1, "Label6", 8, 44, 110, false);
+  LabelData = label(GroupBox1, "LabelData", 120, 44, 200, false);
   LabelFirmware->SetCaption("-");
   LabelData->SetCaption("-");
 
