@@ -35,6 +35,9 @@
 #include "ui/params/FrameBledy.h"
 #include "ui/params/FrameTabParametry.h"
 #include "ui/params/GuiFrameBledy.h"
+#include "ui/oscilloscope/GuiOscyloskop.h"
+#include "ui/recorder/FrameRejestrator.h"
+#include "ui/recorder/OscyloskopRejestratora.h"
 #include "ui/vcl/Bevel.h"
 #include "ui/vcl/Button.h"
 #include "ui/vcl/Canvas.h"
@@ -151,8 +154,28 @@ TFormMain::TFormMain(TKontrolerAplikacji& application, QString language_folder, 
   SetCaption(vexo::ToQString(application_.GetFileDescription() + "  " + application_.GetFileVersion()));
 }
 
+class TFormMain::RecorderPlayback final : public IOscyloskopRejestratora {
+ public:
+  explicit RecorderPlayback(TGuiOscyloskop& oscilloscope) : oscilloscope_(oscilloscope) {}
+  bool LoadFromFile(const std::string& file_name) override { return oscilloscope_.LoadFromFile(file_name); }
+  void StopOdtwarzania() override { oscilloscope_.StopOdtwarzania(); }
+  void SetPozycja(double position) override { oscilloscope_.SetPozycja(position); }
+
+ private:
+  TGuiOscyloskop& oscilloscope_;
+};
+
 TFormMain::~TFormMain() {
-  // Whichever panel holds the oscilloscope frame now, it goes first.
+  // The recorder tab lets go of the oscilloscope's playback, then, whichever
+  // panel holds the oscilloscope frame now, it goes first.
+  if (FrameOscyloskop && FrameRejestrator) {
+    FrameRejestrator->SetOscyloskop(nullptr);
+    TGuiOscyloskop& oscilloscope = FrameOscyloskop->GetGui();
+    oscilloscope.EventsPlikRejestratora.RemoveSimpleEvent(
+        TSimpleEvent(FrameRejestrator, &TFrameRejestrator::OnRecorderFileShown));
+    oscilloscope.EventsStopOdtwarzania.RemoveSimpleEvent(
+        TSimpleEvent(FrameRejestrator, &TFrameRejestrator::OnPlaybackStopped));
+  }
   delete FrameOscyloskop;
   FrameOscyloskop = nullptr;
   // The errors-tab logic outlives the window.
@@ -323,7 +346,7 @@ void TFormMain::BuildFrames() {
   // Each frame is laid out at its design size first and only then placed:
   // its anchored controls keep the margins of the design as the panel
   // sizes it. It fills its panel and is shown.
-  const auto host = [](vcl::Frame* frame, vcl::Panel* panel) {
+  const auto host = [](vcl::Frame* frame, QWidget* panel) {
     frame->SetParent(panel);
     frame->SetAlign(vcl::Align::Client);
     frame->SetVisible(true);
@@ -357,6 +380,17 @@ void TFormMain::BuildFrames() {
     frame->SetVisible(false);
   }
   FrameKorekcjaOdObrotow->GetGui().SetEventsConnected(&application_.EventsConnected);
+  FrameRejestrator = new TFrameRejestrator(nullptr, scale);
+  host(FrameRejestrator, TabRejestrator);
+  // The recorder tab opens its recordings in the oscilloscope's playback and
+  // hears when one shows and when the playback ends.
+  TGuiOscyloskop& oscilloscope = FrameOscyloskop->GetGui();
+  recorder_playback_ = std::make_unique<RecorderPlayback>(oscilloscope);
+  FrameRejestrator->SetOscyloskop(recorder_playback_.get());
+  oscilloscope.EventsPlikRejestratora.AddSimpleEvent(
+      TSimpleEvent(FrameRejestrator, &TFrameRejestrator::OnRecorderFileShown));
+  oscilloscope.EventsStopOdtwarzania.AddSimpleEvent(
+      TSimpleEvent(FrameRejestrator, &TFrameRejestrator::OnPlaybackStopped));
 }
 
 void TFormMain::ShowCorrectionFrame() {
@@ -522,11 +556,13 @@ void TFormMain::LoadSettings(vexo::IniFile& ini) {
   TabControlMapy->SetHeight(std::min(height, page_height - Scaled(kMapAreaReserve)));
   MainMenuAutopowiadamianie->SetChecked(ini.ReadBool("ProgramOptions", "AlertAboutNewVersion", true));
   MainMenuAutopowiadamianieClick(MainMenuAutopowiadamianie);
+  FrameRejestrator->LoadSettings(ini);
 }
 
 void TFormMain::SaveSettings(vexo::IniFile& ini) {
   ini.WriteInteger("Main", "Splitter2Position", TabControlMapy->GetHeight());
   ini.WriteBool("ProgramOptions", "AlertAboutNewVersion", MainMenuAutopowiadamianie->GetChecked());
+  FrameRejestrator->SaveSettings(ini);
 }
 
 vexo::MainWindowState TFormMain::GetWindowState() const {
@@ -663,12 +699,19 @@ void TFormMain::MainMenuDokumentacjaClick(QObject*) {
 }
 
 void TFormMain::PageControl1Change(QObject*) {
+  // The recorder looks for its drive only while its tab is shown.
+  if (PageControl1->GetActivePage() == TabRejestrator) {
+    FrameRejestrator->Activate();
+  } else {
+    FrameRejestrator->Deactivate();
+  }
   // The one oscilloscope frame follows the active page; on the other pages
   // it keeps its last place, unseen.
   if (!FrameOscyloskop) return;
   vcl::Panel* host = nullptr;
   if (PageControl1->GetActivePage() == TabAutoKalibracja) host = Panel3;
   if (PageControl1->GetActivePage() == TabMapa) host = Panel9;
+  if (PageControl1->GetActivePage() == TabRejestrator) host = FrameRejestrator->PanelOscyloskop;
   if (!host) return;
   FrameOscyloskop->SetParent(host);
   FrameOscyloskop->SetAlign(vcl::Align::Client);

@@ -19,6 +19,7 @@ class TFrameKorekcjaOdCisnienia;
 class TFrameKorekcjaOdObrotow;
 class TFrameKorekcjaOdTemperatury;
 class TFrameOscyloskop;
+class TFrameRejestrator;
 class TFrameStanSamochoduPanel;
 class TFrameTabParametry;
 class TGuiLanguageMenu;
@@ -166,6 +167,9 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
   TFrameKorekcjaOdTemperatury* FrameKorekcjaOdTemperatury;
   TFrameKorekcjaOdObrotow* FrameKorekcjaOdObrotow;
   TFrameKorekcjaOdCisnienia* FrameKorekcjaOdCisnienia;
+  // The recorder tab; the oscilloscope's playback is connected to it with
+  // TFrameRejestrator::SetOscyloskop and shows in its PanelOscyloskop.
+  TFrameRejestrator* FrameRejestrator;
 
   vcl::MainMenu* MainMenu;
   vcl::MenuItem* MainMenuPort;
@@ -234,4 +238,7 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
   std::unique_ptr<TGuiLanguageMenu> language_menu_;
   std::unique_ptr<TGuiPanelStatusVexoVer> status_vexo_ver_;
   std::unique_ptr<TGuiStatusPolaczenia> status_polaczenia_;
+  // The oscilloscope's playback as the recorder tab asks for it.
+  class RecorderPlayback;
+  std::unique_ptr<RecorderPlayback> recorder_playback_;
 };

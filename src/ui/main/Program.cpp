@@ -48,6 +48,9 @@
 #include "ui/params/FrameBledy.h"
 #include "ui/params/FrameTabParametry.h"
 #include "ui/params/GuiUstawienieLED.h"
+#include "ui/recorder/FormAktualizacjaRejestratora.h"
+#include "ui/recorder/FrameRejestrator.h"
+#include "ui/recorder/GuiAktualizacjaRejestratora.h"
 #include "ui/vcl/Application.h"
 #include "ui/vcl/FormatSettings.h"
 
@@ -158,6 +161,7 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   Register(BrandForm::kFrameKorekcjaOdObrotow, *window.FrameKorekcjaOdObrotow);
   Register(BrandForm::kFrameKorekcjaOdCisnienia, *window.FrameKorekcjaOdCisnienia);
   brand_->RegisterSettingsScreen(vexo::SettingsScreen::kRpmCorrection, &window.FrameKorekcjaOdObrotow->GetGui());
+  Register(BrandForm::kFrameRejestrator, *window.FrameRejestrator);
 
   // The dialogs, owned by the main window, none shown yet.
   about_box_ = std::make_unique<TFormAboutBox>(application_->GetFileVersion(), main_window_.get());
@@ -180,6 +184,11 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
       std::make_unique<TFormAktualizacjaSter>(main_window_.get(), *update_host_, folders.firmware.toStdString());
   Register(BrandForm::kFormAktualizacjaSter, *aktualizacja_ster_);
   update_screen_ = std::make_unique<ControllerUpdateScreen>(aktualizacja_ster_->GetGui());
+  aktualizacja_rejestratora_ = std::make_unique<TFormAktualizacjaRejestratora>(
+      main_window_.get(), *window.FrameRejestrator, folders.firmware.toStdString());
+  Register(BrandForm::kFormAktualizacjaRejestratora, *aktualizacja_rejestratora_);
+  window.FrameRejestrator->SetFirmwareWindowOpener(
+      [form = aktualizacja_rejestratora_.get()] { form->GetGui().ShowForm(); });
   brand_->SetControllerUpdateScreen(update_screen_.get());
   // The OBD windows of the controllers with an OBD adapter; the trouble-code
   // window opens the freeze-frame window and takes its language from the
@@ -239,6 +248,8 @@ Program::~Program() {
   aktualizacja_ster_.reset();
   aktualizacja_adaptera_.reset();
   adapter_update_host_.reset();
+  if (main_window_) main_window_->FrameRejestrator->SetFirmwareWindowOpener({});
+  aktualizacja_rejestratora_.reset();
   bledy_obd_.reset();
   ramka_zamrozona_.reset();
   oscyloskop_search_.reset();

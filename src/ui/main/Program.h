@@ -14,6 +14,7 @@
 
 class TFormAboutBox;
 class TFormAktualizacjaAdapteraOBD;
+class TFormAktualizacjaRejestratora;
 class TFormAktualizacjaSter;
 class TFormAutoSearch;
 class TFormBledyOBD;
@@ -115,6 +116,7 @@ class Program {
   std::unique_ptr<TFormUstawienieLED> ustawienie_led_;
   std::unique_ptr<vexo::IControllerUpdateHost> update_host_;
   std::unique_ptr<TFormAktualizacjaSter> aktualizacja_ster_;
+  std::unique_ptr<TFormAktualizacjaRejestratora> aktualizacja_rejestratora_;
   std::unique_ptr<vexo::IControllerUpdateScreen> update_screen_;
   std::unique_ptr<TFormRamkaZamrozona> ramka_zamrozona_;
   std::unique_ptr<TFormOscyloskopSearch> oscyloskop_search_;

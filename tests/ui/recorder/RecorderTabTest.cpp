@@ -1,0 +1,769 @@
+// The recorder tab against a recorder drive made by the test (a folder laid
+// out as the recorder's drive, an image file for its raw volume, and the
+// recorder answering its mailbox), all on the manual clock: finding the
+// drive once the drive list has settled, the refresh's commands and what it
+// shows, the recorder's last error, the drive pulled, damaged files,
+// opening a recording in the oscilloscope's playback, deleting, the folder
+// mode, the firmware hand-over, and pictures of the tab.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <boost/shared_ptr.hpp>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/firmware/CzytnikAktualizacjiRejestratora.h"
+#include "core/foundation/DateTime.h"
+#include "core/foundation/DialogBox.h"
+#include "core/foundation/SerializacjaDanych.h"
+#include "core/foundation/TranslateKey.h"
+#include "core/lang/CodePage.h"
+#include "core/lang/QZVexoLangTranslator.h"
+#include "core/oscilloscope/CzytnikPlikuRejestratora.h"
+#include "core/oscilloscope/RecorderFiles.h"
+#include "core/oscilloscope/StrukturaPlikuRejestratora_v1_0.h"
+#include "core/params/AVirtualVexoParams.h"
+#include "core/recorder/RekordRejestratora.h"
+#include "core/vexo/InicjalizatorWersji.h"
+#include "core/vexo/gen2/Vexo_v2.h"
+#include "support/FakeRecorder.h"
+#include "support/FirmwarePackage.h"
+#include "support/FixedWallClock.h"
+#include "support/ManualClock.h"
+#include "support/ManualTimerScheduler.h"
+#include "support/ScriptedMessageBoxSink.h"
+#include "support/TestPaths.h"
+#include "ui/components/QZVexoBitBtn.h"
+#include "ui/controller/ControllerFixture.h"
+#include "ui/recorder/FormAktualizacjaRejestratora.h"
+#include "ui/recorder/FrameRejestrator.h"
+#include "ui/recorder/GuiAktualizacjaRejestratora.h"
+#include "ui/recorder/OscyloskopRejestratora.h"
+#include "ui/vcl/Button.h"
+#include "ui/vcl/DrawGrid.h"
+#include "ui/vcl/Gauge.h"
+#include "ui/vcl/Label.h"
+#include "ui/vcl/Panel.h"
+#include "ui/vcl/SpeedButton.h"
+
+namespace recorder_tab_test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::FakeRecorder;
+using testing_support::RecorderBytes;
+
+std::string LanguageFile(const char* name) {
+  return (testing_support::SourceDir() / "Lang" / name).string();
+}
+
+// Every key answered from one of the program's language files.
+class LanguageKeys final : public vexo::IKeyTranslator {
+ public:
+  explicit LanguageKeys(const std::string& file) : previous_(vexo::GetKeyTranslator()) {
+    translator_.SetLanguageFileName(file);
+    vexo::SetKeyTranslator(this);
+  }
+  ~LanguageKeys() override { vexo::SetKeyTranslator(previous_); }
+  LanguageKeys(const LanguageKeys&) = delete;
+  LanguageKeys& operator=(const LanguageKeys&) = delete;
+  std::string Translate(const std::string& key) override { return translator_.Translate(key); }
+  void SetFile(const std::string& file) { translator_.SetLanguageFileName(file); }
+
+ private:
+  vexo::LanguageFileDecoding decoding_;
+  TQZVexoLangTranslator translator_;
+  vexo::IKeyTranslator* previous_;
+};
+
+// The oscilloscope's playback as the tab sees it: it opens recorder files
+// with the program's recorder-file reader and decodes their first record,
+// and tells the tab what it shows as the oscilloscope does.
+class PlaybackDouble final : public IOscyloskopRejestratora {
+ public:
+  bool LoadFromFile(const std::string& file_name) override {
+    loaded.push_back(file_name);
+    if (!reader_.Open(file_name)) return false;
+    auto* structure = dynamic_cast<TStrukturaPlikuRejestratora_v1_0*>(reader_.GetStruktura());
+    if (!structure || !structure->ReadRecord(0)) return false;
+    TAVirtualVexoScalarParam* rpm = nullptr;
+    if (structure->GetModel()->GetScalarParam(1030, rpm) && rpm) first_rpm = rpm->GetFirstValue();
+    if (frame) frame->OnRecorderFileShown();
+    return true;
+  }
+  void StopOdtwarzania() override {
+    ++stops;
+    if (frame) frame->OnPlaybackStopped();
+  }
+  void SetPozycja(double position) override { positions.push_back(position); }
+
+  TFrameRejestrator* frame = nullptr;
+  std::vector<std::string> loaded;
+  std::vector<double> positions;
+  double first_rpm = -1;
+  int stops = 0;
+
+ private:
+  TInicjalizatorWersji initializer_;
+  TCzytnikPlikuRejestratora reader_{
+      {&initializer_, [] { return std::string("ZORVA 517"); }, [] { return std::string("2.7.1"); }}};
+};
+
+class RecorderTabTest : public ::testing::Test {
+ protected:
+  RecorderTabTest() : recorder_(temp_.path() / "VEXO-REJ", clock_.clock()) {
+    DialogBox.reset(new TDialogBox(boxes_));
+    system_.root = "/";
+    system_.label = "SYSTEM";
+    system_.device = "/dev/none";
+    volumes_.volumes = {system_};
+  }
+  ~RecorderTabTest() override {
+    frame_.reset();
+    DialogBox.reset();
+  }
+
+  TFrameRejestrator& Make(int ppi = 96) {
+    frame_ = std::make_unique<TFrameRejestrator>(nullptr, vexo::params::DesignScale(ppi), &volumes_, recorder_);
+    frame_->SetOscyloskop(&playback_);
+    playback_.frame = frame_.get();
+    frame_->SetVirtualVexo(nullptr);
+    frame_->show();
+    QApplication::processEvents();
+    return *frame_;
+  }
+  // The recorder plugged in while the tab is shown, found once the drive
+  // list has stayed the same for 10 s.
+  TFrameRejestrator& Connect(int ppi = 96) {
+    volumes_.volumes = {system_, recorder_.Volume()};
+    Make(ppi);
+    frame_->Activate();
+    timers_.Advance(11000);
+    return *frame_;
+  }
+  void Tick() { timers_.Advance(1000); }
+
+  // A recorder file of generation 2 whose first sample has `rpm`.
+  void RecordingFile(const std::string& name, int rpm) {
+    recorder_test::Bytes bytes = recorder_test::Header(1, 0, recorder_test::VersionBlock(2, 5));
+    recorder_test::Append(bytes, recorder_test::Record(recorder_test::Gen2Sample(rpm, 20, true)));
+    recorder_test::Append(bytes, recorder_test::Record(recorder_test::Gen2Sample(rpm + 100, 21, true)));
+    recorder_test::WriteFile((recorder_.DataFolder() / name).string(), bytes);
+  }
+  void Log(const std::vector<std::string>& lines) {
+    std::ofstream out(recorder_.DataFolder() / "INFO.LOG", std::ios::binary);
+    for (const auto& line : lines) out << line << "\r\n";
+  }
+  static std::string Line(const std::string& stamp, const std::string& file, int type, int parameter) {
+    return "#" + stamp + ";E:/Rejestrator/Dane rejestracji/" + file + ";" + std::to_string(type) + ";" +
+           std::to_string(parameter) + ";text";
+  }
+  void TwoRecordings() {
+    RecordingFile("0001 16-12-2026.osc", 1500);
+    RecordingFile("0002 16-12-2026.osc", 2500);
+    Log({Line("16-12-2026 10:00:00", "0002 16-12-2026.osc", 2, 1),
+         Line("16-12-2026 09:00:00", "0001 16-12-2026.osc", 2, 5),
+         Line("16-12-2026 09:01:00", "0001 16-12-2026.osc", 4, 1),
+         Line("16-12-2026 09:02:00", "0001 16-12-2026.osc", 3, 7)});
+  }
+  std::string Status() const { return frame_->LabelStatus->GetCaption().toStdString(); }
+  std::string Firmware() const { return frame_->LabelFirmware->GetCaption().toStdString(); }
+  std::string Date() const { return frame_->LabelData->GetCaption().toStdString(); }
+  void Key(int qt_key) {
+    QKeyEvent press(QEvent::KeyPress, qt_key, Qt::NoModifier);
+    QApplication::sendEvent(frame_->StringGrid, &press);
+  }
+  void Picture(const std::string& name, int ppi) {
+    QApplication::processEvents();
+    const fs::path file = testing_support::OutputDir() / ("recorder_tab_" + name + "_" + std::to_string(ppi) + ".png");
+    ASSERT_TRUE(frame_->grab().save(QString::fromStdString(file.string())));
+  }
+
+  testing_support::TempDir temp_;
+  testing_support::ScopedManualClock clock_{1000};
+  testing_support::ManualTimerScheduler timers_{clock_};
+  testing_support::FixedWallClock calendar_{platform::LocalDateTime{2026, 12, 16, 9, 30, 5, 0}};
+  testing_support::ScriptedMessageBoxSink boxes_;
+  LanguageKeys keys_{LanguageFile("English.lng")};
+  FakeRecorder recorder_;
+  platform::MountedVolume system_;
+  testing_support::FakeVolumes volumes_;
+  PlaybackDouble playback_;
+  // Counts the tab's notifications.
+  struct Counter {
+    int count = 0;
+    void Hit() { ++count; }
+  };
+  Counter found_;
+  Counter lost_;
+  std::unique_ptr<TFrameRejestrator> frame_;
+};
+
+TEST_F(RecorderTabTest, FoundTenSecondsAfterTheDriveListLastChanged) {
+  Make();
+  frame_->RecorderFoundEvents.AddSimpleEvent(TSimpleEvent(&found_, &Counter::Hit));
+  frame_->Activate();
+  EXPECT_EQ(Status(), "Not connected");
+  EXPECT_FALSE(frame_->LabelStatus->GetVisible());
+  // Plugged in at 3 s: the list changed, so the ten seconds start again.
+  timers_.Advance(2000);
+  volumes_.volumes = {system_, recorder_.Volume()};
+  timers_.Advance(10000);
+  EXPECT_FALSE(frame_->IsPresent());
+  EXPECT_TRUE(recorder_.requests().empty()) << "nothing written before the drive was recognised";
+  timers_.Advance(2000);
+  ASSERT_TRUE(frame_->IsPresent());
+  EXPECT_EQ(found_.count, 1);
+  EXPECT_EQ(Status(), "Connected");
+  EXPECT_EQ(frame_->LabelStatus->GetFontColor(), vcl::clGreen);
+  EXPECT_TRUE(frame_->LabelStatus->GetVisible());
+  EXPECT_EQ(Firmware(), "42.18");
+  EXPECT_EQ(Date(), "2026-12-16 09:30:05");
+  // File mode: version, clock, the command after the clock; the last error
+  // is asked only in raw mode.
+  EXPECT_EQ(recorder_.Commands(), (std::vector<std::uint8_t>{63, 1, 2}));
+  EXPECT_EQ(recorder_.requests()[1].payload, (RecorderBytes{16, 12, 26, 9, 30, 5}));
+  for (const auto& request : recorder_.requests()) EXPECT_TRUE(request.crc_ok);
+  EXPECT_TRUE(frame_->ButtonClear->GetEnabled());
+  EXPECT_TRUE(frame_->ButtonAktualizacja->GetEnabled());
+  // Later ticks only look for the drive again.
+  recorder_.ClearLog();
+  Tick();
+  EXPECT_TRUE(recorder_.requests().empty());
+  EXPECT_TRUE(boxes_.boxes().empty());
+}
+
+TEST_F(RecorderTabTest, OnlyTheRecordersLabelAndLayoutAreTaken) {
+  const struct {
+    const char* what;
+    const char* label;
+    bool remove_answer_file;
+  } cases[] = {
+      {"lower case", "vexo-rej", false},
+      {"a character added", "VEXO-REJ1", false},
+      {"a blank and more", "VEXO-REJ X", false},
+      {"no answer file", "VEXO-REJ", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.remove_answer_file) fs::remove(recorder_.SettingsFolder() / "SYS.OUT");
+    volumes_.volumes = {system_, recorder_.Volume(c.label)};
+    Make();
+    frame_->Activate();
+    timers_.Advance(12000);
+    EXPECT_FALSE(frame_->IsPresent());
+    EXPECT_TRUE(recorder_.requests().empty());
+  }
+}
+
+TEST_F(RecorderTabTest, NewerFirmwareAnswersFromTheRawVolume) {
+  recorder_.SetFirmware(42, 19);
+  Connect();
+  ASSERT_TRUE(frame_->IsPresent());
+  EXPECT_EQ(Firmware(), "42.19");
+  EXPECT_TRUE(frame_->GetMailbox().IsRawMode());
+  // The last error is asked, now that the answers come from the raw volume.
+  EXPECT_EQ(recorder_.Commands(), (std::vector<std::uint8_t>{63, 1, 2, 69}));
+  EXPECT_TRUE(boxes_.boxes().empty());
+  // Every answer after the version came from the configured place only.
+  bool raw_seen = false;
+  for (const auto& read : recorder_.reads()) {
+    if (read.path != recorder_.Image()) continue;
+    raw_seen = true;
+    EXPECT_EQ(read.offset, FakeRecorder::kRawOffset);
+    EXPECT_EQ(read.length, 512u);
+  }
+  EXPECT_TRUE(raw_seen);
+}
+
+TEST_F(RecorderTabTest, ErrorsOfTheRecorder) {
+  const struct {
+    const char* what;
+    int code;
+    int answer;
+    const char* text;
+    bool acknowledged;
+  } cases[] = {
+      {"code 125 is acknowledged without asking", 125, vexo::message_box::kIdOk,
+       "The recorder reported error 125.\nThe error was acknowledged automatically.", true},
+      {"another code asks; No leaves it", 40, vexo::message_box::kIdNo,
+       "The recorder reports an error: 40/1/2/1981-1-1 0:0:1\nAcknowledge the error?", false},
+      {"another code asks; Yes acknowledges it", 41, vexo::message_box::kIdYes,
+       "The recorder reports an error: 41/1/2/1981-1-1 0:0:1\nAcknowledge the error?", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder_.SetFirmware(43, 0);
+    recorder_.SetLastError(static_cast<std::uint8_t>(c.code), 1, 2, 366u * 86400u + 1u);
+    recorder_.ClearLog();
+    boxes_.QueueAnswer(c.answer);
+    const std::size_t before = boxes_.boxes().size();
+    Connect();
+    ASSERT_EQ(boxes_.boxes().size(), before + 1);
+    EXPECT_EQ(boxes_.last().text, c.text);
+    const auto commands = recorder_.Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), 254), c.acknowledged ? 1 : 0);
+    frame_.reset();
+  }
+}
+
+TEST_F(RecorderTabTest, RecorderThatNeverAnswersLeavesDashesAndAUsableTab) {
+  for (const std::uint8_t command : {1, 2, 63}) recorder_.SetAnswer(command, FakeRecorder::Answer::kSilent);
+  TwoRecordings();
+  Connect();
+  ASSERT_TRUE(frame_->IsPresent());
+  EXPECT_EQ(Firmware(), "-");
+  EXPECT_EQ(Date(), "-");
+  EXPECT_EQ(frame_->GetGridRows().size(), 3u);
+  EXPECT_TRUE(boxes_.boxes().empty());
+  frame_->SelectRow(1);
+  EXPECT_TRUE(frame_->ButtonOtworz->GetEnabled());
+}
+
+TEST_F(RecorderTabTest, ReadOnlyDriveShowsItsRecordingsAndDashes) {
+  TwoRecordings();
+  recorder_.read_only = true;
+  Connect();
+  ASSERT_TRUE(frame_->IsPresent());
+  EXPECT_EQ(Firmware(), "-");
+  EXPECT_EQ(Date(), "-");
+  EXPECT_EQ(frame_->GetGridRows().size(), 3u);
+  EXPECT_TRUE(boxes_.boxes().empty());
+}
+
+TEST_F(RecorderTabTest, BadCrcVersionLeavesTheLabelAsItWas) {
+  recorder_.SetAnswer(63, FakeRecorder::Answer::kBadCrc);
+  recorder_.SetFirmware(43, 0);
+  Connect();
+  ASSERT_TRUE(frame_->IsPresent());
+  EXPECT_EQ(Firmware(), "-");
+  EXPECT_FALSE(frame_->GetMailbox().IsRawMode());
+  EXPECT_EQ(Date(), "2026-12-16 09:30:05");
+}
+
+TEST_F(RecorderTabTest, DamagedConfigurationKeepsRawReadsAtTheStartOffset) {
+  testing_support::WriteBytes(recorder_.SettingsFolder() / "CONFIG.DAT", RecorderBytes(14, 0x55));
+  recorder_.SetFirmware(42, 19);
+  Connect();
+  ASSERT_TRUE(frame_->IsPresent());
+  EXPECT_EQ(frame_->GetMailbox().GetRawOffset(), 0u);
+  for (const auto& read : recorder_.reads()) {
+    if (read.path == recorder_.Image()) {
+      EXPECT_EQ(read.offset, 0u);
+      EXPECT_EQ(read.length, 512u);
+    }
+  }
+}
+
+TEST_F(RecorderTabTest, PulledDriveShowsTheAbsentStateAtTheNextTick) {
+  TwoRecordings();
+  Connect();
+  frame_->RecorderLostEvents.AddSimpleEvent(TSimpleEvent(&lost_, &Counter::Hit));
+  ASSERT_TRUE(frame_->IsPresent());
+  frame_->SelectRow(1);
+  frame_->ButtonOtworzClick(nullptr);
+  ASSERT_TRUE(frame_->PanelOscyloskop->GetVisible());
+  recorder_.Pull();
+  volumes_.volumes = {system_};
+  Tick();
+  EXPECT_FALSE(frame_->IsPresent());
+  EXPECT_EQ(lost_.count, 1);
+  EXPECT_EQ(Status(), "Not connected");
+  EXPECT_EQ(frame_->LabelStatus->GetFontColor(), vcl::clNavy);
+  EXPECT_EQ(Firmware(), "-");
+  EXPECT_EQ(Date(), "-");
+  EXPECT_EQ(frame_->StringGrid->GetRowCount(), 1);
+  EXPECT_EQ(playback_.stops, 1);
+  EXPECT_FALSE(frame_->PanelOscyloskop->GetVisible());
+  EXPECT_FALSE(frame_->ButtonOtworz->GetEnabled());
+  EXPECT_FALSE(frame_->ButtonClear->GetEnabled());
+  // The absent status blinks every 0.3 s.
+  const bool shown = frame_->LabelStatus->GetVisible();
+  timers_.Advance(300);
+  EXPECT_NE(frame_->LabelStatus->GetVisible(), shown);
+  EXPECT_TRUE(boxes_.boxes().empty());
+}
+
+TEST_F(RecorderTabTest, DriveStillListedAfterItsFilesWentAway) {
+  TwoRecordings();
+  volumes_.volumes = {system_, recorder_.Volume()};
+  Make();
+  frame_->Activate();
+  timers_.Advance(9500);
+  // The drive goes while the system still lists it: it is never taken.
+  recorder_.Pull();
+  timers_.Advance(3000);
+  EXPECT_FALSE(frame_->IsPresent());
+  EXPECT_EQ(Firmware(), "-");
+  EXPECT_EQ(frame_->StringGrid->GetRowCount(), 1);
+  EXPECT_TRUE(recorder_.requests().empty());
+  EXPECT_TRUE(boxes_.boxes().empty());
+}
+
+TEST_F(RecorderTabTest, RecordingsOpenInThePlaybackAndMarksMoveIt) {
+  TwoRecordings();
+  Connect();
+  ASSERT_EQ(frame_->GetGridRows().size(), 3u);
+  EXPECT_EQ(frame_->StringGrid->GetRowCount(), 4);
+  // 0001 starts at 09:00 with its mark; 0002 at 10:00.
+  EXPECT_EQ(frame_->GetGridRows()[0]->owner->name, "0001");
+  EXPECT_EQ(frame_->GetGridRows()[1]->type, TZdarzenieRekordu::kMarkedEvent);
+  EXPECT_EQ(frame_->GetGridRows()[2]->owner->name, "0002");
+
+  frame_->SelectRow(3);
+  Key(Qt::Key_Return);
+  ASSERT_EQ(playback_.loaded.size(), 1u);
+  EXPECT_EQ(playback_.loaded[0], recorder_.Root() + "/Rejestrator/Dane rejestracji/0002 16-12-2026.osc");
+  EXPECT_EQ(playback_.first_rpm, 2500);
+  EXPECT_EQ(frame_->GetOpenedRow(), 3);
+  EXPECT_TRUE(frame_->PanelOscyloskop->GetVisible());
+  EXPECT_TRUE(frame_->ButtonZamknij->GetEnabled());
+
+  // Another recording loads; a mark of the open recording only moves.
+  frame_->SelectRow(1);
+  frame_->ButtonOtworzClick(nullptr);
+  ASSERT_EQ(playback_.loaded.size(), 2u);
+  EXPECT_EQ(playback_.first_rpm, 1500);
+  EXPECT_TRUE(playback_.positions.empty());
+  frame_->SelectRow(2);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(playback_.loaded.size(), 2u);
+  EXPECT_EQ(playback_.positions, (std::vector<double>{1}));
+  EXPECT_EQ(frame_->GetOpenedRow(), 2);
+
+  frame_->ButtonZamknijClick(nullptr);
+  EXPECT_FALSE(frame_->PanelOscyloskop->GetVisible());
+  EXPECT_EQ(frame_->GetOpenedRow(), -1);
+
+  // A recording the oscilloscope refuses leaves no row opened.
+  testing_support::WriteBytes(recorder_.DataFolder() / "0002 16-12-2026.osc", RecorderBytes(3, 0));
+  frame_->SelectRow(3);
+  frame_->ButtonOtworzClick(nullptr);
+  EXPECT_EQ(frame_->GetOpenedRow(), -1);
+  EXPECT_TRUE(boxes_.boxes().empty());
+}
+
+TEST_F(RecorderTabTest, DeleteKeyAsksAndRemovesTheRecordingAndItsLines) {
+  TwoRecordings();
+  Connect();
+  frame_->SelectRow(0);
+  int key = 0x2E;  // Delete
+  frame_->StringGridKeyDown(frame_->StringGrid, key, {});
+  EXPECT_TRUE(boxes_.boxes().empty()) << "row 0 is the header";
+
+  frame_->SelectRow(1);
+  boxes_.QueueAnswer(vexo::message_box::kIdNo);
+  Key(Qt::Key_Delete);
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.last().text, "Delete the recording 0001?");
+  EXPECT_TRUE(fs::exists(recorder_.DataFolder() / "0001 16-12-2026.osc"));
+
+  boxes_.QueueAnswer(vexo::message_box::kIdYes);
+  Key(Qt::Key_Delete);
+  EXPECT_FALSE(fs::exists(recorder_.DataFolder() / "0001 16-12-2026.osc"));
+  ASSERT_EQ(frame_->GetGridRows().size(), 1u);
+  EXPECT_EQ(frame_->GetGridRows()[0]->owner->name, "0002");
+  std::ifstream log(recorder_.DataFolder() / "INFO.LOG");
+  std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find("0001"), std::string::npos);
+  EXPECT_NE(text.find("0002"), std::string::npos);
+}
+
+TEST_F(RecorderTabTest, ClearAsksWithNoAsDefaultAndDeletesEverything) {
+  TwoRecordings();
+  Connect();
+  boxes_.QueueAnswer(vexo::message_box::kIdNo);
+  frame_->ButtonClearClick(nullptr);
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.last().flags & vexo::message_box::kDefaultButtonMask, vexo::message_box::kDefaultButton2);
+  EXPECT_EQ(frame_->GetGridRows().size(), 3u);
+  boxes_.QueueAnswer(vexo::message_box::kIdYes);
+  frame_->ButtonClearClick(nullptr);
+  EXPECT_TRUE(frame_->GetGridRows().empty());
+  EXPECT_FALSE(fs::exists(recorder_.DataFolder() / "INFO.LOG"));
+  EXPECT_TRUE(fs::is_empty(recorder_.DataFolder()));
+  // The mailbox files are the recorder's, never cleared.
+  EXPECT_TRUE(fs::exists(recorder_.SettingsFolder() / "SYS.IN"));
+}
+
+TEST_F(RecorderTabTest, ImpossibleDatesAreShownAndDamagedRecordingsListed) {
+  RecordingFile("0001 16-12-2026.osc", 1500);
+  testing_support::WriteBytes(recorder_.DataFolder() / "0002 16-12-2026.osc", RecorderBytes(2, 7));
+  Log({Line("31-02-2026 10:00:00", "0001 16-12-2026.osc", 2, 1), "#garbage;;;", Line("xx", "0002 a.osc", 2, 1)});
+  Connect();
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.last().text, "Invalid argument to date encode");
+  ASSERT_EQ(frame_->GetGridRows().size(), 2u);
+  // The damaged file is listed and refused when opened; the tab goes on.
+  frame_->SelectRow(2);
+  frame_->ButtonOtworzClick(nullptr);
+  EXPECT_EQ(frame_->GetOpenedRow(), -1);
+  frame_->SelectRow(1);
+  frame_->ButtonOtworzClick(nullptr);
+  EXPECT_EQ(frame_->GetOpenedRow(), 1);
+}
+
+TEST_F(RecorderTabTest, ChosenFolderShowsItsRecordingsWithoutTheMailbox) {
+  const fs::path folder = temp_.path() / "copy";
+  fs::create_directories(folder);
+  RecordingFile("0001 16-12-2026.osc", 1500);
+  fs::copy_file(recorder_.DataFolder() / "0001 16-12-2026.osc", folder / "0001 16-12-2026.osc");
+  Make();
+  frame_->Activate();
+  frame_->SetFolderPicker([&folder] { return folder.string(); });
+  frame_->ButtonFolder->click();
+  EXPECT_TRUE(frame_->IsFolderMode());
+  Tick();
+  ASSERT_TRUE(frame_->IsPresent());
+  EXPECT_FALSE(frame_->ButtonAktualizacja->GetEnabled());
+  ASSERT_EQ(frame_->GetGridRows().size(), 1u);
+  EXPECT_TRUE(recorder_.requests().empty()) << "no recorder drive was recognised";
+  EXPECT_FALSE(frame_->StartFirmwareUpdate(boost::shared_ptr<TSerializacjaDanych>(new TSerializacjaDanych)));
+
+  // Cancel goes back to the automatic search.
+  frame_->SetFolderPicker([] { return std::string(); });
+  frame_->ButtonFolder->click();
+  EXPECT_FALSE(frame_->IsFolderMode());
+  EXPECT_TRUE(frame_->ButtonAuto->GetDown());
+  EXPECT_FALSE(frame_->ButtonFolder->GetDown());
+}
+
+TEST_F(RecorderTabTest, FirmwareHandOverWritesTheImageThenStartsTheUpdate) {
+  Connect();
+  ASSERT_TRUE(frame_->IsPresent());
+  recorder_.ClearLog();
+  boost::shared_ptr<TSerializacjaDanych> image(new TSerializacjaDanych);
+  RecorderBytes bytes(70000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 13);
+  image->WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+  ASSERT_TRUE(frame_->StartFirmwareUpdate(image));
+  EXPECT_EQ(testing_support::ReadBytes(recorder_.SettingsFolder() / "firmware.img"), bytes);
+  ASSERT_FALSE(recorder_.Commands().empty());
+  EXPECT_EQ(recorder_.Commands()[0], 70);
+  EXPECT_FALSE(frame_->IsPresent());
+  EXPECT_TRUE(frame_->IsFirmwareUpdateRunning());
+  EXPECT_EQ(frame_->GetFirmwareUpdateProgress(), 1);
+  clock_.Advance(5000);
+  EXPECT_EQ(frame_->GetFirmwareUpdateProgress(), 50);
+  timers_.Advance(5001);
+  EXPECT_FALSE(frame_->IsFirmwareUpdateRunning());
+  EXPECT_EQ(frame_->GetFirmwareUpdateProgress(), 100);
+}
+
+TEST_F(RecorderTabTest, FirmwareHandOverToAPulledDriveSendsNoUpdate) {
+  Connect();
+  recorder_.ClearLog();
+  recorder_.Pull();
+  boost::shared_ptr<TSerializacjaDanych> image(new TSerializacjaDanych);
+  image->WriteInt(12345);
+  EXPECT_FALSE(frame_->StartFirmwareUpdate(image));
+  EXPECT_TRUE(recorder_.requests().empty());
+  EXPECT_FALSE(frame_->IsFirmwareUpdateRunning());
+}
+
+TEST_F(RecorderTabTest, SplitterPositionFromTheSettings) {
+  Make();
+  frame_->resize(780, 520);
+  QApplication::processEvents();
+  EXPECT_GE(frame_->PanelRejestrator->GetHeight(), TFrameRejestrator::kPanelMinHeight);
+}
+
+// The tab with recordings and in each of its error states, in both
+// languages at 96 and 120 pixels per inch.
+TEST_F(RecorderTabTest, Pictures) {
+  for (const char* language : {"English", "Polish"}) {
+    keys_.SetFile(LanguageFile(language == std::string("English") ? "English.lng" : "Polish.lng"));
+    for (const int ppi : {96, 120}) {
+      SCOPED_TRACE(std::string(language) + " " + std::to_string(ppi));
+      const std::string suffix = std::string(language) + "_";
+      const auto size = [ppi](int design) { return vcl::ScaleForPixelsPerInch(design, ppi); };
+
+      recorder_.Lay();
+      recorder_.SetFirmware(42, 18);
+      TwoRecordings();
+      Connect(ppi);
+      frame_->resize(size(780), size(520));
+      frame_->SelectRow(2);
+      Picture(suffix + "recordings", ppi);
+
+      recorder_.Pull();
+      volumes_.volumes = {system_};
+      Tick();
+      frame_->LabelStatus->SetVisible(true);
+      Picture(suffix + "no_recorder", ppi);
+      frame_.reset();
+
+      // A recorder that never answers, with a damaged log.
+      recorder_.Lay();
+      RecordingFile("0003 16-12-2026.osc", 1000);
+      Log({Line("31-02-2026 10:00:00", "0003 16-12-2026.osc", 2, 1), "#;;;;"});
+      for (const std::uint8_t command : {1, 2, 63}) recorder_.SetAnswer(command, FakeRecorder::Answer::kSilent);
+      Connect(ppi);
+      frame_->resize(size(780), size(520));
+      Picture(suffix + "no_answer_bad_dates", ppi);
+      frame_.reset();
+      recorder_.Pull();
+    }
+  }
+}
+
+// The recorder firmware update window over the tab: the recorder images of
+// the packages in the firmware folder, the hand-over and the time it takes.
+class RecorderFirmwareWindowTest : public RecorderTabTest {
+ protected:
+  RecorderFirmwareWindowTest() {
+    TCzytnikAktualizacjiZDysku::SetArchivePassword(testing_support::kTestPackagePassword);
+    fs::create_directories(firmware_);
+  }
+  ~RecorderFirmwareWindowTest() override {
+    window_.reset();
+    TCzytnikAktualizacjiZDysku::SetArchivePassword("");
+  }
+  static RecorderBytes Entry(int packed, int third) {
+    RecorderBytes bytes(31, 0);
+    const std::string header = "QZRejestratorFirmwareObraz";
+    bytes[0] = static_cast<std::uint8_t>(header.size());
+    for (std::size_t i = 0; i < header.size(); ++i) bytes[1 + i] = static_cast<std::uint8_t>(header[i]);
+    for (const int value : {0, packed, third, 5, 11, 2026 >> 8, 2026 & 0xFF, 8, 15, 0}) {
+      bytes.push_back(static_cast<std::uint8_t>(value));
+    }
+    for (int i = 0; i < 1000; ++i) bytes.push_back(static_cast<std::uint8_t>(i + packed));
+    return bytes;
+  }
+  TFormAktualizacjaRejestratora& Open(const std::string& language = "English.lng", int ppi = 96) {
+    window_ = std::make_unique<TFormAktualizacjaRejestratora>(nullptr, *frame_, firmware_.string() + "/");
+    window_->LangTranslator.SetLanguageFileName(LanguageFile(language.c_str()));
+    controller_test::ScaleForScreen(window_.get(), ppi);
+    window_->SetVirtualVexo(nullptr);
+    return *window_;
+  }
+  TGuiAktualizacjaRejestratora& Gui() { return window_->GetGui(); }
+  // The window made with the program, then the recorder found.
+  void OpenAndConnect(const std::string& language = "English.lng", int ppi = 96) {
+    volumes_.volumes = {system_, recorder_.Volume()};
+    Make(ppi);
+    Open(language, ppi);
+    frame_->Activate();
+    timers_.Advance(11000);
+  }
+
+  fs::path firmware_ = temp_.path() / "Firmware";
+  std::unique_ptr<TFormAktualizacjaRejestratora> window_;
+};
+
+TEST_F(RecorderFirmwareWindowTest, ListBuiltWhenTheRecorderIsFoundAndKeptWhenLost) {
+  ASSERT_TRUE(testing_support::WritePackage((firmware_ / "rec.fpg").string(),
+                                            {{"a", Entry(42, 18)}, {"b", Entry(43, 2)}, {"c", Entry(42, 18)}}));
+  Make();
+  Open();
+  EXPECT_FALSE(window_->ButtonAktualizuj->GetEnabled());
+  EXPECT_TRUE(Gui().PackageText(2, 1).isEmpty());
+  volumes_.volumes = {system_, recorder_.Volume()};
+  frame_->Activate();
+  timers_.Advance(11000);
+  ASSERT_TRUE(frame_->IsPresent());
+  EXPECT_EQ(Gui().InfoText(0, 1).toStdString(), "Data recorder");
+  EXPECT_EQ(Gui().InfoText(2, 1).toStdString(), "42.18");
+  EXPECT_EQ(window_->DrawGrid2->GetRowCount(), 3);
+  EXPECT_EQ(Gui().PackageText(2, 1).toStdString(), "4.3.2");
+  EXPECT_EQ(Gui().PackageText(2, 2).toStdString(), "4.2.18");
+  EXPECT_EQ(Gui().PackageText(1, 1).toStdString(), "2026-11-05 08:15:00");
+  EXPECT_TRUE(window_->ButtonAktualizuj->GetEnabled());
+
+  recorder_.Pull();
+  volumes_.volumes = {system_};
+  Tick();
+  EXPECT_FALSE(window_->ButtonAktualizuj->GetEnabled());
+  EXPECT_EQ(Gui().PackageText(2, 1).toStdString(), "4.3.2");
+}
+
+TEST_F(RecorderFirmwareWindowTest, UpdateHandsTheWholeEntryOverAndFollowsTheTime) {
+  const RecorderBytes entry = Entry(43, 2);
+  ASSERT_TRUE(testing_support::WritePackage((firmware_ / "rec.fpg").string(), {{"a", entry}}));
+  OpenAndConnect();
+  window_->show();
+  recorder_.ClearLog();
+  window_->DrawGrid2->SetRow(1);
+  boxes_.QueueAnswer(vexo::message_box::kIdNo);
+  window_->ButtonAktualizuj->Click();
+  EXPECT_EQ(boxes_.last().text, "Update the recorder to firmware version 4.3.2?");
+  EXPECT_TRUE(recorder_.requests().empty());
+
+  boxes_.QueueAnswer(vexo::message_box::kIdYes);
+  window_->ButtonAktualizuj->Click();
+  EXPECT_EQ(testing_support::ReadBytes(recorder_.SettingsFolder() / "firmware.img"), entry);
+  ASSERT_FALSE(recorder_.Commands().empty());
+  EXPECT_EQ(recorder_.Commands()[0], 70);
+  EXPECT_FALSE(window_->ButtonAktualizuj->GetEnabled());
+  EXPECT_FALSE(window_->ButtonWczytajAkt->GetEnabled());
+  EXPECT_TRUE(Gui().IsStepTimerOn());
+  timers_.Advance(5000);
+  EXPECT_NEAR(window_->CGauge1->GetProgress(), 50, 1);
+  const std::size_t before = boxes_.boxes().size();
+  timers_.Advance(5100);
+  EXPECT_FALSE(Gui().IsStepTimerOn());
+  EXPECT_EQ(window_->CGauge1->GetProgress(), 100);
+  ASSERT_EQ(boxes_.boxes().size(), before + 1);
+  EXPECT_EQ(boxes_.last().text, "The recorder update time has elapsed. The update is finished.");
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_TRUE(window_->ButtonWczytajAkt->GetEnabled());
+}
+
+TEST_F(RecorderFirmwareWindowTest, ClosedWindowEndsTheUpdateQuietly) {
+  ASSERT_TRUE(testing_support::WritePackage((firmware_ / "rec.fpg").string(), {{"a", Entry(43, 2)}}));
+  OpenAndConnect();
+  window_->show();
+  window_->DrawGrid2->SetRow(1);
+  boxes_.QueueAnswer(vexo::message_box::kIdYes);
+  window_->ButtonAktualizuj->Click();
+  window_->Close();
+  const std::size_t before = boxes_.boxes().size();
+  timers_.Advance(10100);
+  EXPECT_EQ(boxes_.boxes().size(), before);
+  EXPECT_TRUE(window_->ButtonWczytajAkt->GetEnabled());
+  EXPECT_TRUE(window_->DrawGrid2->GetEnabled());
+}
+
+TEST_F(RecorderFirmwareWindowTest, ImageThatCannotBeWrittenStartsNoUpdate) {
+  ASSERT_TRUE(testing_support::WritePackage((firmware_ / "rec.fpg").string(), {{"a", Entry(43, 2)}}));
+  OpenAndConnect();
+  recorder_.ClearLog();
+  recorder_.Pull();
+  window_->DrawGrid2->SetRow(1);
+  boxes_.QueueAnswer(vexo::message_box::kIdYes);
+  window_->ButtonAktualizuj->Click();
+  EXPECT_EQ(boxes_.last().text,
+            "The update failed or was not carried out.\nCheck the connection with the device and try again.");
+  EXPECT_TRUE(recorder_.requests().empty());
+  EXPECT_FALSE(Gui().IsStepTimerOn());
+  EXPECT_TRUE(window_->ButtonWczytajAkt->GetEnabled());
+}
+
+TEST_F(RecorderFirmwareWindowTest, Pictures) {
+  ASSERT_TRUE(
+      testing_support::WritePackage((firmware_ / "rec.fpg").string(), {{"a", Entry(42, 18)}, {"b", Entry(43, 2)}}));
+  for (const char* language : {"English.lng", "Polish.lng"}) {
+    keys_.SetFile(LanguageFile(language));
+    for (const int ppi : {96, 120}) {
+      recorder_.Lay();
+      OpenAndConnect(language, ppi);
+      window_->DrawGrid2->SetRow(1);
+      window_->show();
+      QApplication::processEvents();
+      const fs::path file =
+          testing_support::OutputDir() /
+          ("recorder_firmware_window_" + std::string(language).substr(0, std::string(language).find('.')) + "_" +
+           std::to_string(ppi) + ".png");
+      ASSERT_TRUE(window_->grab().save(QString::fromStdString(file.string())));
+      window_.reset();
+      frame_.reset();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace recorder_tab_test
