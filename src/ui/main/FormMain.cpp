@@ -22,10 +22,12 @@
 #include "ui/firmware/FormAktualizacjaSter.h"
 #include "ui/firmware/GuiAktualizacjaSter.h"
 #include "ui/foundation/EngineText.h"
+#include "ui/main/FrameWykresMap.h"
 #include "ui/main/GuiLanguageMenu.h"
 #include "ui/main/GuiPanelStatusVexoVer.h"
 #include "ui/main/GuiPortMenu.h"
 #include "ui/main/GuiStatusPolaczenia.h"
+#include "ui/maps/GuiWykresMap.h"
 #include "ui/params/DesignScale.h"
 #include "ui/params/FrameBledy.h"
 #include "ui/params/FrameTabParametry.h"
@@ -150,6 +152,8 @@ TFormMain::~TFormMain() {
   // The errors-tab logic outlives the window.
   if (const auto& errors = GuiFrameBledy())
     errors->EventsChanged.RemoveSimpleEvent(TSimpleEvent(this, &TFormMain::RepaintPages));
+  if (const auto& maps = GuiWykresMap())
+    maps->PokazanieMapy.RemoveNotifyEvent(TNotifyEvent(this, &TFormMain::ShowMapTab));
   // The controllers reach the menu items, which go with the window.
   status_polaczenia_.reset();
   status_vexo_ver_.reset();
@@ -329,6 +333,9 @@ void TFormMain::BuildFrames() {
   GuiFrameBledy()->EventsChanged.AddSimpleEvent(TSimpleEvent(this, &TFormMain::RepaintPages));
   FrameTabParametry = new TFrameTabParametry(nullptr, scale);
   host(FrameTabParametry, PanelTabParametry);
+  FrameWykresMap = new TFrameWykresMap(nullptr, scale);
+  host(FrameWykresMap, Panel6);
+  GuiWykresMap()->PokazanieMapy.AddNotifyEvent(TNotifyEvent(this, &TFormMain::ShowMapTab));
 }
 
 QSize TFormMain::MinimumSize() const {
@@ -657,6 +664,33 @@ void TFormMain::TabControlMapyChanging(QObject*, bool&) {
 
 void TFormMain::TabControlMapyChange(QObject*) {
   TabControlMapy->SetConstraints({.min_height = Scaled(kMapTabsMinHeight)});
-  // The map chart and the correction editors show in Panel6 once this
-  // build has them.
+  const int index = TabControlMapy->GetTabIndex();
+  if (index < 0 || index >= static_cast<int>(MapTabIds.size())) return;
+  // The correction editors show in Panel6 once this build has them.
+  switch (MapTabIds[static_cast<std::size_t>(index)]) {
+    case kMapView:
+      FrameWykresMap->SetParent(Panel6);
+      GuiWykresMap()->ShowWidokMap();
+      FrameWykresMap->SetVisible(true);
+      break;
+    case kDeviationView:
+      if (GuiWykresMap()->ShowWidokOdchylki()) {
+        FrameWykresMap->SetParent(Panel6);
+        FrameWykresMap->SetVisible(true);
+      } else {
+        TabControlMapy->SetTabIndex(TabControlMapy->GetTag());
+      }
+      break;
+    default:
+      FrameWykresMap->SetVisible(false);
+      break;
+  }
+}
+
+void TFormMain::ShowMapTab(void*) {
+  SelectPage(PageControl1, TabMapa);
+  const auto it = std::find(MapTabIds.begin(), MapTabIds.end(), kMapView);
+  if (it == MapTabIds.end()) return;
+  TabControlMapy->SetTabIndex(static_cast<int>(it - MapTabIds.begin()));
+  TabControlMapyChange(TabControlMapy);
 }

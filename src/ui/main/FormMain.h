@@ -17,6 +17,7 @@ class TFrameBledy;
 class TFrameCentralka;
 class TFrameStanSamochoduPanel;
 class TFrameTabParametry;
+class TFrameWykresMap;
 class TGuiLanguageMenu;
 class TGuiPanelStatusVexoVer;
 class TGuiPortMenu;
@@ -110,6 +111,9 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
   void PageControl1DrawTab(QObject* control, vcl::Canvas& canvas, int tab_index, const QRect& rect, bool active);
   void TabControlMapyChanging(QObject* sender, bool& allow_change);
   void TabControlMapyChange(QObject* sender);
+  // Brings the map view forward (the map chart asks when it shows the
+  // state of the map collection).
+  void ShowMapTab(void* sender);
 
   TGuiPortMenu& GetPortMenu() const { return *port_menu_; }
   TGuiLanguageMenu& GetLanguageMenu() const { return *language_menu_; }
@@ -156,6 +160,7 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
   TFrameStanSamochoduPanel* FrameStanSamochoduPanel;
   TFrameBledy* FrameBledy;
   TFrameTabParametry* FrameTabParametry;
+  TFrameWykresMap* FrameWykresMap;
 
   vcl::MainMenu* MainMenu;
   vcl::MenuItem* MainMenuPort;

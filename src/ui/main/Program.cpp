@@ -31,6 +31,7 @@
 #include "ui/main/FormAboutBox.h"
 #include "ui/main/FormAutoSearch.h"
 #include "ui/main/FormMain.h"
+#include "ui/main/FrameWykresMap.h"
 #include "ui/main/GuiPortMenu.h"
 #include "ui/main/KontrolerAplikacjiMarkiQZ.h"
 #include "ui/obd/FormBledyOBD.h"
@@ -146,6 +147,7 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   Register(BrandForm::kFrameStanSamochoduPanel, *window.FrameStanSamochoduPanel);
   Register(BrandForm::kFrameBledy, *window.FrameBledy);
   Register(BrandForm::kFrameTabParametry, *window.FrameTabParametry);
+  Register(BrandForm::kFrameWykresMap, *window.FrameWykresMap);
 
   // The dialogs, owned by the main window, none shown yet.
   about_box_ = std::make_unique<TFormAboutBox>(application_->GetFileVersion(), main_window_.get());
