@@ -139,7 +139,7 @@ void BM_FitLargestMap(benchmark::State& state) {
   const double floorMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - floor_start).count();
   state.counters["fit_ms"] = fitMs;
-  bench_report::PrintFigure("fit of the largest map, 256 points", fitMs, "ms", "floor: 500 model passes", floorMs,
+  bench_report::PrintFigure("fit of the largest map, 256 points", fitMs, "ms", "budget: 500 model passes", floorMs,
                             fitMs < kFitTargetMs ? "under 200 ms (met)" : "under 200 ms (MISSED)");
 }
 

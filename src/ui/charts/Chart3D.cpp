@@ -571,7 +571,15 @@ void Chart3D::DrawAxes(QPainter& painter, const Projection& projection) const {
       painter.drawText(QPointF(at.x() + gap, at.y() + metrics.ascent() / 2.0), TickText(tick, depth_));
     }
   }
+}
 
+void Chart3D::DrawAxisTitles(QPainter& painter, const Projection& projection) const {
+  const double x1 = bottom_.maximum;
+  const double y0 = left_.minimum;
+  const double z1 = depth_.maximum;
+  const auto p = [&](double x, double y, double z) { return Project(projection, x, y, z, VerticalAxis::kLeft); };
+  const int gap = Scaled(4);
+  const QColor text = vcl::ToQColor(theme_->text_color);
   const QFont title_font = ChartFont(kLabelFontPixels, true);
   const QFontMetrics title_metrics(title_font);
   painter.setFont(title_font);
@@ -599,7 +607,8 @@ void Chart3D::DrawAxes(QPainter& painter, const Projection& projection) const {
   if (!projection.flat && depth_.visible && !depth_.title.isEmpty()) {
     const QPointF at = p(x1, y0, z1);
     const double left = std::min<double>(at.x() + gap, width() - title_metrics.horizontalAdvance(depth_.title) - gap);
-    painter.drawText(QPointF(left, at.y() - gap), depth_.title);
+    // Above the depth labels, which run up to the back corner.
+    painter.drawText(QPointF(left, at.y() - gap - title_metrics.height()), depth_.title);
   }
 }
 
@@ -643,6 +652,20 @@ void Chart3D::DrawSurfaces(QPainter& painter, const Projection& projection) cons
   }
 }
 
+bool Chart3D::InsideAxes(const Point3D& point, VerticalAxis vertical, bool flat) const {
+  // Points outside the axes are not drawn (a parked point lies left of the
+  // chart on purpose).
+  const auto inside = [](const Axis3D& axis, double value) {
+    const double low = std::min(axis.minimum, axis.maximum);
+    const double high = std::max(axis.minimum, axis.maximum);
+    const double slack = (high - low) * 1e-9;
+    return value >= low - slack && value <= high + slack;
+  };
+  const Axis3D& value_axis = (vertical == VerticalAxis::kRight && flat) ? right_ : left_;
+  return inside(bottom_, point.x) && (value_axis.Span() == 0.0 || inside(value_axis, point.y)) &&
+         (flat || inside(depth_, point.z));
+}
+
 void Chart3D::DrawPointSeries(QPainter& painter, const Point3DSeries& series, const Projection& projection) const {
   const int n = series.Count();
   if (series.GetLineVisible() && n > 1) {
@@ -664,6 +687,7 @@ void Chart3D::DrawPointSeries(QPainter& painter, const Point3DSeries& series, co
   for (int i = 0; i < n; ++i) {
     if (series.IsNull(i)) continue;
     const Point3D& point = series.At(i);
+    if (!InsideAxes(point, series.GetVerticalAxis(), projection.flat)) continue;
     const QPointF at = Project(projection, point.x, point.y, point.z, series.GetVerticalAxis());
     const QColor fill = vcl::ToQColor(series.DrawColor(i) & 0xFFFFFF);
     painter.setBrush(fill);
@@ -750,6 +774,7 @@ void Chart3D::Render(QPainter& painter) {
     const auto* points = dynamic_cast<const Point3DSeries*>(entry.get());
     if (points && points->GetActive()) DrawMarks(painter, *points, projection);
   }
+  DrawAxisTitles(painter, projection);
   DrawLegendBox(painter);
   if (after_draw_) after_draw_(painter);
 }

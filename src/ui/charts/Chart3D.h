@@ -315,11 +315,13 @@ class Chart3D : public vcl::ControlOf<QWidget> {
   Projection MakeProjection() const;
   void DrawWalls(QPainter& painter, const Projection& projection) const;
   void DrawAxes(QPainter& painter, const Projection& projection) const;
+  void DrawAxisTitles(QPainter& painter, const Projection& projection) const;
   void DrawSurfaces(QPainter& painter, const Projection& projection) const;
   void DrawPointSeries(QPainter& painter, const Point3DSeries& series, const Projection& projection) const;
   void DrawMarks(QPainter& painter, const Point3DSeries& series, const Projection& projection) const;
   void DrawLegendBox(QPainter& painter) const;
   QPointF Project(const Projection& projection, double x, double y, double z, VerticalAxis vertical) const;
+  bool InsideAxes(const Point3D& point, VerticalAxis vertical, bool flat) const;
 
   int pixels_per_inch_;
   std::vector<std::unique_ptr<Series3D>> series_;

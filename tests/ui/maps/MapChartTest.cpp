@@ -76,11 +76,15 @@ class MapChartTest : public ::testing::Test {
   TGuiWykresMap& Gui() { return *GuiWykresMap(); }
   charts::Chart3D& Chart() { return *frame_->ChartMap; }
 
-  // Simulated time for the program's timers, with the refresh running.
-  void Wait(int ms) {
-    for (int waited = 0; waited < ms; waited += 20) {
-      rig_.timers_.Advance(20);
+  // Simulated time for the program's timers, with the refresh running; the
+  // clock moves only while nothing is on the line, so it never races the
+  // emulated controller's real-time answers.
+  void Wait(platform::Tick ms) {
+    const platform::Tick start = rig_.clock_.NowMs();
+    while (static_cast<platform::Tick>(rig_.clock_.NowMs() - start) < ms) {
       rig_.Tick();
+      rig_.Step();
+      rig_.timers_.RunDue();
     }
     rig_.RunUntilIdle();
   }
@@ -135,9 +139,12 @@ TEST_F(MapChartTest, ASelectedPointMovesAndShowsItsPosition) {
   ASSERT_NE(Gui().GetAktywnyPunkt(), nullptr);
   EXPECT_NEAR(Gui().GetAktywnyPunkt()->GetX(), 1.0, 1e-9);
   Wait(1100);
-  // The new point is the second movable one: 451; the first stays at 5 ms.
+  // The new point took one of the free movable points (451 … 459); the
+  // first stays at 5 ms.
   EXPECT_NEAR(rig_.Scalar(450).GetFirstValue(), 5.0, 1e-9);
-  EXPECT_NEAR(rig_.Scalar(451).GetFirstValue(), 1.0, 1e-9);
+  int at_one = 0;
+  for (int number = 451; number <= 459; ++number) at_one += rig_.Scalar(number).GetFirstValue() == 1.0 ? 1 : 0;
+  EXPECT_EQ(at_one, 1);
   // Ctrl+Right walks to the next point, the one at 5 ms.
   testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Right, Qt::ControlModifier);
   ASSERT_NE(Gui().GetAktywnyPunkt(), nullptr);

@@ -1,15 +1,21 @@
-// The 3-D petrol, gas and deviation surfaces of a generation-7 controller,
-// streamed by the emulated controller four cells a live frame.
+// The 3-D petrol, gas and deviation surfaces of the controllers of
+// generations 7, 8 and 9, streamed by the emulated controller four cells a
+// live frame.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "core/vexo/gen7/Vexo_v7.h"
+#include "core/vexo/gen8/Vexo_v8.h"
+#include "core/vexo/gen9/Vexo_v9.h"
 #include "emulator/Vexo7Controller.h"
+#include "emulator/Vexo8Controller.h"
+#include "emulator/Vexo9Controller.h"
 #include "support/qt/WidgetDriver.h"
 #include "ui/charts/Chart3D.h"
 #include "ui/components/QZVexoBitBtn.h"
@@ -38,7 +44,11 @@ emulator::Bytes MapImage(std::uint8_t value, int unfilled = -1) {
   return image;
 }
 
+template <class Pair>
 class Maps3DTest : public ::testing::Test {
+  using Model = typename Pair::first_type;
+  using Controller = typename Pair::second_type;
+
  protected:
   Maps3DTest() {
     params_test::PrepareController(controller_);
@@ -66,6 +76,12 @@ class Maps3DTest : public ::testing::Test {
   }
   void TearDown() override { rig_.screens = nullptr; }
 
+  static int Generation() {
+    if constexpr (std::is_same_v<Model, TVexo_v7>) return 7;
+    if constexpr (std::is_same_v<Model, TVexo_v8>) return 8;
+    return 9;
+  }
+
   // Live frames until the deviation of the test cell has been drawn (the
   // surfaces follow once per completed pass of the live data).
   void StreamPasses() {
@@ -84,53 +100,61 @@ class Maps3DTest : public ::testing::Test {
 
   params_test::EnglishKeys keys_;
   params_test::ScriptedDialogs dialogs_;
-  emulator::Vexo7Controller controller_{params_test::ControllerOptions<emulator::Vexo7Controller>()};
-  params_test::ScreenRig<TVexo_v7, emulator::Vexo7Controller> rig_{controller_};
+  Controller controller_{params_test::ControllerOptions<Controller>()};
+  params_test::ScreenRig<Model, Controller> rig_{controller_};
   std::unique_ptr<TFrameWykresMap> frame_;
 };
 
-TEST_F(Maps3DTest, TheDeviationSurfaceShowsGasAgainstPetrolInPercent) {
-  StreamPasses();
+using Generations =
+    ::testing::Types<std::pair<TVexo_v7, emulator::Vexo7Controller>, std::pair<TVexo_v8, emulator::Vexo8Controller>,
+                     std::pair<TVexo_v9, emulator::Vexo9Controller>>;
+TYPED_TEST_SUITE(Maps3DTest, Generations);
+
+TYPED_TEST(Maps3DTest, TheDeviationSurfaceShowsGasAgainstPetrolInPercent) {
+  this->StreamPasses();
   TGuiWykresMap& gui = *GuiWykresMap();
   charts::SurfaceSeries* deviation = gui.WykresMapaOdchylka_3Dsurface;
-  EXPECT_NEAR(deviation->YValue(kPlainCell), 20.0, 1e-9);  // (5 − 4) / 5
-  EXPECT_NEAR(deviation->YValue(kMinus25Cell), -25.0, 1e-9);
-  EXPECT_NEAR(deviation->YValue(kClampedCell), 50.0, 1e-9);
+  EXPECT_NEAR(deviation->YValue(TestFixture::kPlainCell), 20.0, 1e-9);  // (5 − 4) / 5
+  EXPECT_NEAR(deviation->YValue(TestFixture::kMinus25Cell), -25.0, 1e-9);
+  EXPECT_NEAR(deviation->YValue(TestFixture::kClampedCell), 50.0, 1e-9);
   // The cell filled in the petrol map only is not computed and its four
   // quads stay hidden.
-  EXPECT_EQ(deviation->YValue(kUnfilledGasCell), 0.0);
-  for (int owner :
-       {kUnfilledGasCell, kUnfilledGasCell - 1, kUnfilledGasCell + kColumns, kUnfilledGasCell + kColumns - 1}) {
+  EXPECT_EQ(deviation->YValue(TestFixture::kUnfilledGasCell), 0.0);
+  for (int owner : {TestFixture::kUnfilledGasCell, TestFixture::kUnfilledGasCell - 1,
+                    TestFixture::kUnfilledGasCell + kColumns, TestFixture::kUnfilledGasCell + kColumns - 1}) {
     EXPECT_EQ(deviation->GetValueColor(owner), charts::clNone) << owner;
   }
-  EXPECT_EQ(deviation->GetValueColor(kPlainCell), charts::clDefault);
+  EXPECT_EQ(deviation->GetValueColor(TestFixture::kPlainCell), charts::clDefault);
   // The petrol surface: every quad of filled cells drawn, at the cells'
   // values; at or above the left axis' end (2.55 in the 2-D view) a
   // millionth lower.
-  EXPECT_DOUBLE_EQ(gui.WykresMapaBenz_3Dsurface->YValue(kPlainCell), 4.0 - 0.000001);
-  EXPECT_EQ(gui.WykresMapaBenz_3Dsurface->GetValueColor(kPlainCell), charts::clDefault);
-  EXPECT_TRUE(gui.WykresMapaGaz_3Dpoint->IsNull(kUnfilledGasCell));
-  EXPECT_FALSE(gui.WykresMapaGaz_3Dpoint->IsNull(kPlainCell));
+  EXPECT_DOUBLE_EQ(gui.WykresMapaBenz_3Dsurface->YValue(TestFixture::kPlainCell), 4.0 - 0.000001);
+  EXPECT_EQ(gui.WykresMapaBenz_3Dsurface->GetValueColor(TestFixture::kPlainCell), charts::clDefault);
+  EXPECT_TRUE(gui.WykresMapaGaz_3Dpoint->IsNull(TestFixture::kUnfilledGasCell));
+  EXPECT_FALSE(gui.WykresMapaGaz_3Dpoint->IsNull(TestFixture::kPlainCell));
 }
 
-TEST_F(Maps3DTest, TheSurfaceViewsAndTheirPictures) {
-  StreamPasses();
+TYPED_TEST(Maps3DTest, TheSurfaceViewsAndTheirPictures) {
+  this->StreamPasses();
   TGuiWykresMap& gui = *GuiWykresMap();
-  ASSERT_TRUE(frame_->Button3DView->isVisible());
+  ASSERT_TRUE(this->frame_->Button3DView->isVisible());
   gui.ZmianaWidoku().Show3D(true);
-  ASSERT_TRUE(frame_->ButtonShowBenz->isVisible()) << "both 3-D maps are bound";
-  for (auto [button, name] : {std::pair{frame_->ButtonShowBenz, "petrol"}, std::pair{frame_->ButtonShowGaz, "gas"},
-                              std::pair{frame_->ButtonShowOdchylka, "deviation"}}) {
+  ASSERT_TRUE(this->frame_->ButtonShowBenz->isVisible()) << "both 3-D maps are bound";
+  for (auto [button, name] :
+       {std::pair{this->frame_->ButtonShowBenz, "petrol"}, std::pair{this->frame_->ButtonShowGaz, "gas"},
+        std::pair{this->frame_->ButtonShowOdchylka, "deviation"}}) {
     testing_support::MouseClick(button);
     QApplication::processEvents();
     EXPECT_TRUE(button->GetDown()) << name;
-    params_test::SavePicture(frame_.get(), std::string("maps_3d_surface_") + name, 96);
+    params_test::SavePicture(
+        this->frame_.get(), std::string("maps_3d_surface_") + name + "_gen" + std::to_string(TestFixture::Generation()),
+        96);
   }
   EXPECT_TRUE(gui.ZmianaWidoku().IsDeviationSurfaceView());
-  EXPECT_EQ(frame_->ChartMap->LeftAxis().minimum, -50.0);
-  testing_support::MouseClick(frame_->ButtonShowMapa);
+  EXPECT_EQ(this->frame_->ChartMap->LeftAxis().minimum, -50.0);
+  testing_support::MouseClick(this->frame_->ButtonShowMapa);
   EXPECT_TRUE(gui.ZmianaWidoku().IsCorrectionMapShown());
-  EXPECT_TRUE(frame_->ButtonKasujMapeOdObrotow->isVisible());
+  EXPECT_TRUE(this->frame_->ButtonKasujMapeOdObrotow->isVisible());
 }
 
 }  // namespace
