@@ -730,7 +730,10 @@ void Chart3D::DrawMarks(QPainter& painter, const Point3DSeries& series, const Pr
       painter.setBrush(vcl::ToQColor(series.GetMarksColor()));
       painter.drawRect(box);
     }
-    painter.setPen(vcl::ToQColor(series.GetMarksFontColor()));
+    // Unboxed black marks take the design's text colour (white on black).
+    const vcl::TColor font_color =
+        !boxed && series.GetMarksFontColor() == vcl::clBlack ? theme_->text_color : series.GetMarksFontColor();
+    painter.setPen(vcl::ToQColor(font_color));
     painter.drawText(box.adjusted(pad, pad, -pad, -pad), Qt::AlignLeft | Qt::AlignVCenter, text);
   }
 }

@@ -399,12 +399,11 @@ void TGuiWykresMap::UstawTekstyPrzyciskow() {
     button->SetWidth(chinese ? static_cast<int>(SzerokoscPrzycisku * 1.8) : SzerokoscPrzycisku);
     button->SetCaption(chinese ? text : text.left(1));
   }
-  if (c_.ButtonShowStan && c_.ButtonShowBenz) {
-    c_.ButtonShowStan->SetLeft(c_.ButtonShowBenz->GetLeft() + c_.ButtonShowBenz->GetWidth());
-  }
-  if (c_.ButtonKasujMapeOdObrotow && c_.ButtonShowMapa) {
-    c_.ButtonKasujMapeOdObrotow->SetLeft(c_.ButtonShowMapa->GetLeft() + c_.ButtonShowMapa->GetWidth());
-  }
+  // The column buttons stand in a row (M, B, G, O): the collection-state
+  // button follows the row, and the erase button follows what is shown of
+  // it.
+  const auto right_of = [](const vcl::Control* control) { return control->GetLeft() + control->GetWidth(); };
+  if (c_.ButtonShowStan && c_.ButtonShowOdchylka) c_.ButtonShowStan->SetLeft(right_of(c_.ButtonShowOdchylka));
   const std::pair<vcl::SpeedButton*, const char*> hints[] = {
       {c_.ButtonShowBenz, "430_H"},     {c_.ButtonShowStan, "434_H"}, {c_.ButtonShowGaz, "431_H"},
       {c_.ButtonShowOdchylka, "432_H"}, {c_.ButtonShowMapa, "433_H"}, {c_.ButtonKasujMapeOdObrotow, "485_H"}};

@@ -381,6 +381,11 @@ void TGuiWykresMap::UstawPrzyciskiWidoku3D() {
   }
   if (down) down->SetDown(true);
   SetVisible(c_.ButtonKasujMapeOdObrotow, Wykres3DMapaKorekcji && Wykres3DMapaKorekcji->GetActive());
+  if (c_.ButtonKasujMapeOdObrotow && c_.ButtonShowMapa && c_.ButtonShowOdchylka && c_.ButtonShowStan) {
+    const auto right_of = [](const vcl::Control* control) { return control->GetLeft() + control->GetWidth(); };
+    const vcl::Control* last = !both ? nullptr : (Par1232 ? c_.ButtonShowStan : c_.ButtonShowOdchylka);
+    c_.ButtonKasujMapeOdObrotow->SetLeft(last ? right_of(last) : c_.ButtonShowMapa->GetLeft());
+  }
 }
 
 void TGuiWykresMap::ShowStanZbieraniaMapy() {
