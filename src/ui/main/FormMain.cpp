@@ -27,10 +27,12 @@
 #include "ui/firmware/GuiAktualizacjaSter.h"
 #include "ui/foundation/EngineText.h"
 #include "ui/main/FrameOscyloskop.h"
+#include "ui/main/FrameWykresMap.h"
 #include "ui/main/GuiLanguageMenu.h"
 #include "ui/main/GuiPanelStatusVexoVer.h"
 #include "ui/main/GuiPortMenu.h"
 #include "ui/main/GuiStatusPolaczenia.h"
+#include "ui/maps/GuiWykresMap.h"
 #include "ui/params/DesignScale.h"
 #include "ui/params/FrameBledy.h"
 #include "ui/params/FrameTabParametry.h"
@@ -154,6 +156,17 @@ TFormMain::TFormMain(TKontrolerAplikacji& application, QString language_folder, 
   SetCaption(vexo::ToQString(application_.GetFileDescription() + "  " + application_.GetFileVersion()));
 }
 
+class TFormMain::MapChartPlayback final : public vexo::oscilloscope::IMapChartPlayback {
+ public:
+  void SaveMapyToStruktura(TStrukturaPlikuOscyloskopu& structure) override {
+    GuiWykresMap()->SaveMapyToStruktura(dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v2*>(&structure));
+  }
+  void StartOdtwarzania(TStrukturaPlikuOscyloskopu& structure) override {
+    GuiWykresMap()->StartOdtwarzania(&structure);
+  }
+  void StopOdtwarzania() override { GuiWykresMap()->StopOdtwarzania(); }
+};
+
 class TFormMain::RecorderPlayback final : public IOscyloskopRejestratora {
  public:
   explicit RecorderPlayback(TGuiOscyloskop& oscilloscope) : oscilloscope_(oscilloscope) {}
@@ -181,6 +194,8 @@ TFormMain::~TFormMain() {
   // The errors-tab logic outlives the window.
   if (const auto& errors = GuiFrameBledy())
     errors->EventsChanged.RemoveSimpleEvent(TSimpleEvent(this, &TFormMain::RepaintPages));
+  if (const auto& maps = GuiWykresMap())
+    maps->PokazanieMapy.RemoveNotifyEvent(TNotifyEvent(this, &TFormMain::ShowMapTab));
   // The controllers reach the menu items, which go with the window.
   status_polaczenia_.reset();
   status_vexo_ver_.reset();
@@ -370,6 +385,13 @@ void TFormMain::BuildFrames() {
   GuiFrameBledy()->EventsChanged.AddSimpleEvent(TSimpleEvent(this, &TFormMain::RepaintPages));
   FrameTabParametry = new TFrameTabParametry(nullptr, scale);
   host(FrameTabParametry, PanelTabParametry);
+  FrameWykresMap = new TFrameWykresMap(nullptr, scale);
+  host(FrameWykresMap, Panel6);
+  GuiWykresMap()->PokazanieMapy.AddNotifyEvent(TNotifyEvent(this, &TFormMain::ShowMapTab));
+  // The oscilloscope saves the collected maps with a recording and plays
+  // recorded maps back on the map chart.
+  map_chart_playback_ = std::make_unique<MapChartPlayback>();
+  FrameOscyloskop->GetGui().SetMapChart(map_chart_playback_.get());
   FrameKorekcjaOdTemperatury = new TFrameKorekcjaOdTemperatury(nullptr, scale);
   FrameKorekcjaOdObrotow = new TFrameKorekcjaOdObrotow(nullptr, scale);
   FrameKorekcjaOdCisnienia = new TFrameKorekcjaOdCisnienia(nullptr, scale);
@@ -380,6 +402,8 @@ void TFormMain::BuildFrames() {
     frame->SetVisible(false);
   }
   FrameKorekcjaOdObrotow->GetGui().SetEventsConnected(&application_.EventsConnected);
+  // The engine-speed grid edits the map chart's correction map.
+  FrameKorekcjaOdObrotow->GetGui().SetMapaKorekcjiSource([] { return GuiWykresMap()->GetMapaKorekcji(); });
   FrameRejestrator = new TFrameRejestrator(nullptr, scale);
   host(FrameRejestrator, TabRejestrator);
   // The recorder tab opens its recordings in the oscilloscope's playback and
@@ -746,5 +770,35 @@ void TFormMain::TabControlMapyChanging(QObject*, bool&) {
 
 void TFormMain::TabControlMapyChange(QObject*) {
   TabControlMapy->SetConstraints({.min_height = Scaled(kMapTabsMinHeight)});
+  const int index = TabControlMapy->GetTabIndex();
+  if (index < 0 || index >= static_cast<int>(MapTabIds.size())) return;
+  switch (MapTabIds[static_cast<std::size_t>(index)]) {
+    case kMapView:
+      FrameWykresMap->SetParent(Panel6);
+      GuiWykresMap()->ShowWidokMap();
+      FrameWykresMap->SetVisible(true);
+      break;
+    case kDeviationView:
+      if (GuiWykresMap()->ShowWidokOdchylki()) {
+        FrameWykresMap->SetParent(Panel6);
+        FrameWykresMap->SetVisible(true);
+      } else {
+        TabControlMapy->SetTabIndex(TabControlMapy->GetTag());
+      }
+      break;
+    default:
+      FrameWykresMap->SetVisible(false);
+      break;
+  }
+  // The correction editors of the tab that stays (a refused deviation view
+  // went back to the tab before).
   ShowCorrectionFrame();
+}
+
+void TFormMain::ShowMapTab(void*) {
+  SelectPage(PageControl1, TabMapa);
+  const auto it = std::find(MapTabIds.begin(), MapTabIds.end(), kMapView);
+  if (it == MapTabIds.end()) return;
+  TabControlMapy->SetTabIndex(static_cast<int>(it - MapTabIds.begin()));
+  TabControlMapyChange(TabControlMapy);
 }

@@ -22,6 +22,7 @@ class TFrameOscyloskop;
 class TFrameRejestrator;
 class TFrameStanSamochoduPanel;
 class TFrameTabParametry;
+class TFrameWykresMap;
 class TGuiLanguageMenu;
 class TGuiPanelStatusVexoVer;
 class TGuiPortMenu;
@@ -115,6 +116,9 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
   void PageControl1DrawTab(QObject* control, vcl::Canvas& canvas, int tab_index, const QRect& rect, bool active);
   void TabControlMapyChanging(QObject* sender, bool& allow_change);
   void TabControlMapyChange(QObject* sender);
+  // Brings the map view forward (the map chart asks when it shows the
+  // state of the map collection).
+  void ShowMapTab(void* sender);
 
   TGuiPortMenu& GetPortMenu() const { return *port_menu_; }
   TGuiLanguageMenu& GetLanguageMenu() const { return *language_menu_; }
@@ -170,6 +174,7 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
   // The recorder tab; the oscilloscope's playback is connected to it with
   // TFrameRejestrator::SetOscyloskop and shows in its PanelOscyloskop.
   TFrameRejestrator* FrameRejestrator;
+  TFrameWykresMap* FrameWykresMap;
 
   vcl::MainMenu* MainMenu;
   vcl::MenuItem* MainMenuPort;
@@ -238,7 +243,10 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
   std::unique_ptr<TGuiLanguageMenu> language_menu_;
   std::unique_ptr<TGuiPanelStatusVexoVer> status_vexo_ver_;
   std::unique_ptr<TGuiStatusPolaczenia> status_polaczenia_;
-  // The oscilloscope's playback as the recorder tab asks for it.
+  // The map chart as the oscilloscope's recordings use it, and the
+  // oscilloscope's playback as the recorder tab asks for it.
+  class MapChartPlayback;
+  std::unique_ptr<MapChartPlayback> map_chart_playback_;
   class RecorderPlayback;
   std::unique_ptr<RecorderPlayback> recorder_playback_;
 };

@@ -35,6 +35,7 @@
 #include "ui/main/FormAutoSearch.h"
 #include "ui/main/FormMain.h"
 #include "ui/main/FrameOscyloskop.h"
+#include "ui/main/FrameWykresMap.h"
 #include "ui/main/GuiPortMenu.h"
 #include "ui/main/KontrolerAplikacjiMarkiQZ.h"
 #include "ui/obd/FormAktualizacjaAdapteraOBD.h"
@@ -162,6 +163,7 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   Register(BrandForm::kFrameKorekcjaOdCisnienia, *window.FrameKorekcjaOdCisnienia);
   brand_->RegisterSettingsScreen(vexo::SettingsScreen::kRpmCorrection, &window.FrameKorekcjaOdObrotow->GetGui());
   Register(BrandForm::kFrameRejestrator, *window.FrameRejestrator);
+  Register(BrandForm::kFrameWykresMap, *window.FrameWykresMap);
 
   // The dialogs, owned by the main window, none shown yet.
   about_box_ = std::make_unique<TFormAboutBox>(application_->GetFileVersion(), main_window_.get());

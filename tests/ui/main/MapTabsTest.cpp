@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QTabBar>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,6 +74,8 @@ class MapTabsTest : public ::testing::Test {
     return captions;
   }
   int Selected() const { return window_->TabControlMapy->GetTabIndex(); }
+  // A tab chosen as the user does, through the tab row.
+  void Choose(int index) { window_->TabControlMapy->findChild<QTabBar*>()->setCurrentIndex(index); }
 
   ApplicationRig rig_;
   std::unique_ptr<TFormMain> window_;
@@ -106,6 +109,29 @@ TEST_F(MapTabsTest, TheSelectedKindSurvivesModelChanges) {
   window_->SetVirtualVexo(noEngineSpeed);
   EXPECT_THAT(Tabs(), ElementsAre("410", "440", "470", "475"));
   EXPECT_EQ(Selected(), 0);
+}
+
+TEST_F(MapTabsTest, ARefusedDeviationViewFallsBackToTheMapViewNotToAStaleIndex) {
+  const boost::shared_ptr<TVexo_v2> every = ModelOffering({true, true, true});
+  const boost::shared_ptr<TVexo_v2> engineSpeedOnly = ModelOffering({false, true, false});
+  window_->SetVirtualVexo(every);
+  Choose(4);
+  Choose(3);
+  ASSERT_EQ(Selected(), 3);
+
+  // Three tabs now; the remembered index 4 of the old row is no tab.
+  window_->SetVirtualVexo(engineSpeedOnly);
+  ASSERT_EQ(Selected(), 2);
+  // The map chart has no fitted curves: the deviation view refuses, and a
+  // change that did not pass the changing step returns to the map view.
+  window_->TabControlMapy->SetTabIndex(1);
+  window_->TabControlMapyChange(window_->TabControlMapy);
+  EXPECT_EQ(Selected(), 0);
+
+  // The user's own change returns to the tab chosen before.
+  Choose(2);
+  Choose(1);
+  EXPECT_EQ(Selected(), 2);
 }
 
 }  // namespace

@@ -1,0 +1,306 @@
+// The map chart on its frame, bound to a generation-2 model fed by the
+// emulated controller: edits with real keys and mouse reach the controller
+// through the parameters, the correction map's colour scale, the views and
+// the playback of recorded maps, and pictures of the page.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointF>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/oscilloscope/StrukturaPlikuOscyloskopu_v1.h"
+#include "emulator/Vexo2Controller.h"
+#include "support/qt/WidgetDriver.h"
+#include "ui/charts/Chart3D.h"
+#include "ui/charts/ChartThemes.h"
+#include "ui/components/QZVexoBitBtn.h"
+#include "ui/main/FrameWykresMap.h"
+#include "ui/maps/3DViewChanger.h"
+#include "ui/maps/GuiWykresMap.h"
+#include "ui/maps/KeyCatchEdit.h"
+#include "ui/params/ScreenRig.h"
+#include "ui/vcl/Label.h"
+
+namespace {
+
+using params_test::ScreenRig;
+
+// Where the settings live in the emulated controller's memory image.
+constexpr std::size_t kSettings = 339;
+constexpr std::size_t kMultiplierBytes = kSettings + 35;   // 405: 256 bytes, hundredths
+constexpr std::size_t kCorrectionBytes = kSettings + 308;  // 1210: 338 bytes, raw × 0.78125 − 99.955
+constexpr std::size_t kPointBytes = kSettings + 25;        // 450 … 459: tenths of a millisecond
+constexpr std::uint8_t kWriteMultiplier = 0x0B;
+constexpr std::uint8_t kWriteCorrectionMap = 0x3E;
+// Raw 128 reads 0.045 %, which the editable map takes as 0.
+constexpr std::uint8_t kCorrectionZero = 128;
+
+std::string Repeat(const std::string& byte, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += (i ? " " : "") + byte;
+  return text;
+}
+
+class MapChartTest : public ::testing::Test {
+ protected:
+  MapChartTest() {
+    params_test::PrepareController(controller_);
+    for (std::size_t i = 0; i < 256; ++i) controller_.SetImageByte(kMultiplierBytes + i, 100);
+    for (std::size_t i = 0; i < 338; ++i) controller_.SetImageByte(kCorrectionBytes + i, kCorrectionZero);
+    // One movable point, the first, at 5.0 ms; the others not placed.
+    for (std::size_t i = 0; i < 10; ++i) controller_.SetImageByte(kPointBytes + i, i == 0 ? 50 : 0);
+  }
+
+  void SetUp() override {
+    rig_.Connect();
+    Show(96);
+  }
+
+  void TearDown() override { rig_.screens = nullptr; }
+
+  void Show(int ppi) {
+    rig_.screens = nullptr;
+    frame_ = std::make_unique<TFrameWykresMap>(nullptr, vexo::params::DesignScale(ppi));
+    frame_->resize(vexo::params::DesignScale(ppi)(TFrameWykresMap::kDesignWidth),
+                   vexo::params::DesignScale(ppi)(TFrameWykresMap::kDesignHeight));
+    frame_->SetLanguageFileName(params_test::EnglishFile());
+    frame_->SetVirtualVexo(rig_.Shared());
+    rig_.screens = [this] { frame_->Process(); };
+    frame_->show();
+    QApplication::processEvents();
+    rig_.RunUntilIdle();
+  }
+
+  TGuiWykresMap& Gui() { return *GuiWykresMap(); }
+  charts::Chart3D& Chart() { return *frame_->ChartMap; }
+
+  // Simulated time for the program's timers, with the refresh running; the
+  // clock moves only while nothing is on the line, so it never races the
+  // emulated controller's real-time answers.
+  void Wait(platform::Tick ms) {
+    const platform::Tick start = rig_.clock_.NowMs();
+    while (static_cast<platform::Tick>(rig_.clock_.NowMs() - start) < ms) {
+      rig_.Tick();
+      rig_.Step();
+      rig_.timers_.RunDue();
+    }
+    rig_.RunUntilIdle();
+  }
+
+  void SwitchTo3D() {
+    testing_support::MouseClick(frame_->Button3DView);
+    Wait(7 * T3DViewChanger::kTickMs);
+    ASSERT_TRUE(Chart().GetView3D());
+    ASSERT_TRUE(Gui().ZmianaWidoku().IsCorrectionMapShown());
+  }
+
+  params_test::EnglishKeys keys_;
+  params_test::ScriptedDialogs dialogs_;
+  emulator::Vexo2Controller controller_{params_test::ControllerOptions<emulator::Vexo2Controller>()};
+  ScreenRig<TVexo_v2, emulator::Vexo2Controller> rig_{controller_};
+  std::unique_ptr<TFrameWykresMap> frame_;
+};
+
+TEST_F(MapChartTest, TenUpPressesRaiseTheCurveAndWriteItOnceASecondAfterTheLast) {
+  // The curve the controller holds shows from the binding on.
+  EXPECT_NEAR(Gui().GetLiniaMnoznika().GetValue(100), 1.0, 0.006);
+  // A left click on the background leaves no control point selected: the
+  // keys then move the whole curve.
+  const QRect plot = Chart().PlotRect();
+  testing_support::MouseClick(frame_->ChartMap, QPoint(plot.center().x(), plot.top() + 5));
+  ASSERT_EQ(Gui().GetAktywnyPunkt(), nullptr);
+  for (int press = 0; press < 10; ++press) {
+    testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Up);
+    Wait(100);
+  }
+  Wait(800);
+  EXPECT_TRUE(rig_.Received(kWriteMultiplier).empty()) << "written before a second without edits";
+  Wait(300);
+  // Ten steps of 2.55 / 254 on 1.00: 1.10, 110 hundredths, on every sample.
+  EXPECT_EQ(rig_.Received(kWriteMultiplier), std::vector<std::string>{Repeat("6E", 256)});
+  EXPECT_NEAR(rig_.Scalar(405).GetValue(0), 1.10, 0.005);
+}
+
+TEST_F(MapChartTest, ASelectedPointMovesAndShowsItsPosition) {
+  // Ctrl+Right with no point selected picks the left end point.
+  const QRect plot = Chart().PlotRect();
+  testing_support::MouseClick(frame_->ChartMap, QPoint(plot.center().x(), plot.top() + 5));
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_NE(Gui().GetAktywnyPunkt(), nullptr);
+  EXPECT_EQ(Gui().GetAktywnyPunkt()->GetX(), 0.0);
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(frame_->LebelPozycjaWskX->text(), "0.0");
+  EXPECT_EQ(frame_->LebelPozycjaWskY->text(), QString::number(Gui().GetAktywnyPunkt()->GetY(), 'f', 2));
+  EXPECT_GT(Gui().GetAktywnyPunkt()->GetY(), 1.05);
+  // Insert places a new point 1 ms to the right and selects it.
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Insert);
+  ASSERT_NE(Gui().GetAktywnyPunkt(), nullptr);
+  EXPECT_NEAR(Gui().GetAktywnyPunkt()->GetX(), 1.0, 1e-9);
+  Wait(1100);
+  // The new point took one of the free movable points (451 … 459); the
+  // first stays at 5 ms.
+  EXPECT_NEAR(rig_.Scalar(450).GetFirstValue(), 5.0, 1e-9);
+  int at_one = 0;
+  for (int number = 451; number <= 459; ++number) at_one += rig_.Scalar(number).GetFirstValue() == 1.0 ? 1 : 0;
+  EXPECT_EQ(at_one, 1);
+  // Ctrl+Right walks to the next point, the one at 5 ms.
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_NE(Gui().GetAktywnyPunkt(), nullptr);
+  EXPECT_NEAR(Gui().GetAktywnyPunkt()->GetX(), 5.0, 1e-9);
+}
+
+TEST_F(MapChartTest, CtrlUpInPointEditingRaisesTheCursorCellAndWritesTheMap) {
+  ASSERT_TRUE(frame_->Button3DView->isVisible()) << "the controller type offers the engine-speed correction";
+  SwitchTo3D();
+  // The cursor starts at 10 ms and 3000 rpm: column 10, row 6, cell 166.
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(Gui().GetMapaKorekcji()->GetValueByIndex(166), 1.0);
+  Wait(1100);
+  // 1 % is (1 + 99.955) / 0.78125 = 129.2: code 129; 0 % code 128.
+  const std::string expected = Repeat("80", 166) + " 81 " + Repeat("80", 338 - 167);
+  EXPECT_EQ(rig_.Received(kWriteCorrectionMap), std::vector<std::string>{expected});
+}
+
+TEST_F(MapChartTest, AClickOnTheSurfacePutsTheCursorOnTheNearestCorner) {
+  SwitchTo3D();
+  charts::SurfaceSeries* surface = Gui().Wykres3DMapaKorekcji;
+  // Just inside the quad of points 5·26 + 3, 5·26 + 4, 6·26 + 3, 6·26 + 4,
+  // next to its corner at column 4, row 6.
+  const int corner = 6 * 26 + 4;
+  const QPointF near =
+      Chart().Calculate3DPosition(surface->XValue(corner), surface->YValue(corner), surface->ZValue(corner));
+  const int opposite = 5 * 26 + 3;
+  const QPointF far =
+      Chart().Calculate3DPosition(surface->XValue(opposite), surface->YValue(opposite), surface->ZValue(opposite));
+  const QPointF inside = near + (far - near) * 0.2;
+  testing_support::MouseClick(frame_->ChartMap, inside.toPoint());
+  EXPECT_EQ(Gui().GetMapaKorekcji()->GetCursorColumn(), 4);
+  EXPECT_EQ(Gui().GetMapaKorekcji()->GetCursorRow(), 6);
+  // Off the surface nothing is found.
+  EXPECT_EQ(Gui().ZnajdzPunktPodMysza(surface, 26, 2, 2), -1);
+}
+
+TEST_F(MapChartTest, TheColourScaleStepsOffTheMiddleForAnyCorrection) {
+  const std::vector<vcl::TColor>& palette = Gui().GetPaletaKorekcji();
+  ASSERT_EQ(palette.size(), 27u);
+  // Greyed while the surface is not edited.
+  EXPECT_EQ(palette[13], 249 + 249 * 256 + 249 * 65536);
+  Gui().SzarzenieMapyKorekcji.RestoreColors();
+  EXPECT_EQ(palette[13], 250 + 250 * 256 + 250 * 65536);
+  const struct {
+    double value;
+    int index;
+  } cases[] = {{0.0, 13}, {1.0, 14}, {4.0, 15}, {-1.0, 12}, {46.0, 25}, {50.0, 26}, {-50.0, 0}, {0.6, 14}, {0.4, 13}};
+  for (const auto& c : cases) EXPECT_EQ(TGuiWykresMap::GetIndeksKoloru(palette, c.value, 50, -50), c.index) << c.value;
+}
+
+TEST_F(MapChartTest, ASingleFullCellColoursTheFourQuadsAroundIt) {
+  Gui().SzarzenieMapyKorekcji.RestoreColors();
+  TEditableMap_v2& map = *Gui().GetMapaKorekcji();
+  const int cell = 6 * 26 + 10;
+  map.GetPoint(10, 6)->SetValue(50.0);
+  Gui().KolorujMapeKorekcji();
+  const std::vector<vcl::TColor>& palette = Gui().GetPaletaKorekcji();
+  charts::SurfaceSeries* surface = Gui().Wykres3DMapaKorekcji;
+  for (int owner : {cell, cell - 1, cell + 26, cell + 25})
+    EXPECT_EQ(surface->GetValueColor(owner), palette[17]) << owner;
+  for (int i = 0; i < surface->Count(); ++i) EXPECT_NE(surface->GetValueColor(i), palette[26]);
+  EXPECT_EQ(surface->GetValueColor(cell + 1), palette[13]);
+}
+
+TEST_F(MapChartTest, TheDeviationViewNeedsBothFittedCurves) {
+  EXPECT_FALSE(Gui().ShowWidokOdchylki());
+  TStrukturaPlikuOscyloskopu_v1_13 recording;
+  recording.petrolMapX.assign(256, 0.0);
+  recording.petrolMapY.assign(256, 0.0);
+  recording.gasMapX.assign(256, 0.0);
+  recording.gasMapY.assign(256, 0.0);
+  for (int k = 0; k < 8; ++k) {
+    recording.petrolMapX[30 + k * 5] = 2.0 + k;
+    recording.petrolMapY[30 + k * 5] = 30.0 + k * 5;
+    recording.gasMapX[30 + k * 5] = 2.2 + k * 1.1;
+    recording.gasMapY[30 + k * 5] = 30.0 + k * 5;
+  }
+  Gui().StartOdtwarzania(&recording);
+  EXPECT_TRUE(Gui().ShowWidokOdchylki());
+  EXPECT_TRUE(Gui().WykresOdchylka->GetActive());
+  EXPECT_GT(Gui().WykresOdchylka->Count(), 0);
+  EXPECT_FALSE(Gui().WykresMapaBenz->GetActive());
+  EXPECT_EQ(Chart().RightAxis().minimum, -30.0);
+  EXPECT_EQ(Chart().RightAxis().maximum, 30.0);
+  Gui().StopOdtwarzania();
+}
+
+TEST_F(MapChartTest, PlaybackShowsTheRecordedMapsAndGivesTheLiveOnesBack) {
+  TStrukturaPlikuOscyloskopu_v1_13 recording;
+  recording.petrolMapX.assign(256, 0.0);
+  recording.petrolMapY.assign(256, 0.0);
+  recording.gasMapX.assign(256, 0.0);
+  recording.gasMapY.assign(256, 0.0);
+  recording.petrolMapX[20] = 0.01;  // absent
+  recording.petrolMapX[21] = 0.011;
+  recording.petrolMapY[21] = 21.0;
+  for (int k = 0; k < 6; ++k) {
+    recording.gasMapX[40 + k] = 3.0 + k;
+    recording.gasMapY[40 + k] = 40.0 + k;
+  }
+  Gui().StartOdtwarzania(&recording);
+  EXPECT_TRUE(Gui().IsOdtwarzanie());
+  ASSERT_EQ(Gui().WykresMapaBenz->Count(), 1);
+  EXPECT_EQ(Gui().WykresMapaBenz->XValue(0), 0.011);
+  EXPECT_EQ(Gui().WykresMapaGaz->Count(), 6);
+  EXPECT_GT(Gui().WykresMapaGazAproksymacja->Count(), 0);
+  EXPECT_FALSE(Gui().WykresMnoznik->GetActive());
+  EXPECT_FALSE(Chart().isEnabled());
+  EXPECT_FALSE(frame_->Button3DView->isEnabled());
+  params_test::SavePicture(frame_.get(), "maps_playback", 96);
+
+  Gui().StopOdtwarzania();
+  EXPECT_FALSE(Gui().IsOdtwarzanie());
+  EXPECT_TRUE(Chart().isEnabled());
+  EXPECT_TRUE(Gui().WykresMnoznik->GetActive());
+  EXPECT_EQ(Gui().WykresMapaGaz->Count(), 0);  // the controller collected nothing
+}
+
+TEST_F(MapChartTest, TheMultiplierPointsAreHandedOutAsPointers) {
+  const std::vector<TLibPunktNaLinii*> points = Gui().GetPunktyMnoznika();
+  ASSERT_EQ(points.size(), 12u);
+  EXPECT_EQ(points[0]->GetX(), 0.0);
+  EXPECT_EQ(points[1]->GetX(), 25.5);
+  EXPECT_EQ(points, Gui().GetPunktyMnoznika());
+}
+
+TEST_F(MapChartTest, PicturesOfTheMapsPage) {
+  for (int ppi : {96, 120}) {
+    Show(ppi);
+    TStrukturaPlikuOscyloskopu_v1_13 recording;
+    recording.petrolMapX.assign(256, 0.0);
+    recording.petrolMapY.assign(256, 0.0);
+    recording.gasMapX.assign(256, 0.0);
+    recording.gasMapY.assign(256, 0.0);
+    for (int k = 0; k < 12; ++k) {
+      recording.petrolMapX[25 + k * 5] = 2.0 + k * 0.9;
+      recording.petrolMapY[25 + k * 5] = 25.0 + k * 5;
+      recording.gasMapX[25 + k * 5] = 2.3 + k * 1.0;
+      recording.gasMapY[25 + k * 5] = 25.0 + k * 5;
+    }
+    Gui().StartOdtwarzania(&recording);
+    params_test::SavePicture(frame_.get(), "maps_2d_playback", ppi);
+    Gui().StopOdtwarzania();
+    params_test::SavePicture(frame_.get(), "maps_2d", ppi);
+    SwitchTo3D();
+    Gui().GetMapaKorekcji()->GetPoint(10, 6)->SetValue(30.0);
+    Gui().GetMapaKorekcji()->GetPoint(4, 3)->SetValue(-20.0);
+    Wait(200);
+    for (const char* theme : {"THEME_0", "THEME_1", "THEME_2", "THEME_3", "THEME_4"}) {
+      Gui().ZmianaWidoku().LoadTheme(theme);
+      ASSERT_EQ(Chart().GetTheme().name, theme);
+      Wait(200);
+      params_test::SavePicture(frame_.get(), std::string("maps_3d_") + theme, ppi);
+    }
+  }
+}
+
+}  // namespace
