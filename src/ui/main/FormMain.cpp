@@ -22,6 +22,7 @@
 #include "ui/firmware/FormAktualizacjaSter.h"
 #include "ui/firmware/GuiAktualizacjaSter.h"
 #include "ui/foundation/EngineText.h"
+#include "ui/main/FrameAutoKalibracja.h"
 #include "ui/main/GuiLanguageMenu.h"
 #include "ui/main/GuiPanelStatusVexoVer.h"
 #include "ui/main/GuiPortMenu.h"
@@ -329,6 +330,8 @@ void TFormMain::BuildFrames() {
   GuiFrameBledy()->EventsChanged.AddSimpleEvent(TSimpleEvent(this, &TFormMain::RepaintPages));
   FrameTabParametry = new TFrameTabParametry(nullptr, scale);
   host(FrameTabParametry, PanelTabParametry);
+  FrameAutoKalibracja = new TFrameAutoKalibracja(nullptr, scale);
+  host(FrameAutoKalibracja, Panel2);
 }
 
 QSize TFormMain::MinimumSize() const {

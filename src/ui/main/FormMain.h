@@ -13,6 +13,7 @@
 
 class QRect;
 class TAVirtualVexo;
+class TFrameAutoKalibracja;
 class TFrameBledy;
 class TFrameCentralka;
 class TFrameStanSamochoduPanel;
@@ -156,6 +157,7 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
   TFrameStanSamochoduPanel* FrameStanSamochoduPanel;
   TFrameBledy* FrameBledy;
   TFrameTabParametry* FrameTabParametry;
+  TFrameAutoKalibracja* FrameAutoKalibracja;
 
   vcl::MainMenu* MainMenu;
   vcl::MenuItem* MainMenuPort;

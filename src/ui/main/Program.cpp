@@ -18,6 +18,7 @@
 #include "platform/serial/ExtraSerialPortList.h"
 #include "platform/serial/LinuxSerialDevice.h"
 #include "platform/serial/UdevSerialPortList.h"
+#include "ui/autocalibration/FormMsgBoxWyborOpcjiNDQPoAutoKalibracji.h"
 #include "ui/controller/FormInfoOSter.h"
 #include "ui/controller/FormOstrzezenieNieuprawnienia.h"
 #include "ui/controller/FormUstawCzas.h"
@@ -31,6 +32,7 @@
 #include "ui/main/FormAboutBox.h"
 #include "ui/main/FormAutoSearch.h"
 #include "ui/main/FormMain.h"
+#include "ui/main/FrameAutoKalibracja.h"
 #include "ui/main/GuiPortMenu.h"
 #include "ui/main/KontrolerAplikacjiMarkiQZ.h"
 #include "ui/obd/FormBledyOBD.h"
@@ -146,6 +148,7 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   Register(BrandForm::kFrameStanSamochoduPanel, *window.FrameStanSamochoduPanel);
   Register(BrandForm::kFrameBledy, *window.FrameBledy);
   Register(BrandForm::kFrameTabParametry, *window.FrameTabParametry);
+  Register(BrandForm::kFrameAutoKalibracja, *window.FrameAutoKalibracja);
 
   // The dialogs, owned by the main window, none shown yet.
   about_box_ = std::make_unique<TFormAboutBox>(application_->GetFileVersion(), main_window_.get());
@@ -163,6 +166,8 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   ustawienie_led_ =
       std::make_unique<TFormUstawienieLED>(main_window_.get(), params::DesignScale(window.PixelsPerInch()));
   Register(BrandForm::kFormUstawienieLED, *ustawienie_led_);
+  opcje_po_kalibracji_ = std::make_unique<TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji>(main_window_.get());
+  Register(BrandForm::kFormMsgBoxWyborOpcjiNDQPoAutoKalibracji, *opcje_po_kalibracji_);
   update_host_ = MakeApplicationUpdateHost(*application_);
   aktualizacja_ster_ =
       std::make_unique<TFormAktualizacjaSter>(main_window_.get(), *update_host_, folders.firmware.toStdString());
@@ -210,6 +215,7 @@ Program::~Program() {
   ostrzezenie_.reset();
   ustaw_czas_.reset();
   ustawienie_led_.reset();
+  opcje_po_kalibracji_.reset();
   update_screen_.reset();
   aktualizacja_ster_.reset();
   bledy_obd_.reset();

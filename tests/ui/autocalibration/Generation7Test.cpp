@@ -1,0 +1,86 @@
+// A whole autocalibration of a generation-7 controller: the correction axes
+// rebuilt around the idle point, the adaptation lock map read again, and the
+// adaptation options offered afterwards and written when the dialog closes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/vexo/gen7/KontrolerVexo_v7.h"
+#include "core/vexo/gen7/Vexo_v7.h"
+#include "emulator/Vexo7Controller.h"
+#include "ui/autocalibration/CalibrationRig.h"
+#include "ui/autocalibration/FormMsgBoxWyborOpcjiNDQPoAutoKalibracji.h"
+#include "ui/components/QZVexoCheckBox.h"
+
+namespace autocal_test {
+namespace {
+
+using Gen7Rig = CalibrationRig<TVexo_v7, emulator::Vexo7Controller>;
+
+constexpr std::uint8_t kModelNdr4 = 3;
+constexpr int kAdaptationSwitches = 0x4D;  // [0, 0, 0, 0, 0, 813, 1232, 720]
+constexpr int kAssistantBit = 0x04;
+constexpr int kAdaptationBit = 0x02;
+
+emulator::Vexo2ControllerOptions Generation7() {
+  emulator::Vexo2ControllerOptions options;
+  options.generation = 7;
+  options.firmware_major = 7;
+  options.firmware_minor = 5;
+  return options;
+}
+
+TEST(Generation7, CalibratesThenOffersAndWritesTheAdaptationOptions) {
+  Gen7Rig rig(Generation7(), {}, kModelNdr4);
+  TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji options;
+  rig.Connect();
+  options.SetVirtualVexo(rig.model);
+  ASSERT_FALSE(options.isVisible());
+  const double adaptation = rig.Scalar(1232).GetFirstValue();
+  const double assistant = rig.Scalar(813).GetFirstValue();
+
+  rig.ClickStart();
+  rig.RunToEnd();
+  rig.Run(2000);
+  ASSERT_FALSE(rig.gui().IsRunning());
+
+  EXPECT_EQ(rig.Received(0x02), std::vector<std::string>{"69 1E 78 19 3F"});
+  // After the end of calibration the lock map is asked for again, once.
+  EXPECT_EQ(rig.Received(0x5E).size(), 1u);
+  EXPECT_FALSE(rig.controller.IsCalibrating());
+
+  // The dialog shows the switches as the controller holds them.
+  ASSERT_TRUE(options.isVisible());
+  EXPECT_EQ(options.CheckBoxAutoAdaptacja->GetChecked(), adaptation != 0.0);
+  EXPECT_EQ(options.CheckBoxAsystentAdaptacji->GetChecked(), assistant != 0.0);
+
+  // The installer turns both on and applies.
+  options.CheckBoxAutoAdaptacja->SetChecked(true);
+  options.CheckBoxAsystentAdaptacji->SetChecked(true);
+  rig.controller.ClearRequests();
+  options.QZVexoBitBtn1->click();
+  EXPECT_FALSE(options.isVisible());
+  rig.Run(2000);
+  const std::vector<std::string> switches = rig.Received(kAdaptationSwitches);
+  ASSERT_FALSE(switches.empty());
+  const int written = std::stoi(switches.back().substr(0, 2), nullptr, 16);
+  // 3-D adaptation on: its bit set; the assistant on: its bit clear (the
+  // controller keeps that switch inverted).
+  EXPECT_EQ(written & (kAssistantBit | kAdaptationBit), kAdaptationBit);
+  EXPECT_DOUBLE_EQ(rig.Scalar(1232).GetFirstValue(), 1.0);
+  EXPECT_DOUBLE_EQ(rig.Scalar(813).GetFirstValue(), 1.0);
+}
+
+TEST(Generation7, OptionsDialogStaysShutOnGeneration2) {
+  CalibrationRig<TVexo_v2, emulator::Vexo2Controller> rig;
+  TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji options;
+  rig.Connect();
+  options.SetVirtualVexo(rig.model);
+  rig.ClickStart();
+  rig.RunToEnd();
+  EXPECT_FALSE(options.isVisible());
+}
+
+}  // namespace
+}  // namespace autocal_test
