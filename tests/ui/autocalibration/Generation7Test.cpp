@@ -3,12 +3,15 @@
 // adaptation options offered afterwards and written when the dialog closes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/vexo/gen7/KontrolerVexo_v7.h"
 #include "core/vexo/gen7/Vexo_v7.h"
+#include "core/vexo/gen8/Vexo_v8.h"
 #include "emulator/Vexo7Controller.h"
+#include "emulator/Vexo8Controller.h"
 #include "ui/autocalibration/CalibrationRig.h"
 #include "ui/autocalibration/FormMsgBoxWyborOpcjiNDQPoAutoKalibracji.h"
 #include "ui/components/QZVexoCheckBox.h"
@@ -70,6 +73,34 @@ TEST(Generation7, CalibratesThenOffersAndWritesTheAdaptationOptions) {
   EXPECT_EQ(written & (kAssistantBit | kAdaptationBit), kAdaptationBit);
   EXPECT_DOUBLE_EQ(rig.Scalar(1232).GetFirstValue(), 1.0);
   EXPECT_DOUBLE_EQ(rig.Scalar(813).GetFirstValue(), 1.0);
+}
+
+TEST(Generation8, EndOfCalibrationCarriesTheManifoldPressureAndAsksForTheLambdaThreshold) {
+  emulator::Vexo2ControllerOptions options;
+  options.generation = 8;
+  options.firmware_major = 8;
+  options.firmware_minor = 9;
+  CalibrationRig<TVexo_v8, emulator::Vexo8Controller> rig(options, {}, kModelNdr4);
+  rig.Connect();
+  rig.ClickStart();
+  rig.RunToEnd();
+  rig.Run(2000);
+  ASSERT_FALSE(rig.gui().IsRunning());
+  // Generation 8 appends the manifold pressure at calibration, 0.35 bar.
+  EXPECT_EQ(rig.Received(0x02), std::vector<std::string>{"69 1E 78 19 3F 23"});
+  EXPECT_DOUBLE_EQ(rig.Scalar(194).GetFirstValue(), 0.35);
+  // Then the lambda-probe threshold and the lock map are asked for again,
+  // the threshold first.
+  const std::vector<int> commands = rig.CalibrationCommands();
+  const auto end = std::find(commands.begin(), commands.end(), 0x02);
+  ASSERT_NE(end, commands.end());
+  const std::vector<int> after(end + 1, commands.end());
+  const auto threshold = std::find(after.begin(), after.end(), 0x71);
+  const auto lock_map = std::find(after.begin(), after.end(), 0x5E);
+  ASSERT_NE(threshold, after.end());
+  ASSERT_NE(lock_map, after.end());
+  EXPECT_LT(threshold - after.begin(), lock_map - after.begin());
+  EXPECT_FALSE(rig.controller.IsCalibrating());
 }
 
 TEST(Generation7, OptionsDialogStaysShutOnGeneration2) {
