@@ -33,20 +33,22 @@ TVXPar_template3DMap* MapOf(TAVirtualVexo* model, int number) {
 
 }  // namespace
 
-TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji::TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji(QWidget* owner) : vcl::Form(owner) {
+TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji::TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji(QWidget* owner,
+                                                                                   vexo::params::DesignScale scale)
+    : vcl::Form(owner), S(scale) {
   setObjectName("FormMsgBoxWyborOpcjiNDQPoAutoKalibracji");
   setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
   SetPosition(vcl::FormPosition::ScreenCenter);
-  SetClientWidth(kClientWidth);
-  SetClientHeight(kClientHeight);
-  SetFont(vcl::BoldFont(13));
+  SetClientWidth(S(kClientWidth));
+  SetClientHeight(S(kClientHeight));
+  SetFont(vcl::BoldFont(S(13)));
   QZVirtualVexoSource1 = new TQZVirtualVexoSource(this);
 
   QZVexoBitBtn1 = new TQZVexoBitBtn(this);
   QZVexoBitBtn1->setObjectName("QZVexoBitBtn1");
-  QZVexoBitBtn1->SetBounds(410, 133, 135, 36);
+  QZVexoBitBtn1->SetBounds(S(410), S(133), S(135), S(36));
   QZVexoBitBtn1->SetAnchors({.left = false, .top = false, .right = true, .bottom = true});
-  QZVexoBitBtn1->SetFont(vcl::BoldFont(16));
+  QZVexoBitBtn1->SetFont(vcl::BoldFont(S(16)));
   QZVexoBitBtn1->SetSendCommandOnClick(false);
   QZVexoBitBtn1->SetVirtualVexoSource(QZVirtualVexoSource1);
   QZVexoBitBtn1->SetLang(&LangTranslator);
@@ -55,25 +57,25 @@ TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji::TFormMsgBoxWyborOpcjiNDQPoAutoKalibrac
 
   GroupBox1 = new vcl::GroupBox(this);
   GroupBox1->setObjectName("GroupBox1");
-  GroupBox1->SetBounds(30, 30, 535, 86);
+  GroupBox1->SetBounds(S(30), S(30), S(535), S(86));
   const auto row = [this](const char* panel_name, int top, const char* label_name, const char* caption, const char* key,
                           const char* box_name, TQZVexoLabel*& label, TQZVexoCheckBox*& box) {
     auto* panel = new vcl::Panel(GroupBox1);
     panel->setObjectName(panel_name);
     panel->SetBevelOuter(vcl::BevelCut::None);
-    panel->SetBounds(20, top, 510, 20);
+    panel->SetBounds(S(20), S(top), S(510), S(20));
     label = new TQZVexoLabel(panel);
     label->setObjectName(label_name);
     label->SetAutoSize(false);
-    label->SetBounds(0, 0, 440, 20);
+    label->SetBounds(0, 0, S(440), S(20));
     label->SetCaption(caption);
     label->SetVirtualVexoSource(QZVirtualVexoSource1);
     label->SetLang(&LangTranslator);
     label->SetCaptionTranslate(key);
     box = new TQZVexoCheckBox(panel);
     box->setObjectName(box_name);
-    box->SetBounds(445, 0, 60, 20);
-    box->SetFont(vcl::BoldFont(16, vcl::clNavy));
+    box->SetBounds(S(445), 0, S(60), S(20));
+    box->SetFont(vcl::BoldFont(S(16), vcl::clNavy));
     box->SetOnValue(1);
     return panel;
   };

@@ -3,6 +3,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "core/lang/QZVexoLangTranslator.h"
+#include "ui/params/DesignScale.h"
 #include "ui/vcl/Form.h"
 
 class QObject;
@@ -28,7 +29,8 @@ class TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji : public vcl::Form {
   static constexpr int kClientWidth = 594;
   static constexpr int kClientHeight = 184;
 
-  explicit TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji(QWidget* owner = nullptr);
+  explicit TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji(QWidget* owner = nullptr,
+                                                    vexo::params::DesignScale scale = vexo::params::DesignScale());
   ~TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji() override;
 
   void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model);
@@ -52,6 +54,7 @@ class TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji : public vcl::Form {
   TQZVirtualVexoSource* QZVirtualVexoSource1;
 
  private:
+  vexo::params::DesignScale S;
   boost::shared_ptr<TAVirtualVexo> model_;
   TAVirtualVexoScalarParam* auto_adaptation_ = nullptr;
   TAVirtualVexoScalarParam* assistant_ = nullptr;

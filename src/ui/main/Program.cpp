@@ -166,7 +166,8 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   ustawienie_led_ =
       std::make_unique<TFormUstawienieLED>(main_window_.get(), params::DesignScale(window.PixelsPerInch()));
   Register(BrandForm::kFormUstawienieLED, *ustawienie_led_);
-  opcje_po_kalibracji_ = std::make_unique<TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji>(main_window_.get());
+  opcje_po_kalibracji_ = std::make_unique<TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji>(
+      main_window_.get(), params::DesignScale(window.PixelsPerInch()));
   Register(BrandForm::kFormMsgBoxWyborOpcjiNDQPoAutoKalibracji, *opcje_po_kalibracji_);
   update_host_ = MakeApplicationUpdateHost(*application_);
   aktualizacja_ster_ =

@@ -14,7 +14,9 @@
 #include "emulator/Vexo8Controller.h"
 #include "ui/autocalibration/CalibrationRig.h"
 #include "ui/autocalibration/FormMsgBoxWyborOpcjiNDQPoAutoKalibracji.h"
+#include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoCheckBox.h"
+#include "ui/components/QZVexoLabel.h"
 
 namespace autocal_test {
 namespace {
@@ -112,6 +114,41 @@ TEST(Generation7, OptionsDialogStaysShutOnGeneration2) {
   rig.RunToEnd();
   EXPECT_FALSE(options.isVisible());
 }
+
+struct DialogPicture {
+  const char* language;
+  int ppi;
+};
+
+class OptionsDialogPictures : public ::testing::TestWithParam<DialogPicture> {};
+
+TEST_P(OptionsDialogPictures, ShownAfterCalibrationFitsItsTexts) {
+  const DialogPicture& c = GetParam();
+  const std::string file = std::string(c.language) == "Polish" ? params_test::PolishFile() : params_test::EnglishFile();
+  Gen7Rig rig(Generation7(), {}, kModelNdr4, c.ppi, file);
+  TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji options(nullptr, vexo::params::DesignScale(c.ppi));
+  options.LangTranslator.SetLanguageFileName(file);
+  rig.Connect();
+  options.SetVirtualVexo(rig.model);
+  options.OnCalibrationSucceeded();
+  ASSERT_TRUE(options.isVisible());
+  params_test::SavePicture(&options, std::string("adaptation_options_") + c.language, c.ppi);
+  for (QLabel* label : {static_cast<QLabel*>(options.QZVexoLabel1), static_cast<QLabel*>(options.QZVexoLabel2)}) {
+    EXPECT_FALSE(label->text().isEmpty());
+    EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width())
+        << label->text().toStdString();
+  }
+  EXPECT_LE(QFontMetrics(options.QZVexoBitBtn1->font()).horizontalAdvance(options.QZVexoBitBtn1->text()),
+            options.QZVexoBitBtn1->width());
+  options.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndDensities, OptionsDialogPictures,
+                         ::testing::Values(DialogPicture{"English", 96}, DialogPicture{"English", 120},
+                                           DialogPicture{"Polish", 96}, DialogPicture{"Polish", 120}),
+                         [](const ::testing::TestParamInfo<DialogPicture>& info) {
+                           return std::string(info.param.language) + std::to_string(info.param.ppi);
+                         });
 
 }  // namespace
 }  // namespace autocal_test
