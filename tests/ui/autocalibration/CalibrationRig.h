@@ -57,9 +57,6 @@ class MultiplierLine {
     points[0].PlaceOnLine(0.0);
     points[1].PlaceOnLine(25.5);
   }
-  ~MultiplierLine() {
-    for (TLibPunktNaLinii& point : points) line.RemovePoint(&point);
-  }
   std::vector<TLibPunktNaLinii*> Pointers() {
     std::vector<TLibPunktNaLinii*> all;
     for (TLibPunktNaLinii& point : points) all.push_back(&point);
