@@ -1,6 +1,7 @@
 #include "emulator/StandaloneOptions.h"
 
 #include "emulator/FirmwareBootloader.h"
+#include "emulator/Vexo2Controller.h"
 
 #include <charconv>
 #include <cstdint>
@@ -29,6 +30,8 @@ const char kStandaloneUsage[] =
     "                         MS milliseconds, in one piece, as a USB adapter does\n"
     "  --firmware-update      a controller bootloader that takes a firmware upload\n"
     "                         at the line's baud rate (instead of --device)\n"
+    "  --engine               the controller idles an engine that takes an\n"
+    "                         autocalibration\n"
     "  --help                 show this text\n";
 
 namespace {
@@ -122,6 +125,8 @@ StandaloneOptions ParseStandaloneOptions(const std::vector<std::string>& args) {
       options.baud = static_cast<std::uint32_t>(ParseNumber(value(), "the baud rate", 300, 1000000));
     } else if (arg == "--firmware-update") {
       options.firmware_update = true;
+    } else if (arg == "--engine") {
+      options.engine = true;
     } else if (arg == "--one-wire") {
       options.one_wire = true;
     } else if (arg == "--slice") {
@@ -144,6 +149,11 @@ std::unique_ptr<EmulatedDevice> MakeStandaloneDevice(const StandaloneOptions& op
       options.firmware_update ? std::make_unique<FirmwareBootloader>(options.baud != 0 ? options.baud : 9600)
                               : MakeDevice(options.script);
   device->SetFault(options.fault);
+  if (options.engine) {
+    auto* controller = dynamic_cast<Vexo2Controller*>(device.get());
+    if (!controller) throw std::invalid_argument("--engine needs a controller");
+    controller->AttachEngine();
+  }
   return device;
 }
 
@@ -175,6 +185,7 @@ std::string DescribeStandalone(const StandaloneOptions& options) {
     if (options.one_wire) text += " on one wire";
     if (options.slice_ms != 0) text += ", handed over every " + std::to_string(options.slice_ms) + " ms";
   }
+  if (options.engine) text += ", idling an engine";
   if (options.fault.kind != FaultKind::kNone) {
     text += std::string(", fault: ") + FaultKindName(options.fault.kind);
     if (options.fault.command) text += " on command " + std::to_string(*options.fault.command);

@@ -27,6 +27,9 @@ struct StandaloneOptions {
   // A controller held in its bootloader that takes a whole firmware upload,
   // at the line's baud rate (9600 without one), instead of the device.
   bool firmware_update = false;
+  // The controller sits on an idling engine and takes an autocalibration
+  // (EmulatedEngine).
+  bool engine = false;
   bool help = false;
 };
 

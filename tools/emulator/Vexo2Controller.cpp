@@ -26,8 +26,7 @@ bool IsSub(const Request& request, std::uint8_t sub) {
 Vexo2Controller::Vexo2Controller(const Vexo2ControllerOptions& options)
     : Vexo2Controller(options, &protocol2::RequestPayloadLength) {}
 
-Vexo2Controller::Vexo2Controller(const Vexo2ControllerOptions& options,
-                                 protocol2::PayloadLengthFunction payload_length)
+Vexo2Controller::Vexo2Controller(const Vexo2ControllerOptions& options, protocol2::PayloadLengthFunction payload_length)
     : EmulatedDevice(options.baud, options.probe_answer),
       options_(options),
       parser_(protocol2::kControllerAddress, payload_length),
@@ -113,9 +112,62 @@ void Vexo2Controller::Consume(const Bytes& in, platform::Tick now, std::vector<A
     if (IsSilenced(request.command)) continue;
     const bool is_probe = request.command == vexo2::kCmdMemoryImage && IsSub(request, vexo2::kSubImage);
     if (IsIgnoredProbeCopy(is_probe, now)) continue;
+    DriveEngine(request);
     if (std::optional<Bytes> data = Handle(request)) {
       answers.push_back(Answer{request.command, protocol2::BuildAnswer(request.address, request.command, *data)});
     }
+  }
+}
+
+void Vexo2Controller::AttachEngine(const EngineOptions& options) {
+  std::lock_guard lock(mutex_);
+  engine_.emplace(options);
+  engine_->Step(live_frame_);
+}
+
+bool Vexo2Controller::HasEngine() const {
+  std::lock_guard lock(mutex_);
+  return engine_.has_value();
+}
+
+void Vexo2Controller::SetEngineFault(EngineFault fault) {
+  std::lock_guard lock(mutex_);
+  if (!engine_) return;
+  engine_->SetFault(fault);
+  engine_->Step(live_frame_);
+}
+
+bool Vexo2Controller::IsCalibrating() const {
+  std::lock_guard lock(mutex_);
+  return engine_ && engine_->IsCalibrating();
+}
+
+std::uint8_t Vexo2Controller::GetEngineMultiplier() const {
+  std::lock_guard lock(mutex_);
+  return engine_ ? engine_->multiplier() : 0;
+}
+
+void Vexo2Controller::DriveEngine(const Request& request) {
+  if (!engine_) return;
+  const Bytes& payload = request.payload;
+  switch (request.command) {
+    case vexo2::kCmdStartCalibration:
+      engine_->StartCalibration();
+      break;
+    case vexo2::kCmdCalibrationValues:
+      if (payload.size() >= 3) engine_->SetCalibrationValues(payload[0], payload[1], payload[2]);
+      break;
+    case vexo2::kCmdEndCalibration:
+      engine_->EndCalibration();
+      break;
+    case vexo2::kCmdAbortCalibration:
+      if (IsSub(request, vexo2::kSubImage)) engine_->AbortCalibration();
+      break;
+    case vexo2::kCmdLiveFrame:
+      if (IsSub(request, vexo2::kSubLiveFrame)) engine_->Step(live_frame_);
+      break;
+    default:
+      break;
   }
 }
 

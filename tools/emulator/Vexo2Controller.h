@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "emulator/EmulatedDevice.h"
+#include "emulator/EmulatedEngine.h"
 #include "emulator/Protocol2Frame.h"
 
 namespace emulator {
@@ -79,6 +80,15 @@ class Vexo2Controller : public EmulatedDevice {
   std::size_t CountRequests(std::uint8_t command) const;
   void ClearRequests();
 
+  // Puts the controller on an idling engine, with its calibration mode:
+  // from then on every live frame shows the engine (see EmulatedEngine).
+  void AttachEngine(const EngineOptions& options = {});
+  bool HasEngine() const;
+  void SetEngineFault(EngineFault fault);
+  bool IsCalibrating() const;
+  // The controller's current multiplier, in hundredths (0 without an engine).
+  std::uint8_t GetEngineMultiplier() const;
+
  protected:
   // A later generation's controller, which knows more requests.
   Vexo2Controller(const Vexo2ControllerOptions& options, protocol2::PayloadLengthFunction payload_length);
@@ -89,6 +99,9 @@ class Vexo2Controller : public EmulatedDevice {
   // The answer data of a request, or nothing when the controller keeps quiet.
   virtual std::optional<Bytes> Handle(const protocol2::Request& request);
   void ApplySettingWrite(const protocol2::Request& request);
+  // The engine's part of a request the controller takes (calibration mode
+  // and the live frame), before the request is answered.
+  void DriveEngine(const protocol2::Request& request);
   void ClearErrors();
   Bytes LiveFrameLocked() const;
 
@@ -98,6 +111,7 @@ class Vexo2Controller : public EmulatedDevice {
   Bytes live_frame_;
   Bytes factory_settings_;
   std::deque<protocol2::Request> requests_;
+  std::optional<EmulatedEngine> engine_;
 };
 
 }  // namespace emulator

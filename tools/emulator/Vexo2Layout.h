@@ -21,6 +21,11 @@ inline constexpr std::uint8_t kCmdClearErrors = 0x10;
 inline constexpr std::uint8_t kCmdSettingsBlock = 0x1A;
 inline constexpr std::uint8_t kCmdFactorySettings = 0x26;
 inline constexpr std::uint8_t kCmdInformationArea = 0x3B;
+// Calibration: end (with the results), values (reference time, hysteresis,
+// multiplier), start.
+inline constexpr std::uint8_t kCmdEndCalibration = 0x02;
+inline constexpr std::uint8_t kCmdCalibrationValues = 0x19;
+inline constexpr std::uint8_t kCmdStartCalibration = 0x25;
 
 // Sub-bytes.
 inline constexpr std::uint8_t kSubLiveFrame = 0x01;

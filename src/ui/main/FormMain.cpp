@@ -26,6 +26,7 @@
 #include "ui/firmware/FormAktualizacjaSter.h"
 #include "ui/firmware/GuiAktualizacjaSter.h"
 #include "ui/foundation/EngineText.h"
+#include "ui/main/FrameAutoKalibracja.h"
 #include "ui/main/FrameOscyloskop.h"
 #include "ui/main/FrameWykresMap.h"
 #include "ui/main/GuiLanguageMenu.h"
@@ -415,6 +416,11 @@ void TFormMain::BuildFrames() {
       TSimpleEvent(FrameRejestrator, &TFrameRejestrator::OnRecorderFileShown));
   oscilloscope.EventsStopOdtwarzania.AddSimpleEvent(
       TSimpleEvent(FrameRejestrator, &TFrameRejestrator::OnPlaybackStopped));
+  // Each bind of the autocalibration page takes a fresh copy of the map
+  // chart's multiplier points.
+  FrameAutoKalibracja = new TFrameAutoKalibracja(nullptr, scale);
+  host(FrameAutoKalibracja, Panel2);
+  FrameAutoKalibracja->SetPunktyMnoznikaProvider([] { return GuiWykresMap()->GetPunktyMnoznika(); });
 }
 
 void TFormMain::ShowCorrectionFrame() {

@@ -13,6 +13,7 @@
 
 class QRect;
 class TAVirtualVexo;
+class TFrameAutoKalibracja;
 class TFrameBledy;
 class TFrameCentralka;
 class TFrameKorekcjaOdCisnienia;
@@ -175,6 +176,7 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
   // TFrameRejestrator::SetOscyloskop and shows in its PanelOscyloskop.
   TFrameRejestrator* FrameRejestrator;
   TFrameWykresMap* FrameWykresMap;
+  TFrameAutoKalibracja* FrameAutoKalibracja;
 
   vcl::MainMenu* MainMenu;
   vcl::MenuItem* MainMenuPort;

@@ -18,6 +18,7 @@
 #include "platform/serial/ExtraSerialPortList.h"
 #include "platform/serial/LinuxSerialDevice.h"
 #include "platform/serial/UdevSerialPortList.h"
+#include "ui/autocalibration/FormMsgBoxWyborOpcjiNDQPoAutoKalibracji.h"
 #include "ui/controller/FormInfoOSter.h"
 #include "ui/controller/FormOstrzezenieNieuprawnienia.h"
 #include "ui/controller/FormUstawCzas.h"
@@ -36,6 +37,7 @@
 #include "ui/main/FormMain.h"
 #include "ui/main/FrameOscyloskop.h"
 #include "ui/main/FrameWykresMap.h"
+#include "ui/main/FrameAutoKalibracja.h"
 #include "ui/main/GuiPortMenu.h"
 #include "ui/main/KontrolerAplikacjiMarkiQZ.h"
 #include "ui/obd/FormAktualizacjaAdapteraOBD.h"
@@ -164,6 +166,7 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   brand_->RegisterSettingsScreen(vexo::SettingsScreen::kRpmCorrection, &window.FrameKorekcjaOdObrotow->GetGui());
   Register(BrandForm::kFrameRejestrator, *window.FrameRejestrator);
   Register(BrandForm::kFrameWykresMap, *window.FrameWykresMap);
+  Register(BrandForm::kFrameAutoKalibracja, *window.FrameAutoKalibracja);
 
   // The dialogs, owned by the main window, none shown yet.
   about_box_ = std::make_unique<TFormAboutBox>(application_->GetFileVersion(), main_window_.get());
@@ -181,6 +184,9 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   ustawienie_led_ =
       std::make_unique<TFormUstawienieLED>(main_window_.get(), params::DesignScale(window.PixelsPerInch()));
   Register(BrandForm::kFormUstawienieLED, *ustawienie_led_);
+  opcje_po_kalibracji_ = std::make_unique<TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji>(
+      main_window_.get(), params::DesignScale(window.PixelsPerInch()));
+  Register(BrandForm::kFormMsgBoxWyborOpcjiNDQPoAutoKalibracji, *opcje_po_kalibracji_);
   update_host_ = MakeApplicationUpdateHost(*application_);
   aktualizacja_ster_ =
       std::make_unique<TFormAktualizacjaSter>(main_window_.get(), *update_host_, folders.firmware.toStdString());
@@ -246,6 +252,7 @@ Program::~Program() {
   ostrzezenie_.reset();
   ustaw_czas_.reset();
   ustawienie_led_.reset();
+  opcje_po_kalibracji_.reset();
   update_screen_.reset();
   aktualizacja_ster_.reset();
   aktualizacja_adaptera_.reset();

@@ -21,6 +21,7 @@ class TFormBledyOBD;
 class TFormInfoOSter;
 class TFormKorekcjeWtr;
 class TFormMain;
+class TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji;
 class TFormOstrzezenieNieuprawnienia;
 class TFormRamkaZamrozona;
 class TFormOscyloskopSearch;
@@ -114,6 +115,7 @@ class Program {
   std::unique_ptr<TFormOstrzezenieNieuprawnienia> ostrzezenie_;
   std::unique_ptr<TFormUstawCzas> ustaw_czas_;
   std::unique_ptr<TFormUstawienieLED> ustawienie_led_;
+  std::unique_ptr<TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji> opcje_po_kalibracji_;
   std::unique_ptr<vexo::IControllerUpdateHost> update_host_;
   std::unique_ptr<TFormAktualizacjaSter> aktualizacja_ster_;
   std::unique_ptr<TFormAktualizacjaRejestratora> aktualizacja_rejestratora_;
