@@ -34,11 +34,11 @@
 #include "ui/main/GuiPortMenu.h"
 #include "ui/main/GuiStatusPolaczenia.h"
 #include "ui/maps/GuiWykresMap.h"
+#include "ui/oscilloscope/GuiOscyloskop.h"
 #include "ui/params/DesignScale.h"
 #include "ui/params/FrameBledy.h"
 #include "ui/params/FrameTabParametry.h"
 #include "ui/params/GuiFrameBledy.h"
-#include "ui/oscilloscope/GuiOscyloskop.h"
 #include "ui/recorder/FrameRejestrator.h"
 #include "ui/recorder/OscyloskopRejestratora.h"
 #include "ui/vcl/Bevel.h"
@@ -409,13 +409,12 @@ void TFormMain::BuildFrames() {
   host(FrameRejestrator, TabRejestrator);
   // The recorder tab opens its recordings in the oscilloscope's playback and
   // hears when one shows and when the playback ends.
-  TGuiOscyloskop& oscilloscope = FrameOscyloskop->GetGui();
-  recorder_playback_ = std::make_unique<RecorderPlayback>(oscilloscope);
+  TGuiOscyloskop& playback = FrameOscyloskop->GetGui();
+  recorder_playback_ = std::make_unique<RecorderPlayback>(playback);
   FrameRejestrator->SetOscyloskop(recorder_playback_.get());
-  oscilloscope.EventsPlikRejestratora.AddSimpleEvent(
+  playback.EventsPlikRejestratora.AddSimpleEvent(
       TSimpleEvent(FrameRejestrator, &TFrameRejestrator::OnRecorderFileShown));
-  oscilloscope.EventsStopOdtwarzania.AddSimpleEvent(
-      TSimpleEvent(FrameRejestrator, &TFrameRejestrator::OnPlaybackStopped));
+  playback.EventsStopOdtwarzania.AddSimpleEvent(TSimpleEvent(FrameRejestrator, &TFrameRejestrator::OnPlaybackStopped));
   // Each bind of the autocalibration page takes a fresh copy of the map
   // chart's multiplier points.
   FrameAutoKalibracja = new TFrameAutoKalibracja(nullptr, scale);
