@@ -58,6 +58,8 @@ namespace {
 
 constexpr unsigned kEndPoints = 2;
 constexpr unsigned kShiftSteps = 3;
+// The correction's value is shown in whole percent.
+constexpr char kWholeNumber[] = "0";
 
 TAVirtualVexoScalarParam* Scalar(TAVirtualVexo* model, int number) {
   TAVirtualVexoScalarParam* param = nullptr;
@@ -246,7 +248,7 @@ void TGuiKorekcjaKrzywej::DrawPoints(void*) {
     selected_marker_->SetXValue(0, selected_->GetX());
     selected_marker_->SetYValue(0, selected_->GetY());
     label_x_->SetCaption(Formatted(selected_->GetX(), instance_.x_format));
-    label_y_->SetCaption(Formatted(selected_->GetY(), "0"));
+    label_y_->SetCaption(Formatted(selected_->GetY(), kWholeNumber));
   }
   DrawLiveCursor();
 }

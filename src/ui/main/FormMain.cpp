@@ -192,6 +192,10 @@ TFormMain::~TFormMain() {
   }
   delete FrameOscyloskop;
   FrameOscyloskop = nullptr;
+  // The engine-speed grid edits the map chart's correction map: it lets go
+  // of it before the map chart's frame goes with the panel they share.
+  delete FrameKorekcjaOdObrotow;
+  FrameKorekcjaOdObrotow = nullptr;
   // The errors-tab logic outlives the window.
   if (const auto& errors = GuiFrameBledy())
     errors->EventsChanged.RemoveSimpleEvent(TSimpleEvent(this, &TFormMain::RepaintPages));
