@@ -457,6 +457,10 @@ TEST_F(ProgramTest, SigtermClosesTheProgramWithItsSettingsSaved) {
   EXPECT_TRUE(fs::exists(IniPath()));
   QSettings settings(QString::fromStdString(IniPath().string()), QSettings::IniFormat);
   EXPECT_TRUE(settings.contains("Port/AutoSearch"));
+  // The screens registered with the brand controller save their sections.
+  EXPECT_TRUE(settings.contains("Map3D/Elevation3D"));
+  EXPECT_TRUE(settings.contains("Map3D/Rotation3D"));
+  EXPECT_TRUE(settings.contains("FormRPMCorrection/ShowValues"));
   EXPECT_EQ(GetKontrolerAplikacji(), nullptr);
   EXPECT_EQ(GetKontrolerAplikacjiMarki(), nullptr);
 }

@@ -40,6 +40,7 @@
 #include "ui/main/FrameWykresMap.h"
 #include "ui/main/GuiPortMenu.h"
 #include "ui/main/KontrolerAplikacjiMarkiQZ.h"
+#include "ui/maps/GuiWykresMap.h"
 #include "ui/obd/FormAktualizacjaAdapteraOBD.h"
 #include "ui/obd/FormBledyOBD.h"
 #include "ui/obd/FormRamkaZamrozona.h"
@@ -164,6 +165,7 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   Register(BrandForm::kFrameKorekcjaOdObrotow, *window.FrameKorekcjaOdObrotow);
   Register(BrandForm::kFrameKorekcjaOdCisnienia, *window.FrameKorekcjaOdCisnienia);
   brand_->RegisterSettingsScreen(vexo::SettingsScreen::kRpmCorrection, &window.FrameKorekcjaOdObrotow->GetGui());
+  brand_->RegisterSettingsScreen(vexo::SettingsScreen::kMapChart, GuiWykresMap().get());
   Register(BrandForm::kFrameRejestrator, *window.FrameRejestrator);
   Register(BrandForm::kFrameWykresMap, *window.FrameWykresMap);
   Register(BrandForm::kFrameAutoKalibracja, *window.FrameAutoKalibracja);
@@ -235,6 +237,7 @@ Program::~Program() {
     for (const auto& [place, entry] : entries_) brand_->RegisterForm(place, nullptr);
     if (about_box_) brand_->RegisterForm(BrandForm::kFormAboutBox, nullptr);
     brand_->RegisterSettingsScreen(vexo::SettingsScreen::kRpmCorrection, nullptr);
+    brand_->RegisterSettingsScreen(vexo::SettingsScreen::kMapChart, nullptr);
     brand_->SetPortMenu(nullptr);
     brand_->SetControllerUpdateScreen(nullptr);
     brand_->SetMainWindow(nullptr);

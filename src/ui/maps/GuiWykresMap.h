@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/ProgramSettingsFile.h"
 #include "core/foundation/EditableMap_v2.h"
 #include "core/foundation/GfxRefreshTimer.h"
 #include "core/foundation/ImprovedVCLTimer.h"
@@ -85,7 +86,7 @@ struct WykresMapControls {
 // engine-speed correction map as an editable surface with its colour
 // scale, the 3-D petrol, gas and deviation surfaces of generation 7 on, the
 // map-collection state, the views and the playback of recorded maps.
-class TGuiWykresMap {
+class TGuiWykresMap : public vexo::ISettingsSection {
  public:
   static constexpr int kPunktyMnoznika = 12;
   static constexpr int kKolumnyKorekcji = 26;
@@ -93,7 +94,7 @@ class TGuiWykresMap {
   static constexpr int kKomorkiKorekcji = kKolumnyKorekcji * kWierszeKorekcji;
 
   explicit TGuiWykresMap(bool ladujMotywy);
-  ~TGuiWykresMap();
+  ~TGuiWykresMap() override;
   TGuiWykresMap(const TGuiWykresMap&) = delete;
   TGuiWykresMap& operator=(const TGuiWykresMap&) = delete;
 
@@ -116,8 +117,8 @@ class TGuiWykresMap {
   void RysujPunktyMapy(charts::Point3DSeries* series, const std::vector<double>& x, const std::vector<double>& y);
   // A copy of the twelve control points' pointers; the points stay here.
   std::vector<TLibPunktNaLinii*> GetPunktyMnoznika() const;
-  void SaveSettings(vexo::IniFile& ini);
-  void LoadSettings(vexo::IniFile& ini);
+  void SaveSettings(vexo::IniFile& ini) override;
+  void LoadSettings(vexo::IniFile& ini) override;
 
   // The periodic refresh's parts.
   void ResetMapyBenzyny();
