@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QTimer>
 #include <algorithm>
@@ -158,7 +159,11 @@ void BM_LiveRecordingCpuShare(benchmark::State& state) {
     QElapsedTimer wall;
     wall.start();
     tick.start();
-    while (wall.elapsed() < 5000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // An event loop that sleeps between events, as the program's does (a
+    // timed processEvents would spin and count its own polling).
+    QEventLoop loop;
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
     tick.stop();
     share = 100.0 * (ProcessCpuMs() - cpu_start) / static_cast<double>(wall.elapsed());
   }
