@@ -409,12 +409,12 @@ void TFormMain::BuildFrames() {
   host(FrameRejestrator, TabRejestrator);
   // The recorder tab opens its recordings in the oscilloscope's playback and
   // hears when one shows and when the playback ends.
-  TGuiOscyloskop& oscilloscope = FrameOscyloskop->GetGui();
-  recorder_playback_ = std::make_unique<RecorderPlayback>(oscilloscope);
+  TGuiOscyloskop& oscilloscope_gui = FrameOscyloskop->GetGui();
+  recorder_playback_ = std::make_unique<RecorderPlayback>(oscilloscope_gui);
   FrameRejestrator->SetOscyloskop(recorder_playback_.get());
-  oscilloscope.EventsPlikRejestratora.AddSimpleEvent(
+  oscilloscope_gui.EventsPlikRejestratora.AddSimpleEvent(
       TSimpleEvent(FrameRejestrator, &TFrameRejestrator::OnRecorderFileShown));
-  oscilloscope.EventsStopOdtwarzania.AddSimpleEvent(
+  oscilloscope_gui.EventsStopOdtwarzania.AddSimpleEvent(
       TSimpleEvent(FrameRejestrator, &TFrameRejestrator::OnPlaybackStopped));
   // Each bind of the autocalibration page takes a fresh copy of the map
   // chart's multiplier points.
