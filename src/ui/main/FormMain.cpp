@@ -197,6 +197,9 @@ TFormMain::~TFormMain() {
     errors->EventsChanged.RemoveSimpleEvent(TSimpleEvent(this, &TFormMain::RepaintPages));
   if (const auto& maps = GuiWykresMap())
     maps->PokazanieMapy.RemoveNotifyEvent(TNotifyEvent(this, &TFormMain::ShowMapTab));
+  // The engine-speed grid listens to the map chart's correction map, which
+  // goes with the map chart's frame, possibly first.
+  if (FrameKorekcjaOdObrotow) FrameKorekcjaOdObrotow->GetGui().Detach();
   // The controllers reach the menu items, which go with the window.
   status_polaczenia_.reset();
   status_vexo_ver_.reset();
