@@ -45,6 +45,8 @@
 #include "ui/obd/FormBledyOBD.h"
 #include "ui/obd/FormRamkaZamrozona.h"
 #include "ui/obd/GuiAktualizacjaAdapteraOBD.h"
+#include "ui/options/FormOpcjeProgramu.h"
+#include "ui/options/GuiOpcjeProgramu.h"
 #include "ui/oscilloscope/FormOscyloskopSearch.h"
 #include "ui/params/DesignScale.h"
 #include "ui/params/FormKorekcjeWtr.h"
@@ -181,6 +183,12 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   Register(BrandForm::kFormKorekcjeWtr, *korekcje_wtr_);
   ostrzezenie_ = std::make_unique<TFormOstrzezenieNieuprawnienia>(main_window_.get());
   Register(BrandForm::kFormOstrzezenieNieuprawnienia, *ostrzezenie_);
+  // The program options, shown from the main window's menu; the key they
+  // catch goes to the brand controller, their look to the map chart.
+  opcje_programu_ =
+      std::make_unique<TFormOpcjeProgramu>(main_window_.get(), params::DesignScale(window.PixelsPerInch()));
+  Register(BrandForm::kFormOpcjeProgramu, *opcje_programu_);
+  brand_->RegisterSettingsScreen(vexo::SettingsScreen::kProgramOptions, GuiOpcjeProgramu().get());
   ustaw_czas_ = std::make_unique<TFormUstawCzas>(main_window_.get());
   Register(BrandForm::kFormUstawCzas, *ustaw_czas_);
   ustawienie_led_ =
@@ -238,6 +246,7 @@ Program::~Program() {
     if (about_box_) brand_->RegisterForm(BrandForm::kFormAboutBox, nullptr);
     brand_->RegisterSettingsScreen(vexo::SettingsScreen::kRpmCorrection, nullptr);
     brand_->RegisterSettingsScreen(vexo::SettingsScreen::kMapChart, nullptr);
+    brand_->RegisterSettingsScreen(vexo::SettingsScreen::kProgramOptions, nullptr);
     brand_->SetPortMenu(nullptr);
     brand_->SetControllerUpdateScreen(nullptr);
     brand_->SetMainWindow(nullptr);
@@ -253,6 +262,7 @@ Program::~Program() {
   info_o_ster_.reset();
   korekcje_wtr_.reset();
   ostrzezenie_.reset();
+  opcje_programu_.reset();
   ustaw_czas_.reset();
   ustawienie_led_.reset();
   opcje_po_kalibracji_.reset();

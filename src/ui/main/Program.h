@@ -22,6 +22,7 @@ class TFormInfoOSter;
 class TFormKorekcjeWtr;
 class TFormMain;
 class TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji;
+class TFormOpcjeProgramu;
 class TFormOstrzezenieNieuprawnienia;
 class TFormRamkaZamrozona;
 class TFormOscyloskopSearch;
@@ -90,6 +91,7 @@ class Program {
   TKontrolerAplikacjiMarkiQZ& Brand() const { return *brand_; }
   TFormMain& MainWindow() const { return *main_window_; }
   TFormAboutBox& AboutBox() const { return *about_box_; }
+  TFormOpcjeProgramu& OpcjeProgramu() const { return *opcje_programu_; }
   TFormAutoSearch& AutoSearch() const { return *auto_search_; }
   TFormInfoOSter& InfoOSter() const { return *info_o_ster_; }
   TFormKorekcjeWtr& KorekcjeWtr() const { return *korekcje_wtr_; }
@@ -113,6 +115,7 @@ class Program {
   std::unique_ptr<TFormInfoOSter> info_o_ster_;
   std::unique_ptr<TFormKorekcjeWtr> korekcje_wtr_;
   std::unique_ptr<TFormOstrzezenieNieuprawnienia> ostrzezenie_;
+  std::unique_ptr<TFormOpcjeProgramu> opcje_programu_;
   std::unique_ptr<TFormUstawCzas> ustaw_czas_;
   std::unique_ptr<TFormUstawienieLED> ustawienie_led_;
   std::unique_ptr<TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji> opcje_po_kalibracji_;
