@@ -119,7 +119,10 @@ void TInstrukcja_v2::Process() {
     std::string cylinders;
     for (int cylinder = 1; cylinder < static_cast<int>(injector_errors_.size()); ++cylinder) {
       const TAVirtualVexoScalarParam* error = injector_errors_[static_cast<std::size_t>(cylinder)];
-      if (error && Value(error) == 1.0) cylinders += " " + std::to_string(cylinder);
+      if (error && Value(error) == 1.0) {
+        cylinders += ' ';
+        cylinders += std::to_string(cylinder);
+      }
     }
     ShowWarningWithText("202_42", cylinders);
     Abort();

@@ -112,8 +112,10 @@ bool ParseNumber(const QString& text, double* value) {
 
 void ShowConversionError(const QString& text) {
   if (!DialogBox) return;
-  DialogBox->ShowMessageBox("'" + text.toStdString() + "' is not a valid floating point value", "Error",
-                            vexo::message_box::kOk | vexo::message_box::kIconError);
+  std::string message = "'";
+  message += text.toStdString();
+  message += "' is not a valid floating point value";
+  DialogBox->ShowMessageBox(message, "Error", vexo::message_box::kOk | vexo::message_box::kIconError);
 }
 
 // The fields of one pasted line: separated by runs of tabs and blanks, a

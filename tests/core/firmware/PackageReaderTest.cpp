@@ -3,7 +3,9 @@
 // bad package does.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 
+#include <algorithm>
 #include <boost/shared_ptr.hpp>
 #include <filesystem>
 #include <fstream>
@@ -105,8 +107,8 @@ class PackageReaderTest : public ::testing::Test {
   std::set<fs::path> FilesAround() const {
     std::set<fs::path> files;
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(dir_.path(), error);
-         it != fs::recursive_directory_iterator(); it.increment(error)) {
+    for (auto it = fs::recursive_directory_iterator(dir_.path(), error); it != fs::recursive_directory_iterator();
+         it.increment(error)) {
       if (error) break;
       files.insert(it->path());
     }
@@ -435,8 +437,11 @@ class GenerationTest : public PackageReaderTest {
   // board at 9, 10 and 11, fed to the model as its answer.
   static void SetIdentity(TVexo_v2& model, std::uint8_t code, std::uint8_t type, std::uint8_t board) {
     Bytes record = {1, 2, 2, 11, 0x07, 0xE8, 8, 0, 0, code, type, board, 4, 2, 0x99};
-    Bytes frame{0xF0, 0x00, static_cast<std::uint8_t>(record.size() + 5), 0x08};
-    frame.insert(frame.end(), record.begin(), record.end());
+    Bytes frame(record.size() + 4);
+    frame[0] = 0xF0;
+    frame[2] = static_cast<std::uint8_t>(record.size() + 5);
+    frame[3] = 0x08;
+    std::copy(record.begin(), record.end(), frame.begin() + 4);
     frame.push_back(TVXTransmissionCombinedPacket_v2::Checksum(frame));
     model.GetPacket(vexo::gen2::Packet::kBootloaderInfo)->SetAnswer(frame);
     model.InitializeParams();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -12,6 +13,22 @@
 namespace later_gen_test {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// A protocol-2 answer frame: F0, total length high and low byte, the
+// command, the data, the 8-bit sum. Sized once and filled in place.
+inline Bytes AnswerFrame(std::uint8_t command, const Bytes& data) {
+  const std::size_t total = data.size() + 5;
+  Bytes frame(total);
+  frame[0] = 0xF0;
+  frame[1] = static_cast<std::uint8_t>(total >> 8);
+  frame[2] = static_cast<std::uint8_t>(total & 0xFF);
+  frame[3] = command;
+  std::copy(data.begin(), data.end(), frame.begin() + 4);
+  unsigned sum = 0;
+  for (std::size_t i = 0; i + 1 < total; ++i) sum += frame[i];
+  frame[total - 1] = static_cast<std::uint8_t>(sum & 0xFF);
+  return frame;
+}
 using testing_support::Hex;
 
 // An injector type and the timings picking it presets: 111, 116, 119 and

@@ -11,21 +11,10 @@
 
 namespace gen7_test {
 
+using later_gen_test::AnswerFrame;
 using later_gen_test::Bytes;
 using later_gen_test::Hex;
 using Gen7Packet = vexo::gen7::Packet;
-
-// A protocol-2 answer frame: F0, total length high and low byte, the
-// command, the data, the 8-bit sum.
-inline Bytes AnswerFrame(std::uint8_t command, const Bytes& data) {
-  const std::size_t total = data.size() + 5;
-  Bytes frame = {0xF0, static_cast<std::uint8_t>(total >> 8), static_cast<std::uint8_t>(total & 0xFF), command};
-  frame.insert(frame.end(), data.begin(), data.end());
-  unsigned sum = 0;
-  for (const std::uint8_t byte : frame) sum += byte;
-  frame.push_back(static_cast<std::uint8_t>(sum & 0xFF));
-  return frame;
-}
 
 // An offline generation-7 model with its logic, in simulated time.
 class Gen7Test : public later_gen_test::LaterGenTest<TVexo_v7> {
