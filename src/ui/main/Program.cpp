@@ -24,6 +24,9 @@
 #include "ui/controller/FormUstawCzas.h"
 #include "ui/controller/FrameCentralka.h"
 #include "ui/controller/FrameStanSamochoduPanel.h"
+#include "ui/indicators/FrameWskazniki.h"
+#include "ui/indicators/FrameWskaznikiCzasuWtr.h"
+#include "ui/indicators/GuiWskazniki.h"
 #include "ui/controller/GuiCentralka.h"
 #include "ui/corrections/FrameKorekcjaKrzywej.h"
 #include "ui/corrections/FrameKorekcjaOdObrotow.h"
@@ -165,6 +168,9 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   Register(BrandForm::kFrameKorekcjaOdCisnienia, *window.FrameKorekcjaOdCisnienia);
   brand_->RegisterSettingsScreen(vexo::SettingsScreen::kRpmCorrection, &window.FrameKorekcjaOdObrotow->GetGui());
   Register(BrandForm::kFrameRejestrator, *window.FrameRejestrator);
+  Register(BrandForm::kFrameWskazniki, *window.FrameWskazniki);
+  Register(BrandForm::kFrameWskaznikiCzasuWtr, *window.FrameWskaznikiCzasuWtr);
+  brand_->RegisterSettingsScreen(vexo::SettingsScreen::kIndicators, GuiWskazniki().get());
   Register(BrandForm::kFrameWykresMap, *window.FrameWykresMap);
   Register(BrandForm::kFrameAutoKalibracja, *window.FrameAutoKalibracja);
 
@@ -235,6 +241,7 @@ Program::~Program() {
     for (const auto& [place, entry] : entries_) brand_->RegisterForm(place, nullptr);
     if (about_box_) brand_->RegisterForm(BrandForm::kFormAboutBox, nullptr);
     brand_->RegisterSettingsScreen(vexo::SettingsScreen::kRpmCorrection, nullptr);
+    brand_->RegisterSettingsScreen(vexo::SettingsScreen::kIndicators, nullptr);
     brand_->SetPortMenu(nullptr);
     brand_->SetControllerUpdateScreen(nullptr);
     brand_->SetMainWindow(nullptr);
