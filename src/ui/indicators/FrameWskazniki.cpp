@@ -31,7 +31,7 @@ constexpr int kPanelMainWidth = 164;
 constexpr int kRowWidth = 160;
 constexpr int kRowHeight = 16;
 constexpr int kGroupCaption = 14;  // where the first row of a group starts
-constexpr int kGroupFoot = 4;
+constexpr int kGroupFoot = 3;
 constexpr int kCheckBoxLeft = 95;
 constexpr int kValueLeft = 110;
 constexpr int kTemperatureValueLeft = 115;
@@ -309,11 +309,7 @@ TFrameWskazniki::TFrameWskazniki(QWidget* owner, vexo::params::DesignScale S) : 
 
 TFrameWskazniki::~TFrameWskazniki() {
   if (FrameWskazniki == this) FrameWskazniki = nullptr;
-  if (oscyloskop_) {
-    oscyloskop_->EventsStartOdtwarzania.RemoveSimpleEvent(TSimpleEvent(this, &TFrameWskazniki::OnPlaybackStarted));
-    oscyloskop_->EventsStopOdtwarzania.RemoveSimpleEvent(TSimpleEvent(this, &TFrameWskazniki::OnPlaybackEnded));
-    oscyloskop_->EventsZmianaPozycji.RemoveSimpleEvent(TSimpleEvent(this, &TFrameWskazniki::Process));
-  }
+  Unsubscribe();
   // The controllers refer to this frame's controls; they go with it.
   if (GuiPrzelacznikiWtryskiwaczy()) GuiPrzelacznikiWtryskiwaczy()->SetOscyloskop(nullptr);
   GuiPrzelacznikiWtryskiwaczy().reset();
@@ -321,8 +317,16 @@ TFrameWskazniki::~TFrameWskazniki() {
   model_.reset();
 }
 
+void TFrameWskazniki::Unsubscribe() {
+  if (!oscyloskop_) return;
+  oscyloskop_->EventsStartOdtwarzania.RemoveSimpleEvent(TSimpleEvent(this, &TFrameWskazniki::OnPlaybackStarted));
+  oscyloskop_->EventsStopOdtwarzania.RemoveSimpleEvent(TSimpleEvent(this, &TFrameWskazniki::OnPlaybackEnded));
+  oscyloskop_->EventsZmianaPozycji.RemoveSimpleEvent(TSimpleEvent(this, &TFrameWskazniki::Process));
+}
+
 void TFrameWskazniki::SetOscyloskop(TGuiOscyloskop* oscyloskop,
                                     std::function<boost::shared_ptr<TAVirtualVexo>()> current_model) {
+  Unsubscribe();
   oscyloskop_ = oscyloskop;
   current_model_ = std::move(current_model);
   if (GuiWskazniki()) GuiWskazniki()->SetOscyloskop(oscyloskop);

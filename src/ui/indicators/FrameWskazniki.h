@@ -89,6 +89,7 @@ class TFrameWskazniki : public vcl::Frame {
 
  private:
   void Subscribe();
+  void Unsubscribe();
 
   boost::shared_ptr<TAVirtualVexo> model_;
   bool following_playback_ = false;

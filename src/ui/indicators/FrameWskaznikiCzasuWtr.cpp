@@ -139,7 +139,7 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner, vexo::params::D
     row->SetBounds(0, S(n * kRowHeight), S(kRowWidth), S(kRowHeight));
     row->SetBevelOuter(vcl::BevelCut::None);
     const std::string number = std::to_string(n + 1);
-    LabelB[n] = caption(row, QStringLiteral("LabelB%1").arg(n + 1), "611_V" + number, "611_H1", vcl::clBlue, 5, 19);
+    LabelB[n] = caption(row, QStringLiteral("LabelB%1").arg(n + 1), "611_V" + number, "611_H1", vcl::clBlue, 4, 20);
     CheckBoxBenz[n] = check(row, QStringLiteral("CheckBoxBenz%1").arg(n + 1), "611_H2", 25, n == 0);
     LabelValueBenz[n] = value(row, QStringLiteral("LabelValueBenz%1").arg(n + 1), kParCzasWtrBenz1 + n, 40);
     LabelG[n] = caption(row, QStringLiteral("LabelG%1").arg(n + 1), "612_V" + number, "612_H1", vcl::clGreen, 80, 24);
@@ -166,16 +166,20 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner, vexo::params::D
 
 TFrameWskaznikiCzasuWtr::~TFrameWskaznikiCzasuWtr() {
   if (FrameWskaznikiCzasuWtr == this) FrameWskaznikiCzasuWtr = nullptr;
-  if (oscyloskop_) {
-    oscyloskop_->EventsStartOdtwarzania.RemoveSimpleEvent(
-        TSimpleEvent(this, &TFrameWskaznikiCzasuWtr::OnPlaybackStarted));
-    oscyloskop_->EventsStopOdtwarzania.RemoveSimpleEvent(TSimpleEvent(this, &TFrameWskaznikiCzasuWtr::OnPlaybackEnded));
-    oscyloskop_->EventsZmianaPozycji.RemoveSimpleEvent(TSimpleEvent(this, &TFrameWskaznikiCzasuWtr::Process));
-  }
+  Unsubscribe();
+}
+
+void TFrameWskaznikiCzasuWtr::Unsubscribe() {
+  if (!oscyloskop_) return;
+  oscyloskop_->EventsStartOdtwarzania.RemoveSimpleEvent(
+      TSimpleEvent(this, &TFrameWskaznikiCzasuWtr::OnPlaybackStarted));
+  oscyloskop_->EventsStopOdtwarzania.RemoveSimpleEvent(TSimpleEvent(this, &TFrameWskaznikiCzasuWtr::OnPlaybackEnded));
+  oscyloskop_->EventsZmianaPozycji.RemoveSimpleEvent(TSimpleEvent(this, &TFrameWskaznikiCzasuWtr::Process));
 }
 
 void TFrameWskaznikiCzasuWtr::SetOscyloskop(TGuiOscyloskop* oscyloskop,
                                             std::function<boost::shared_ptr<TAVirtualVexo>()> current_model) {
+  Unsubscribe();
   oscyloskop_ = oscyloskop;
   current_model_ = std::move(current_model);
 }

@@ -62,6 +62,7 @@ class TFrameWskaznikiCzasuWtr : public vcl::Frame {
 
  private:
   void Subscribe();
+  void Unsubscribe();
 
   std::uint8_t following_playback_ = 0;
   TGuiOscyloskop* oscyloskop_ = nullptr;

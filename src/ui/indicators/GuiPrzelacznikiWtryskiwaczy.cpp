@@ -45,14 +45,19 @@ TGuiPrzelacznikiWtryskiwaczy::TGuiPrzelacznikiWtryskiwaczy() : timer_(std::make_
 }
 
 TGuiPrzelacznikiWtryskiwaczy::~TGuiPrzelacznikiWtryskiwaczy() {
+  SetOscyloskop(nullptr);
+  timer_.reset();
+  model_.reset();
+}
+
+void TGuiPrzelacznikiWtryskiwaczy::SetOscyloskop(TGuiOscyloskop* oscyloskop) {
   if (oscyloskop_) {
     oscyloskop_->EventsStartOdtwarzania.RemoveSimpleEvent(
         TSimpleEvent(this, &TGuiPrzelacznikiWtryskiwaczy::OnPlaybackStarted));
     oscyloskop_->EventsStopOdtwarzania.RemoveSimpleEvent(
         TSimpleEvent(this, &TGuiPrzelacznikiWtryskiwaczy::OnPlaybackEnded));
   }
-  timer_.reset();
-  model_.reset();
+  oscyloskop_ = oscyloskop;
 }
 
 void TGuiPrzelacznikiWtryskiwaczy::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {

@@ -32,7 +32,7 @@ class TGuiPrzelacznikiWtryskiwaczy {
   TGuiPrzelacznikiWtryskiwaczy& operator=(const TGuiPrzelacznikiWtryskiwaczy&) = delete;
 
   // The oscilloscope whose playback hides the icons.
-  void SetOscyloskop(TGuiOscyloskop* oscyloskop) { oscyloskop_ = oscyloskop; }
+  void SetOscyloskop(TGuiOscyloskop* oscyloskop);
   void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model);
   void Process();
   void OnTimer(void* sender);

@@ -192,6 +192,9 @@ TFormMain::~TFormMain() {
     oscilloscope.EventsStopOdtwarzania.RemoveSimpleEvent(
         TSimpleEvent(FrameRejestrator, &TFrameRejestrator::OnPlaybackStopped));
   }
+  // The indicators leave the oscilloscope's lists before it goes.
+  if (FrameWskazniki) FrameWskazniki->SetOscyloskop(nullptr, {});
+  if (FrameWskaznikiCzasuWtr) FrameWskaznikiCzasuWtr->SetOscyloskop(nullptr, {});
   delete FrameOscyloskop;
   FrameOscyloskop = nullptr;
   // The errors-tab logic outlives the window.
