@@ -20,6 +20,8 @@
 #include "ui/components/QZVirtualVexoSource.h"
 #include "ui/controller/FrameCentralka.h"
 #include "ui/controller/FrameStanSamochoduPanel.h"
+#include "ui/indicators/FrameWskazniki.h"
+#include "ui/indicators/FrameWskaznikiCzasuWtr.h"
 #include "ui/corrections/FrameKorekcjaKrzywej.h"
 #include "ui/corrections/FrameKorekcjaOdObrotow.h"
 #include "ui/corrections/GuiKorekcjaOdObrotow.h"
@@ -190,6 +192,9 @@ TFormMain::~TFormMain() {
     oscilloscope.EventsStopOdtwarzania.RemoveSimpleEvent(
         TSimpleEvent(FrameRejestrator, &TFrameRejestrator::OnPlaybackStopped));
   }
+  // The indicators leave the oscilloscope's lists before it goes.
+  if (FrameWskazniki) FrameWskazniki->SetOscyloskop(nullptr, {});
+  if (FrameWskaznikiCzasuWtr) FrameWskaznikiCzasuWtr->SetOscyloskop(nullptr, {});
   delete FrameOscyloskop;
   FrameOscyloskop = nullptr;
   // The engine-speed grid edits the map chart's correction map: it lets go
@@ -371,16 +376,16 @@ void TFormMain::BuildFrames() {
     frame->SetAlign(vcl::Align::Client);
     frame->SetVisible(true);
   };
-  vexo::oscilloscope::OscilloscopeServices oscilloscope;
-  oscilloscope.currentModel = [this] { return boost::shared_ptr<TAVirtualVexo>(application_.GetVirtualVexo()); };
-  oscilloscope.createPlaybackModel = [this] { return application_.GetInicjalizator().CreatePlaybackModel(); };
-  oscilloscope.recorder.initializer = &application_.GetInicjalizator();
-  oscilloscope.recorder.controllerName = [] {
+  vexo::oscilloscope::OscilloscopeServices services;
+  services.currentModel = [this] { return boost::shared_ptr<TAVirtualVexo>(application_.GetVirtualVexo()); };
+  services.createPlaybackModel = [this] { return application_.GetInicjalizator().CreatePlaybackModel(); };
+  services.recorder.initializer = &application_.GetInicjalizator();
+  services.recorder.controllerName = [] {
     TKontrolerAplikacjiMarki* brand = GetKontrolerAplikacjiMarki();
     return brand ? brand->GetControllerName() : std::string();
   };
-  oscilloscope.recorder.programVersionText = [this] { return application_.GetFileVersion(); };
-  FrameOscyloskop = new TFrameOscyloskop(nullptr, std::move(oscilloscope), scale);
+  services.recorder.programVersionText = [this] { return application_.GetFileVersion(); };
+  FrameOscyloskop = new TFrameOscyloskop(nullptr, std::move(services), scale);
   FrameCentralka = new TFrameCentralka(nullptr, scale);
   host(FrameCentralka, PanelCentralka);
   FrameStanSamochoduPanel = new TFrameStanSamochoduPanel(nullptr, scale);
@@ -409,6 +414,15 @@ void TFormMain::BuildFrames() {
   FrameKorekcjaOdObrotow->GetGui().SetEventsConnected(&application_.EventsConnected);
   // The engine-speed grid edits the map chart's correction map.
   FrameKorekcjaOdObrotow->GetGui().SetMapaKorekcjiSource([] { return GuiWykresMap()->GetMapaKorekcji(); });
+  FrameWskazniki = new TFrameWskazniki(nullptr, scale);
+  host(FrameWskazniki, PanelWskazniki);
+  FrameWskaznikiCzasuWtr = new TFrameWskaznikiCzasuWtr(nullptr, scale);
+  host(FrameWskaznikiCzasuWtr, FrameWskazniki->PanelCzasWtr);
+  // The indicators follow the oscilloscope's playback and return to the
+  // application's model when it ends.
+  const auto current_model = [this] { return boost::shared_ptr<TAVirtualVexo>(application_.GetVirtualVexo()); };
+  FrameWskazniki->SetOscyloskop(&FrameOscyloskop->GetGui(), current_model);
+  FrameWskaznikiCzasuWtr->SetOscyloskop(&FrameOscyloskop->GetGui(), current_model);
   FrameRejestrator = new TFrameRejestrator(nullptr, scale);
   host(FrameRejestrator, TabRejestrator);
   // The recorder tab opens its recordings in the oscilloscope's playback and

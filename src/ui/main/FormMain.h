@@ -21,6 +21,8 @@ class TFrameKorekcjaOdObrotow;
 class TFrameKorekcjaOdTemperatury;
 class TFrameOscyloskop;
 class TFrameRejestrator;
+class TFrameWskazniki;
+class TFrameWskaznikiCzasuWtr;
 class TFrameStanSamochoduPanel;
 class TFrameTabParametry;
 class TFrameWykresMap;
@@ -175,6 +177,8 @@ class TFormMain : public vcl::Form, public vexo::IBrandMainWindow {
   // The recorder tab; the oscilloscope's playback is connected to it with
   // TFrameRejestrator::SetOscyloskop and shows in its PanelOscyloskop.
   TFrameRejestrator* FrameRejestrator;
+  TFrameWskazniki* FrameWskazniki;
+  TFrameWskaznikiCzasuWtr* FrameWskaznikiCzasuWtr;
   TFrameWykresMap* FrameWykresMap;
   TFrameAutoKalibracja* FrameAutoKalibracja;
 

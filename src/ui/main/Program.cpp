@@ -24,6 +24,9 @@
 #include "ui/controller/FormUstawCzas.h"
 #include "ui/controller/FrameCentralka.h"
 #include "ui/controller/FrameStanSamochoduPanel.h"
+#include "ui/indicators/FrameWskazniki.h"
+#include "ui/indicators/FrameWskaznikiCzasuWtr.h"
+#include "ui/indicators/GuiWskazniki.h"
 #include "ui/controller/GuiCentralka.h"
 #include "ui/corrections/FrameKorekcjaKrzywej.h"
 #include "ui/corrections/FrameKorekcjaOdObrotow.h"
@@ -169,6 +172,9 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   brand_->RegisterSettingsScreen(vexo::SettingsScreen::kRpmCorrection, &window.FrameKorekcjaOdObrotow->GetGui());
   brand_->RegisterSettingsScreen(vexo::SettingsScreen::kMapChart, GuiWykresMap().get());
   Register(BrandForm::kFrameRejestrator, *window.FrameRejestrator);
+  Register(BrandForm::kFrameWskazniki, *window.FrameWskazniki);
+  Register(BrandForm::kFrameWskaznikiCzasuWtr, *window.FrameWskaznikiCzasuWtr);
+  brand_->RegisterSettingsScreen(vexo::SettingsScreen::kIndicators, GuiWskazniki().get());
   Register(BrandForm::kFrameWykresMap, *window.FrameWykresMap);
   Register(BrandForm::kFrameAutoKalibracja, *window.FrameAutoKalibracja);
 
@@ -247,6 +253,7 @@ Program::~Program() {
     brand_->RegisterSettingsScreen(vexo::SettingsScreen::kRpmCorrection, nullptr);
     brand_->RegisterSettingsScreen(vexo::SettingsScreen::kMapChart, nullptr);
     brand_->RegisterSettingsScreen(vexo::SettingsScreen::kProgramOptions, nullptr);
+    brand_->RegisterSettingsScreen(vexo::SettingsScreen::kIndicators, nullptr);
     brand_->SetPortMenu(nullptr);
     brand_->SetControllerUpdateScreen(nullptr);
     brand_->SetMainWindow(nullptr);
