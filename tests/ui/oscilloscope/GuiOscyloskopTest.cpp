@@ -72,7 +72,7 @@ boost::shared_ptr<TVexo_v7> NewModel() {
   return model;
 }
 
-// The keeper each record field of the spec's channel table feeds, by the
+// The keeper each record field of the live recording's channel table feeds, by the
 // name of the field.
 const std::map<std::string, osc::Keeper>& KeeperOfField() {
   static const std::map<std::string, osc::Keeper> table = {
