@@ -4,7 +4,6 @@
 #include <exception>
 #include <stdexcept>
 
-#include "core/foundation/DateTime.h"
 
 bool TCzytnikAktualizacjiAdapteraOBD::LoadImages(TAVirtualVexo* model) {
   images_.clear();
@@ -16,58 +15,23 @@ bool TCzytnikAktualizacjiAdapteraOBD::ReadImages(TAVirtualVexo* model) {
   try {
     for (const std::string& name : entry_names_) {
       if (!ExtractEntry(name)) return false;
-      TSerializacjaDanych& entry = archive_;
-      // An entry too short for the header field is no adapter entry.
-      const std::string header =
-          entry.GetRemaining() > kHeaderFieldBytes ? entry.ReadShortString(kHeaderFieldBytes) : "";
-      if (header != kHeaderText) continue;
-
-      entry.SetPosition(static_cast<int>(kVersionOffset - 1));
-      entry.ReadByte();  // not interpreted
-      const int major = entry.ReadByte();
-      const int minor = entry.ReadByte();
-      const int day = entry.ReadByte();
-      const int month = entry.ReadByte();
-      const int year_high = entry.ReadByte();
-      const int year = year_high * 256 + entry.ReadByte();
-      const int hour = entry.ReadByte();
-      const int minute = entry.ReadByte();
-      const int second = entry.ReadByte();
-      if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 || day < 1 || day > 31) return false;
-
-      double date = 0;
-      try {
-        date = vexo::EncodeDateTime(year, month, day, hour, minute, second, 0);
-      } catch (const EConvertError& error) {
-        // A day past the end of its month, or a time that does not exist:
-        // shown, and the image keeps no date.
-        ShowException(error.what());
-        date = 0;
-      }
-
-      entry.ReadByte();  // not interpreted
-      entry.ReadByte();  // not interpreted
-      const int device = entry.ReadByte();
-      entry.ReadByte();  // not interpreted
-      std::uint32_t length = entry.ReadByte();
-      length |= static_cast<std::uint32_t>(entry.ReadByte()) << 8;
-      length |= static_cast<std::uint32_t>(entry.ReadByte()) << 16;
-      length |= static_cast<std::uint32_t>(entry.ReadByte()) << 24;
-      if (length > kMaxImageBytes) return false;
-      // The declared image must be there whole, also when it is passed over.
-      if (entry.GetRemaining() < length) return false;
-      std::vector<unsigned char> image(length);
-      if (length > 0) entry.ReadBuffer(image.data(), static_cast<int>(length));
+      ImageEntry read;
+      const EntryKind kind = ReadImageEntry(kHeaderText, read);
+      if (kind == EntryKind::kDamaged) return false;
+      if (kind == EntryKind::kOtherKind) continue;
+      // The third identity byte is the device byte; the others are not
+      // interpreted.
+      const int device = read.identity[2];
 
       const int family = device >> kDeviceFamilyShift;
       if (family != 0) continue;
       dataStruct record;
-      record.date = date;
+      record.date = read.date;
       record.hardware = std::to_string(family) + "." + std::to_string(device & kDeviceTypeMask);
-      record.version = std::to_string(major) + "." + std::to_string(minor);
-      record.major = major;
-      record.minor = minor;
-      record.image = std::move(image);
+      record.version = std::to_string(read.major) + "." + std::to_string(read.minor);
+      record.major = read.major;
+      record.minor = read.minor;
+      record.image = std::move(read.image);
       images_.push_back(std::move(record));
     }
   } catch (const std::exception&) {

@@ -17,11 +17,6 @@ class TCzytnikAktualizacjiAdapteraOBD : public TCzytnikAktualizacjiZDysku {
   // The adapter entry layout (offsets from the start of the entry); the rest
   // is laid out as a controller entry.
   static constexpr const char* kHeaderText = "QZOBDFirmwareObraz";
-  static constexpr unsigned char kHeaderFieldBytes = 30;
-  static constexpr std::size_t kVersionOffset = 32;
-  static constexpr std::uint32_t kMaxImageBytes = 1000000;
-  static constexpr int kFirstYear = 1991;
-  static constexpr int kLastYear = 2999;
   // The device byte: the adapter type in the low bits; an entry with either
   // of the top bits set is for no adapter this program knows.
   static constexpr std::uint8_t kDeviceTypeMask = 0x3F;

@@ -5,7 +5,6 @@
 #include <exception>
 #include <stdexcept>
 
-#include "core/foundation/DateTime.h"
 #include "core/link/AVirtualVexo.h"
 #include "core/params/AVirtualVexoParams.h"
 
@@ -55,59 +54,24 @@ bool TCzytnikAktualizacjiVexo::ReadImagesFor(const ControllerIdentity& identity)
   try {
     for (const std::string& name : entry_names_) {
       if (!ExtractEntry(name)) return false;
-      TSerializacjaDanych& entry = archive_;
-      // An entry too short for the header field is no controller entry.
-      const std::string header =
-          entry.GetRemaining() > kHeaderFieldBytes ? entry.ReadShortString(kHeaderFieldBytes) : "";
-      if (header != kHeaderText) continue;
-
-      entry.SetPosition(static_cast<int>(kVersionOffset - 1));
-      entry.ReadByte();  // not interpreted
-      const int major = entry.ReadByte();
-      const int minor = entry.ReadByte();
-      const int day = entry.ReadByte();
-      const int month = entry.ReadByte();
-      const int year_high = entry.ReadByte();
-      const int year = year_high * 256 + entry.ReadByte();
-      const int hour = entry.ReadByte();
-      const int minute = entry.ReadByte();
-      const int second = entry.ReadByte();
-      if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 || day < 1 || day > 31) return false;
-
-      double date = 0;
-      try {
-        date = vexo::EncodeDateTime(year, month, day, hour, minute, second, 0);
-      } catch (const EConvertError& error) {
-        // A day past the end of its month, or a time that does not exist:
-        // shown, and the image keeps no date.
-        ShowException(error.what());
-        date = 0;
-      }
-
-      const int model = entry.ReadByte();
-      const int type = entry.ReadByte();
-      const int board = entry.ReadByte();
-      entry.ReadByte();  // not interpreted
-      std::uint32_t length = entry.ReadByte();
-      length |= static_cast<std::uint32_t>(entry.ReadByte()) << 8;
-      length |= static_cast<std::uint32_t>(entry.ReadByte()) << 16;
-      length |= static_cast<std::uint32_t>(entry.ReadByte()) << 24;
-      if (length > kMaxImageBytes) return false;
-      // The declared image must be there whole, also when the image is not
-      // for this controller.
-      if (entry.GetRemaining() < length) return false;
-      std::vector<unsigned char> image(length);
-      if (length > 0) entry.ReadBuffer(image.data(), static_cast<int>(length));
+      ImageEntry read;
+      const EntryKind kind = ReadImageEntry(kHeaderText, read);
+      if (kind == EntryKind::kDamaged) return false;
+      if (kind == EntryKind::kOtherKind) continue;
+      const int model = read.identity[0];
+      const int type = read.identity[1];
+      const int board = read.identity[2];
+      const int major = read.major;
 
       if (model != identity.model || type != identity.type || board != identity.board || major > identity.max_major) {
         continue;
       }
       models_.push_back(model);
       hardware_.push_back(std::to_string(model) + "." + std::to_string(type) + "." + std::to_string(board));
-      dates_.push_back(date);
+      dates_.push_back(read.date);
       majors_.push_back(major);
-      minors_.push_back(minor);
-      images_.push_back(std::move(image));
+      minors_.push_back(read.minor);
+      images_.push_back(std::move(read.image));
     }
   } catch (const std::exception&) {
     // Too few bytes for a field or for the image.

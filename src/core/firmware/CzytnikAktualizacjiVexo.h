@@ -16,12 +16,7 @@ class TCzytnikAktualizacjiVexo : public TCzytnikAktualizacjiZDysku {
  public:
   // The controller entry layout (offsets from the start of the entry).
   static constexpr const char* kHeaderText = "QZWtryskFirmwareObraz";
-  static constexpr unsigned char kHeaderFieldBytes = 30;
-  static constexpr std::size_t kVersionOffset = 32;
   static constexpr std::size_t kImageOffset = 49;
-  static constexpr std::uint32_t kMaxImageBytes = 1000000;
-  static constexpr int kFirstYear = 1991;
-  static constexpr int kLastYear = 2999;
 
   // What an image is matched against: the controller's model, type and
   // board version, and the highest firmware major version the program

@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 
+#include "core/foundation/DateTime.h"
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/MessageBoxSink.h"
 #include "core/foundation/TranslateKey.h"
@@ -123,4 +124,47 @@ bool TCzytnikAktualizacjiZDysku::ExtractEntry(const std::string& name) {
 
 void TCzytnikAktualizacjiZDysku::ShowException(const std::string& message) const {
   if (exception_display_) exception_display_(message);
+}
+
+TCzytnikAktualizacjiZDysku::EntryKind TCzytnikAktualizacjiZDysku::ReadImageEntry(const char* header_text,
+                                                                                 ImageEntry& read) {
+  TSerializacjaDanych& entry = archive_;
+  // An entry too short for the header field is of no kind this reader knows.
+  const std::string header = entry.GetRemaining() > kHeaderFieldBytes ? entry.ReadShortString(kHeaderFieldBytes) : "";
+  if (header != header_text) return EntryKind::kOtherKind;
+
+  entry.SetPosition(static_cast<int>(kVersionOffset - 1));
+  entry.ReadByte();  // not interpreted
+  read.major = entry.ReadByte();
+  read.minor = entry.ReadByte();
+  const int day = entry.ReadByte();
+  const int month = entry.ReadByte();
+  const int year_high = entry.ReadByte();
+  const int year = year_high * 256 + entry.ReadByte();
+  const int hour = entry.ReadByte();
+  const int minute = entry.ReadByte();
+  const int second = entry.ReadByte();
+  if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 || day < 1 || day > 31) {
+    return EntryKind::kDamaged;
+  }
+  read.date = 0;
+  try {
+    read.date = vexo::EncodeDateTime(year, month, day, hour, minute, second, 0);
+  } catch (const EConvertError& error) {
+    // A day past the end of its month, or a time that does not exist:
+    // shown, and the image keeps no date.
+    ShowException(error.what());
+  }
+
+  for (int& byte : read.identity) byte = entry.ReadByte();
+  std::uint32_t length = entry.ReadByte();
+  length |= static_cast<std::uint32_t>(entry.ReadByte()) << 8;
+  length |= static_cast<std::uint32_t>(entry.ReadByte()) << 16;
+  length |= static_cast<std::uint32_t>(entry.ReadByte()) << 24;
+  if (length > kMaxImageBytes) return EntryKind::kDamaged;
+  // The declared image must be there whole, also when it is passed over.
+  if (entry.GetRemaining() < length) return EntryKind::kDamaged;
+  read.image.assign(length, 0);
+  if (length > 0) entry.ReadBuffer(read.image.data(), static_cast<int>(length));
+  return EntryKind::kImage;
 }

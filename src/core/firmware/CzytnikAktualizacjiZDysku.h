@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -77,6 +79,31 @@ class TCzytnikAktualizacjiZDysku {
   // "1031_1" unless quiet and returns false.
   bool ExtractEntry(const std::string& name);
   void ShowException(const std::string& message) const;
+
+  // The image entry layout the controller and the OBD-adapter packages share
+  // (offsets from the start of the entry): a header field naming the kind,
+  // the version and build date, four identity bytes, the image's length and
+  // the image.
+  static constexpr unsigned char kHeaderFieldBytes = 30;
+  static constexpr std::size_t kVersionOffset = 32;
+  static constexpr std::uint32_t kMaxImageBytes = 1000000;
+  static constexpr int kFirstYear = 1991;
+  static constexpr int kLastYear = 2999;
+  struct ImageEntry {
+    int major = 0;
+    int minor = 0;
+    // 0 when the build date does not exist.
+    double date = 0;
+    std::array<int, 4> identity{};
+    std::vector<unsigned char> image;
+  };
+  enum class EntryKind { kImage, kOtherKind, kDamaged };
+  // Reads the current entry in that layout. kOtherKind when its header field
+  // is not `header_text`; kDamaged for a year or month out of range or an
+  // image longer than the cap or than the entry (also when the image would
+  // be passed over). A day past its month's end is shown and leaves the
+  // date 0. Throws when the entry is too short for a field.
+  EntryKind ReadImageEntry(const char* header_text, ImageEntry& read);
 
   // Whether a name matches a mask of "*" and "?" (ASCII letter case ignored).
   static bool MatchesMask(const std::string& name, const std::string& mask);
