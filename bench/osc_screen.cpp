@@ -141,6 +141,40 @@ void BM_LiveSampleTick(benchmark::State& state) {
                             "under 200 us");
 }
 
+// Samples pushed one after another, each followed by the chart's coalesced
+// redraw and its paint: the process's CPU time per sample, which does not
+// depend on how busy the machine is the way a share of wall time does.
+__attribute__((noinline)) double LiveSamplesCpuMs(Screen& screen, int samples, int first) {
+  TGuiOscyloskop& gui = screen.frame->GetGui();
+  const double cpu_start = ProcessCpuMs();
+  for (int n = first; n < first + samples; ++n) {
+    screen.Move(n);
+    gui.AddProbka();
+    // The redraw's timer, then the paint it asks for.
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
+  return (ProcessCpuMs() - cpu_start) / samples;
+}
+
+void BM_LiveSampleWithRedraw(benchmark::State& state) {
+  Screen& screen = TheScreen();
+  TGuiOscyloskop& gui = screen.frame->GetGui();
+  for (int n = 0; n < 210; ++n) gui.AddProbka();
+  QApplication::processEvents();
+  std::vector<double> per_sample;
+  int first = 0;
+  for (auto _ : state) {
+    per_sample.push_back(LiveSamplesCpuMs(screen, 50, first));
+    first += 50;
+  }
+  const double median = Median(per_sample);
+  state.counters["cpu_ms_per_sample"] = median;
+  // At 10 samples a second, 3 % of one core leaves 3 ms a sample.
+  bench_report::PrintFigure("live sample with its redraw: CPU (median)", median, "ms", "budget", 3.0,
+                            "under 3 ms (3 % at 10 samples/s)");
+}
+
 void BM_LiveRecordingCpuShare(benchmark::State& state) {
   Screen& screen = TheScreen();
   TGuiOscyloskop& gui = screen.frame->GetGui();
@@ -258,5 +292,6 @@ void BM_PlaybackHourScrollAndZoom(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LiveSampleTick)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(BM_LiveSampleWithRedraw)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LiveRecordingCpuShare)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlaybackHourScrollAndZoom)->Unit(benchmark::kMillisecond)->Iterations(3);

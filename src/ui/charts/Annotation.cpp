@@ -9,7 +9,8 @@
 namespace charts {
 
 Annotation::Annotation(Chart& chart) : chart_(chart), item_(new QCPItemText(&chart)) {
-  item_->setLayer(QStringLiteral("legend"));
+  // Over the cursor line, on its buffer.
+  item_->setLayer(QStringLiteral("cursor"));
   item_->setClipToAxisRect(false);
   item_->position->setType(QCPItemPosition::ptAbsolute);
   item_->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);

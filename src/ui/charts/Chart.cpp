@@ -55,9 +55,13 @@ Chart::Chart(QWidget* parent, int pixels_per_inch)
   bottom_ = AddAxis(xAxis);
   left_ = AddAxis(yAxis);
   right_ = AddAxis(yAxis2);
-  // The cursor paints on a buffer of its own above the axes, so following
-  // the mouse repaints only the line.
-  addLayer(QStringLiteral("cursor"), layer(QStringLiteral("axes")), limAbove);
+  // The cursor line and the annotations paint on a buffer of their own on
+  // top of everything, so following the mouse repaints only them. The
+  // plot's overlay layer (for selections, which this chart does not make)
+  // shares the buffer below: every redraw clears and draws two buffers, and
+  // the top one only while something on it is shown.
+  layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
+  addLayer(QStringLiteral("cursor"), layer(layerCount() - 1), limAbove);
   layer(QStringLiteral("cursor"))->setMode(QCPLayer::lmBuffered);
   setCurrentLayer(QStringLiteral("main"));
   series_layer_ = new SeriesLayer(*this);
@@ -384,8 +388,28 @@ void Chart::mouseReleaseEvent(QMouseEvent* event) {
   moved_ = false;
 }
 
-void Chart::paintEvent(QPaintEvent* event) {
-  vcl::ControlOf<QCustomPlot>::paintEvent(event);
+bool Chart::TopBufferShown() const {
+  // The top layer is buffered, so the last buffer holds it alone.
+  const QCPLayer* top = layer(layerCount() - 1);
+  if (top == nullptr || top->mode() != QCPLayer::lmBuffered || mPaintBuffers.size() < 2) return true;
+  if (!top->visible()) return false;
+  const QList<QCPLayerable*> parts = top->children();
+  return std::any_of(parts.begin(), parts.end(), [](const QCPLayerable* part) { return part->realVisibility(); });
+}
+
+void Chart::paintEvent(QPaintEvent*) {
+  {
+    // The plot's own paint, except that a top buffer with nothing shown on
+    // it is left out: drawing a transparent buffer of the widget's size
+    // costs as much as drawing one with lines on it.
+    QCPPainter painter(this);
+    if (painter.isActive()) {
+      if (mBackgroundBrush.style() != Qt::NoBrush) painter.fillRect(mViewport, mBackgroundBrush);
+      drawBackground(&painter);
+      const qsizetype shown = TopBufferShown() ? mPaintBuffers.size() : mPaintBuffers.size() - 1;
+      for (qsizetype i = 0; i < shown; ++i) mPaintBuffers.at(i)->draw(&painter);
+    }
+  }
   if (drag_ != Drag::kZoom || !moved_) return;
   // The rubber band of a zoom being dragged.
   QPainter painter(this);

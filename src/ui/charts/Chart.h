@@ -160,6 +160,9 @@ class Chart : public vcl::ControlOf<QCustomPlot> {
   // Paints the shown series in order: long ones through the column raster,
   // which is drawn before any series painted directly and at the end.
   void DrawSeries(QCPPainter& painter);
+  // Whether the top buffer (the cursor line and annotations) has anything
+  // on it to draw.
+  bool TopBufferShown() const;
   QFont ChartFont(int points, bool bold = false) const;
 
   int pixels_per_inch_;

@@ -14,6 +14,8 @@ class CursorLine : public QCPLayerable {
  public:
   CursorLine(Chart& chart, CursorTool& tool) : QCPLayerable(&chart, QStringLiteral("cursor")), tool_(tool) {
     setAntialiased(false);
+    // Shown while the cursor is active: an empty top buffer is not drawn.
+    setVisible(false);
   }
 
  protected:
@@ -43,6 +45,7 @@ CursorTool::~CursorTool() {
 void CursorTool::SetActive(bool active) {
   if (active == active_) return;
   active_ = active;
+  line_->setVisible(active);
   Redraw();
 }
 

@@ -150,8 +150,7 @@ RasterPen Series::LineRasterPen(double device_pixel_ratio) const {
   return pen;
 }
 
-QPointF Series::Pixel(double x, double y) const {
-  const QRect plot = chart_.axisRect()->rect();
+QPointF Series::Pixel(double x, double y, const QRect& plot) const {
   const double px = chart_.BottomAxis()->GetQcpAxis()->coordToPixel(x);
   const double py = vertical_->GetQcpAxis()->coordToPixel(y);
   return QPointF(std::clamp(px, plot.left() - kPixelBand, plot.right() + kPixelBand),
@@ -171,6 +170,7 @@ void Series::DrawDot(QCPPainter& painter, QPointF at) const {
 }
 
 void Series::DrawPolyline(QCPPainter& painter, std::size_t begin, std::size_t end) const {
+  const QRect plot = chart_.axisRect()->rect();
   QPolygonF run;
   auto flush = [&] {
     if (run.size() >= 2) {
@@ -185,7 +185,7 @@ void Series::DrawPolyline(QCPPainter& painter, std::size_t begin, std::size_t en
       flush();
       continue;
     }
-    run.append(Pixel(data_.X(i), data_.Y(i)));
+    run.append(Pixel(data_.X(i), data_.Y(i), plot));
   }
   flush();
 }
@@ -202,16 +202,17 @@ int Series::NearestOnLine(int x, int y, double tolerance) const {
     end = std::min(count, data_.UpperBound(std::max(a, b)) + 1);
     if (begin > 0) --begin;
   }
+  const QRect plot = chart_.axisRect()->rect();
   const QPointF click(x, y);
   double best = std::numeric_limits<double>::infinity();
   int found = -1;
   for (std::size_t i = begin; i < end; ++i) {
     if (!data_.IsDrawable(i)) continue;
-    const QPointF here = Pixel(data_.X(i), data_.Y(i));
+    const QPointF here = Pixel(data_.X(i), data_.Y(i), plot);
     double distance = std::hypot(click.x() - here.x(), click.y() - here.y());
     int index = static_cast<int>(i);
     if (i + 1 < count && data_.IsDrawable(i + 1)) {
-      const QPointF next = Pixel(data_.X(i + 1), data_.Y(i + 1));
+      const QPointF next = Pixel(data_.X(i + 1), data_.Y(i + 1), plot);
       const double to_segment = DistanceToSegment(click, here, next);
       if (to_segment < distance) {
         distance = to_segment;
@@ -329,11 +330,12 @@ int PointSeries::Clicked(int x, int y) const {
   if (!GetActive()) return -1;
   if (pointer_visible_) {
     const double reach = GetChart().Scaled(pointer_size_) + 1.0;
+    const QRect plot = GetChart().axisRect()->rect();
     double best = std::numeric_limits<double>::infinity();
     int found = -1;
     for (int i = 0; i < Count(); ++i) {
       if (!Data().IsDrawable(static_cast<std::size_t>(i))) continue;
-      const QPointF here = Pixel(XValue(i), YValue(i));
+      const QPointF here = Pixel(XValue(i), YValue(i), plot);
       const double dx = std::abs(here.x() - x);
       const double dy = std::abs(here.y() - y);
       if (dx > reach || dy > reach) continue;
@@ -358,12 +360,13 @@ void PointSeries::Draw(QCPPainter& painter) const {
   }
   if (!pointer_visible_) return;
   const double size = GetChart().Scaled(pointer_size_);
-  const QRectF visible = QRectF(GetChart().axisRect()->rect()).adjusted(-size, -size, size, size);
+  const QRect plot = GetChart().axisRect()->rect();
+  const QRectF visible = QRectF(plot).adjusted(-size, -size, size, size);
   painter.setPen(QPen(Qt::black, GetChart().Scaled(1)));
   painter.setBrush(vcl::ToQColor(GetColor()));
   for (std::size_t i = 0; i < count; ++i) {
     if (!Data().IsDrawable(i)) continue;
-    const QPointF at = Pixel(Data().X(i), Data().Y(i));
+    const QPointF at = Pixel(Data().X(i), Data().Y(i), plot);
     if (!visible.contains(at)) continue;
     const QRectF mark(at.x() - size, at.y() - size, 2 * size, 2 * size);
     if (pointer_style_ == PointerStyle::kCircle) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPen>
+#include <QRect>
 #include <QString>
 #include <Qt>
 
@@ -95,8 +96,10 @@ class Series {
   void DrawPolyline(QCPPainter& painter, std::size_t begin, std::size_t end) const;
   // A drawable point between two breaks, in the line's colour and width.
   void DrawDot(QCPPainter& painter, QPointF at) const;
-  // The chart pixel of a point, unrounded.
-  QPointF Pixel(double x, double y) const;
+  // The chart pixel of a point, unrounded, kept within a band around the
+  // plot rectangle. The rectangle is passed in: the chart's look-up of it
+  // walks the whole layout, so a loop over points takes it once.
+  QPointF Pixel(double x, double y, const QRect& plot) const;
   // The index of the drawable point nearest to (x, y) whose line segment to
   // a neighbour, or which itself, lies within `tolerance` pixels; −1 if none.
   int NearestOnLine(int x, int y, double tolerance) const;

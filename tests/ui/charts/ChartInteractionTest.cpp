@@ -11,6 +11,7 @@
 #include "ChartRig.h"
 #include "core/foundation/Closure.h"
 #include "support/qt/WidgetDriver.h"
+#include "ui/charts/Annotation.h"
 #include "ui/charts/CursorTool.h"
 
 namespace {
@@ -277,6 +278,83 @@ TEST_F(ChartInteractionTest, MovingTheCursorRedrawsNoSeries) {
   EXPECT_EQ(replots, 0);
   EXPECT_EQ(At(Picture(*chart_), chart_->BottomAxis()->CalcPosValue(chart_->Cursor()->GetXValue()), 300),
             QColor(0, 0, 0));
+}
+
+// The first row, from the top, in which column x has the colour; -1 when
+// none.
+int RowWithColour(const QImage& image, int x, const QColor& colour) {
+  for (int y = 0; y < image.height(); ++y) {
+    if (At(image, x, y) == colour) return y;
+  }
+  return -1;
+}
+
+// The widget as it shows now, without a redraw of the chart first.
+QImage Shown(charts::Chart& chart) {
+  return chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(ChartInteractionTest, SwitchingTheCursorOffAndOnRedrawsNoSeries) {
+  charts::LineSeries* line = chart_->AddLineSeries();
+  line->Add(0.0, 5.0);
+  line->Add(100.0, 5.0);
+  charts::CursorTool* cursor = chart_->Cursor();
+  cursor->SetColor(vcl::clBlue);
+  cursor->SetXValue(45.0);
+  const QColor blue(0, 0, 255);
+  const QColor red(255, 0, 0);
+  const QImage before = Picture(*chart_);
+  const int x = chart_->BottomAxis()->CalcPosValue(45.0);
+  const int row = RowWithColour(before, x, red);
+  ASSERT_GT(row, kPlotTop);
+  EXPECT_EQ(RowWithColour(before, x, blue), -1);
+  int replots = 0;
+  QObject::connect(chart_.get(), &QCustomPlot::afterReplot, [&replots] { ++replots; });
+  for (int round = 0; round < 2; ++round) {
+    cursor->SetActive(true);
+    const QImage on = Shown(*chart_);
+    EXPECT_EQ(RowWithColour(on, x, blue), kPlotTop) << round;
+    EXPECT_EQ(At(on, x, row), blue) << round;
+    EXPECT_EQ(At(on, x - 5, row), red) << round;
+    cursor->SetActive(false);
+    const QImage off = Shown(*chart_);
+    EXPECT_EQ(RowWithColour(off, x, blue), -1) << round;
+    EXPECT_EQ(At(off, x, row), red) << round;
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(replots, 0);
+}
+
+TEST_F(ChartInteractionTest, AnnotationsLieOverTheCursorLineAndShowWithoutIt) {
+  charts::CursorTool* cursor = chart_->Cursor();
+  cursor->SetColor(vcl::clBlue);
+  cursor->SetXValue(45.0);
+  cursor->SetActive(true);
+  const QColor blue(0, 0, 255);
+  const QColor black(0, 0, 0);
+  const QColor white(255, 255, 255);
+  const int x = chart_->BottomAxis()->CalcPosValue(45.0);
+  ASSERT_EQ(At(Picture(*chart_), x, 150), blue);
+  charts::Annotation* note = chart_->AddAnnotation();
+  note->SetText("note");
+  // The box's frame 20 pixels left of the line; its top padding row crosses
+  // the line.
+  note->SetPosition(x - 20, 100);
+  const QImage covered = Picture(*chart_);
+  const int frame_top = RowWithColour(covered, x - 10, black);
+  ASSERT_GE(frame_top, 95);
+  ASSERT_LE(frame_top, 105);
+  EXPECT_EQ(At(covered, x, frame_top), black);
+  EXPECT_EQ(At(covered, x, frame_top + 1), white);
+  EXPECT_EQ(At(covered, x, frame_top - 3), blue);
+  EXPECT_EQ(At(covered, x, 300), blue);
+  // Without the cursor the box still shows, and the line is gone.
+  cursor->SetActive(false);
+  const QImage alone = Shown(*chart_);
+  EXPECT_EQ(At(alone, x - 10, frame_top), black);
+  EXPECT_EQ(RowWithColour(alone, x, blue), -1);
+  note->SetVisible(false);
+  EXPECT_NE(At(Picture(*chart_), x - 10, frame_top), black);
 }
 
 TEST_F(ChartInteractionTest, ChangesAreDrawnInOneCoalescedRedraw) {
