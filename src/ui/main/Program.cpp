@@ -279,6 +279,7 @@ Program::~Program() {
   ustaw_czas_.reset();
   ustawienie_led_.reset();
   opcje_po_kalibracji_.reset();
+  mapa_nie_zebrana_.reset();
   update_screen_.reset();
   aktualizacja_ster_.reset();
   aktualizacja_adaptera_.reset();
