@@ -16,6 +16,7 @@
 #include "LanguageKeys.h"
 #include "app/ApplicationRig.h"
 #include "support/TestPaths.h"
+#include "ui/charts/Chart3D.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoLabel.h"
 #include "ui/controller/FrameCentralka.h"
@@ -31,6 +32,7 @@
 #include "ui/vcl/Label.h"
 #include "ui/vcl/PageControl.h"
 #include "ui/vcl/Panel.h"
+#include "ui/vcl/SpeedButton.h"
 
 namespace {
 
@@ -132,6 +134,16 @@ TEST_P(MapsPageLayoutTest, TheMapChartsBottomRowIsWholeAtEverySize) {
       SCOPED_TRACE(what);
       EXPECT_THAT(RowProblems(frame.PanelDolny), ::testing::IsEmpty());
       EXPECT_THAT(layout_test::FitProblems(frame.PanelDolny), ::testing::IsEmpty());
+      // The 3-D legend keeps clear of the view buttons over the chart.
+      const charts::Legend3D& legend = frame.ChartMap->Legend();
+      const QRect legend_box(legend.left, legend.top, legend.width, legend.height);
+      for (const vcl::SpeedButton* button :
+           {frame.ButtonShowMapa, frame.ButtonShowBenz, frame.ButtonShowGaz, frame.ButtonShowOdchylka,
+            frame.ButtonShowStan, frame.ButtonKasujMapeOdObrotow}) {
+        if (three_d && button->isVisibleTo(&window)) {
+          EXPECT_FALSE(legend_box.intersects(button->geometry())) << button->objectName().toStdString();
+        }
+      }
       // The readout shows whole numbers of its widest kind.
       for (vcl::Label* value : {frame.LebelPozycjaWskX, frame.LebelPozycjaWskY}) {
         EXPECT_LE(QFontMetrics(value->font()).horizontalAdvance("25,5"), value->width());
