@@ -1,11 +1,17 @@
 #include "ui/main/FrameWykresMap.h"
 
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
+#include <optional>
 
 #include "core/lang/QZVexoLangTranslator.h"
 #include "core/link/AVirtualVexo.h"
 #include "ui/charts/Chart3D.h"
+#include "ui/components/BoundControl.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoLabel.h"
 #include "ui/components/QZVirtualVexoSource.h"
@@ -20,6 +26,14 @@
 namespace {
 
 constexpr int kBottomHeight = 34;
+// The bottom row: controls 26 high, 4 from the row's top; a text keeps 2
+// pixels of room at each end of a label and 8 at each end of a button.
+constexpr int kRowTop = 4;
+constexpr int kRowControlHeight = 26;
+constexpr int kLabelPadding = 2;
+constexpr int kButtonPadding = 8;
+constexpr int kRowGap = 6;
+constexpr int kReadoutWidth = 150;
 constexpr int kViewButtonWidth = 28;
 constexpr int kViewButtonHeight = 22;
 constexpr int kIndicatorSize = 36;
@@ -76,8 +90,7 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner, vexo::params::DesignScale scale
   PanelObslugiWykresu2D = new vcl::Panel(PanelDolny);
   PanelObslugiWykresu2D->setObjectName("PanelObslugiWykresu2D");
   PanelObslugiWykresu2D->SetBevelOuter(vcl::BevelCut::None);
-  PanelObslugiWykresu2D->SetWidth(S(520));
-  PanelObslugiWykresu2D->SetAlign(vcl::Align::Left);
+  PanelObslugiWykresu2D->SetBounds(0, 0, S(520), S(kBottomHeight));
   QZVexoLabelBenz = new TQZVexoLabel(PanelObslugiWykresu2D);
   QZVexoLabelBenz->setObjectName("QZVexoLabelBenz");
   QZVexoLabelBenz->SetFont(vcl::BoldFont(S(13), vcl::clBlue));
@@ -113,8 +126,7 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner, vexo::params::DesignScale scale
   AktualneWskazanie = new vcl::Panel(PanelDolny);
   AktualneWskazanie->setObjectName("AktualneWskazanie");
   AktualneWskazanie->SetBevelOuter(vcl::BevelCut::None);
-  AktualneWskazanie->SetWidth(S(150));
-  AktualneWskazanie->SetAlign(vcl::Align::Right);
+  AktualneWskazanie->SetBounds(S(kDesignWidth - kReadoutWidth), 0, S(kReadoutWidth), S(kBottomHeight));
   const auto label = [this](const char* name, const QString& caption, int left, int width) {
     auto* made = new vcl::Label(AktualneWskazanie);
     made->setObjectName(name);
@@ -138,6 +150,7 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner, vexo::params::DesignScale scale
   Button3DView->SetSendCommandOnClick(false);
   Button3DView->SetTabStop(false);
   bind(Button3DView, "425_V1");
+  PanelDolny->SetOnResize(vcl::NotifyEvent(this, &TFrameWykresMap::PanelDolnyResize));
 
   // The keyboard edits lie under the chart: they only take the focus.
   const auto edit = [this](const char* name) {
@@ -225,6 +238,7 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner, vexo::params::DesignScale scale
   GuiWykresMap()->AddKontrolkaWidoku2D(Bevel5);
   GuiWykresMap()->AddKontrolkaWidoku2D(QZVexoLabelBenz);
   GuiWykresMap()->AddKontrolkaWidoku2D(QZVexoLabelGaz);
+  LayOutBottomRow();
 }
 
 void TFrameWykresMap::BuildChart() {
@@ -297,6 +311,65 @@ TFrameWykresMap::~TFrameWykresMap() {
 
 void TFrameWykresMap::SetLanguageFileName(const std::string& file_name) {
   LangTranslator->SetLanguageFileName(file_name);
+  LayOutBottomRow();
+}
+
+void TFrameWykresMap::PanelDolnyResize(QObject*) {
+  LayOutBottomRow();
+}
+
+int TFrameWykresMap::TextWidth(const QWidget* control, const std::string& key) const {
+  // The language's text, or the caption the control has without one.
+  const std::optional<QString> translated = vexo::components::Translated(LangTranslator, key);
+  QString text = translated.value_or(QString());
+  if (text.isEmpty()) {
+    if (const auto* label = qobject_cast<const QLabel*>(control)) text = label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) text = button->text();
+  }
+  return QFontMetrics(control->font()).horizontalAdvance(text);
+}
+
+void TFrameWykresMap::LayOutBottomRow() {
+  if (laying_out_) return;
+  laying_out_ = true;
+  // Each map's label and erase button as long as their texts, the 2-D/3-D
+  // switch as long as the longer of its two captions, the readout at the
+  // right; when the row is too narrow for all of them the switch and the
+  // readout take a second row.
+  const int top = S(kRowTop);
+  const int height = S(kRowControlHeight);
+  const int gap = S(kRowGap);
+  const auto label_width = [this](const QWidget* label, const char* key) {
+    return TextWidth(label, key) + 2 * S(kLabelPadding);
+  };
+  const auto button_width = [this](const QWidget* button, const char* key) {
+    return TextWidth(button, key) + 2 * S(kButtonPadding);
+  };
+  int x = gap;
+  const auto place = [&x, top, height](vcl::Control* control, int width, int gap_after) {
+    control->SetBounds(x, top, width, height);
+    x += width + gap_after;
+  };
+  place(QZVexoLabelBenz, label_width(QZVexoLabelBenz, "415"), S(2));
+  place(ButtonKasujMapeBenz, button_width(ButtonKasujMapeBenz, "416"), gap);
+  Bevel5->SetBounds(x, S(2), S(2), S(30));
+  x += S(2) + gap;
+  place(QZVexoLabelGaz, label_width(QZVexoLabelGaz, "420"), S(2));
+  place(ButtonKasujMapeGaz, button_width(ButtonKasujMapeGaz, "421"), 0);
+  const int maps_width = x + gap;
+  const int switch_width = std::max(button_width(Button3DView, "425_V1"), button_width(Button3DView, "425_V2"));
+  const int readout_width = S(kReadoutWidth);
+
+  const int row_width = PanelDolny->GetWidth();
+  const bool one_row = maps_width + switch_width + gap + readout_width <= row_width;
+  PanelDolny->SetHeight(S(kBottomHeight) * (one_row ? 1 : 2));
+  // On a second row the readout is at the right, the switch before it.
+  const int row_top = one_row ? 0 : S(kBottomHeight);
+  AktualneWskazanie->SetBounds(std::max(0, row_width - readout_width), row_top, readout_width, S(kBottomHeight));
+  PanelObslugiWykresu2D->SetBounds(0, 0, maps_width, S(kBottomHeight));
+  const int switch_left = one_row ? maps_width : std::max(0, row_width - readout_width - gap - switch_width);
+  Button3DView->SetBounds(switch_left, row_top + top, switch_width, height);
+  laying_out_ = false;
 }
 
 void TFrameWykresMap::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {

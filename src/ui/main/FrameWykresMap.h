@@ -79,8 +79,14 @@ class TFrameWykresMap : public vcl::Frame {
 
  private:
   void BuildChart();
+  void PanelDolnyResize(QObject* sender);
+  // Places the bottom row's controls for their texts and the row's width.
+  void LayOutBottomRow();
+  // The width of the text that `control` shows for `key`.
+  int TextWidth(const QWidget* control, const std::string& key) const;
   vexo::params::DesignScale S;
   boost::shared_ptr<TAVirtualVexo> model_;
+  bool laying_out_ = false;
 };
 
 // The program's one map chart controller (made by the frame's constructor).

@@ -471,8 +471,18 @@ void TGuiWykresMap::ChartMapResize(QObject*) {
     if (image) image->SetBounds(width - size - 15, image->GetTop(), size, size);
   }
   const int indicator_left = c_.ImageRotateIndicator ? c_.ImageRotateIndicator->GetLeft() : width;
-  c_.ChartMap->Legend().left = indicator_left - c_.ChartMap->Legend().width - 10;
-  c_.ChartMap->Legend().top = c_.ChartMap->Scaled(8);
+  charts::Legend3D& legend = c_.ChartMap->Legend();
+  legend.left = indicator_left - legend.width - 10;
+  legend.top = c_.ChartMap->Scaled(8);
+  // On a chart too narrow for the view buttons and the legend side by side,
+  // the legend goes below the buttons.
+  for (const vcl::SpeedButton* button : {c_.ButtonShowMapa, c_.ButtonShowBenz, c_.ButtonShowGaz, c_.ButtonShowOdchylka,
+                                         c_.ButtonShowStan, c_.ButtonKasujMapeOdObrotow}) {
+    if (!button || !button->GetVisible()) continue;
+    if (button->GetLeft() + button->GetWidth() > legend.left) {
+      legend.top = std::max(legend.top, button->GetTop() + button->GetHeight() + c_.ChartMap->Scaled(4));
+    }
+  }
 }
 
 // ---------------------------------------------------------------- refresh

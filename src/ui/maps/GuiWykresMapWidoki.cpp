@@ -386,6 +386,8 @@ void TGuiWykresMap::UstawPrzyciskiWidoku3D() {
     const vcl::Control* last = !both ? nullptr : (Par1232 ? c_.ButtonShowStan : c_.ButtonShowOdchylka);
     c_.ButtonKasujMapeOdObrotow->SetLeft(last ? right_of(last) : c_.ButtonShowMapa->GetLeft());
   }
+  // The legend keeps clear of the buttons now shown.
+  ChartMapResize(c_.ChartMap);
 }
 
 void TGuiWykresMap::ShowStanZbieraniaMapy() {

@@ -47,6 +47,16 @@ void Form::SetActiveControl(QWidget* control) {
   }
 }
 
+void Form::SetEnabled(bool enabled) {
+  Control::SetEnabled(enabled);
+  if (enabled) return;
+  // Qt disables a widget's child windows with it; an owned form that was
+  // not disabled itself is enabled again.
+  for (Form* owned : findChildren<Form*>(Qt::FindDirectChildrenOnly)) {
+    if (!owned->testAttribute(Qt::WA_ForceDisabled)) owned->setEnabled(true);
+  }
+}
+
 void Form::SetStayOnTop(bool stay_on_top) {
   stay_on_top_ = stay_on_top;
   const bool shown = isVisible();

@@ -59,6 +59,10 @@ class Form : public ControlOf<QWidget> {
   void SetActiveControl(QWidget* control);
 
   void SetVisible(bool visible) override;
+  // The forms it owns are windows of their own and keep their Enabled when
+  // it is disabled (a dialog shown while its owner waits disabled takes
+  // input).
+  void SetEnabled(bool enabled) override;
   ModalResult ShowModal();
   bool IsModal() const { return modal_; }
   ModalResult GetModalResult() const { return modal_result_; }

@@ -21,6 +21,7 @@
 #include "ui/controller/FrameCentralka.h"
 #include "ui/controller/FrameStanSamochoduPanel.h"
 #include "ui/main/FormMain.h"
+#include "ui/main/FrameWykresMap.h"
 #include "ui/params/FrameTabParametry.h"
 #include "ui/vcl/Button.h"
 #include "ui/vcl/PageControl.h"
@@ -61,6 +62,7 @@ class TabRowTest : public ::testing::TestWithParam<TabRowCase> {
     window_->FrameTabParametry->SetLanguageFileName(file_);
     window_->FrameCentralka->LangTranslator.SetLanguageFileName(file_);
     window_->FrameStanSamochoduPanel->LangTranslator.SetLanguageFileName(file_);
+    window_->FrameWykresMap->SetLanguageFileName(file_);
     // The default model is of generation 7: it has the 3-D adaptation
     // switch, so the auto-adaptation button shows.
     const boost::shared_ptr<TAVirtualVexo> model = rig_.application->GetVirtualVexo();
@@ -68,6 +70,7 @@ class TabRowTest : public ::testing::TestWithParam<TabRowCase> {
     window_->FrameTabParametry->SetVirtualVexo(model);
     window_->FrameCentralka->SetVirtualVexo(model);
     window_->FrameStanSamochoduPanel->SetVirtualVexo(model);
+    window_->FrameWykresMap->SetVirtualVexo(model);
     window_->show();
     QApplication::processEvents();
   }

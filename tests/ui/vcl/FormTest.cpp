@@ -228,6 +228,37 @@ TEST_F(FormTest, ADialogOwnedByAFormIsAWindowOfItsOwn) {
   EXPECT_FALSE(dialog->GetVisible());
 }
 
+// A dialog shown while its owner waits disabled takes clicks; one disabled
+// on its own stays disabled, and enabling the owner again leaves both as
+// they were.
+TEST_F(FormTest, DisablingAFormLeavesTheFormsItOwnsEnabled) {
+  auto* dialog = new Form(form_.get());
+  auto* button = new vcl::Button(dialog);
+  button->SetBounds(10, 10, 80, 25);
+  struct Clicks {
+    void Count(QObject*) { ++count; }
+    int count = 0;
+  } clicks;
+  button->SetOnClick(vcl::NotifyEvent(&clicks, &Clicks::Count));
+  auto* disabled = new Form(form_.get());
+  disabled->SetEnabled(false);
+  form_->Show();
+  dialog->Show();
+
+  form_->SetEnabled(false);
+  EXPECT_FALSE(form_->isEnabled());
+  EXPECT_TRUE(dialog->isEnabled());
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_FALSE(disabled->isEnabled());
+  testing_support::MouseClick(button);
+  EXPECT_EQ(clicks.count, 1);
+
+  form_->SetEnabled(true);
+  EXPECT_TRUE(form_->isEnabled());
+  EXPECT_TRUE(dialog->isEnabled());
+  EXPECT_FALSE(disabled->isEnabled());
+}
+
 class KeyPreviewTest : public FormTest {
  protected:
   KeyPreviewTest() {
