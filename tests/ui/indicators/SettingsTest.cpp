@@ -184,7 +184,9 @@ TEST_F(IndicatorSettings, WhatIsSavedIsReadBackAfterARestart) {
   for (int n = 0; n < 8; ++n) {
     // The grayed master hides every petrol curve and disables boxes 2 to 8.
     EXPECT_FALSE(SeriesOf(static_cast<osc::Keeper>(osc::kWykresCzasBenz1 + n)).GetActive()) << n + 1;
-    if (n > 0) EXPECT_FALSE(times_->CheckBoxBenz[n]->GetEnabled()) << n + 1;
+    if (n > 0) {
+      EXPECT_FALSE(times_->CheckBoxBenz[n]->GetEnabled()) << n + 1;
+    }
     EXPECT_EQ(SeriesOf(static_cast<osc::Keeper>(osc::kWykresCzasGaz1 + n)).GetActive(), n != 2) << n + 1;
   }
   // The master checked again: boxes 2 to 8 show what they remembered.
