@@ -3,6 +3,7 @@
 #include <libudev.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,13 +14,13 @@ namespace {
 
 struct UdevDeleter {
   void operator()(udev* handle) const { udev_unref(handle); }
-  void operator()(udev_enumerate* handle) const { udev_enumerate_unref(handle); }
   void operator()(udev_device* handle) const { udev_device_unref(handle); }
 };
 
 using UdevPtr = std::unique_ptr<udev, UdevDeleter>;
-using EnumeratePtr = std::unique_ptr<udev_enumerate, UdevDeleter>;
 using DevicePtr = std::unique_ptr<udev_device, UdevDeleter>;
+
+constexpr const char* kTtyClass = "/sys/class/tty";
 
 std::string Property(udev_device* device, const char* key) {
   const char* value = udev_device_get_property_value(device, key);
@@ -38,15 +39,22 @@ bool IsEmptyUartSlot(udev_device* device) {
 bool UdevSerialPortList::ListPorts(std::vector<SerialPortInfo>& ports) {
   UdevPtr context(udev_new());
   if (!context) return false;
-  EnumeratePtr enumerate(udev_enumerate_new(context.get()));
-  if (!enumerate) return false;
-  if (udev_enumerate_add_match_subsystem(enumerate.get(), "tty") < 0) return false;
-  if (udev_enumerate_scan_devices(enumerate.get()) < 0) return false;
+  // The tty class lists every terminal; the program's port menu asks for
+  // the list every few seconds, and udev resolving each of the many virtual
+  // terminals and pseudo-terminals was the largest part of what the idle
+  // program did. Those sit under the virtual devices and never have hardware
+  // behind them, so they are passed by before udev is asked.
+  std::error_code error;
+  std::filesystem::directory_iterator entry(kTtyClass, error);
+  if (error) return false;
 
   std::vector<SerialPortInfo> found;
-  udev_list_entry* entry = nullptr;
-  udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get())) {
-    DevicePtr device(udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
+  for (const std::filesystem::directory_iterator end; entry != end; entry.increment(error)) {
+    const std::filesystem::path& path = entry->path();
+    std::error_code link_error;
+    const std::string target = std::filesystem::read_symlink(path, link_error).string();
+    if (!link_error && target.find("/devices/virtual/") != std::string::npos) continue;
+    DevicePtr device(udev_device_new_from_syspath(context.get(), path.c_str()));
     if (!device) continue;
     const char* node = udev_device_get_devnode(device.get());
     if (node == nullptr) continue;
@@ -65,6 +73,8 @@ bool UdevSerialPortList::ListPorts(std::vector<SerialPortInfo>& ports) {
     properties.driver = driver;
     found.push_back(SerialPortInfo{node, DescribeSerialPort(properties)});
   }
+  // A listing cut short by a read error is no listing.
+  if (error) return false;
 
   std::sort(found.begin(), found.end(),
             [](const SerialPortInfo& a, const SerialPortInfo& b) { return NaturalNameLess(a.name, b.name); });
