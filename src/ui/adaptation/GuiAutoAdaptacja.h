@@ -13,6 +13,7 @@
 
 class QObject;
 class TAVirtualVexo;
+class TFormMsgBoxMapaNieZebrana;
 class TAVirtualVexoScalarParam;
 class TKontrolerAplikacji;
 class TKontrolerVexo_v2;
@@ -126,6 +127,10 @@ class TGuiAutoAdaptacja {
   void SetPanelStanZebraniaMapyBenzynowej(vcl::Panel* panel) { PanelStanZebraniaMapyBenzynowej = panel; }
   void SetPanelDzwiekiNDR4(vcl::Panel* panel) { PanelDzwiekiNDR4 = panel; }
   void SetPanelProgMieszankiSondyLambda(vcl::Panel* panel) { PanelProgMieszankiSondyLambda = panel; }
+
+  // The petrol-map box that NDR4 switching on and the assistant open (none:
+  // those messages are not shown).
+  void SetPetrolMapBox(TFormMsgBoxMapaNieZebrana* box);
 
   // The two control lists, copied; only members that are controls are
   // enabled or disabled.
@@ -277,6 +282,7 @@ class TGuiAutoAdaptacja {
   vcl::Panel* PanelDzwiekiNDR4 = nullptr;
   vcl::Panel* PanelProgMieszankiSondyLambda = nullptr;
   std::vector<vcl::Component*> obd_data_controls_;
+  QPointer<TFormMsgBoxMapaNieZebrana> petrol_map_box_;
   std::vector<vcl::Component*> adaptation_controls_;
 
   // The legend items: made here, parented to the window's check-box panels
