@@ -153,7 +153,7 @@ void TGuiAutoAdaptacja::SetForm(vcl::Form* form) {
   form_ = form;
   if (!form_) return;
   for (QPointer<TLegendaWykresu>& legend : legends_) {
-    if (legend) legend->BindToForm(form_);
+    if (legend && legend->BindToForm(form_)) legend->SetWidth(S(TLegendaWykresu::kWidth));
   }
 }
 
@@ -186,7 +186,7 @@ void TGuiAutoAdaptacja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
       CheckBoxAsystentAdaptacji->SetOnValueSet(TVexoValueSetEvent(this, &TGuiAutoAdaptacja::OnAssistantValueSet));
     }
     SubscribeApplication();
-    if (GroupBoxAdaptacja) GroupBoxAdaptacja->SetHeight(kObdGroupHeight);
+    if (GroupBoxAdaptacja) GroupBoxAdaptacja->SetHeight(S(kObdGroupHeight));
     if (ButtonZaawansowane && ImageStrzalkaDoDolu) ButtonZaawansowane->SetGlyph(ImageStrzalkaDoDolu->GetPicture());
     if (PanelAdaptacjaNDR4) PanelAdaptacjaNDR4->SetAlign(vcl::Align::Client);
     if (PanelAdaptacjaOBD) PanelAdaptacjaOBD->SetAlign(vcl::Align::Client);
@@ -353,7 +353,7 @@ void TGuiAutoAdaptacja::UpdateMode() {
       ShowIf(PanelAdaptacjaNDR4, false);
       EnableIf(PanelAdaptacjaNDR4, false);
       if (ButtonZaawansowane && ImageStrzalkaDoDolu) ButtonZaawansowane->SetGlyph(ImageStrzalkaDoDolu->GetPicture());
-      if (GroupBoxAdaptacja) GroupBoxAdaptacja->SetHeight(kObdGroupHeight);
+      if (GroupBoxAdaptacja) GroupBoxAdaptacja->SetHeight(S(kObdGroupHeight));
       for (vcl::Panel* row :
            {PanelOdwrotnaKorekcjaOBD, PanelProgWlaczeniaAdaptacjiOBD, PanelProgRPMWlaczeniaAdaptacjiOBD,
             PanelZadanaKorekcjaB1, PanelZadanaKorekcjaB2, PanelAkceptowanyZakresB1, PanelAkceptowanyZakresB2,
@@ -370,7 +370,7 @@ void TGuiAutoAdaptacja::UpdateMode() {
       EnableIf(PanelAdaptacjaOBD, false);
       ShowIf(PanelAdaptacjaNDR4, true);
       EnableIf(PanelAdaptacjaNDR4, true);
-      if (GroupBoxAdaptacja) GroupBoxAdaptacja->SetHeight(kNdr4GroupHeight);
+      if (GroupBoxAdaptacja) GroupBoxAdaptacja->SetHeight(S(kNdr4GroupHeight));
       EnableIf(PanelOdchylkaAktywujacaAdaptacjeNDR4, true);
       EnableIf(PanelAsystentAdaptacjiNDR4, true);
     }
@@ -420,7 +420,7 @@ void TGuiAutoAdaptacja::UpdateHeight() {
     vcl::SizeConstraints limits = PanelWithConstraints->GetConstraints();
     limits.max_height = sum;
     limits.min_height =
-        GroupBoxDaneOBD && GroupBoxDaneOBD->GetVisible() ? kMinHeightWithObdData : kMinHeightWithoutObdData;
+        GroupBoxDaneOBD && GroupBoxDaneOBD->GetVisible() ? S(kMinHeightWithObdData) : S(kMinHeightWithoutObdData);
     PanelWithConstraints->SetConstraints(limits);
     PanelWithConstraints->SetHeight(sum);
   }
@@ -431,11 +431,11 @@ void TGuiAutoAdaptacja::UpdateHeight() {
 
 void TGuiAutoAdaptacja::OnAdvancedClick(QObject*) {
   if (!GroupBoxAdaptacja) return;
-  if (PanelAdaptacjaOBD && PanelAdaptacjaOBD->GetHeight() > kObdGroupHeight) {
-    GroupBoxAdaptacja->SetHeight(kObdGroupHeight);
+  if (PanelAdaptacjaOBD && PanelAdaptacjaOBD->GetHeight() > S(kObdGroupHeight)) {
+    GroupBoxAdaptacja->SetHeight(S(kObdGroupHeight));
     if (ButtonZaawansowane && ImageStrzalkaDoDolu) ButtonZaawansowane->SetGlyph(ImageStrzalkaDoDolu->GetPicture());
   } else {
-    GroupBoxAdaptacja->SetHeight(kObdGroupAdvancedHeight);
+    GroupBoxAdaptacja->SetHeight(S(kObdGroupAdvancedHeight));
     if (ButtonZaawansowane && ImageStrzalkaDoGory) ButtonZaawansowane->SetGlyph(ImageStrzalkaDoGory->GetPicture());
   }
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/params/DesignScale.h"
 #include "ui/vcl/Color.h"
 
 class QObject;
@@ -63,6 +64,10 @@ class TGuiAutoAdaptacja {
   TGuiAutoAdaptacja(const TGuiAutoAdaptacja&) = delete;
   TGuiAutoAdaptacja& operator=(const TGuiAutoAdaptacja&) = delete;
 
+  // The pixels per inch the window is built for (the screen's unless set):
+  // the heights the controller gives and the legend items' width follow it.
+  // Set before SetForm.
+  void SetDesignScale(vexo::params::DesignScale scale) { S = scale; }
   // The window: owner of the legend items, which attach to its chart check
   // boxes.
   void SetForm(vcl::Form* form);
@@ -205,6 +210,8 @@ class TGuiAutoAdaptacja {
   void UnsubscribeModel();
   void SetLegendsEnabled(int group, bool enabled);
   void StackRows(vcl::Panel* panel, const std::vector<vcl::Panel*>& rows);
+
+  vexo::params::DesignScale S;
 
   // Models.
   boost::shared_ptr<TAVirtualVexo> model_;

@@ -185,7 +185,7 @@ void TGuiAutoAdaptacja::UpdateNdr4LoopLamp() {
     ShowIf(LabelOfShapeNDR4PetlaOtwarta, false);
   }
   if (LabelSTFT_NDR4 && ShapeNDR4PetlaOtwarta) {
-    LabelSTFT_NDR4->SetLeft(ShapeNDR4PetlaOtwarta->GetLeft() - LabelSTFT_NDR4->GetWidth() - kLampLabelGap);
+    LabelSTFT_NDR4->SetLeft(ShapeNDR4PetlaOtwarta->GetLeft() - LabelSTFT_NDR4->GetWidth() - S(kLampLabelGap));
   }
   const bool warming_up = Exactly(waiting_for_warm_up_, 1.0);
   EnableIf(LabelSTFT_NDR4, !warming_up);
