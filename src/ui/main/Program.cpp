@@ -18,15 +18,13 @@
 #include "platform/serial/ExtraSerialPortList.h"
 #include "platform/serial/LinuxSerialDevice.h"
 #include "platform/serial/UdevSerialPortList.h"
+#include "ui/autocalibration/FormMsgBoxMapaNieZebrana.h"
 #include "ui/autocalibration/FormMsgBoxWyborOpcjiNDQPoAutoKalibracji.h"
 #include "ui/controller/FormInfoOSter.h"
 #include "ui/controller/FormOstrzezenieNieuprawnienia.h"
 #include "ui/controller/FormUstawCzas.h"
 #include "ui/controller/FrameCentralka.h"
 #include "ui/controller/FrameStanSamochoduPanel.h"
-#include "ui/indicators/FrameWskazniki.h"
-#include "ui/indicators/FrameWskaznikiCzasuWtr.h"
-#include "ui/indicators/GuiWskazniki.h"
 #include "ui/controller/GuiCentralka.h"
 #include "ui/corrections/FrameKorekcjaKrzywej.h"
 #include "ui/corrections/FrameKorekcjaOdObrotow.h"
@@ -34,6 +32,9 @@
 #include "ui/firmware/FormAktualizacjaSter.h"
 #include "ui/firmware/GuiAktualizacjaSter.h"
 #include "ui/foundation/QtMessageBoxSink.h"
+#include "ui/indicators/FrameWskazniki.h"
+#include "ui/indicators/FrameWskaznikiCzasuWtr.h"
+#include "ui/indicators/GuiWskazniki.h"
 #include "ui/main/BrandFormOf.h"
 #include "ui/main/FormAboutBox.h"
 #include "ui/main/FormAutoSearch.h"
@@ -203,6 +204,11 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   opcje_po_kalibracji_ = std::make_unique<TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji>(
       main_window_.get(), params::DesignScale(window.PixelsPerInch()));
   Register(BrandForm::kFormMsgBoxWyborOpcjiNDQPoAutoKalibracji, *opcje_po_kalibracji_);
+  // The box about the petrol map not collected, opened by itself from the
+  // map's live data and by the auto-adaptation screen.
+  mapa_nie_zebrana_ =
+      std::make_unique<TFormMsgBoxMapaNieZebrana>(main_window_.get(), params::DesignScale(window.PixelsPerInch()));
+  Register(BrandForm::kFormMsgBoxMapaNieZebrana, *mapa_nie_zebrana_);
   update_host_ = MakeApplicationUpdateHost(*application_);
   aktualizacja_ster_ =
       std::make_unique<TFormAktualizacjaSter>(main_window_.get(), *update_host_, folders.firmware.toStdString());
@@ -273,6 +279,7 @@ Program::~Program() {
   ustaw_czas_.reset();
   ustawienie_led_.reset();
   opcje_po_kalibracji_.reset();
+  mapa_nie_zebrana_.reset();
   update_screen_.reset();
   aktualizacja_ster_.reset();
   aktualizacja_adaptera_.reset();

@@ -21,6 +21,7 @@ class TFormBledyOBD;
 class TFormInfoOSter;
 class TFormKorekcjeWtr;
 class TFormMain;
+class TFormMsgBoxMapaNieZebrana;
 class TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji;
 class TFormOpcjeProgramu;
 class TFormOstrzezenieNieuprawnienia;
@@ -99,6 +100,7 @@ class Program {
   TFormUstawCzas& UstawCzas() const { return *ustaw_czas_; }
   TFormUstawienieLED& UstawienieLED() const { return *ustawienie_led_; }
   TFormAktualizacjaSter& AktualizacjaSter() const { return *aktualizacja_ster_; }
+  TFormMsgBoxMapaNieZebrana& MapaNieZebrana() const { return *mapa_nie_zebrana_; }
 
  private:
   // Adds a form or frame to the brand controller's table, with the entry
@@ -119,6 +121,7 @@ class Program {
   std::unique_ptr<TFormUstawCzas> ustaw_czas_;
   std::unique_ptr<TFormUstawienieLED> ustawienie_led_;
   std::unique_ptr<TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji> opcje_po_kalibracji_;
+  std::unique_ptr<TFormMsgBoxMapaNieZebrana> mapa_nie_zebrana_;
   std::unique_ptr<vexo::IControllerUpdateHost> update_host_;
   std::unique_ptr<TFormAktualizacjaSter> aktualizacja_ster_;
   std::unique_ptr<TFormAktualizacjaRejestratora> aktualizacja_rejestratora_;
