@@ -609,8 +609,14 @@ void TGuiAutoAdaptacja::LoadSettings(vexo::IniFile& ini) {
     form_->SetPosition(placed ? vcl::FormPosition::Designed : vcl::FormPosition::ScreenCenter);
     form_->SetLeft(ini.ReadInteger(section, QStringLiteral("Left"), form_->GetLeft()));
     form_->SetTop(ini.ReadInteger(section, QStringLiteral("Top"), form_->GetTop()));
-    form_->SetClientWidth(
-        std::min(kMaxClientSize, ini.ReadInteger(section, QStringLiteral("ClientWidth"), kMaxClientSize)));
+    int width = std::min(kMaxClientSize, ini.ReadInteger(section, QStringLiteral("ClientWidth"), kMaxClientSize));
+    // The window's width limits are those of the panel that fills it.
+    if (PanelWithConstraints) {
+      const vcl::SizeConstraints& limits = PanelWithConstraints->GetConstraints();
+      if (limits.max_width > 0) width = std::min(width, limits.max_width);
+      width = std::max(width, limits.min_width);
+    }
+    form_->SetClientWidth(width);
     form_->SetClientHeight(
         std::min(kMaxClientSize, ini.ReadInteger(section, QStringLiteral("ClientHeight"), kMaxClientSize)));
   }
