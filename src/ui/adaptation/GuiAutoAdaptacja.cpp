@@ -581,7 +581,7 @@ void TGuiAutoAdaptacja::OnPlaybackStarted() {
 
 void TGuiAutoAdaptacja::OnPlaybackObdData() {
   auto_shown_ = true;
-  remembered_visibility_ = form_ && form_->GetVisible() && form_->isVisible();
+  remembered_visibility_ = form_ && form_->isVisible();
   if (form_) form_->Show();
   showing_playback_obd_ = true;
 }

@@ -183,6 +183,24 @@ TEST_F(StatusTest, DeviationShowsOneDecimalWhileValid) {
   EXPECT_EQ(w().LabelValueIOdchylkaNDR4->GetCaption(), expected);
 }
 
+TEST_F(StatusTest, MapStateLampFollowsTheTwoCollectionFlags) {
+  struct Case {
+    bool first;
+    bool second;
+    vcl::TColor lamp;
+  };
+  // Not collected, partly collected, collected.
+  const Case cases[] = {{true, false, kYellow}, {true, true, 32768}, {false, false, vcl::clBtnFace}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.first << c.second);
+    rig.controller.SetMapStatus(c.first, false);
+    rig.controller.SetMapSecondFlags(c.second, false);
+    // Every chunk of the maps passes once in 57 live frames.
+    rig.Run(6000);
+    EXPECT_EQ(w().ShapeStanZebraniaMapy->GetBrushColor(), c.lamp);
+  }
+}
+
 TEST_F(StatusTest, NdrFourLoopLampAndWarmUp) {
   rig.controller.SetLiveStates(true, false, false);
   rig.Run(300);
