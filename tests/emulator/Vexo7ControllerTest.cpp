@@ -202,3 +202,37 @@ TEST(Vexo7StandaloneTest, GenerationSevenFromTheCommandLine) {
 }
 
 }  // namespace
+
+// Byte 67 carries the OBD link bit by bit (active 0x01, new frame 0x02,
+// connection impossible 0x08, connecting 0x10, open loop 0x40, no loop
+// information 0x80); the OBD trims that follow it stay as they were.
+TEST_F(Vexo7ControllerTest, ObdLinkLandsInByteSixtySeven) {
+  controller_.SetLiveFrameByte(67, 0x24);  // bits the link leaves alone
+  controller_.SetLiveFrameByte(69, 0x85);  // OBD short-term trim, bank 1
+  struct Case {
+    Vexo7Controller::ObdLink link;
+    std::uint8_t byte;
+  };
+  const Case cases[] = {
+      {{}, 0x24},
+      {{.active = true}, 0x25},
+      {{.active = true, .new_frame = true}, 0x27},
+      {{.impossible = true}, 0x2C},
+      {{.connecting = true}, 0x34},
+      {{.active = true, .open_loop = true}, 0x65},
+      {{.active = true, .no_loop_information = true}, 0xA5},
+      {{true, true, true, true, true, true}, 0xFF},
+  };
+  for (const Case& c : cases) {
+    controller_.SetObdLink(c.link);
+    const Bytes frame = Data(Request(0x01, {0x01}));
+    EXPECT_EQ(frame[67], c.byte);
+    EXPECT_EQ(frame[69], 0x85);
+  }
+  // The loop flags alone, in byte 67 from this generation on.
+  controller_.SetObdLink({.active = true});
+  controller_.SetObdLoopFlags(true, true);
+  const Bytes frame = Data(Request(0x01, {0x01}));
+  EXPECT_EQ(frame[67], 0xE5);
+  EXPECT_EQ(frame[69], 0x85);
+}

@@ -58,6 +58,28 @@ void Vexo7Controller::SetMapStatus(bool petrol, bool gas) {
       static_cast<std::uint8_t>((petrol ? vexo7::kLivePetrolStatusMask : 0) | (gas ? vexo7::kLiveGasStatusMask : 0));
 }
 
+void Vexo7Controller::SetObdLink(const ObdLink& link) {
+  constexpr std::uint8_t kLinkBits = vexo7::kLiveObdActiveMask | vexo7::kLiveObdNewFrameMask |
+                                     vexo7::kLiveObdImpossibleMask | vexo7::kLiveObdConnectingMask |
+                                     vexo7::kLiveObdOpenLoopMask | vexo7::kLiveObdNoLoopInfoMask;
+  std::uint8_t byte = static_cast<std::uint8_t>(GetLiveFrame()[vexo7::kLiveObdStateOffset] & ~kLinkBits);
+  if (link.active) byte |= vexo7::kLiveObdActiveMask;
+  if (link.new_frame) byte |= vexo7::kLiveObdNewFrameMask;
+  if (link.impossible) byte |= vexo7::kLiveObdImpossibleMask;
+  if (link.connecting) byte |= vexo7::kLiveObdConnectingMask;
+  if (link.open_loop) byte |= vexo7::kLiveObdOpenLoopMask;
+  if (link.no_loop_information) byte |= vexo7::kLiveObdNoLoopInfoMask;
+  SetLiveFrameByte(vexo7::kLiveObdStateOffset, byte);
+}
+
+void Vexo7Controller::SetObdLoopFlags(bool open_loop, bool no_loop_information) {
+  std::uint8_t byte = GetLiveFrame()[vexo7::kLiveObdStateOffset];
+  byte = static_cast<std::uint8_t>(byte & ~(vexo7::kLiveObdOpenLoopMask | vexo7::kLiveObdNoLoopInfoMask));
+  if (open_loop) byte |= vexo7::kLiveObdOpenLoopMask;
+  if (no_loop_information) byte |= vexo7::kLiveObdNoLoopInfoMask;
+  SetLiveFrameByte(vexo7::kLiveObdStateOffset, byte);
+}
+
 void Vexo7Controller::SetAdaptationPressures(const Bytes& pressures) {
   if (pressures.size() != vexo7::kAdaptationPressureBytes) {
     throw std::invalid_argument("the adaptation pressures are 25 bytes, not " + std::to_string(pressures.size()));

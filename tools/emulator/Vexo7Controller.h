@@ -31,6 +31,17 @@ class Vexo7Controller : public Vexo6Controller {
  public:
   enum class Map { kPetrol, kGas };
 
+  // The state of the link to the car's OBD interface, as live-frame byte 67
+  // reports it.
+  struct ObdLink {
+    bool active = false;
+    bool new_frame = false;
+    bool impossible = false;
+    bool connecting = false;
+    bool open_loop = false;
+    bool no_loop_information = false;
+  };
+
   // `options.generation` is taken as 7.
   explicit Vexo7Controller(Vexo2ControllerOptions options = {});
 
@@ -43,6 +54,11 @@ class Vexo7Controller : public Vexo6Controller {
   void SetAdaptationPressures(const Bytes& pressures);
   void SetFailureStarts(std::uint8_t count);
   std::uint8_t GetFailureStarts() const;
+  // Live-frame byte 67: the OBD link; the other bits of the byte are kept.
+  void SetObdLink(const ObdLink& link);
+  // The loop flags of the OBD link; hides the earlier generations' helper,
+  // whose byte 69 carries the OBD short-term trim from generation 7 on.
+  void SetObdLoopFlags(bool open_loop, bool no_loop_information);
   // The chunk the next live frame carries.
   std::size_t GetNextLiveChunk() const;
 

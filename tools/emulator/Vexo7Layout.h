@@ -90,6 +90,13 @@ inline constexpr std::size_t kLiveGasCellsOffset = 61;
 inline constexpr std::size_t kLiveCellFlagsOffset = 65;  // bit 2k petrol cell k, bit 2k+1 gas cell k
 inline constexpr std::size_t kLiveEngineLoadOffset = 66;
 inline constexpr std::size_t kLiveObdStateOffset = 67;
+// The OBD link as byte 67 reports it.
+inline constexpr std::uint8_t kLiveObdActiveMask = 0x01;
+inline constexpr std::uint8_t kLiveObdNewFrameMask = 0x02;
+inline constexpr std::uint8_t kLiveObdImpossibleMask = 0x08;
+inline constexpr std::uint8_t kLiveObdConnectingMask = 0x10;
+inline constexpr std::uint8_t kLiveObdOpenLoopMask = 0x40;
+inline constexpr std::uint8_t kLiveObdNoLoopInfoMask = 0x80;
 inline constexpr std::size_t kLiveObdCodesOffset = 68;
 inline constexpr std::size_t kLiveObdTrimsOffset = 69;
 inline constexpr std::size_t kLiveObdRpmOffset = 73;

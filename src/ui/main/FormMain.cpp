@@ -15,6 +15,7 @@
 #include "core/vexo/InicjalizatorWersji.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
+#include "ui/adaptation/FormAutoAdaptacja.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoPanel.h"
 #include "ui/components/QZVirtualVexoSource.h"
@@ -733,7 +734,7 @@ void TFormMain::ButtonInfoClick(QObject*) {
 }
 
 void TFormMain::ButtonAutoAdaptacjaClick(QObject*) {
-  ShowBrandForm(vexo::BrandForm::kFormAutoAdaptacja, false);
+  if (FormAutoAdaptacja) FormAutoAdaptacja->ShowForm();
 }
 
 void TFormMain::MainMenuInformacjaosterownikuClick(QObject* sender) {
