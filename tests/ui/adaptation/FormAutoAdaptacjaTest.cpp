@@ -291,7 +291,7 @@ TEST_F(FormAutoAdaptacjaTest, CaptionsAndHintsAreComposedFromTheirKeysWithTheBan
   };
   for (const ComposedTexts& texts : languages) {
     SCOPED_TRACE(texts.language);
-    keys_.SetLanguageFile(texts.file());
+    params_test::LanguageKeys keys(texts.file());
     form_.SetLanguage(texts.file());
     // Bound three times: the bank is added once.
     for (int i = 0; i < 3; ++i) form_.SetVirtualVexo(Offline<TVexo_v8>());
