@@ -218,3 +218,21 @@ TEST(Vexo8StandaloneTest, GenerationEightFromTheCommandLine) {
 }
 
 }  // namespace
+
+// Byte 56 of frames whose chunk number ends in binary 01 carries the maps'
+// second status flags (petrol 0x40, gas 0x80): they follow SetMapStatus
+// until set on their own; frames ending in 00 keep the first flags.
+TEST_F(Vexo8ControllerTest, SecondMapFlagsOfTheirOwn) {
+  controller_.SetMapStatus(true, true);
+  const auto status_of_chunk = [this](std::size_t chunk) {
+    while (controller_.GetNextLiveChunk() != chunk) Data(Request(0x01, {0x01}));
+    return Data(Request(0x01, {0x01}))[56];
+  };
+  EXPECT_EQ(status_of_chunk(4), 0xC4);
+  EXPECT_EQ(status_of_chunk(5), 0xC5);
+  controller_.SetMapSecondFlags(false, true);
+  EXPECT_EQ(status_of_chunk(8), 0xC8);
+  EXPECT_EQ(status_of_chunk(9), 0x89);
+  controller_.SetMapSecondFlags(false, false);
+  EXPECT_EQ(status_of_chunk(13), 0x0D);
+}

@@ -72,6 +72,12 @@ void Vexo8Controller::SetLiveStates(bool open_loop, bool waiting_for_warm_up, bo
   put(vexo8::kLiveErrorsOffset, vexo8::kLivePressureSensorOkMask, !pressure_sensor_error);
 }
 
+void Vexo8Controller::SetMapSecondFlags(bool petrol, bool gas) {
+  std::lock_guard lock(mutex_);
+  second_flags_ =
+      static_cast<std::uint8_t>((petrol ? vexo7::kLivePetrolStatusMask : 0) | (gas ? vexo7::kLiveGasStatusMask : 0));
+}
+
 std::uint8_t Vexo8Controller::MapStatusByte(std::size_t chunk) const {
   // Frames whose chunk number has bit 1 alone carry the adaptation
   // assistant's bit in bit 7, set while it is off as in the image; those
@@ -83,6 +89,9 @@ std::uint8_t Vexo8Controller::MapStatusByte(std::size_t chunk) const {
     }
     case vexo8::kLiveStatusSelectMask:
       return static_cast<std::uint8_t>(chunk);
+    case vexo8::kLiveSelectsSecondFlags:
+      if (second_flags_) return static_cast<std::uint8_t>(chunk | *second_flags_);
+      return Vexo7Controller::MapStatusByte(chunk);
     default:
       return Vexo7Controller::MapStatusByte(chunk);
   }

@@ -39,6 +39,9 @@ class Vexo8Controller : public Vexo7Controller {
   // bit k of byte j).
   void SetInjectorCharacteristics(const Bytes& masks);
   void SetPetrolMapInvalid(bool invalid);
+  // The maps' second status flags (complete), which the frames whose chunk
+  // number has bit 0 alone carry; until set they follow SetMapStatus.
+  void SetMapSecondFlags(bool petrol, bool gas);
   // Live-frame bits: running in open loop, waiting for the engine to warm
   // up, the gas-pressure sensor failed.
   void SetLiveStates(bool open_loop, bool waiting_for_warm_up, bool pressure_sensor_error);
@@ -54,6 +57,7 @@ class Vexo8Controller : public Vexo7Controller {
  private:
   void ApplyGen8Writes(const protocol2::Request& request);
 
+  std::optional<std::uint8_t> second_flags_;
   Bytes open_loop_map_;
   Bytes characteristics_;
 };

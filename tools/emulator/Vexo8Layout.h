@@ -78,6 +78,7 @@ inline constexpr std::uint8_t kLivePressureSensorOkMask = 0x10;  // set: no gas-
 // Byte 56: the chunk number's two lowest bits say what bit 7 carries; with
 // bit 1 alone it is the adaptation assistant's bit, set while it is off.
 inline constexpr std::uint8_t kLiveStatusSelectMask = 0x03;
+inline constexpr std::uint8_t kLiveSelectsSecondFlags = 0x01;
 inline constexpr std::uint8_t kLiveSelectsAssistant = 0x02;
 inline constexpr std::uint8_t kLiveAssistantMask = 0x80;
 

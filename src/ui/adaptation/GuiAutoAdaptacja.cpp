@@ -72,6 +72,21 @@ constexpr int kMinHeightWithObdData = 310;
 constexpr int kMinHeightWithoutObdData = 210;
 constexpr int kMaxClientSize = 1000;
 
+// Sets the updating guard for its scope and puts back what it was: a tick
+// that runs while a click's warning box is open lays the window out under
+// the guard too, and must not end the click's guard.
+class UpdatingGuard {
+ public:
+  explicit UpdatingGuard(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
+  ~UpdatingGuard() { flag_ = saved_; }
+  UpdatingGuard(const UpdatingGuard&) = delete;
+  UpdatingGuard& operator=(const UpdatingGuard&) = delete;
+
+ private:
+  bool& flag_;
+  bool saved_;
+};
+
 void EnableAll(const std::vector<vcl::Component*>& controls, bool enabled) {
   for (vcl::Component* component : controls) {
     if (auto* control = dynamic_cast<vcl::Control*>(component)) control->SetEnabled(enabled);
@@ -258,31 +273,32 @@ void TGuiAutoAdaptacja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   waiting_for_warm_up_ = ScalarOf(model_, kParWaitingForWarmUp);
   ndr4_open_loop_ = ScalarOf(model_, kParNdr4OpenLoop);
 
-  updating_ = true;
-  ShowIf(GroupBoxAdaptacja, false);
-  if (!obd_adaptation_) {
-    if (RadioButtonAdaptacjaOBD && RadioButtonAdaptacjaOBD->GetChecked() && RadioButtonAdaptacjaNDR4) {
-      RadioButtonAdaptacjaNDR4->SetChecked(true);
+  {
+    UpdatingGuard guard(updating_);
+    ShowIf(GroupBoxAdaptacja, false);
+    if (!obd_adaptation_) {
+      if (RadioButtonAdaptacjaOBD && RadioButtonAdaptacjaOBD->GetChecked() && RadioButtonAdaptacjaNDR4) {
+        RadioButtonAdaptacjaNDR4->SetChecked(true);
+      }
+      EnableIf(RadioButtonAdaptacjaOBD, false);
+      ShowIf(GroupBoxDaneOBD, false);
+      ShowIf(PanelStatus, false);
+    } else {
+      EnableIf(RadioButtonAdaptacjaOBD, true);
+      ShowIf(GroupBoxDaneOBD, true);
+      ShowIf(PanelStatus, true);
+      ShowIf(GroupBoxAdaptacja, true);
     }
-    EnableIf(RadioButtonAdaptacjaOBD, false);
-    ShowIf(GroupBoxDaneOBD, false);
-    ShowIf(PanelStatus, false);
-  } else {
-    EnableIf(RadioButtonAdaptacjaOBD, true);
-    ShowIf(GroupBoxDaneOBD, true);
-    ShowIf(PanelStatus, true);
-    ShowIf(GroupBoxAdaptacja, true);
-  }
-  if (!ndr4_adaptation_) {
-    if (RadioButtonAdaptacjaNDR4 && RadioButtonAdaptacjaNDR4->GetChecked() && RadioButtonAdaptacjaOBD) {
-      RadioButtonAdaptacjaOBD->SetChecked(true);
+    if (!ndr4_adaptation_) {
+      if (RadioButtonAdaptacjaNDR4 && RadioButtonAdaptacjaNDR4->GetChecked() && RadioButtonAdaptacjaOBD) {
+        RadioButtonAdaptacjaOBD->SetChecked(true);
+      }
+      EnableIf(RadioButtonAdaptacjaNDR4, false);
+    } else {
+      EnableIf(RadioButtonAdaptacjaNDR4, true);
+      ShowIf(GroupBoxAdaptacja, true);
     }
-    EnableIf(RadioButtonAdaptacjaNDR4, false);
-  } else {
-    EnableIf(RadioButtonAdaptacjaNDR4, true);
-    ShowIf(GroupBoxAdaptacja, true);
   }
-  updating_ = false;
 
   petrol_map_ = nullptr;
   TAVirtualVexoParamHandler* map = nullptr;
@@ -336,49 +352,51 @@ void TGuiAutoAdaptacja::UpdateMode() {
     mode = kModeNdr4;
   }
 
-  updating_ = true;
-  if (CheckBoxAdaptacjaWlaczona) {
-    CheckBoxAdaptacjaWlaczona->SetChecked(Is(obd_adaptation_, 1.0) || Is(ndr4_adaptation_, 1.0));
-  }
-  mode_shown_ = mode;
-  if (mode != previous) {
-    ShowIf(PanelAdaptacjaOBD, false);
-    if (mode == kModeObd) {
-      EnableIf(RadioButtonAdaptacjaOBD, obd_adaptation_ != nullptr);
-      EnableIf(RadioButtonAdaptacjaNDR4, ndr4_adaptation_ != nullptr);
-      if (RadioButtonAdaptacjaOBD) RadioButtonAdaptacjaOBD->SetChecked(true);
-      if (RadioButtonAdaptacjaNDR4) RadioButtonAdaptacjaNDR4->SetChecked(false);
-      ShowIf(PanelAdaptacjaOBD, true);
-      EnableIf(PanelAdaptacjaOBD, true);
-      ShowIf(PanelAdaptacjaNDR4, false);
-      EnableIf(PanelAdaptacjaNDR4, false);
-      if (ButtonZaawansowane && ImageStrzalkaDoDolu) ButtonZaawansowane->SetGlyph(ImageStrzalkaDoDolu->GetPicture());
-      if (GroupBoxAdaptacja) GroupBoxAdaptacja->SetHeight(S(kObdGroupHeight));
-      for (vcl::Panel* row :
-           {PanelOdwrotnaKorekcjaOBD, PanelProgWlaczeniaAdaptacjiOBD, PanelProgRPMWlaczeniaAdaptacjiOBD,
-            PanelZadanaKorekcjaB1, PanelZadanaKorekcjaB2, PanelAkceptowanyZakresB1, PanelAkceptowanyZakresB2,
-            PanelButtonKasujAdaptacje, PanelButtonZaawansowane}) {
-        EnableIf(row, true);
-      }
-    } else {
-      ArrangeRows();
-      EnableIf(RadioButtonAdaptacjaOBD, obd_adaptation_ != nullptr);
-      EnableIf(RadioButtonAdaptacjaNDR4, ndr4_adaptation_ != nullptr);
-      if (RadioButtonAdaptacjaOBD) RadioButtonAdaptacjaOBD->SetChecked(false);
-      if (RadioButtonAdaptacjaNDR4) RadioButtonAdaptacjaNDR4->SetChecked(true);
-      ShowIf(PanelAdaptacjaOBD, false);
-      EnableIf(PanelAdaptacjaOBD, false);
-      ShowIf(PanelAdaptacjaNDR4, true);
-      EnableIf(PanelAdaptacjaNDR4, true);
-      if (GroupBoxAdaptacja) GroupBoxAdaptacja->SetHeight(S(kNdr4GroupHeight));
-      EnableIf(PanelOdchylkaAktywujacaAdaptacjeNDR4, true);
-      EnableIf(PanelAsystentAdaptacjiNDR4, true);
+  bool layout_changed = false;
+  {
+    UpdatingGuard guard(updating_);
+    if (CheckBoxAdaptacjaWlaczona) {
+      CheckBoxAdaptacjaWlaczona->SetChecked(Is(obd_adaptation_, 1.0) || Is(ndr4_adaptation_, 1.0));
     }
-    ArrangeRows();
-    updating_ = false;
-    UpdateHeight();
+    mode_shown_ = mode;
+    if (mode != previous) {
+      ShowIf(PanelAdaptacjaOBD, false);
+      if (mode == kModeObd) {
+        EnableIf(RadioButtonAdaptacjaOBD, obd_adaptation_ != nullptr);
+        EnableIf(RadioButtonAdaptacjaNDR4, ndr4_adaptation_ != nullptr);
+        if (RadioButtonAdaptacjaOBD) RadioButtonAdaptacjaOBD->SetChecked(true);
+        if (RadioButtonAdaptacjaNDR4) RadioButtonAdaptacjaNDR4->SetChecked(false);
+        ShowIf(PanelAdaptacjaOBD, true);
+        EnableIf(PanelAdaptacjaOBD, true);
+        ShowIf(PanelAdaptacjaNDR4, false);
+        EnableIf(PanelAdaptacjaNDR4, false);
+        if (ButtonZaawansowane && ImageStrzalkaDoDolu) ButtonZaawansowane->SetGlyph(ImageStrzalkaDoDolu->GetPicture());
+        if (GroupBoxAdaptacja) GroupBoxAdaptacja->SetHeight(S(kObdGroupHeight));
+        for (vcl::Panel* row :
+             {PanelOdwrotnaKorekcjaOBD, PanelProgWlaczeniaAdaptacjiOBD, PanelProgRPMWlaczeniaAdaptacjiOBD,
+              PanelZadanaKorekcjaB1, PanelZadanaKorekcjaB2, PanelAkceptowanyZakresB1, PanelAkceptowanyZakresB2,
+              PanelButtonKasujAdaptacje, PanelButtonZaawansowane}) {
+          EnableIf(row, true);
+        }
+      } else {
+        ArrangeRows();
+        EnableIf(RadioButtonAdaptacjaOBD, obd_adaptation_ != nullptr);
+        EnableIf(RadioButtonAdaptacjaNDR4, ndr4_adaptation_ != nullptr);
+        if (RadioButtonAdaptacjaOBD) RadioButtonAdaptacjaOBD->SetChecked(false);
+        if (RadioButtonAdaptacjaNDR4) RadioButtonAdaptacjaNDR4->SetChecked(true);
+        ShowIf(PanelAdaptacjaOBD, false);
+        EnableIf(PanelAdaptacjaOBD, false);
+        ShowIf(PanelAdaptacjaNDR4, true);
+        EnableIf(PanelAdaptacjaNDR4, true);
+        if (GroupBoxAdaptacja) GroupBoxAdaptacja->SetHeight(S(kNdr4GroupHeight));
+        EnableIf(PanelOdchylkaAktywujacaAdaptacjeNDR4, true);
+        EnableIf(PanelAsystentAdaptacjiNDR4, true);
+      }
+      ArrangeRows();
+      layout_changed = true;
+    }
   }
-  updating_ = false;
+  if (layout_changed) UpdateHeight();
 }
 
 void TGuiAutoAdaptacja::StackRows(vcl::Panel* panel, const std::vector<vcl::Panel*>& rows) {
@@ -460,13 +478,12 @@ void TGuiAutoAdaptacja::OnModeClick(QObject*) {
 
 void TGuiAutoAdaptacja::OnSwitchClick(QObject*) {
   if (updating_ || !CheckBoxAdaptacjaWlaczona) return;
-  updating_ = true;
+  UpdatingGuard guard(updating_);
   if (!playback_) {
     TAVirtualVexoScalarParam* calibrated = ScalarOf(model_, kParCalibrated);
     if (Is(calibrated, 0.0)) {
       ShowMessage(TDialogBox::kWarning, "1920_1");
       CheckBoxAdaptacjaWlaczona->SetChecked(false);
-      updating_ = false;
       return;
     }
   }
@@ -481,7 +498,6 @@ void TGuiAutoAdaptacja::OnSwitchClick(QObject*) {
   }
   UpdateMode();
   lambda_threshold_evaluated_ = false;
-  updating_ = false;
 }
 
 void TGuiAutoAdaptacja::OnShowMapStateClick(QObject*) {
@@ -565,7 +581,7 @@ void TGuiAutoAdaptacja::OnPlaybackStarted() {
 
 void TGuiAutoAdaptacja::OnPlaybackObdData() {
   auto_shown_ = true;
-  remembered_visibility_ = form_ && form_->GetVisible() && form_->isVisible();
+  remembered_visibility_ = form_ && form_->isVisible();
   if (form_) form_->Show();
   showing_playback_obd_ = true;
 }
@@ -593,8 +609,14 @@ void TGuiAutoAdaptacja::LoadSettings(vexo::IniFile& ini) {
     form_->SetPosition(placed ? vcl::FormPosition::Designed : vcl::FormPosition::ScreenCenter);
     form_->SetLeft(ini.ReadInteger(section, QStringLiteral("Left"), form_->GetLeft()));
     form_->SetTop(ini.ReadInteger(section, QStringLiteral("Top"), form_->GetTop()));
-    form_->SetClientWidth(
-        std::min(kMaxClientSize, ini.ReadInteger(section, QStringLiteral("ClientWidth"), kMaxClientSize)));
+    int width = std::min(kMaxClientSize, ini.ReadInteger(section, QStringLiteral("ClientWidth"), kMaxClientSize));
+    // The window's width limits are those of the panel that fills it.
+    if (PanelWithConstraints) {
+      const vcl::SizeConstraints& limits = PanelWithConstraints->GetConstraints();
+      if (limits.max_width > 0) width = std::min(width, limits.max_width);
+      width = std::max(width, limits.min_width);
+    }
+    form_->SetClientWidth(width);
     form_->SetClientHeight(
         std::min(kMaxClientSize, ini.ReadInteger(section, QStringLiteral("ClientHeight"), kMaxClientSize)));
   }

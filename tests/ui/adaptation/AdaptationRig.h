@@ -92,7 +92,8 @@ class AdaptationRig {
   static constexpr int kTickMs = 20;
   static constexpr int kLiveFrameEveryMs = 100;
 
-  explicit AdaptationRig(std::uint8_t model_code = kTypeNdr4, const std::string& language = params_test::EnglishFile())
+  explicit AdaptationRig(std::uint8_t model_code = kTypeNdr4, const std::string& language = params_test::EnglishFile(),
+                         int ppi = 96)
       : keys(language), controller(Options<Controller>()) {
     controller.SetImageByte(9, model_code);
     controller.SetImageByte(21, model_code);
@@ -109,7 +110,12 @@ class AdaptationRig {
     services.recorder.controllerName = [] { return std::string("ZORVA 517"); };
     services.recorder.programVersionText = [] { return std::string("2.7.1"); };
     scope = std::make_unique<TFrameOscyloskop>(nullptr, std::move(services), vexo::params::DesignScale(96));
-    window = std::make_unique<Window>();
+    if constexpr (std::is_constructible_v<Window, vexo::params::DesignScale>) {
+      window = std::make_unique<Window>(vexo::params::DesignScale(ppi));
+      window->SetLanguageFileName(language);
+    } else {
+      window = std::make_unique<Window>();
+    }
   }
   ~AdaptationRig() {
     window.reset();

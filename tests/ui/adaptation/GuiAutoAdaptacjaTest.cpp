@@ -388,7 +388,7 @@ TEST(Settings, RoundTripOfPositionSizeAndLegends) {
     vexo::IniFile ini(path);
     rig.gui().LoadSettings(ini);
     EXPECT_EQ(w.GetPosition(), vcl::FormPosition::ScreenCenter);
-    EXPECT_EQ(w.GetClientWidth(), 1000);
+    EXPECT_EQ(w.GetClientWidth(), 450) << "1000 bounded by the window's 450-pixel limit";
     EXPECT_EQ(rig.gui().GetLegend(0)->GetColor(), 255);
     EXPECT_EQ(rig.gui().GetLegend(10)->GetColor(), 712702);
     for (int i = 0; i < TGuiAutoAdaptacja::kLegendCount; ++i) {
@@ -414,6 +414,14 @@ TEST(Settings, RoundTripOfPositionSizeAndLegends) {
   w.SetLeft(10);
   w.SetTop(10);
   w.SetClientWidth(300);
+  {
+    // Below the least width: bounded too.
+    vexo::IniFile ini(path);
+    ini.WriteInteger("FormAutoAdaptacja", "ClientWidth", 100);
+    rig.gui().LoadSettings(ini);
+    EXPECT_EQ(w.GetClientWidth(), 165);
+    ini.WriteInteger("FormAutoAdaptacja", "ClientWidth", 440);
+  }
   rig.gui().GetLegend(3)->SetState(false);
   {
     vexo::IniFile ini(path);

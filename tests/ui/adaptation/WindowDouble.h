@@ -41,6 +41,7 @@ class WindowDouble : public vcl::Form {
     RadioButtonAdaptacjaNDR4->SetBounds(300, 20, 120, 17);
 
     PanelWithConstraints = Make<vcl::Panel>(this, "PanelWithConstraints", vcl::Align::Client);
+    PanelWithConstraints->SetConstraints({.min_width = 165, .min_height = 310, .max_width = 450});
     GroupBoxAdaptacja = Make<vcl::GroupBox>(PanelWithConstraints, "GroupBoxAdaptacja", vcl::Align::Top, 471);
     PanelAdaptacjaOBD = Make<vcl::Panel>(GroupBoxAdaptacja, "PanelAdaptacjaOBD", vcl::Align::Top, 270);
     PanelAdaptacjaNDR4 = Make<vcl::Panel>(GroupBoxAdaptacja, "PanelAdaptacjaNDR4", vcl::Align::Top, 180);
