@@ -650,7 +650,7 @@ TEST_F(FormAutoAdaptacjaPlaybackTest, PicturesWhilePlaying) {
       ASSERT_TRUE(form_->IsPlayedBack());
       Gui().SetPozycja(12);
       form_->ShowForm();
-      params_test::SavePicture(form_.get(), std::string("adaptation_playback_") + language, ppi);
+      params_test::SavePicture(form_.get(), std::string("adaptation_window_playback_") + language, ppi);
       for (QWidget* child : form_->findChildren<QWidget*>()) {
         auto* label = dynamic_cast<vcl::Label*>(child);
         if (!label || !label->isVisibleTo(form_.get()) || label->GetAutoSize()) continue;
@@ -727,7 +727,7 @@ void LivePictures(const std::string& name, std::uint8_t type, bool obd_active,
       form.ShowForm();
       arrange(form);
       form.Process();
-      params_test::SavePicture(&form, "adaptation_" + name + "_" + language, ppi);
+      params_test::SavePicture(&form, "adaptation_window_" + name + "_" + language, ppi);
       for (QWidget* child : form.findChildren<QWidget*>()) {
         auto* label = dynamic_cast<vcl::Label*>(child);
         if (!label || !label->isVisibleTo(&form) || label->GetAutoSize()) continue;
