@@ -19,6 +19,8 @@
 #include "core/vexo/gen4/Vexo_v4.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "ui/adaptation/AdaptationSounds.h"
+#include "ui/adaptation/GuiAutoAdaptacja.h"
+#include "ui/adaptation/LegendaWykresu.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoCheckBox.h"
 #include "ui/components/QZVexoGroupBox.h"
@@ -178,6 +180,9 @@ TFormAutoAdaptacja::TFormAutoAdaptacja(QWidget* owner, vexo::params::DesignScale
   SetStayOnTop(true);
   SetClientWidth(S(kClientWidth));
   SetClientHeight(S(kClientHeight));
+  // The window is as wide as its constrained panel allows: a stored or
+  // default width beyond that does not stretch the rows.
+  SetConstraints({.min_width = S(kMinClientWidth), .max_width = S(kClientWidth)});
   SetFont(vcl::BoldFont(S(kWindowFontPixels)));
 
   QZVirtualVexoSource1 = new TQZVirtualVexoSource(this);
@@ -185,6 +190,7 @@ TFormAutoAdaptacja::TFormAutoAdaptacja(QWidget* owner, vexo::params::DesignScale
   BuildObdRows();
   BuildNdr4Rows();
   BuildObdDataRows();
+  HandOverToController();
 }
 
 TFormAutoAdaptacja::~TFormAutoAdaptacja() {
@@ -221,7 +227,8 @@ void TFormAutoAdaptacja::BuildFrame() {
   PanelWithConstraints->SetBevelOuter(vcl::BevelCut::None);
   PanelWithConstraints->SetCaption(QString());
   PanelWithConstraints->SetAlign(vcl::Align::Client);
-  PanelWithConstraints->SetConstraints({.min_width = S(165), .min_height = S(310), .max_width = S(450)});
+  PanelWithConstraints->SetConstraints(
+      {.min_width = S(kMinClientWidth), .min_height = S(310), .max_width = S(kClientWidth)});
 
   const auto group = [this](const char* name, vcl::Align align, int height, vcl::TColor colour) {
     auto* box = new TQZVexoGroupBox(PanelWithConstraints);
@@ -574,6 +581,8 @@ void TFormAutoAdaptacja::BuildObdRows() {
   PanelButtonZaawansowane->SetCaption(QString());
   PanelButtonZaawansowane->SetBounds(0, S(270 - 16), S(kRowWidth), S(16));
   PanelButtonZaawansowane->SetAnchors({.left = true, .top = false, .right = true, .bottom = true});
+  // Opaque, so that it hides the row it lies over when the group is folded.
+  PanelButtonZaawansowane->SetColor(vcl::clBtnFace);
   ButtonZaawansowane = new vcl::SpeedButton(PanelButtonZaawansowane);
   ButtonZaawansowane->setObjectName("ButtonZaawansowane");
   ButtonZaawansowane->SetBounds(0, 0, S(kRowWidth), S(15));
@@ -752,6 +761,144 @@ void TFormAutoAdaptacja::BuildObdDataRows() {
                 "OBDObroty", nullptr, LabelOBDObroty, QZVexoLabelValue10, nullptr, &CheckBoxOBDObroty);
 }
 
+void TFormAutoAdaptacja::HandOverToController() {
+  // The one controller: a new one replaces any held before.
+  GuiAutoAdaptacja().reset(new TGuiAutoAdaptacja());
+  TGuiAutoAdaptacja& gui = *GuiAutoAdaptacja();
+  gui.SetDesignScale(S);
+  gui.SetForm(this);
+  gui.SetShapeOBDNowaRamka(ShapeOBDNowaRamka);
+  gui.SetLabelStatus(LabelStatus);
+  gui.SetLabelOBDPetlaOtwarta(LabelOBDPetlaOtwarta);
+  gui.SetShapeOBDPetlaOtwarta(ShapeOBDPetlaOtwarta);
+  gui.SetLabelOfShapeOBDPetlaOtwarta(LabelOfShapeOBDPetlaOtwarta);
+  gui.SetLabelSTFT_NDR4(LabelSTFT_NDR4);
+  gui.SetLabelRozgrzewanieSilnika(LabelRozgrzewanieSilnika);
+  gui.SetShapeNDR4PetlaOtwarta(ShapeNDR4PetlaOtwarta);
+  gui.SetLabelOfShapeNDR4PetlaOtwarta(LabelOfShapeNDR4PetlaOtwarta);
+  gui.SetPanelWithConstraints(PanelWithConstraints);
+  gui.SetGroupBoxWybor(GroupBoxWybor);
+  gui.SetGroupBoxAdaptacja(GroupBoxAdaptacja);
+  gui.SetGroupBoxDaneOBD(GroupBoxDaneOBD);
+  gui.SetPanelStatus(PanelStatus);
+  // The window's height fits the groups before the rest is handed over.
+  gui.UpdateHeight();
+  gui.SetCheckBoxAdaptacjaWlaczona(CheckBoxAdaptacjaWlaczona);
+  gui.SetRadioButtonAdaptacjaOBD(RadioButtonAdaptacjaOBD);
+  gui.SetRadioButtonAdaptacjaNDR4(RadioButtonAdaptacjaNDR4);
+  gui.SetButtonZaawansowane(ButtonZaawansowane);
+  gui.SetImageStrzalkaDoDolu(ImageStrzalkaDoDolu);
+  gui.SetImageStrzalkaDoGory(ImageStrzalkaDoGory);
+  gui.SetCheckBoxAsystentAdaptacji(CheckBoxAsystentAdaptacji);
+  gui.SetButtonPokazStanZebraniaMapyBenz(ButtonPokazStanZebraniaMapyBenz);
+  gui.SetShapeStanZebraniaMapy(ShapeStanZebraniaMapy);
+  gui.SetRxSpinEditProgWlaczeniaAdaptacjiOBD(RxSpinEditProgWlaczeniaAdaptacjiOBD);
+  gui.SetLabelValueIOdchylkaNDR4(LabelValueIOdchylkaNDR4);
+  gui.SetPanelAdaptacjaOBD(PanelAdaptacjaOBD);
+  gui.SetPanelAdaptacjaNDR4(PanelAdaptacjaNDR4);
+  gui.SetPanelZadanaKorekcjaB1(PanelZadanaKorekcjaB1);
+  gui.SetPanelZadanaKorekcjaB2(PanelZadanaKorekcjaB2);
+  gui.SetPanelAkceptowanyZakresB1(PanelAkceptowanyZakresB1);
+  gui.SetPanelAkceptowanyZakresB2(PanelAkceptowanyZakresB2);
+  gui.SetPanelAdaptacjaPrzyPetliOtwartej(PanelAdaptacjaPrzyPetliOtwartej);
+  gui.SetPanelRedukcjaKorekcjiOBD(PanelRedukcjaKorekcjiOBD);
+  gui.SetPanelProgWlaczeniaAdaptacjiOBD(PanelProgWlaczeniaAdaptacjiOBD);
+  gui.SetPanelOdwrotnaKorekcjaOBD(PanelOdwrotnaKorekcjaOBD);
+  gui.SetPanelProgRPMWlaczeniaAdaptacjiOBD(PanelProgRPMWlaczeniaAdaptacjiOBD);
+  gui.SetPanelButtonKasujAdaptacje(PanelButtonKasujAdaptacje);
+  gui.SetPanelButtonZaawansowane(PanelButtonZaawansowane);
+  gui.SetPanelSTFT_B1(PanelSTFT_B1);
+  gui.SetPanelLTFT_B1(PanelLTFT_B1);
+  gui.SetPanelSTFT_B2(PanelSTFT_B2);
+  gui.SetPanelLTFT_B2(PanelLTFT_B2);
+  gui.SetPanelOdchylkaAktywujacaAdaptacjeNDR4(PanelOdchylkaAktywujacaAdaptacjeNDR4);
+  gui.SetPanelAsystentAdaptacjiNDR4(PanelAsystentAdaptacjiNDR4);
+  gui.SetPanelAutoStop(PanelAutoStop);
+  gui.SetPanelNDR4_STFT(PanelNDR4_STFT);
+  gui.SetPanelChwilowaOdchylkaNDR4(PanelChwilowaOdchylkaNDR4);
+  gui.SetPanelStanZebraniaMapyBenzynowej(PanelStanZebraniaMapyBenzynowej);
+  gui.SetPanelDzwiekiNDR4(PanelDzwiekiNDR4);
+  gui.SetPanelProgMieszankiSondyLambda(PanelProgMieszankiSondyLambda);
+  gui.SetEditProgMieszankiSondyLambda(EditProgMieszankiSondyLambda);
+
+  // The controls enabled and disabled with the OBD link, then those of the
+  // adaptation's settings, each list in its order.
+  std::vector<vcl::Component*> controls = {LabelOBDLiczbaBledow,
+                                           ButtonPokarzBledyOBD,
+                                           LabelOBDPetlaOtwarta,
+                                           LabelOfShapeOBDPetlaOtwarta,
+                                           QZVexoLabelValue7,
+                                           LabelOBD_STFT_B1,
+                                           QZVexoLabelValue8,
+                                           LabelOBD_LTFT_B1,
+                                           QZVexoLabelValue9,
+                                           LabelOBD_STFT_B2,
+                                           QZVexoLabelValue11,
+                                           LabelOBD_LTFT_B2,
+                                           QZVexoLabelValue6,
+                                           LabelOBDObroty,
+                                           QZVexoLabelValue10,
+                                           LabelSTFT_B1,
+                                           QZVexoLabelValue1,
+                                           LabelLTFT_B1,
+                                           QZVexoLabelValue2,
+                                           LabelSTFT_B2,
+                                           QZVexoLabelValue3,
+                                           LabelLTFT_B2,
+                                           QZVexoLabelValue4,
+                                           Label1,
+                                           Label2,
+                                           Label3,
+                                           Label4,
+                                           Label5,
+                                           Label6,
+                                           Label7,
+                                           Label8,
+                                           QZVexoLabel2,
+                                           QZVexoLabelValue5,
+                                           Label10,
+                                           QZVexoLabel3,
+                                           QZVexoLabelValue12,
+                                           Label12};
+  gui.SetObdDataControls(controls);
+  controls.clear();
+  controls = {LabelOBDPetlaOtwarta,
+              LabelOfShapeOBDPetlaOtwarta,
+              QZVexoLabelS2_0,
+              RxSpinEditProgWlaczeniaAdaptacjiOBD,
+              LabelS2_1,
+              QZVexoLabelS3_0,
+              RXSpinEditZadanaKorekcjaWypadkowa1,
+              LabelS3_1,
+              QZVexoLabelS4_0,
+              RXSpinEditZadanaKorekcjaWypadkowa2,
+              LabelS4_1,
+              QZVexoLabelS5_0,
+              QZVexoLabelValueS5_1,
+              LabelS5_2,
+              QZVexoLabelValueS5_3,
+              LabelS5_4,
+              QZVexoLabelS6_0,
+              QZVexoLabelValueS6_1,
+              LabelS6_2,
+              QZVexoLabelValueS6_3,
+              LabelS6_4,
+              LabelSTFT_B1,
+              QZVexoLabelValue1,
+              LabelLTFT_B1,
+              QZVexoLabelValue2,
+              LabelSTFT_B2,
+              QZVexoLabelValue3,
+              LabelLTFT_B2,
+              QZVexoLabelValue4,
+              Label1,
+              Label2,
+              Label3,
+              Label4,
+              BitBtnKasujAdaptacje};
+  gui.SetAdaptationControls(controls);
+}
+
 TGuiOscyloskop* TFormAutoAdaptacja::Oscyloskop() const {
   return GuiOscyloskop().get();
 }
@@ -770,6 +917,9 @@ void TFormAutoAdaptacja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) 
     model_ = std::move(model);
     model2_ = dynamic_cast<TVexo_v2*>(model_.get());
   }
+  // The controller subscribes to the oscilloscope first, so its handlers
+  // run before the window's on every playback notice.
+  if (GuiAutoAdaptacja()) GuiAutoAdaptacja()->SetVirtualVexo(model_);
   if (TGuiOscyloskop* oscilloscope = Oscyloskop()) {
     if (subscribed_to_ && subscribed_to_ != oscilloscope) Unsubscribe();
     oscilloscope->EventsStartOdtwarzania.AddSimpleEvent(TSimpleEvent(this, &TFormAutoAdaptacja::OnPlaybackStarted));
@@ -880,6 +1030,7 @@ void TFormAutoAdaptacja::DopasujCaptionDoRozmiaru(TQZVexoLabel* label) {
 
 void TFormAutoAdaptacja::Process() {
   QZVirtualVexoSource1->Process();
+  if (GuiAutoAdaptacja()) GuiAutoAdaptacja()->Process();
 }
 
 void TFormAutoAdaptacja::ShowForm() {
@@ -914,6 +1065,7 @@ void TFormAutoAdaptacja::OnPlaybackStarted() {
   SetVirtualVexo(recorded);
   Process();
   oscilloscope->EventsZmianaPozycji.AddSimpleEvent(TSimpleEvent(this, &TFormAutoAdaptacja::Process));
+  if (GuiAutoAdaptacja()) GuiAutoAdaptacja()->UpdateMode();
   played_back_ = true;
 }
 
@@ -923,6 +1075,7 @@ void TFormAutoAdaptacja::OnPlaybackEnded() {
   if (TGuiOscyloskop* oscilloscope = Oscyloskop()) {
     oscilloscope->EventsZmianaPozycji.RemoveSimpleEvent(TSimpleEvent(this, &TFormAutoAdaptacja::Process));
   }
+  if (GuiAutoAdaptacja()) GuiAutoAdaptacja()->OnPlaybackEnded();
   if (model_) model_->InitializeParams();
   Process();
 }

@@ -48,6 +48,7 @@ class TFormAutoAdaptacja : public vcl::Form {
   // The designed client area.
   static constexpr int kClientWidth = 450;
   static constexpr int kClientHeight = 746;
+  static constexpr int kMinClientWidth = 165;
   // The fitted row labels' column.
   static constexpr int kLabelColumnWidth = 280;
   static constexpr int kLabelHeight = 16;
@@ -281,6 +282,8 @@ class TFormAutoAdaptacja : public vcl::Form {
   void BuildObdRows();
   void BuildNdr4Rows();
   void BuildObdDataRows();
+  // Makes the controller and hands it the controls it drives.
+  void HandOverToController();
   void ComposeTexts();
   void PlaySound(const char* resource_name);
   TGuiOscyloskop* Oscyloskop() const;

@@ -18,6 +18,9 @@
 #include "platform/serial/ExtraSerialPortList.h"
 #include "platform/serial/LinuxSerialDevice.h"
 #include "platform/serial/UdevSerialPortList.h"
+#include "ui/adaptation/FormAutoAdaptacja.h"
+#include "ui/adaptation/GuiAutoAdaptacja.h"
+#include "ui/adaptation/LegendaWykresu.h"
 #include "ui/autocalibration/FormMsgBoxMapaNieZebrana.h"
 #include "ui/autocalibration/FormMsgBoxWyborOpcjiNDQPoAutoKalibracji.h"
 #include "ui/controller/FormInfoOSter.h"
@@ -89,6 +92,18 @@ class ControllerUpdateScreen final : public IControllerUpdateScreen {
 
  private:
   TGuiAktualizacjaSter& gui_;
+};
+
+// The auto-adaptation window's section of the settings, kept by its
+// controller while the controller exists.
+class AutoAdaptationSettings final : public ISettingsSection {
+ public:
+  void SaveSettings(IniFile& ini) override {
+    if (GuiAutoAdaptacja()) GuiAutoAdaptacja()->SaveSettings(ini);
+  }
+  void LoadSettings(IniFile& ini) override {
+    if (GuiAutoAdaptacja()) GuiAutoAdaptacja()->LoadSettings(ini);
+  }
 };
 
 }  // namespace
@@ -235,6 +250,14 @@ Program::Program(const ProgramOptions& options, const ProgramFolders& folders, T
   aktualizacja_adaptera_ = std::make_unique<TFormAktualizacjaAdapteraOBD>(main_window_.get(), *adapter_update_host_,
                                                                           folders.firmware.toStdString());
   Register(BrandForm::kFormAktualizacjaAdapteraOBD, *aktualizacja_adaptera_);
+  // The auto-adaptation window, a window of its own (no owner) that the
+  // other screens reach through its global pointer.
+  auto_adaptacja_ = std::make_unique<TFormAutoAdaptacja>(nullptr, params::DesignScale(window.PixelsPerInch()));
+  FormAutoAdaptacja = auto_adaptacja_.get();
+  Register(BrandForm::kFormAutoAdaptacja, *auto_adaptacja_);
+  GuiAutoAdaptacja()->SetPetrolMapBox(mapa_nie_zebrana_.get());
+  auto_adaptation_settings_ = std::make_unique<AutoAdaptationSettings>();
+  brand_->RegisterSettingsScreen(vexo::SettingsScreen::kAutoAdaptation, auto_adaptation_settings_.get());
 
   oscyloskop_search_ =
       std::make_unique<TFormOscyloskopSearch>(main_window_.get(), params::DesignScale(window.PixelsPerInch()));
@@ -260,6 +283,7 @@ Program::~Program() {
     brand_->RegisterSettingsScreen(vexo::SettingsScreen::kMapChart, nullptr);
     brand_->RegisterSettingsScreen(vexo::SettingsScreen::kProgramOptions, nullptr);
     brand_->RegisterSettingsScreen(vexo::SettingsScreen::kIndicators, nullptr);
+    brand_->RegisterSettingsScreen(vexo::SettingsScreen::kAutoAdaptation, nullptr);
     brand_->SetPortMenu(nullptr);
     brand_->SetControllerUpdateScreen(nullptr);
     brand_->SetMainWindow(nullptr);
@@ -284,6 +308,9 @@ Program::~Program() {
   aktualizacja_ster_.reset();
   aktualizacja_adaptera_.reset();
   adapter_update_host_.reset();
+  if (FormAutoAdaptacja == auto_adaptacja_.get()) FormAutoAdaptacja = nullptr;
+  auto_adaptacja_.reset();
+  auto_adaptation_settings_.reset();
   if (main_window_) main_window_->FrameRejestrator->SetFirmwareWindowOpener({});
   aktualizacja_rejestratora_.reset();
   bledy_obd_.reset();

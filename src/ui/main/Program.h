@@ -16,6 +16,7 @@ class TFormAboutBox;
 class TFormAktualizacjaAdapteraOBD;
 class TFormAktualizacjaRejestratora;
 class TFormAktualizacjaSter;
+class TFormAutoAdaptacja;
 class TFormAutoSearch;
 class TFormBledyOBD;
 class TFormInfoOSter;
@@ -41,6 +42,7 @@ class IBrandForm;
 class IControllerUpdateHost;
 class IControllerUpdateScreen;
 class IMessageBoxSink;
+class ISettingsSection;
 }  // namespace vexo
 
 namespace vexo {
@@ -101,6 +103,7 @@ class Program {
   TFormUstawienieLED& UstawienieLED() const { return *ustawienie_led_; }
   TFormAktualizacjaSter& AktualizacjaSter() const { return *aktualizacja_ster_; }
   TFormMsgBoxMapaNieZebrana& MapaNieZebrana() const { return *mapa_nie_zebrana_; }
+  TFormAutoAdaptacja& AutoAdaptacja() const { return *auto_adaptacja_; }
 
  private:
   // Adds a form or frame to the brand controller's table, with the entry
@@ -131,6 +134,8 @@ class Program {
   std::unique_ptr<TFormBledyOBD> bledy_obd_;
   std::unique_ptr<vexo::IAdapterUpdateHost> adapter_update_host_;
   std::unique_ptr<TFormAktualizacjaAdapteraOBD> aktualizacja_adaptera_;
+  std::unique_ptr<TFormAutoAdaptacja> auto_adaptacja_;
+  std::unique_ptr<ISettingsSection> auto_adaptation_settings_;
   // The table's entries and their places, taken out again before the
   // windows go.
   std::vector<std::pair<BrandForm, std::unique_ptr<IBrandForm>>> entries_;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/ApplicationRig.h"
+#include "app/IniFile.h"
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/MessageBoxSink.h"
 #include "core/foundation/TranslateKey.h"
@@ -42,6 +43,8 @@
 #include "support/TestPaths.h"
 #include "support/qt/WidgetDriver.h"
 #include "ui/adaptation/FormAutoAdaptacja.h"
+#include "ui/adaptation/GuiAutoAdaptacja.h"
+#include "ui/adaptation/LegendaWykresu.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoCheckBox.h"
 #include "ui/components/QZVexoGroupBox.h"
@@ -217,16 +220,39 @@ TEST(FormAutoAdaptacjaRowsTest, RowsStackInTheirDesignedOrder) {
   }
 }
 
+TEST(FormAutoAdaptacjaLifeTest, TheWindowMakesItsControllerAndReleasesItWhenItGoes) {
+  testing_support::ScopedManualClock clock(1000);
+  testing_support::ManualTimerScheduler timers(clock);
+  params_test::LanguageKeys keys;
+  ASSERT_EQ(GuiAutoAdaptacja(), nullptr);
+  {
+    TFormAutoAdaptacja form;
+    ASSERT_NE(GuiAutoAdaptacja(), nullptr);
+    // Fitted to its groups at once: the selection group, the adaptation
+    // group, the OBD data and the status bar as designed.
+    EXPECT_EQ(form.GetClientHeight(), 46 + 471 + 203 + 22);
+    EXPECT_EQ(form.PanelWithConstraints->GetHeight(), 471 + 203 + 22);
+  }
+  EXPECT_EQ(GuiAutoAdaptacja(), nullptr);
+}
+
 TEST_F(FormAutoAdaptacjaTest, EachChartCheckBoxIsFoundByCheckBoxAndTheNameOfItsSeries) {
   const char* const series[] = {"OBDLiczbaBledow",   "OBD_STFT_B1", "OBD_LTFT_B1",  "OBDObroty", "STFT_B1",
                                 "LTFT_B1",           "OBD_STFT_B2", "OBD_LTFT_B2",  "STFT_B2",   "LTFT_B2",
                                 "OBDPetlaZamknieta", "NDR4_STFT",   "NDR4_Odchylka"};
-  for (const char* name : series) {
+  // The series in the order of the controller's legend items.
+  ASSERT_NE(GuiAutoAdaptacja(), nullptr);
+  for (int i = 0; i < 13; ++i) {
+    const char* name = series[i];
     auto* box = form_.findChild<vcl::CheckBox*>(QString("CheckBox") + name);
     ASSERT_NE(box, nullptr) << name;
-    // Each stands alone in its own small panel, where its legend goes.
-    EXPECT_EQ(box->parentWidget()->findChildren<QWidget*>().size(), 1) << name;
     EXPECT_FALSE(box->GetTabStop());
+    // Each stands in its own small panel, where the legend item of its
+    // series found it and sits beside it.
+    QWidget* legend = GuiAutoAdaptacja()->GetLegend(i);
+    ASSERT_NE(legend, nullptr) << name;
+    EXPECT_EQ(legend->parentWidget(), box->parentWidget()) << name;
+    EXPECT_EQ(box->parentWidget()->findChildren<QWidget*>().size(), 2) << name;
   }
   // A name that differs is not found.
   EXPECT_EQ(form_.findChild<vcl::CheckBox*>("CheckBoxOBD_STFT_B3"), nullptr);
@@ -265,7 +291,7 @@ TEST_F(FormAutoAdaptacjaTest, CaptionsAndHintsAreComposedFromTheirKeysWithTheBan
   };
   for (const ComposedTexts& texts : languages) {
     SCOPED_TRACE(texts.language);
-    keys_.SetLanguageFile(texts.file());
+    params_test::LanguageKeys keys(texts.file());
     form_.SetLanguage(texts.file());
     // Bound three times: the bank is added once.
     for (int i = 0; i < 3; ++i) form_.SetVirtualVexo(Offline<TVexo_v8>());
@@ -608,6 +634,36 @@ TEST_F(FormAutoAdaptacjaPlaybackTest, ShowsTheRecordedModelWhilePlayingAndTheLiv
   EXPECT_EQ(form_->QZVexoLabelValue1->GetCaption(), "0,0");
 }
 
+TEST_F(FormAutoAdaptacjaPlaybackTest, PicturesWhilePlaying) {
+  open_ = Recording(30);
+  for (const int ppi : {96, 120}) {
+    for (const auto& [language, file] : {std::pair<const char*, std::string>{"en", EnglishFile()},
+                                         std::pair<const char*, std::string>{"pl", PolishFile()}}) {
+      SCOPED_TRACE(std::string(language) + " " + std::to_string(ppi));
+      keys_.SetLanguageFile(file);
+      form_.reset();
+      form_ = std::make_unique<TFormAutoAdaptacja>(nullptr, vexo::params::DesignScale(ppi));
+      form_->SetLanguage(file);
+      form_->SetCurrentModelSource([this] { return live_; });
+      form_->SetVirtualVexo(live_);
+      testing_support::MouseClick(frame_->ButtonEject);
+      ASSERT_TRUE(form_->IsPlayedBack());
+      Gui().SetPozycja(12);
+      form_->ShowForm();
+      params_test::SavePicture(form_.get(), std::string("adaptation_window_playback_") + language, ppi);
+      for (QWidget* child : form_->findChildren<QWidget*>()) {
+        auto* label = dynamic_cast<vcl::Label*>(child);
+        if (!label || !label->isVisibleTo(form_.get()) || label->GetAutoSize()) continue;
+        const int width = QFontMetrics(label->font()).horizontalAdvance(label->GetCaption());
+        EXPECT_LE(width, label->width()) << label->objectName().toStdString();
+      }
+      testing_support::MouseClick(frame_->ButtonPlay);
+      EXPECT_FALSE(form_->IsPlayedBack());
+      form_->hide();
+    }
+  }
+}
+
 TEST_F(FormAutoAdaptacjaPlaybackTest, AnEndWithoutAStartBindsTheLiveModelAgain) {
   const boost::shared_ptr<TAVirtualVexo> other = Generation7();
   form_->SetVirtualVexo(other);
@@ -642,6 +698,62 @@ TEST(FormAutoAdaptacjaProgramTest, TheMainWindowsButtonShowsTheWindowAndAnEndBin
   EXPECT_EQ(form.GetVirtualVexo(), rig.application->GetVirtualVexo());
   EXPECT_EQ(form.QZVirtualVexoSource1->GetVirtualVexo(), rig.application->GetVirtualVexo().get());
   form.hide();
+}
+
+// The window with its controller against the emulated controllers, as the
+// installer sees it: generation 7 with the OBD adapter in OBD mode (the OBD
+// link active), generation 8 with the NDR4
+// adaptation in NDR4 mode; English and Polish at 96 and 120 pixels per inch.
+template <class Model, class Controller>
+void LivePictures(const std::string& name, std::uint8_t type, bool obd_active,
+                  const std::function<void(TFormAutoAdaptacja&)>& arrange) {
+  for (const int ppi : {96, 120}) {
+    for (const auto& [language, file] : {std::pair<const char*, std::string>{"en", EnglishFile()},
+                                         std::pair<const char*, std::string>{"pl", PolishFile()}}) {
+      SCOPED_TRACE(name + " " + language + " " + std::to_string(ppi));
+      Emulated<Model, Controller> emulated(type);
+      params_test::LanguageKeys keys(file);
+      params_test::ScriptedDialogs dialogs;
+      emulated.controller.SetObdLink({.active = obd_active});
+      TFormAutoAdaptacja form(nullptr, vexo::params::DesignScale(ppi));
+      form.SetLanguage(file);
+      form.SetVirtualVexo(emulated.rig.Shared());
+      // The program's start reads the window's settings: none stored yet.
+      testing_support::TempDir dir;
+      vexo::IniFile ini(QString::fromStdString(dir.File("settings.ini")));
+      GuiAutoAdaptacja()->LoadSettings(ini);
+      emulated.rig.screens = [&form] { form.Process(); };
+      emulated.rig.ReadLiveFrame();
+      form.ShowForm();
+      arrange(form);
+      form.Process();
+      params_test::SavePicture(&form, "adaptation_window_" + name + "_" + language, ppi);
+      for (QWidget* child : form.findChildren<QWidget*>()) {
+        auto* label = dynamic_cast<vcl::Label*>(child);
+        if (!label || !label->isVisibleTo(&form) || label->GetAutoSize()) continue;
+        const int width = QFontMetrics(label->font()).horizontalAdvance(label->GetCaption());
+        EXPECT_LE(width, label->width()) << label->objectName().toStdString();
+      }
+      // Nothing of a shown group lies below the window's client area.
+      for (QWidget* group : {static_cast<QWidget*>(form.GroupBoxAdaptacja), static_cast<QWidget*>(form.GroupBoxDaneOBD),
+                             static_cast<QWidget*>(form.PanelStatus)}) {
+        if (!group->isVisibleTo(&form)) continue;
+        const QRect in_form(group->mapTo(&form, QPoint(0, 0)), group->size());
+        EXPECT_LE(in_form.bottom(), form.height()) << group->objectName().toStdString();
+      }
+      emulated.rig.screens = nullptr;
+      form.hide();
+    }
+  }
+}
+
+TEST(FormAutoAdaptacjaPicturesTest, LiveGeneration7InObdModeAndGeneration8InNdr4Mode) {
+  LivePictures<TVexo_v7, emulator::Vexo7Controller>("live_gen7_obd", kTypeObd, true, [](TFormAutoAdaptacja& form) {
+    EXPECT_TRUE(form.PanelAdaptacjaOBD->isVisibleTo(&form));
+  });
+  LivePictures<TVexo_v8, emulator::Vexo8Controller>("live_gen8_ndr4", kTypeNdr4, false, [](TFormAutoAdaptacja& form) {
+    EXPECT_TRUE(form.PanelAdaptacjaNDR4->isVisibleTo(&form));
+  });
 }
 
 }  // namespace
