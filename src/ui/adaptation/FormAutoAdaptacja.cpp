@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -1000,6 +1001,7 @@ void TFormAutoAdaptacja::ComposeTexts() {
   CheckBoxAdaptacjaWlaczona->SetCaption(T("1810"));
   RadioButtonAdaptacjaOBD->SetCaption(T("1811"));
   RadioButtonAdaptacjaNDR4->SetCaption(T("1812"));
+  FitSelectionRow();
   ButtonAudio1->SetHint(T("1834"));
   ButtonAudio2->SetHint(T("1833"));
   ButtonAudio3->SetHint(T("1832"));
@@ -1008,6 +1010,19 @@ void TFormAutoAdaptacja::ComposeTexts() {
   for (TQZVexoLabel* label : {QZVexoLabelS2_0, QZVexoLabel6, QZVexoLabel5, QZVexoLabel4}) {
     DopasujCaptionDoRozmiaru(label);
   }
+}
+
+// A translated on/off caption longer than the design's box (the Polish one
+// in bold) would be cut: the box grows to its text and the line and the two
+// mode buttons beside it move right by as much.
+void TFormAutoAdaptacja::FitSelectionRow() {
+  const int design_width = S(136);
+  const int width = std::max(design_width, CheckBoxAdaptacjaWlaczona->sizeHint().width());
+  const int shift = width - design_width;
+  CheckBoxAdaptacjaWlaczona->SetWidth(width);
+  Bevel1->SetLeft(S(155) + shift);
+  RadioButtonAdaptacjaOBD->SetLeft(S(175) + shift);
+  RadioButtonAdaptacjaNDR4->SetLeft(S(300) + shift);
 }
 
 void TFormAutoAdaptacja::DopasujCaptionDoRozmiaru(TQZVexoLabel* label) {

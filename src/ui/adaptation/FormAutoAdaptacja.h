@@ -285,6 +285,7 @@ class TFormAutoAdaptacja : public vcl::Form {
   // Makes the controller and hands it the controls it drives.
   void HandOverToController();
   void ComposeTexts();
+  void FitSelectionRow();
   void PlaySound(const char* resource_name);
   TGuiOscyloskop* Oscyloskop() const;
   boost::shared_ptr<TAVirtualVexo> CurrentModel() const;

@@ -42,7 +42,7 @@ using namespace vexo::adaptation;
 
 enum LegendGroup : std::uint8_t { kGroupObdData = 0, kGroupObdTrims = 1, kGroupNdr4 = 2 };
 
-struct LegendSpec {
+struct LegendRow {
   const char* name;
   std::uint8_t group;
   bool short_dashes;
@@ -52,7 +52,7 @@ struct LegendSpec {
 
 // In item order; the index matters (the loop lamp follows item 10, and 687
 // disables items 4, 5, 8, 9 and 10).
-constexpr LegendSpec kLegends[TGuiAutoAdaptacja::kLegendCount] = {
+constexpr LegendRow kLegends[TGuiAutoAdaptacja::kLegendCount] = {
     {"OBDLiczbaBledow", kGroupObdData, true, 255, 651},      {"OBD_STFT_B1", kGroupObdData, false, 9868950, 653},
     {"OBD_LTFT_B1", kGroupObdData, false, 0, 654},           {"OBDObroty", kGroupObdData, false, 33023, 655},
     {"STFT_B1", kGroupObdTrims, false, 59624, 800},          {"LTFT_B1", kGroupObdTrims, false, 50886, 801},
@@ -106,12 +106,12 @@ charts::Series* SeriesOf(int parameter) {
 
 TGuiAutoAdaptacja::TGuiAutoAdaptacja() {
   for (int i = 0; i < kLegendCount; ++i) {
-    const LegendSpec& spec = kLegends[i];
+    const LegendRow& row = kLegends[i];
     auto* legend = new TLegendaWykresu();
-    legend->SetName(QString::fromLatin1(spec.name));
-    legend->SetGroup(spec.group);
-    if (spec.short_dashes) legend->SetShortDashes();
-    legend->SetDefaultColor(spec.color);
+    legend->SetName(QString::fromLatin1(row.name));
+    legend->SetGroup(row.group);
+    if (row.short_dashes) legend->SetShortDashes();
+    legend->SetDefaultColor(row.color);
     legends_[static_cast<std::size_t>(i)] = legend;
   }
   SubscribeApplication();

@@ -28,8 +28,10 @@ class TGuiPanelStatusVexoVer {
 
  private:
   void Listen(TKontrolerVexo_v2* logic);
+  void FitWidth();
 
   vcl::Panel* panel_ = nullptr;
+  int design_width_ = 0;
   boost::shared_ptr<TAVirtualVexo> model_;
   // The logic of `model_` whose version changes redraw the panel; it lives
   // as long as `model_`, which the panel holds.

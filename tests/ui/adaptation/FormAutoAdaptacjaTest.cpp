@@ -312,6 +312,12 @@ TEST_F(FormAutoAdaptacjaTest, CaptionsAndHintsAreComposedFromTheirKeysWithTheBan
     EXPECT_EQ(form_.GetCaption(), texts.window);
     EXPECT_EQ(form_.GroupBoxWybor->GetCaption(), texts.window);
     EXPECT_EQ(form_.CheckBoxAdaptacjaWlaczona->GetCaption(), texts.switch_on);
+    // The on/off box holds its whole text, and the mode buttons stay beside it.
+    EXPECT_GE(form_.CheckBoxAdaptacjaWlaczona->GetWidth(), form_.CheckBoxAdaptacjaWlaczona->sizeHint().width());
+    EXPECT_GT(form_.RadioButtonAdaptacjaOBD->GetLeft(),
+              form_.CheckBoxAdaptacjaWlaczona->GetLeft() + form_.CheckBoxAdaptacjaWlaczona->GetWidth());
+    EXPECT_GT(form_.RadioButtonAdaptacjaNDR4->GetLeft(),
+              form_.RadioButtonAdaptacjaOBD->GetLeft() + form_.RadioButtonAdaptacjaOBD->GetWidth() - 1);
     EXPECT_EQ(form_.ButtonAudio1->GetHint(), texts.sound1);
     EXPECT_EQ(form_.ButtonAudio4->GetHint(), texts.sound4);
     EXPECT_EQ(form_.BitBtnKasujAdaptacje->GetCaption(), texts.reset);

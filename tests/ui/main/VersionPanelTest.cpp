@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <memory>
 #include <string>
 
@@ -196,6 +197,37 @@ TEST_F(VersionPanelTest, ShowsTheImageOfTheModelItHoldsNow) {
   ASSERT_TRUE(generation2->DecodeMemoryImage(Image(2, 2, 3)));
   generation2->Process();
   EXPECT_THAT(Panel(), EndsWith("   firmware 2.3  2.0.5    14.3.2012 10-20-30"));
+}
+
+// A text wider than the design's 350 pixels widens the panel into the empty
+// one beside it rather than cutting the text at both ends; on a narrow
+// window the panel stops at its row's edge, and a short text keeps the
+// design's width.
+TEST_F(VersionPanelTest, WidensToALongTextUpToItsRowsEdge) {
+  vcl::Panel* panel = window_->PanelStatus2;
+  const auto textWidth = [panel] { return QFontMetrics(panel->font()).horizontalAdvance(panel->GetCaption()); };
+  window_->resize(1600, 700);
+  window_->show();
+  EXPECT_EQ(panel->GetWidth(), 350);
+
+  rig_.brand->texts["710"] = "firmware of the gas controller in the car";
+  ConnectTo(kGeneration3Line);
+  ASSERT_GT(textWidth(), 350);
+  EXPECT_GT(panel->GetWidth(), textWidth());
+  EXPECT_EQ(window_->PanelStatus3->GetLeft(), panel->GetLeft() + panel->GetWidth());
+
+  // The same model handed over again on the smallest window.
+  window_->resize(window_->minimumSize());
+  window_->SetVirtualVexo(App().GetVirtualVexo());
+  const int rowWidth = panel->GetParent()->width();
+  if (panel->GetLeft() + textWidth() > rowWidth) EXPECT_EQ(panel->GetLeft() + panel->GetWidth(), rowWidth);
+
+  // A model without an image shows the short text.
+  const TInicjalizatorWersji::TModel bare = App().GetInicjalizator().CreateModel(TWersjaSterownika{3, 3, 2, 0, 5}, {});
+  ASSERT_TRUE(bare);
+  window_->SetVirtualVexo(bare);
+  EXPECT_EQ(Panel(), kNoBuildDate);
+  EXPECT_EQ(panel->GetWidth(), 350);
 }
 
 }  // namespace
