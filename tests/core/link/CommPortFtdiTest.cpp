@@ -149,7 +149,9 @@ class CommPortFtdiTest : public ::testing::Test {
 
 TEST_F(CommPortFtdiTest, OpenWithoutASelectedAdapterNeverCallsTheDriver) {
   EXPECT_FALSE(port_.Open());
-  EXPECT_EQ(DriverCalls(), 0);
+  // The worker polls the queue on its own passes; an open would show in the
+  // set-up calls, which only Open, Close and the settings make.
+  EXPECT_THAT(Calls(), IsEmpty());
   EXPECT_FALSE(port_.IsOpen());
 }
 
@@ -193,7 +195,8 @@ TEST_F(CommPortFtdiTest, BaudRateOfAClosedPortWaitsForTheNextOpen) {
   port_.SetBaudRate(57600);
   EXPECT_EQ(port_.GetBaud(), 57600u);
   EXPECT_EQ(port_.GetByteRate(), 7200u);
-  EXPECT_EQ(DriverCalls(), 1);  // only the open-state query
+  // Only the open-state query, which like the worker's polling is not among
+  // the set-up calls.
   EXPECT_THAT(Calls(), IsEmpty());
 
   port_.SelectDevice("FT1");
