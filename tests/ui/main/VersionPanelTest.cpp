@@ -220,7 +220,9 @@ TEST_F(VersionPanelTest, WidensToALongTextUpToItsRowsEdge) {
   window_->resize(window_->minimumSize());
   window_->SetVirtualVexo(App().GetVirtualVexo());
   const int rowWidth = panel->GetParent()->width();
-  if (panel->GetLeft() + textWidth() > rowWidth) EXPECT_EQ(panel->GetLeft() + panel->GetWidth(), rowWidth);
+  if (panel->GetLeft() + textWidth() > rowWidth) {
+    EXPECT_EQ(panel->GetLeft() + panel->GetWidth(), rowWidth);
+  }
 
   // A model without an image shows the short text.
   const TInicjalizatorWersji::TModel bare = App().GetInicjalizator().CreateModel(TWersjaSterownika{3, 3, 2, 0, 5}, {});
