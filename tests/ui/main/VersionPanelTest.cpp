@@ -225,6 +225,7 @@ TEST_F(VersionPanelTest, WidensToALongTextUpToItsRowsEdge) {
   }
 
   // A model without an image shows the short text.
+  rig_.brand->texts["710"] = "firmware";
   const TInicjalizatorWersji::TModel bare = App().GetInicjalizator().CreateModel(TWersjaSterownika{3, 3, 2, 0, 5}, {});
   ASSERT_TRUE(bare);
   window_->SetVirtualVexo(bare);
