@@ -272,33 +272,43 @@ void TGuiWskazniki::OnKolorGazuClick(QObject* sender) {
   UpdateOscyloskop();
 }
 
+// The settings keys of the labels' colours and of the check boxes' states,
+// in the order they are written; saving and loading walk the same lists.
+std::array<std::pair<const char*, TQZVexoLabel*>, 10> TGuiWskazniki::ColourKeys() const {
+  return {{{"Label1Color", LabelCisnienieGazu},
+           {"Label2Color", LabelCisnienieMAP},
+           {"Label3Color", LabelB[0]},
+           {"Label4Color", LabelG[0]},
+           {"Label5Color", LabelTemperaturaGaz},
+           {"Label6Color", LabelTemperaturaReduktora},
+           {"Label7Color", LabelNapiecieLambda1},
+           {"Label8Color", LabelNapiecieLambda2},
+           {"Label9Color", LabelNapiecieZasilanie},
+           {"Label10Color", LabelRPM}}};
+}
+
+std::array<std::pair<const char*, TQZVexoCheckBox*>, 9> TGuiWskazniki::StateKeys() const {
+  return {{{"CheckBoxCisnienieGazuState", CheckBoxCisnienieGazu},
+           {"CheckBoxCisnienieMAPState", CheckBoxCisnienieMAP},
+           {"CheckBoxTemperaturaGazState", CheckBoxTemperaturaGaz},
+           {"CheckBoxTemperaturaReduktoraState", CheckBoxTemperaturaReduktora},
+           {"CheckBoxNapiecieLambda1State", CheckBoxNapiecieLambda1},
+           {"CheckBoxNapiecieLambda2State", CheckBoxNapiecieLambda2},
+           {"CheckBoxNapiecieZasilanieState", CheckBoxNapiecieZasilanie},
+           {"CheckBoxRPMState", CheckBoxRPM},
+           {"CheckBoxObciazenieState", CheckBoxObciazenie}}};
+}
+
 void TGuiWskazniki::SaveSettings(vexo::IniFile& ini) {
   const auto colour = [&](const char* key, const TQZVexoLabel* label) {
     if (label) ini.WriteInteger(kSection, key, static_cast<int>(label->GetFontColor()));
   };
-  colour("Label1Color", LabelCisnienieGazu);
-  colour("Label2Color", LabelCisnienieMAP);
-  colour("Label3Color", LabelB[0]);
-  colour("Label4Color", LabelG[0]);
-  colour("Label5Color", LabelTemperaturaGaz);
-  colour("Label6Color", LabelTemperaturaReduktora);
-  colour("Label7Color", LabelNapiecieLambda1);
-  colour("Label8Color", LabelNapiecieLambda2);
-  colour("Label9Color", LabelNapiecieZasilanie);
-  colour("Label10Color", LabelRPM);
+  for (const auto& [key, label] : ColourKeys()) colour(key, label);
   if (gauge_) ini.WriteInteger(kSection, "GaugeLoadColor", static_cast<int>(gauge_->GetForeColor()));
   const auto state = [&](const char* key, const TQZVexoCheckBox* box) {
     if (box) ini.WriteInteger(kSection, key, ValueOf(box->GetState()));
   };
-  state("CheckBoxCisnienieGazuState", CheckBoxCisnienieGazu);
-  state("CheckBoxCisnienieMAPState", CheckBoxCisnienieMAP);
-  state("CheckBoxTemperaturaGazState", CheckBoxTemperaturaGaz);
-  state("CheckBoxTemperaturaReduktoraState", CheckBoxTemperaturaReduktora);
-  state("CheckBoxNapiecieLambda1State", CheckBoxNapiecieLambda1);
-  state("CheckBoxNapiecieLambda2State", CheckBoxNapiecieLambda2);
-  state("CheckBoxNapiecieZasilanieState", CheckBoxNapiecieZasilanie);
-  state("CheckBoxRPMState", CheckBoxRPM);
-  state("CheckBoxObciazenieState", CheckBoxObciazenie);
+  for (const auto& [key, box] : StateKeys()) state(key, box);
   for (const auto& [name, boxes] : {std::pair{"Benz", &benzyna_}, std::pair{"Gaz", &gaz_}}) {
     for (int n = 0; n < kCylinders; ++n) {
       TQZVexoCheckBox* box = (*boxes)[n];
@@ -316,16 +326,7 @@ void TGuiWskazniki::LoadSettings(vexo::IniFile& ini) {
       label->SetFontColor(
           static_cast<vcl::TColor>(ini.ReadInteger(kSection, key, static_cast<int>(label->GetFontColor()))));
   };
-  colour("Label1Color", LabelCisnienieGazu);
-  colour("Label2Color", LabelCisnienieMAP);
-  colour("Label3Color", LabelB[0]);
-  colour("Label4Color", LabelG[0]);
-  colour("Label5Color", LabelTemperaturaGaz);
-  colour("Label6Color", LabelTemperaturaReduktora);
-  colour("Label7Color", LabelNapiecieLambda1);
-  colour("Label8Color", LabelNapiecieLambda2);
-  colour("Label9Color", LabelNapiecieZasilanie);
-  colour("Label10Color", LabelRPM);
+  for (const auto& [key, label] : ColourKeys()) colour(key, label);
   if (gauge_) {
     gauge_->SetForeColor(static_cast<vcl::TColor>(
         ini.ReadInteger(kSection, "GaugeLoadColor", static_cast<int>(gauge_->GetForeColor()))));
@@ -333,15 +334,7 @@ void TGuiWskazniki::LoadSettings(vexo::IniFile& ini) {
   const auto state = [&](const char* key, TQZVexoCheckBox* box) {
     if (box) box->SetState(StateOf(ini.ReadInteger(kSection, key, 1)));
   };
-  state("CheckBoxCisnienieGazuState", CheckBoxCisnienieGazu);
-  state("CheckBoxCisnienieMAPState", CheckBoxCisnienieMAP);
-  state("CheckBoxTemperaturaGazState", CheckBoxTemperaturaGaz);
-  state("CheckBoxTemperaturaReduktoraState", CheckBoxTemperaturaReduktora);
-  state("CheckBoxNapiecieLambda1State", CheckBoxNapiecieLambda1);
-  state("CheckBoxNapiecieLambda2State", CheckBoxNapiecieLambda2);
-  state("CheckBoxNapiecieZasilanieState", CheckBoxNapiecieZasilanie);
-  state("CheckBoxRPMState", CheckBoxRPM);
-  state("CheckBoxObciazenieState", CheckBoxObciazenie);
+  for (const auto& [key, box] : StateKeys()) state(key, box);
   for (const auto& [name, boxes] : {std::pair{"Benz", &benzyna_}, std::pair{"Gaz", &gaz_}}) {
     for (int n = 0; n < kCylinders; ++n) {
       TQZVexoCheckBox* box = (*boxes)[n];

@@ -3,6 +3,7 @@
 #include <array>
 #include <boost/shared_ptr.hpp>
 #include <memory>
+#include <utility>
 
 #include "app/ProgramSettingsFile.h"
 #include "ui/vcl/Gauge.h"
@@ -97,6 +98,8 @@ class TGuiWskazniki : public vexo::ISettingsSection {
 
  private:
   void SetLambda2Enabled(bool enabled);
+  std::array<std::pair<const char*, TQZVexoLabel*>, 10> ColourKeys() const;
+  std::array<std::pair<const char*, TQZVexoCheckBox*>, 9> StateKeys() const;
 
   bool handlers_installed_ = false;
   boost::shared_ptr<TVexo_v2> model_;
