@@ -12,29 +12,23 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "BenchReport.h"
-#include "app/ProgramVersion.h"
-#include "app/foundation/QtTimerScheduler.h"
-#include "core/foundation/TimerScheduler.h"
+#include "ProgramEnvironment.h"
 #include "core/link/AVirtualVexo.h"
 #include "core/params/AVirtualVexoParams.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "ui/main/FormMain.h"
 #include "ui/main/Program.h"
-#include "ui/vcl/Application.h"
 
 namespace {
 
@@ -52,31 +46,7 @@ double ProcessCpuMs() {
   return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
 }
 
-struct Environment {
-  Environment() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_CONFIG_HOME", QDir(folder.path()).filePath("config").toLocal8Bit().constData(), 1);
-    setenv("XDG_RUNTIME_DIR", folder.path().toLocal8Bit().constData(), 1);
-    app = std::make_unique<vcl::Application>(argc, argv);
-    vexo::SetTimerScheduler(&timers);
-    const QString settings = QDir(folder.path()).filePath("config/QzTervalo II");
-    QDir().mkpath(settings);
-    std::ofstream(
-        QDir(settings).filePath(QString("Settings %1.ini").arg(vexo::program_version::kFileVersion)).toStdString())
-        << "[Main]\nWindowState=0\n[Port]\nAutoSearch=0\n";
-    folders.program = QStringLiteral(VEXO_SOURCE_DIR);
-    folders.language = QDir(folders.program).filePath("Lang");
-    folders.docs = QDir(folders.program).filePath("Docs");
-  }
-
-  QTemporaryDir folder;
-  int argc = 1;
-  char name[8] = "bench";
-  char* argv[2] = {name, nullptr};
-  std::unique_ptr<vcl::Application> app;
-  vexo::QtTimerScheduler timers;
-  vexo::ProgramFolders folders;
-};
+using Environment = bench_support::ProgramEnvironment;
 
 // The values the column shows, and a new value for each on every step.
 struct LiveValues {
