@@ -33,12 +33,6 @@ TKontrolerAplikacji* g_application = nullptr;
 // The controller logic's parameter that reports an overdue service.
 constexpr int kParamServiceOverdue = 1511;
 
-TKontrolerAplikacjiMarki& Brand() {
-  TKontrolerAplikacjiMarki* brand = GetKontrolerAplikacjiMarki();
-  if (!brand) throw std::runtime_error("No brand application controller");
-  return *brand;
-}
-
 }  // namespace
 
 TKontrolerAplikacji* GetKontrolerAplikacji() {
@@ -130,12 +124,12 @@ TKontrolerAplikacji::~TKontrolerAplikacji() {
 TKontrolerAplikacji::StartResult TKontrolerAplikacji::StartAplikacji() {
   try {
     // Paths are absolute: the language file is checked where it is.
-    if (!CheckRequiredFile(Brand().ChooseLanguageFile())) return StartResult::kQuit;
+    if (!CheckRequiredFile(RequireKontrolerAplikacjiMarki().ChooseLanguageFile())) return StartResult::kQuit;
 
-    Brand().Init();
+    RequireKontrolerAplikacjiMarki().Init();
     LoadProgramSettings();
 
-    if (!single_instance_->Acquire(Brand().GetBrandName() + kInstanceNameSuffix)) {
+    if (!single_instance_->Acquire(RequireKontrolerAplikacjiMarki().GetBrandName() + kInstanceNameSuffix)) {
       ShowKey(TDialogBox::kWarning, "840");
       return StartResult::kQuit;
     }
@@ -149,7 +143,7 @@ TKontrolerAplikacji::StartResult TKontrolerAplikacji::StartAplikacji() {
 
     state_ = kStateRun;
     process_timer_->SetEnabled(true);
-    Brand().Start();
+    RequireKontrolerAplikacjiMarki().Start();
   } catch (const std::exception& error) {
     ShowError(std::string("TKontrolerAplikacji::StartAplikacji() - ") + error.what());
     return StartResult::kQuit;
@@ -166,7 +160,7 @@ bool TKontrolerAplikacji::CheckRequiredFile(const std::string& path) {
 }
 
 void TKontrolerAplikacji::StopAplikacji() {
-  Brand().Stop();
+  RequireKontrolerAplikacjiMarki().Stop();
   initializer_->Abort();
   if (port_search_) port_search_->Stop();
   SaveProgramSettings();
@@ -252,7 +246,7 @@ void TKontrolerAplikacji::BindGui() {
   boost::shared_ptr<TVexo_v2> model = current_model_;
   while (model) {
     model->InitializeParams();
-    Brand().SetVirtualVexo(model);
+    RequireKontrolerAplikacjiMarki().SetVirtualVexo(model);
     model->InitializeParams();
     bound_model_ = model;
     if (model == current_model_) return;
@@ -265,13 +259,13 @@ void TKontrolerAplikacji::ProcessGui() {
   // state for good.
   const vexo::ScopeExit clear([this] { gui_refresh_ = 0; });
   gui_refresh_ = 1;
-  Brand().Process();
+  RequireKontrolerAplikacjiMarki().Process();
 }
 
 void TKontrolerAplikacji::SetLanguageFile(std::string path) {
   language_file_ = path;
   if (current_model_) current_model_->SetLanguageFile(path);
-  Brand().SetLanguage(path);
+  RequireKontrolerAplikacjiMarki().SetLanguage(path);
 }
 
 std::string TKontrolerAplikacji::GetLanguageFile() const {
@@ -279,19 +273,19 @@ std::string TKontrolerAplikacji::GetLanguageFile() const {
 }
 
 std::string TKontrolerAplikacji::Translate(std::string key) {
-  return Brand().Translate(std::move(key));
+  return RequireKontrolerAplikacjiMarki().Translate(std::move(key));
 }
 
 void TKontrolerAplikacji::SaveProgramSettings() {
-  Brand().SaveProgramSettings();
+  RequireKontrolerAplikacjiMarki().SaveProgramSettings();
 }
 
 void TKontrolerAplikacji::LoadProgramSettings() {
-  Brand().LoadProgramSettings();
+  RequireKontrolerAplikacjiMarki().LoadProgramSettings();
 }
 
 std::string TKontrolerAplikacji::GetSettingsFolder() {
-  return Brand().GetSettingsFolder();
+  return RequireKontrolerAplikacjiMarki().GetSettingsFolder();
 }
 
 std::string TKontrolerAplikacji::GetFileVersion() const {
@@ -336,10 +330,10 @@ void TKontrolerAplikacji::ParseProgramVersion(const std::string& fileVersion, in
 void TKontrolerAplikacji::WndProc(std::uint32_t powerBroadcast) {
   try {
     if (powerBroadcast == kPowerSuspend) {
-      Brand().HideMainForm();
+      RequireKontrolerAplikacjiMarki().HideMainForm();
       Pause();
     } else if (powerBroadcast == kPowerResumeAutomatic) {
-      Brand().ShowMainForm();
+      RequireKontrolerAplikacjiMarki().ShowMainForm();
       Resume();
     }
   } catch (...) {
@@ -382,7 +376,7 @@ void TKontrolerAplikacji::CheckServiceDue() {
   }
   TAVirtualVexoScalarParam* overdue = nullptr;
   if (current_model_->GetScalarParam(kParamServiceOverdue, overdue) && overdue->GetFirstValue() == 1.0) {
-    Brand().OfferServiceInterval();
+    RequireKontrolerAplikacjiMarki().OfferServiceInterval();
   }
 }
 

@@ -1,5 +1,7 @@
 #include "app/KontrolerAplikacjiMarki.h"
 
+#include <stdexcept>
+
 #include "core/foundation/TranslateKey.h"
 
 namespace {
@@ -26,6 +28,12 @@ TKontrolerAplikacjiMarki::~TKontrolerAplikacjiMarki() {
 
 TKontrolerAplikacjiMarki* GetKontrolerAplikacjiMarki() {
   return g_brand;
+}
+
+TKontrolerAplikacjiMarki& RequireKontrolerAplikacjiMarki() {
+  TKontrolerAplikacjiMarki* brand = GetKontrolerAplikacjiMarki();
+  if (!brand) throw std::runtime_error("No brand application controller");
+  return *brand;
 }
 
 void SetKontrolerAplikacjiMarki(TKontrolerAplikacjiMarki* brand) {

@@ -87,3 +87,6 @@ class TKontrolerAplikacjiMarki {
 // it is null).
 TKontrolerAplikacjiMarki* GetKontrolerAplikacjiMarki();
 void SetKontrolerAplikacjiMarki(TKontrolerAplikacjiMarki* brand);
+// The brand controller where the program cannot go on without one; throws
+// std::runtime_error while there is none.
+TKontrolerAplikacjiMarki& RequireKontrolerAplikacjiMarki();

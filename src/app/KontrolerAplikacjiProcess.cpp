@@ -23,12 +23,6 @@ namespace {
 constexpr int kParamResetsSinceLastConnection = 15;
 constexpr const char* kPlaceholder = "%s";
 
-TKontrolerAplikacjiMarki& Brand() {
-  TKontrolerAplikacjiMarki* brand = GetKontrolerAplikacjiMarki();
-  if (!brand) throw std::runtime_error("No brand application controller");
-  return *brand;
-}
-
 }  // namespace
 
 void TKontrolerAplikacji::QueueText(const std::string& text) {
@@ -111,15 +105,15 @@ void TKontrolerAplikacji::IdentifyState() {
     return;
   }
   if (recognition.IsFastProbeAnswered()) {
-    QueueText(Brand().GetControllerName());
-    QueueText(Brand().GetWebAddress());
+    QueueText(RequireKontrolerAplikacjiMarki().GetControllerName());
+    QueueText(RequireKontrolerAplikacjiMarki().GetWebAddress());
     ShowKey(TDialogBox::kWarning, "809");
     Disconnect();
     return;
   }
   if (recognition.IsFirmwareTooNew()) {
     QueueInt(recognition.GetMajorVersion());
-    QueueText(Brand().GetWebAddress());
+    QueueText(RequireKontrolerAplikacjiMarki().GetWebAddress());
     ShowKey(TDialogBox::kInformation, "807");
     Disconnect();
     return;
@@ -138,7 +132,7 @@ void TKontrolerAplikacji::IdentifyState() {
     EventsBootloader.Fire(nullptr);
     state_ = kStateHeldForUpdate;
     if (logic && logic->IsUpdateMode()) ShowKey(TDialogBox::kWarning, "835");
-    Brand().ShowControllerUpdate(current_model_);
+    RequireKontrolerAplikacjiMarki().ShowControllerUpdate(current_model_);
     return;
   }
   ShowKey(TDialogBox::kWarning, "801");
@@ -184,7 +178,7 @@ void TKontrolerAplikacji::RunState() {
   // The form refresh may have replaced the model: the tick works on one.
   const boost::shared_ptr<TVexo_v2> model = current_model_;
   if (TKontrolerVexo_v2* logic = model->GetKontroler(); logic && logic->IsCycleComplete()) {
-    Brand().AddOscilloscopeSample();
+    RequireKontrolerAplikacjiMarki().AddOscilloscopeSample();
     logic->ClearCycleComplete();
   }
   if (refresh_due_) {

@@ -22,10 +22,10 @@ using ::testing::ElementsAre;
 constexpr std::uint8_t kModelCode = 3;
 constexpr std::size_t kRecordModelByte = 9;
 // Two segments of 272 bytes keep the run short.
-constexpr std::size_t kSegments = 2;
+constexpr std::size_t kUploadSegments = 2;
 
 std::vector<std::uint8_t> MakeImage() {
-  std::vector<std::uint8_t> image(kSegments * 272);
+  std::vector<std::uint8_t> image(kUploadSegments * 272);
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + 13);
   return image;
 }
@@ -66,7 +66,7 @@ TEST(PtyFirmwareUpload, AWholeImageReachesTheBootloader) {
   EXPECT_TRUE(logic.IsFirmwareUploadOk());
   EXPECT_EQ(logic.GetFirmwareUploadProgress(), 100.0);
   EXPECT_EQ(bootloader.GetReceivedImage(), image);
-  EXPECT_EQ(bootloader.CountStoredFrames(), kSegments);
+  EXPECT_EQ(bootloader.CountStoredFrames(), kUploadSegments);
 
   application->Disconnect();
   application->Process(nullptr);

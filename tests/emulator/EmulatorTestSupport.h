@@ -7,6 +7,7 @@
 
 #include "emulator/Bytes.h"
 #include "emulator/Protocol2Frame.h"
+#include "emulator/Vexo2Controller.h"
 #include "support/HexText.h"
 
 namespace emulator_test {
@@ -23,6 +24,14 @@ inline Bytes Request(std::uint8_t command, const Bytes& payload) {
 }
 
 // The answer data of a well-formed answer frame.
+// Options of a controller with the firmware version major.minor.
+inline emulator::Vexo2ControllerOptions Firmware(std::uint8_t major, std::uint8_t minor) {
+  emulator::Vexo2ControllerOptions options;
+  options.firmware_major = major;
+  options.firmware_minor = minor;
+  return options;
+}
+
 inline Bytes AnswerData(const Bytes& answer) {
   return Bytes(answer.begin() + emulator::protocol2::kAnswerHeaderBytes, answer.end() - 1);
 }

@@ -17,16 +17,10 @@ using emulator::Bytes;
 using emulator::Vexo7Controller;
 using emulator::protocol2::IsWellFormedAnswer;
 using emulator_test::AnswerData;
+using emulator_test::Firmware;
 using emulator_test::Hex;
 using emulator_test::Request;
 using Map = Vexo7Controller::Map;
-
-emulator::Vexo2ControllerOptions Firmware(std::uint8_t major, std::uint8_t minor) {
-  emulator::Vexo2ControllerOptions options;
-  options.firmware_major = major;
-  options.firmware_minor = minor;
-  return options;
-}
 
 class Vexo7ControllerTest : public ::testing::Test {
  protected:

@@ -18,15 +18,9 @@ using emulator::Bytes;
 using emulator::Vexo8Controller;
 using emulator::protocol2::IsWellFormedAnswer;
 using emulator_test::AnswerData;
+using emulator_test::Firmware;
 using emulator_test::Hex;
 using emulator_test::Request;
-
-emulator::Vexo2ControllerOptions Firmware(std::uint8_t major, std::uint8_t minor) {
-  emulator::Vexo2ControllerOptions options;
-  options.firmware_major = major;
-  options.firmware_minor = minor;
-  return options;
-}
 
 class Vexo8ControllerTest : public ::testing::Test {
  protected:

@@ -2,6 +2,7 @@
 // whose reads block until the test hands something over, as a USB read waits
 // for the adapter, and which the receiver can interrupt.
 #include "platform/ftdi/BackgroundReceiver.h"
+#include "support/HexText.h"
 
 #include <gtest/gtest.h>
 
@@ -112,11 +113,7 @@ class ScriptedSource final : public IChunkReader {
   std::function<void()> on_read_;
 };
 
-Bytes Sequence(std::uint8_t first, std::size_t count) {
-  Bytes bytes(count);
-  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(first + i);
-  return bytes;
-}
+using testing_support::Sequence;
 
 class FtdiBackgroundReceiverTest : public ::testing::Test {
  protected:

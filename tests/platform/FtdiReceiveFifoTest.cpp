@@ -5,16 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/HexText.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using platform::ReceiveFifo;
 
-Bytes Sequence(std::uint8_t first, std::size_t count) {
-  Bytes bytes(count);
-  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(first + i);
-  return bytes;
-}
+using testing_support::Sequence;
 
 Bytes TakeAll(ReceiveFifo& fifo) {
   Bytes out(fifo.Size());

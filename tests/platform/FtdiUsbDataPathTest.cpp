@@ -15,6 +15,7 @@
 
 #include "platform/ftdi/BackgroundReceiver.h"
 #include "platform/ftdi/UsbPacketReader.h"
+#include "support/HexText.h"
 #include "support/ManualClock.h"
 
 namespace {
@@ -29,7 +30,7 @@ constexpr std::size_t kPacketBytes = 64;  // a full-speed adapter's packet
 // Modem status and line status as an idle adapter reports them.
 constexpr std::uint8_t kModemStatus = 0x31;
 constexpr std::uint8_t kLineStatus = 0x60;
-constexpr std::uint32_t kPatienceMs = 20000;
+constexpr std::uint32_t kUsbPatienceMs = 20000;
 
 Bytes Packet(const Bytes& payload) {
   Bytes packet{kModemStatus, kLineStatus};
@@ -38,11 +39,7 @@ Bytes Packet(const Bytes& payload) {
   return packet;
 }
 
-Bytes Sequence(std::uint8_t first, std::size_t count) {
-  Bytes bytes(count);
-  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(first + i);
-  return bytes;
-}
+using testing_support::Sequence;
 
 // Ended transfers as libusb reports them, one per read, each turned into a
 // chunk by the reader's own rule. With none left a read waits, as one on an
@@ -139,7 +136,7 @@ class FtdiUsbDataPathTest : public ::testing::Test {
   Bytes Read(std::size_t count) {
     Bytes bytes(count);
     std::size_t got = 0;
-    EXPECT_TRUE(receiver_->Read(bytes.data(), count, kPatienceMs, got));
+    EXPECT_TRUE(receiver_->Read(bytes.data(), count, kUsbPatienceMs, got));
     bytes.resize(got);
     return bytes;
   }
@@ -172,7 +169,7 @@ TEST_F(FtdiUsbDataPathTest, AGoneAdapterIsReportedAfterTheBytesBeforeIt) {
   EXPECT_EQ(Read(2), (Bytes{0xF0, 0x05}));
   std::size_t got = 99;
   Bytes byte(1);
-  EXPECT_FALSE(receiver_->Read(byte.data(), 1, kPatienceMs, got));
+  EXPECT_FALSE(receiver_->Read(byte.data(), 1, kUsbPatienceMs, got));
   EXPECT_EQ(got, 0u);
 }
 

@@ -25,7 +25,7 @@ using platform::ZipBytes;
 using platform::ZipError;
 using platform::ZipReader;
 
-ZipBytes Bytes(const std::string& text) {
+ZipBytes TextBytes(const std::string& text) {
   return ZipBytes(text.begin(), text.end());
 }
 
@@ -66,11 +66,11 @@ struct Entry {
 // Entries whose contents cover empty, short, compressible and incompressible
 // data larger than one read chunk.
 std::vector<Entry> SampleEntries() {
-  return {{"header.txt", Bytes("FIRMWARE PACKAGE v1")},
+  return {{"header.txt", TextBytes("FIRMWARE PACKAGE v1")},
           {"empty.bin", {}},
           {"image.bin", RandomBytes(200 * 1024, 7)},
           {"zeros.bin", ZipBytes(150 * 1024, 0)},
-          {"Podkatalog/opis.dat", Bytes(std::string("\x01\x02\x00\xFF", 4))}};
+          {"Podkatalog/opis.dat", TextBytes(std::string("\x01\x02\x00\xFF", 4))}};
 }
 
 class ZipArchiveFixture : public ::testing::Test {
@@ -124,7 +124,7 @@ TEST_P(ZipReplace, ReplacingAnEntryKeepsTheOthersAndItsPlace) {
 
   ZipArchive zip;
   ASSERT_TRUE(zip.Open(Path(), password));
-  const ZipBytes replacement = Bytes("a new image, shorter than the old one");
+  const ZipBytes replacement = TextBytes("a new image, shorter than the old one");
   ASSERT_TRUE(zip.WriteEntry("image.bin", replacement)) << zip.LastErrorText();
   entries[2].content = replacement;
 
@@ -144,19 +144,19 @@ TEST_F(ZipArchiveFixture, ReplacingAnEncryptedEntryWithoutPasswordStoresItInTheC
   MakeArchive(Path(), "secret");
   ZipArchive plain;
   plain.Open(Path(), "");
-  ASSERT_TRUE(plain.WriteEntry("header.txt", Bytes("plain now"))) << plain.LastErrorText();
+  ASSERT_TRUE(plain.WriteEntry("header.txt", TextBytes("plain now"))) << plain.LastErrorText();
   EXPECT_EQ(StoredEncryption(Path(), "header.txt"), ZIP_EM_NONE);
   EXPECT_EQ(StoredEncryption(Path(), "image.bin"), ZIP_EM_TRAD_PKWARE);
-  EXPECT_EQ(plain.ReadEntry("header.txt"), std::optional<ZipBytes>(Bytes("plain now")));
+  EXPECT_EQ(plain.ReadEntry("header.txt"), std::optional<ZipBytes>(TextBytes("plain now")));
 }
 
 TEST_F(ZipArchiveFixture, UnencryptedEntriesReadWithAPasswordSet) {
   MakeArchive(Path(), "");
   ZipArchive zip;
   ASSERT_TRUE(zip.Open(Path(), "secret"));
-  ASSERT_TRUE(zip.WriteEntry("added.bin", Bytes("encrypted")));
-  EXPECT_EQ(zip.ReadEntry("header.txt"), std::optional<ZipBytes>(Bytes("FIRMWARE PACKAGE v1")));
-  EXPECT_EQ(zip.ReadEntry("added.bin"), std::optional<ZipBytes>(Bytes("encrypted")));
+  ASSERT_TRUE(zip.WriteEntry("added.bin", TextBytes("encrypted")));
+  EXPECT_EQ(zip.ReadEntry("header.txt"), std::optional<ZipBytes>(TextBytes("FIRMWARE PACKAGE v1")));
+  EXPECT_EQ(zip.ReadEntry("added.bin"), std::optional<ZipBytes>(TextBytes("encrypted")));
   EXPECT_EQ(StoredEncryption(Path(), "header.txt"), ZIP_EM_NONE);
   EXPECT_EQ(StoredEncryption(Path(), "added.bin"), ZIP_EM_TRAD_PKWARE);
 }
@@ -174,25 +174,25 @@ TEST_F(ZipArchiveFixture, EntryNamesMatchExactlyFirstThenInOtherLetterCase) {
   }
   ZipArchive zip;
   ASSERT_TRUE(zip.Open(Path(), ""));
-  EXPECT_EQ(zip.ReadEntry("Readme.TXT"), std::optional<ZipBytes>(Bytes("upper")));
-  EXPECT_EQ(zip.ReadEntry("readme.txt"), std::optional<ZipBytes>(Bytes("lower")));
-  EXPECT_EQ(zip.ReadEntry("README.txt"), std::optional<ZipBytes>(Bytes("upper")));
+  EXPECT_EQ(zip.ReadEntry("Readme.TXT"), std::optional<ZipBytes>(TextBytes("upper")));
+  EXPECT_EQ(zip.ReadEntry("readme.txt"), std::optional<ZipBytes>(TextBytes("lower")));
+  EXPECT_EQ(zip.ReadEntry("README.txt"), std::optional<ZipBytes>(TextBytes("upper")));
 
   // A write with a name in other case replaces the entry it finds, which
   // keeps its stored name, as on Windows.
-  ASSERT_TRUE(zip.WriteEntry("README.TXT", Bytes("replaced")));
+  ASSERT_TRUE(zip.WriteEntry("README.TXT", TextBytes("replaced")));
   EXPECT_EQ(zip.EntryNames(), (std::vector<std::string>{"Readme.TXT", "readme.txt"}));
-  EXPECT_EQ(zip.ReadEntry("Readme.TXT"), std::optional<ZipBytes>(Bytes("replaced")));
-  EXPECT_EQ(zip.ReadEntry("readme.txt"), std::optional<ZipBytes>(Bytes("lower")));
+  EXPECT_EQ(zip.ReadEntry("Readme.TXT"), std::optional<ZipBytes>(TextBytes("replaced")));
+  EXPECT_EQ(zip.ReadEntry("readme.txt"), std::optional<ZipBytes>(TextBytes("lower")));
 }
 
 TEST_F(ZipArchiveFixture, EightBitNamesAreKeptByteForByte) {
   const std::string name = "Kalibracja \xB3\xB9\xEA.ust";  // Windows-1250 text
   ZipArchive zip;
   zip.Open(Path(), "pw");
-  ASSERT_TRUE(zip.WriteEntry(name, Bytes("x")));
+  ASSERT_TRUE(zip.WriteEntry(name, TextBytes("x")));
   EXPECT_EQ(zip.EntryNames(), std::vector<std::string>{name});
-  EXPECT_EQ(zip.ReadEntry(name), std::optional<ZipBytes>(Bytes("x")));
+  EXPECT_EQ(zip.ReadEntry(name), std::optional<ZipBytes>(TextBytes("x")));
 }
 
 // ---------------------------------------------------------------- failures
@@ -240,7 +240,7 @@ TEST_F(ZipArchiveFixture, MissingArchiveReadsNothingAndIsCreatedByTheFirstWrite)
   EXPECT_EQ(zip.LastError(), ZipError::kArchiveNotFound);
   EXPECT_FALSE(fs::exists(Path()));
 
-  ASSERT_TRUE(zip.WriteEntry("a", Bytes("first")));
+  ASSERT_TRUE(zip.WriteEntry("a", TextBytes("first")));
   EXPECT_EQ(zip.EntryNames(), std::vector<std::string>{"a"});
 }
 
@@ -249,14 +249,14 @@ TEST_F(ZipArchiveFixture, NoArchiveSetIsReported) {
   EXPECT_TRUE(zip.EntryNames().empty());
   EXPECT_EQ(zip.LastError(), ZipError::kNoArchiveSet);
   EXPECT_FALSE(zip.ReadEntry("a"));
-  EXPECT_FALSE(zip.WriteEntry("a", Bytes("x")));
+  EXPECT_FALSE(zip.WriteEntry("a", TextBytes("x")));
   EXPECT_EQ(zip.LastError(), ZipError::kNoArchiveSet);
 }
 
 TEST_F(ZipArchiveFixture, WriteIntoAMissingFolderFailsCleanly) {
   ZipArchive zip;
   zip.Open(dir_.File("no/such/folder/a.zip"), "");
-  EXPECT_FALSE(zip.WriteEntry("a", Bytes("x")));
+  EXPECT_FALSE(zip.WriteEntry("a", TextBytes("x")));
   EXPECT_EQ(zip.LastError(), ZipError::kIo) << zip.LastErrorText();
   EXPECT_FALSE(fs::exists(dir_.File("no")));
 }
@@ -275,7 +275,7 @@ ZipBytes Garbage(const ZipBytes&) {
   return RandomBytes(4096, 99);
 }
 ZipBytes TextFile(const ZipBytes&) {
-  return Bytes("[Main]\r\nLanguage=Polski\r\n");
+  return TextBytes("[Main]\r\nLanguage=Polski\r\n");
 }
 ZipBytes CutInHalf(const ZipBytes& good) {
   return ZipBytes(good.begin(), good.begin() + good.size() / 2);
@@ -309,7 +309,7 @@ TEST_P(ZipCorrupt, DamagedArchiveIsRefusedAndNeverOverwritten) {
   EXPECT_FALSE(zip.ReadEntry("header.txt"));
   EXPECT_EQ(zip.LastError(), ZipError::kNotAnArchive);
   // Writing into it would throw away whatever is left of it.
-  EXPECT_FALSE(zip.WriteEntry("header.txt", Bytes("new")));
+  EXPECT_FALSE(zip.WriteEntry("header.txt", TextBytes("new")));
   EXPECT_EQ(ReadFile(Path()), bad);
   EXPECT_FALSE(ZipReader::OpenMemory(bad));
 }
@@ -326,7 +326,7 @@ TEST_F(ZipArchiveFixture, DamagedEntryDataAreReportedAndOtherEntriesStillRead) {
   zip.Open(Path(), "");
   const ZipBytes image = RandomBytes(4000, 3);  // stays incompressible, so stored near the start
   ASSERT_TRUE(zip.WriteEntry("image.bin", image));
-  ASSERT_TRUE(zip.WriteEntry("tail.txt", Bytes("intact")));
+  ASSERT_TRUE(zip.WriteEntry("tail.txt", TextBytes("intact")));
   ZipBytes bytes = ReadFile(Path());
   // Local header (30 bytes) + name (9 bytes); flip bytes well inside the data.
   for (std::size_t i = 30 + 9 + 100; i < 30 + 9 + 110; ++i) bytes[i] ^= 0x5A;
@@ -335,13 +335,13 @@ TEST_F(ZipArchiveFixture, DamagedEntryDataAreReportedAndOtherEntriesStillRead) {
   ASSERT_TRUE(zip.Open(Path(), ""));
   EXPECT_FALSE(zip.ReadEntry("image.bin"));
   EXPECT_EQ(zip.LastError(), ZipError::kEntryDamaged) << zip.LastErrorText();
-  EXPECT_EQ(zip.ReadEntry("tail.txt"), std::optional<ZipBytes>(Bytes("intact")));
+  EXPECT_EQ(zip.ReadEntry("tail.txt"), std::optional<ZipBytes>(TextBytes("intact")));
 }
 
 TEST_F(ZipArchiveFixture, UnknownEncryptionOrCompressionMethodIsReportedAsDamage) {
   ZipArchive zip;
   zip.Open(Path(), "pw");
-  ASSERT_TRUE(zip.WriteEntry("a.bin", Bytes("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")));
+  ASSERT_TRUE(zip.WriteEntry("a.bin", TextBytes("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")));
   const ZipBytes good = ReadFile(Path());
   const std::size_t eocd = good.size() - 22;
   const std::size_t central = good[eocd + 16] | good[eocd + 17] << 8 | good[eocd + 18] << 16;
@@ -368,10 +368,10 @@ TEST_F(ZipArchiveFixture, ReadOnlyArchiveIsNotReplaced) {
   fs::permissions(Path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   ZipArchive zip;
   ASSERT_TRUE(zip.Open(Path(), ""));
-  EXPECT_FALSE(zip.WriteEntry("header.txt", Bytes("changed")));
+  EXPECT_FALSE(zip.WriteEntry("header.txt", TextBytes("changed")));
   EXPECT_EQ(zip.LastError(), ZipError::kReadOnly);
   EXPECT_EQ(ReadFile(Path()), before);
-  EXPECT_EQ(zip.ReadEntry("header.txt"), std::optional<ZipBytes>(Bytes("FIRMWARE PACKAGE v1")));
+  EXPECT_EQ(zip.ReadEntry("header.txt"), std::optional<ZipBytes>(TextBytes("FIRMWARE PACKAGE v1")));
 }
 
 TEST_F(ZipArchiveFixture, EncryptionOnceAskedForStaysOnAndNeedsAPassword) {
@@ -379,18 +379,18 @@ TEST_F(ZipArchiveFixture, EncryptionOnceAskedForStaysOnAndNeedsAPassword) {
   EXPECT_FALSE(zip.EncryptsWrittenEntries());
   zip.Open(Path("first.zip"), "secret");
   EXPECT_TRUE(zip.EncryptsWrittenEntries());
-  ASSERT_TRUE(zip.WriteEntry("a", Bytes("x")));
+  ASSERT_TRUE(zip.WriteEntry("a", TextBytes("x")));
 
   zip.Open(Path("second.zip"), "");
   EXPECT_TRUE(zip.EncryptsWrittenEntries());
   // Writing the entry in the clear instead would expose what the caller
   // wanted protected.
-  EXPECT_FALSE(zip.WriteEntry("a", Bytes("x")));
+  EXPECT_FALSE(zip.WriteEntry("a", TextBytes("x")));
   EXPECT_EQ(zip.LastError(), ZipError::kPasswordRequired);
   EXPECT_FALSE(fs::exists(Path("second.zip")));
 
   zip.Open(Path("second.zip"), "other");
-  ASSERT_TRUE(zip.WriteEntry("a", Bytes("y")));
+  ASSERT_TRUE(zip.WriteEntry("a", TextBytes("y")));
   EXPECT_EQ(StoredEncryption(Path("second.zip"), "a"), ZIP_EM_TRAD_PKWARE);
 }
 
@@ -525,7 +525,7 @@ class PkwareArchiveBuilder {
 };
 
 TEST_F(ZipArchiveFixture, ReadsTraditionallyEncryptedEntriesOfOtherTools) {
-  const ZipBytes plain = Bytes("VEXO firmware image 9.0\x01\x02\x03");
+  const ZipBytes plain = TextBytes("VEXO firmware image 9.0\x01\x02\x03");
   WriteFile(Path(), PkwareArchiveBuilder::Build("FIRMWARE.IMG", plain, "Q9z!pass"));
 
   ZipArchive zip;

@@ -49,7 +49,7 @@ constexpr std::uint8_t kAdaptationOn = 0x01;
 constexpr std::uint8_t kAssistantOff = 0x20;
 constexpr std::uint8_t kLiveFrame = 0x01;
 
-emulator::Vexo2ControllerOptions Generation7() {
+emulator::Vexo2ControllerOptions MapBoxGeneration7() {
   emulator::Vexo2ControllerOptions options;
   options.generation = 7;
   options.firmware_major = 7;
@@ -129,7 +129,7 @@ class ProgramMapBoxTest : public ::testing::Test {
   QByteArray old_config_;
   bool had_config_ = false;
   emulator::PseudoTerminal terminal_;
-  emulator::Vexo7Controller controller_{Generation7()};
+  emulator::Vexo7Controller controller_{MapBoxGeneration7()};
   emulator::EmulatorLoop loop_{terminal_, controller_};
   testing_support::ScriptedMessageBoxSink boxes_;
   std::string instance_name_;

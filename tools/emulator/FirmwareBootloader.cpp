@@ -9,14 +9,6 @@
 
 namespace emulator {
 
-namespace {
-
-bool IsSub(const protocol2::Request& request, std::uint8_t sub) {
-  return request.payload == Bytes{sub};
-}
-
-}  // namespace
-
 FirmwareBootloader::FirmwareBootloader(std::uint32_t listen_baud)
     : EmulatedDevice(listen_baud), parser_(protocol2::kControllerAddress), record_(vexo2::DefaultBootloaderInfo()) {}
 
@@ -105,10 +97,11 @@ void FirmwareBootloader::Consume(const Bytes& in, platform::Tick now, std::vecto
 void FirmwareBootloader::ConsumeCommands(const Bytes& in, platform::Tick now, std::vector<Answer>& answers) {
   for (const protocol2::Request& request : parser_.Feed(in, now)) {
     if (IsSilenced(request.command)) continue;
-    const bool identification = request.command == vexo2::kCmdMemoryImage && IsSub(request, vexo2::kSubImage);
+    const bool identification = request.command == vexo2::kCmdMemoryImage && request.IsOnlySub(vexo2::kSubImage);
     if (IsIgnoredProbeCopy(identification, now)) continue;
-    const bool probe = request.command == vexo2::kCmdMemoryImage && IsSub(request, vexo2::kSubImageKeepResets);
-    const bool information = request.command == vexo2::kCmdBootloaderInfo && IsSub(request, vexo2::kSubBootloaderInfo);
+    const bool probe = request.command == vexo2::kCmdMemoryImage && request.IsOnlySub(vexo2::kSubImageKeepResets);
+    const bool information =
+        request.command == vexo2::kCmdBootloaderInfo && request.IsOnlySub(vexo2::kSubBootloaderInfo);
     if (!identification && !probe && !information) continue;
     answers.push_back(Answer{
         request.command, protocol2::BuildAnswer(protocol2::kControllerAddress, vexo2::kCmdBootloaderInfo, record_)});

@@ -57,6 +57,10 @@ struct Request {
   Bytes payload;
 
   Bytes Frame() const { return BuildRequest(address, command, payload); }
+  // Whether the payload is the one sub-command byte `sub` and nothing more.
+  bool IsOnlySub(std::uint8_t sub) const { return payload.size() == 1 && payload[0] == sub; }
+  // Whether the payload starts with the sub-command byte `sub`.
+  bool StartsWithSub(std::uint8_t sub) const { return !payload.empty() && payload[0] == sub; }
   bool operator==(const Request&) const = default;
 };
 

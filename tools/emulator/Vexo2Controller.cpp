@@ -17,10 +17,6 @@ Bytes Slice(const Bytes& bytes, std::size_t offset, std::size_t count) {
                bytes.begin() + static_cast<std::ptrdiff_t>(offset + count));
 }
 
-bool IsSub(const Request& request, std::uint8_t sub) {
-  return request.payload.size() == 1 && request.payload[0] == sub;
-}
-
 }  // namespace
 
 Vexo2Controller::Vexo2Controller(const Vexo2ControllerOptions& options)
@@ -110,7 +106,7 @@ void Vexo2Controller::Consume(const Bytes& in, platform::Tick now, std::vector<A
     requests_.push_back(request);
     if (requests_.size() > kRequestLogLimit) requests_.pop_front();
     if (IsSilenced(request.command)) continue;
-    const bool is_probe = request.command == vexo2::kCmdMemoryImage && IsSub(request, vexo2::kSubImage);
+    const bool is_probe = request.command == vexo2::kCmdMemoryImage && request.IsOnlySub(vexo2::kSubImage);
     if (IsIgnoredProbeCopy(is_probe, now)) continue;
     DriveEngine(request);
     if (std::optional<Bytes> data = Handle(request)) {
@@ -161,10 +157,10 @@ void Vexo2Controller::DriveEngine(const Request& request) {
       engine_->EndCalibration();
       break;
     case vexo2::kCmdAbortCalibration:
-      if (IsSub(request, vexo2::kSubImage)) engine_->AbortCalibration();
+      if (request.IsOnlySub(vexo2::kSubImage)) engine_->AbortCalibration();
       break;
     case vexo2::kCmdLiveFrame:
-      if (IsSub(request, vexo2::kSubLiveFrame)) engine_->Step(live_frame_);
+      if (request.IsOnlySub(vexo2::kSubLiveFrame)) engine_->Step(live_frame_);
       break;
     default:
       break;
@@ -179,19 +175,19 @@ std::optional<Bytes> Vexo2Controller::Handle(const Request& request) {
   const Bytes& payload = request.payload;
   switch (request.command) {
     case vexo2::kCmdLiveFrame:
-      if (!IsSub(request, vexo2::kSubLiveFrame)) return std::nullopt;
+      if (!request.IsOnlySub(vexo2::kSubLiveFrame)) return std::nullopt;
       return LiveFrameLocked();
     case vexo2::kCmdMemoryImage:
-      if (!IsSub(request, vexo2::kSubImage) && !IsSub(request, vexo2::kSubImageKeepResets)) return std::nullopt;
+      if (!request.IsOnlySub(vexo2::kSubImage) && !request.IsOnlySub(vexo2::kSubImageKeepResets)) return std::nullopt;
       return image_;
     case vexo2::kCmdAbortCalibration:
-      if (!IsSub(request, vexo2::kSubImage)) return std::nullopt;
+      if (!request.IsOnlySub(vexo2::kSubImage)) return std::nullopt;
       return image_;
     case vexo2::kCmdFactorySettings:
       std::copy(factory_settings_.begin(), factory_settings_.end(), image_.begin() + vexo2::kSettingsOffset);
       return image_;
     case vexo2::kCmdBootloaderInfo: {
-      if (!IsSub(request, vexo2::kSubBootloaderInfo)) return std::nullopt;
+      if (!request.IsOnlySub(vexo2::kSubBootloaderInfo)) return std::nullopt;
       Bytes info = Slice(image_, vexo2::kBootloaderBlockOffset, vexo2::kBootloaderBlockBytes);
       info.push_back(0x00);
       return info;
@@ -203,7 +199,7 @@ std::optional<Bytes> Vexo2Controller::Handle(const Request& request) {
       std::copy(payload.begin(), payload.end(), image_.begin() + vexo2::kSettingsOffset);
       return Bytes{};
     case vexo2::kCmdClearErrors:
-      if (!IsSub(request, vexo2::kSubClearErrors)) return std::nullopt;
+      if (!request.IsOnlySub(vexo2::kSubClearErrors)) return std::nullopt;
       ClearErrors();
       return Bytes{};
     case vexo2::kCmdInjectorActivity: {

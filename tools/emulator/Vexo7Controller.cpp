@@ -12,10 +12,6 @@ namespace {
 
 using protocol2::Request;
 
-bool IsSub(const Request& request, std::uint8_t sub) {
-  return !request.payload.empty() && request.payload[0] == sub;
-}
-
 Bytes Slice(const Bytes& bytes, std::size_t offset, std::size_t count) {
   return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
                bytes.begin() + static_cast<std::ptrdiff_t>(offset + count));
@@ -111,16 +107,16 @@ std::optional<Bytes> Vexo7Controller::Handle(const Request& request) {
   const Bytes& payload = request.payload;
   switch (request.command) {
     case vexo2::kCmdLiveFrame:
-      if (IsSub(request, vexo2::kSubLiveFrame)) StreamMaps();
+      if (request.StartsWithSub(vexo2::kSubLiveFrame)) StreamMaps();
       return Vexo6Controller::Handle(request);
     case vexo2::kCmdClearErrors:
-      if (IsSub(request, vexo2::kSubClearErrors)) {
+      if (request.StartsWithSub(vexo2::kSubClearErrors)) {
         live_frame_[vexo7::kLiveFailureModeOffset] &= static_cast<std::uint8_t>(~vexo7::kLiveFailureModeMask);
       }
       return Vexo6Controller::Handle(request);
     case vexo7::kCmdReadMap:
-      if (IsSub(request, vexo7::kSubPetrolMap)) return petrol_map_;
-      if (IsSub(request, vexo7::kSubGasMap)) return gas_map_;
+      if (request.StartsWithSub(vexo7::kSubPetrolMap)) return petrol_map_;
+      if (request.StartsWithSub(vexo7::kSubGasMap)) return gas_map_;
       return std::nullopt;
     case vexo7::kCmdWritePetrolMap:
       petrol_map_ = payload;
@@ -133,21 +129,21 @@ std::optional<Bytes> Vexo7Controller::Handle(const Request& request) {
     case vexo7::kCmdReadLockMap:
       return Slice(image_, vexo7::kLockMapOffset, vexo7::kLockMapBytes);
     case vexo7::kCmdReadAdaptationPressures:
-      if (!IsSub(request, vexo7::kSubRead)) return std::nullopt;
+      if (!request.StartsWithSub(vexo7::kSubRead)) return std::nullopt;
       return adaptation_pressures_;
     case vexo7::kCmdFailureStartLimit:
-      if (IsSub(request, vexo7::kSubClearCounter)) {
+      if (request.StartsWithSub(vexo7::kSubClearCounter)) {
         failure_starts_ = 0;
-      } else if (!IsSub(request, vexo7::kSubKeepCounter)) {
+      } else if (!request.StartsWithSub(vexo7::kSubKeepCounter)) {
         return std::nullopt;
       }
       ApplyGen7Writes(request);
       return Bytes{};
     case vexo7::kCmdReadFailureStarts:
-      if (!IsSub(request, vexo7::kSubRead)) return std::nullopt;
+      if (!request.StartsWithSub(vexo7::kSubRead)) return std::nullopt;
       return Bytes{failure_starts_};
     case vexo7::kCmdReadLevelSensor:
-      if (!IsSub(request, vexo7::kSubRead)) return std::nullopt;
+      if (!request.StartsWithSub(vexo7::kSubRead)) return std::nullopt;
       return Slice(image_, vexo7::kLevelSensorOffset, vexo7::kLevelSensorBytes);
     case vexo7::kCmdAdaptationLedOff:
       // Firmware before 7.5 does not know the request.
@@ -161,8 +157,8 @@ std::optional<Bytes> Vexo7Controller::Handle(const Request& request) {
       return Vexo6Controller::Handle(request);
     case vexo7::kCmdEraseMap:
       // The generation-2 erase requests erase the learned 3-D maps.
-      if (IsSub(request, vexo7::kSubPetrolMap)) std::fill(petrol_map_.begin(), petrol_map_.end(), 0x00);
-      if (IsSub(request, vexo7::kSubGasMap)) std::fill(gas_map_.begin(), gas_map_.end(), 0x00);
+      if (request.StartsWithSub(vexo7::kSubPetrolMap)) std::fill(petrol_map_.begin(), petrol_map_.end(), 0x00);
+      if (request.StartsWithSub(vexo7::kSubGasMap)) std::fill(gas_map_.begin(), gas_map_.end(), 0x00);
       return Vexo6Controller::Handle(request);
     case vexo7::kCmdClearAdaptation:
       std::fill(petrol_map_.begin(), petrol_map_.end(), 0x00);

@@ -13,10 +13,6 @@ namespace {
 
 using protocol2::Request;
 
-bool IsSub(const Request& request, std::uint8_t sub) {
-  return !request.payload.empty() && request.payload[0] == sub;
-}
-
 }  // namespace
 
 Vexo8Controller::Vexo8Controller(Vexo2ControllerOptions options)
@@ -105,22 +101,22 @@ std::optional<Bytes> Vexo8Controller::Handle(const Request& request) {
       ApplyGen8Writes(request);
       return Vexo7Controller::Handle(request);
     case vexo8::kCmdReadOpenLoopMap:
-      if (!IsSub(request, vexo8::kSubRead)) return std::nullopt;
+      if (!request.StartsWithSub(vexo8::kSubRead)) return std::nullopt;
       return open_loop_map_;
     case vexo8::kCmdWriteOpenLoopMap:
       open_loop_map_ = payload;
       return Bytes{};
     case vexo8::kCmdReadLambdaThreshold:
-      if (!IsSub(request, vexo8::kSubRead)) return std::nullopt;
+      if (!request.StartsWithSub(vexo8::kSubRead)) return std::nullopt;
       return Bytes{image_[vexo8::kLambdaThresholdOffset]};
     case vexo8::kCmdReadCharacteristics:
-      if (!IsSub(request, vexo8::kSubRead)) return std::nullopt;
+      if (!request.StartsWithSub(vexo8::kSubRead)) return std::nullopt;
       return characteristics_;
     case vexo8::kCmd121:
-      if (!IsSub(request, vexo8::kSub121)) return std::nullopt;
+      if (!request.StartsWithSub(vexo8::kSub121)) return std::nullopt;
       return Bytes{0x00};
     case vexo8::kCmdReadOptionFlags:
-      if (!IsSub(request, vexo8::kSubRead)) return std::nullopt;
+      if (!request.StartsWithSub(vexo8::kSubRead)) return std::nullopt;
       return Bytes{static_cast<std::uint8_t>(image_[vexo8::kOptionFlagsOffset] & vexo8::kOptionFlagsMask)};
     case vexo8::kCmdGasInjectionTimeLimit:
       // As many settings as this firmware's request carries.
@@ -128,10 +124,11 @@ std::optional<Bytes> Vexo8Controller::Handle(const Request& request) {
       return Bytes{};
     case vexo7::kCmdEraseMap:
       // An erased petrol map is a valid one again.
-      if (IsSub(request, vexo7::kSubPetrolMap)) image_[vexo8::kOptionFlagsOffset] &= ~vexo8::kOptionPetrolMapInvalid;
+      if (request.StartsWithSub(vexo7::kSubPetrolMap))
+        image_[vexo8::kOptionFlagsOffset] &= ~vexo8::kOptionPetrolMapInvalid;
       return Vexo7Controller::Handle(request);
     case vexo2::kCmdClearErrors:
-      if (IsSub(request, vexo2::kSubClearErrors)) {
+      if (request.StartsWithSub(vexo2::kSubClearErrors)) {
         live_frame_[vexo8::kLiveErrorsOffset] |= vexo8::kLivePressureSensorOkMask;
       }
       return Vexo7Controller::Handle(request);

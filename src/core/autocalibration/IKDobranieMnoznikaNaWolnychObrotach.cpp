@@ -1,26 +1,11 @@
 #include "core/autocalibration/IKDobranieMnoznikaNaWolnychObrotach.h"
 
 #include "core/autocalibration/CalibrationDialogs.h"
+#include "core/autocalibration/CalibrationParams.h"
 #include "core/foundation/FormatFloat.h"
 #include "core/params/AVirtualVexoParams.h"
 
-namespace {
-
-constexpr int kParGasValve = 1310;
-constexpr int kParCng = 221;
-constexpr int kParGasPressure = 1050;
-constexpr int kParGasTemperature = 1111;
-constexpr int kParManifold = 1051;
-constexpr int kParPetrolTime1 = 1001;
-constexpr int kParReference = 180;
-constexpr int kParReferenceHysteresis = 183;
-constexpr int kParCurrentMultiplier = 1070;
-constexpr int kParMultiplier = 181;
-constexpr int kParWorkingPressure = 106;
-constexpr int kParCalibrationTemperature = 182;
-constexpr int kParCalibrationManifold = 194;
-
-}  // namespace
+using namespace vexo::calibration_params;
 
 std::string TIKDobranieMnoznikaNaWolnychObrotach::Describe() const {
   const auto left = [](const TTimeCounter& counter) {
@@ -41,8 +26,8 @@ void TIKDobranieMnoznikaNaWolnychObrotach::Start() {
   gas_temperature_ = Bind(kParGasTemperature);
   manifold_ = Bind(kParManifold);
   petrol_time_ = Bind(kParPetrolTime1);
-  reference_ = Bind(kParReference);
-  reference_hysteresis_ = Bind(kParReferenceHysteresis);
+  reference_ = Bind(kParInjectionTime);
+  reference_hysteresis_ = Bind(kParHysteresis);
   current_multiplier_ = Bind(kParCurrentMultiplier);
   multiplier_ = Bind(kParMultiplier);
   working_pressure_ = Bind(kParWorkingPressure);

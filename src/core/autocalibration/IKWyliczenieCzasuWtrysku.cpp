@@ -2,20 +2,17 @@
 
 #include <cmath>
 
+#include "core/autocalibration/CalibrationParams.h"
 #include "core/foundation/FormatFloat.h"
 #include "core/params/NumericParams.h"
 #include "core/vexo/gen2/Packets.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 
+using namespace vexo::calibration_params;
+
 namespace {
 
-constexpr int kParOpenCloseTime = 111;
-constexpr int kParCng = 221;
-constexpr int kParPetrolTime1 = 1001;
-constexpr int kParInjectionTime = 180;
-constexpr int kParMultiplier = 181;
-constexpr int kParHysteresis = 183;
 // The raw injection time counts tenths of a millisecond.
 constexpr double kRawMs = 0.1;
 // The smallest raw time a measurement starts from (one byte's range).

@@ -4,6 +4,7 @@
 
 #include "core/autocalibration/CalibrationDialogs.h"
 #include "core/autocalibration/CalibrationLabel.h"
+#include "core/autocalibration/CalibrationParams.h"
 #include "core/foundation/LibLinia.h"
 #include "core/injectors/CharakterystykiKalibracyjneWtryskiwaczy.h"
 #include "core/params/AVirtualVexoParams.h"
@@ -16,27 +17,10 @@
 #include "core/vexo/gen8/Vexo_v8.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 
+using namespace vexo::calibration_params;
+
 namespace {
 
-constexpr int kParGasTemperature = 1111;
-constexpr int kParGasPressure = 1050;
-constexpr int kParManifold = 1051;
-constexpr int kParRpm = 1030;
-constexpr int kParMinimumPressure = 107;
-constexpr int kParWorkingPressure = 106;
-constexpr int kParCalibrated = 174;
-constexpr int kParInjectionTime = 180;
-constexpr int kParMultiplier = 181;
-constexpr int kParCalibrationTemperature = 182;
-constexpr int kParCalibrationManifold = 194;
-constexpr int kParRpmMap = 1210;
-constexpr int kParTemperatureMap = 1211;
-constexpr int kParTemperatureAnchors = 1215;
-constexpr int kParPressureMap = 1216;
-constexpr int kParPressureAnchors = 1217;
-constexpr int kParTimeAxisTable = 705;
-constexpr int kParRpmAxisTable = 706;
-constexpr int kParInjectorType = 112;
 // The minimum gas pressure is this share of the working pressure.
 constexpr double kMinimumPressureShare = 0.6;
 // An anchor outside the temperature correction's axis: no anchor.

@@ -2,21 +2,13 @@
 
 #include "core/autocalibration/CalibrationDialogs.h"
 #include "core/autocalibration/CalibrationLabel.h"
+#include "core/autocalibration/CalibrationParams.h"
 #include "core/lang/QZVexoLangTranslator.h"
 #include "core/link/AVirtualVexo.h"
 #include "core/params/VirtualVexoScalarParam.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 
-namespace {
-
-constexpr int kParRpm = 1030;
-constexpr int kParManifoldPressure = 1051;
-constexpr int kParIgnition = 1300;
-constexpr int kParControllerError = 1311;
-constexpr int kParAnyInjectorError = 1500;
-constexpr int kParFirstInjectorError = 1521;  // cylinder 1; 1528 is cylinder 8
-
-}  // namespace
+using namespace vexo::calibration_params;
 
 TInstrukcja_v2::~TInstrukcja_v2() = default;
 
@@ -69,7 +61,7 @@ void TInstrukcja_v2::Abort() {
 
 void TInstrukcja_v2::Start() {
   rpm_ = Bind(kParRpm);
-  manifold_pressure_ = Bind(kParManifoldPressure);
+  manifold_pressure_ = Bind(kParManifold);
   ignition_ = Bind(kParIgnition);
   controller_error_ = Bind(kParControllerError);
   injector_errors_.assign(kInjectorErrorEntries, nullptr);

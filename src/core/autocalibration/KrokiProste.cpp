@@ -4,18 +4,15 @@
 
 #include "core/autocalibration/CalibrationDialogs.h"
 #include "core/autocalibration/CalibrationLabel.h"
+#include "core/autocalibration/CalibrationParams.h"
 #include "core/params/AVirtualVexoParams.h"
 #include "core/vexo/gen2/Packets.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 
-namespace {
+using namespace vexo::calibration_params;
 
-constexpr int kParMultiplier = 181;
-constexpr int kParReducerTemperature = 1110;
-constexpr int kParGasValve = 1310;
-constexpr int kParRpm = 1030;
-constexpr int kParIgnition = 1300;
+namespace {
 
 using vexo::gen2::Packet;
 

@@ -125,3 +125,10 @@ int TDialogBox::Show(std::uint8_t type, const std::string& text, int flags) {
 int TDialogBox::ShowMessageBox(const std::string& text, const std::string& caption, int flags) {
   return application_.ShowMessageBox(text, caption, flags | vexo::message_box::kTopMost);
 }
+
+void ShowExceptionBox(const std::string& message) {
+  if (!DialogBox) return;
+  std::string text = message;
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+  DialogBox->Show(TDialogBox::kPlain, text, vexo::message_box::kOk | vexo::message_box::kIconError);
+}

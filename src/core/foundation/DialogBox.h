@@ -58,3 +58,8 @@ class TDialogBox {
 // The program's shared dialog box: empty until the brand application
 // controller creates it, released at program end.
 extern boost::shared_ptr<TDialogBox> DialogBox;
+
+// The application's standard exception display through the shared dialog
+// box: the failure's text, ended with a full stop unless it ends in one, "!"
+// or ")", with the error icon and an OK button. Nothing while there is no box.
+void ShowExceptionBox(const std::string& message);

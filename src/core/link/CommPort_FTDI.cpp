@@ -17,7 +17,7 @@ constexpr std::uint32_t kReadTimeoutMs = 1;
 constexpr std::uint32_t kWriteTimeoutMs = 1500;
 constexpr std::uint8_t kLatencyTimerMs = 16;
 // The adapter settles after its handle is closed before it is opened again.
-constexpr platform::Tick kCloseSettleMs = 100;
+constexpr platform::Tick kFtdiCloseSettleMs = 100;
 constexpr const char* kDisplayNamePrefix = "USB";
 
 }  // namespace
@@ -78,7 +78,7 @@ bool TCommPort_FTDI::Close() {
   TVirtualVexoCommPort::Close();
   CallDriver(FtdiStatus::kOk, [&] { return device_->Close(); });
   // Held under the lock, so the worker waits too.
-  platform::SleepMs(kCloseSettleMs);
+  platform::SleepMs(kFtdiCloseSettleMs);
   return true;
 }
 

@@ -15,7 +15,7 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 // The line settles after it is opened and after it is closed; both pauses
 // are held under the lock, so the worker waits too.
 constexpr platform::Tick kOpenSettleMs = 50;
-constexpr platform::Tick kCloseSettleMs = 300;
+constexpr platform::Tick kSerialCloseSettleMs = 300;
 
 }  // namespace
 
@@ -69,7 +69,7 @@ bool TCommPort_RS232::Close() {
     device_->Close();
     return true;
   });
-  platform::SleepMs(kCloseSettleMs);
+  platform::SleepMs(kSerialCloseSettleMs);
   return true;
 }
 

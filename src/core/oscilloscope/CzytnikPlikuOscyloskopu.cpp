@@ -84,16 +84,6 @@ void ShowKeyWith(std::uint8_t type, const char* key, const std::string& argument
   DialogBox->Show(type, TranslateKey(key), vexo::message_box::kOk);
 }
 
-// The application's standard exception display: the failure's text, ended
-// with a full stop unless it ends in one, "!" or ")", under the program's
-// title with the error icon and an OK button.
-void ShowException(const std::string& message) {
-  if (!DialogBox) return;
-  std::string text = message;
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
-  DialogBox->Show(TDialogBox::kPlain, text, vexo::message_box::kOk | vexo::message_box::kIconError);
-}
-
 // The file's last modification as the date-and-time text; empty when the
 // file has none that a date can hold.
 std::string ModificationText(const std::string& fileName) {
@@ -133,7 +123,7 @@ bool TCzytnikPlikuOscyloskopu::LoadFromFile(std::string fileName) {
   try {
     loaded = LoadFromBuffer(data);
   } catch (const std::exception& failure) {
-    ShowException(failure.what());
+    ShowExceptionBox(failure.what());
     ShowKey(TDialogBox::kError, kKeyUnknownFormat);
     return false;
   }

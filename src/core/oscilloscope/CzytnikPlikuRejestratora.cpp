@@ -25,15 +25,6 @@ void ShowWarning(const char* key, const std::function<std::string()>& argument) 
   DialogBox->Show(TDialogBox::kWarning, TranslateKey(key), vexo::message_box::kOk);
 }
 
-// The application's standard exception display: the failure's text, ended
-// with a full stop unless it ends in one, "!" or ")", with the error icon.
-void ShowException(const std::string& message) {
-  if (!DialogBox) return;
-  std::string text = message;
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
-  DialogBox->Show(TDialogBox::kPlain, text, vexo::message_box::kOk | vexo::message_box::kIconError);
-}
-
 }  // namespace
 
 TCzytnikPlikuRejestratora::TCzytnikPlikuRejestratora(osc::RecorderFileServices services)
@@ -60,7 +51,7 @@ bool TCzytnikPlikuRejestratora::Open(std::string fileName) {
     // A file that ends inside its header: nothing of it can be shown.
     structure_.reset();
     file_->Close();
-    ShowException(failure.what());
+    ShowExceptionBox(failure.what());
     return false;
   }
 }

@@ -6,6 +6,7 @@
 #include "core/link/AVirtualVexo.h"
 #include "core/params/AVirtualVexoParams.h"
 #include "core/params/Par3DMap.h"
+#include "ui/autocalibration/AdaptationMaps.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoLabel.h"
 #include "ui/components/QZVirtualVexoSource.h"
@@ -15,20 +16,7 @@
 #include "ui/vcl/Panel.h"
 #include "ui/vcl/RichEdit.h"
 
-namespace {
-
-constexpr int kParAutoAdaptation = 1232;
-constexpr int kParAssistant = 813;
-constexpr int kParPetrolMap = 1220;
-constexpr int kParGasMap = 1221;
-
-TVXPar_template3DMap* MapOf(TAVirtualVexo* model, int number) {
-  TAVirtualVexoParamHandler* handler = nullptr;
-  if (!model || !model->GetParamHandler(number, handler)) return nullptr;
-  return dynamic_cast<TVXPar_template3DMap*>(handler);
-}
-
-}  // namespace
+using namespace vexo::adaptation_maps;
 
 TFormMsgBoxMapaNieZebrana::TFormMsgBoxMapaNieZebrana(QWidget* owner, vexo::params::DesignScale scale)
     : vcl::Form(owner), S(scale) {

@@ -8,6 +8,7 @@
 #include "core/link/AVirtualVexo.h"
 #include "core/params/AVirtualVexoParams.h"
 #include "core/params/Par3DMap.h"
+#include "ui/autocalibration/AdaptationMaps.h"
 #include "ui/autocalibration/GuiAutoKalibracja.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoCheckBox.h"
@@ -18,20 +19,7 @@
 #include "ui/vcl/GroupBox.h"
 #include "ui/vcl/Panel.h"
 
-namespace {
-
-constexpr int kParAutoAdaptation = 1232;
-constexpr int kParAssistant = 813;
-constexpr int kParPetrolMap = 1220;
-constexpr int kParGasMap = 1221;
-
-TVXPar_template3DMap* MapOf(TAVirtualVexo* model, int number) {
-  TAVirtualVexoParamHandler* handler = nullptr;
-  if (!model || !model->GetParamHandler(number, handler)) return nullptr;
-  return dynamic_cast<TVXPar_template3DMap*>(handler);
-}
-
-}  // namespace
+using namespace vexo::adaptation_maps;
 
 TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji::TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji(QWidget* owner,
                                                                                    vexo::params::DesignScale scale)

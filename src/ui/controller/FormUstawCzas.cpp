@@ -13,7 +13,7 @@ TFormUstawCzas* FormUstawCzas = nullptr;
 
 namespace {
 
-constexpr int kCaptionLeft = 10;
+constexpr int kTimeCaptionLeft = 10;
 constexpr int kFieldLeft = 140;
 
 vcl::Label* FixedText(QWidget* parent, const char* name, const QString& text, int left, int top, int width) {
@@ -46,14 +46,14 @@ TFormUstawCzas::TFormUstawCzas(QWidget* owner) : vcl::Form(owner), gui_(std::mak
     return label;
   };
 
-  LabelSerwisZa = translated("LabelSerwisZa", "1201", kCaptionLeft, 16, 125);
+  LabelSerwisZa = translated("LabelSerwisZa", "1201", kTimeCaptionLeft, 16, 125);
   ComboBox1 = new vcl::ComboBox(this);
   ComboBox1->setObjectName("ComboBox1");
   ComboBox1->SetBounds(kFieldLeft, 12, 110, 24);
   ComboBox1->SetMaxLength(6);
   LabelKm1 = FixedText(this, "LabelKm1", "km", kFieldLeft + 116, 16, 30);
 
-  LabelJednaGodzina = FixedText(this, "LabelJednaGodzina", "1 h =", kCaptionLeft, 50, 125);
+  LabelJednaGodzina = FixedText(this, "LabelJednaGodzina", "1 h =", kTimeCaptionLeft, 50, 125);
   EditKilometry = new vcl::Edit(this);
   EditKilometry->setObjectName("EditKilometry");
   EditKilometry->SetBounds(kFieldLeft, 46, 50, 24);
@@ -61,7 +61,7 @@ TFormUstawCzas::TFormUstawCzas(QWidget* owner) : vcl::Form(owner), gui_(std::mak
   EditKilometry->SetText("50");
   LabelKm2 = FixedText(this, "LabelKm2", "km", kFieldLeft + 56, 50, 30);
 
-  LabelCzasSerwisu = translated("LabelCzasSerwisu", "1203", kCaptionLeft, 84, 125);
+  LabelCzasSerwisu = translated("LabelCzasSerwisu", "1203", kTimeCaptionLeft, 84, 125);
   LabelH = FixedText(this, "LabelH", "--- H", kFieldLeft - 10, 84, 70);
   LabelM = FixedText(this, "LabelM", "--- M", kFieldLeft + 64, 84, 50);
   LabelS = FixedText(this, "LabelS", "--- S", kFieldLeft + 118, 84, 50);

@@ -2,6 +2,7 @@
 
 #include "core/link/AVirtualVexo.h"
 #include "core/params/AVirtualVexoParams.h"
+#include "core/vexo/gen2/LogicParams.h"
 #include "ui/components/QZVirtualVexoSource.h"
 #include "ui/foundation/EngineText.h"
 #include "ui/vcl/Panel.h"
@@ -10,8 +11,8 @@ TFrameStanSamochoduPanel* FrameStanSamochoduPanel = nullptr;
 
 namespace {
 
-constexpr int kParIgnition = 1300;  // "Par_Stacyjka_Przekrecona"
-constexpr int kParGasValve = 1310;  // "Par_ZaworLPG_Otwarty"
+using vexo::logic2::kParGasValveOpen;  // "Par_ZaworLPG_Otwarty"
+using vexo::logic2::kParIgnitionOn;    // "Par_Stacyjka_Przekrecona"
 
 }  // namespace
 
@@ -49,8 +50,8 @@ void TFrameStanSamochoduPanel::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> m
   ignition_ = nullptr;
   valve_ = nullptr;
   if (model_) {
-    model_->GetScalarParam(kParIgnition, ignition_);
-    model_->GetScalarParam(kParGasValve, valve_);
+    model_->GetScalarParam(kParIgnitionOn, ignition_);
+    model_->GetScalarParam(kParGasValveOpen, valve_);
   }
   QZVirtualVexoSource1->Initialize();
   Process();

@@ -4,6 +4,7 @@
 #include "core/foundation/TranslateKey.h"
 #include "core/link/AVirtualVexo.h"
 #include "core/params/AVirtualVexoParams.h"
+#include "core/vexo/gen2/LogicParams.h"
 #include "ui/components/QZVexoImage.h"
 #include "ui/foundation/EngineText.h"
 #include "ui/vcl/Color.h"
@@ -12,9 +13,9 @@
 
 namespace {
 
-constexpr int kParIgnition = 1300;   // "Par_Stacyjka_Przekrecona"
-constexpr int kParGasValve = 1310;   // "Par_ZaworLPG_Otwarty"
-constexpr int kParAutomatic = 1312;  // "Par_ZaworLPG_PracaAutomatyczna"
+using vexo::logic2::kParGasValveOpen;  // "Par_ZaworLPG_Otwarty"
+using vexo::logic2::kParIgnitionOn;    // "Par_Stacyjka_Przekrecona"
+constexpr int kParAutomatic = 1312;    // "Par_ZaworLPG_PracaAutomatyczna"
 
 // The level LEDs' switch values: following the level, and dark (the
 // reserve LED lit, the others out) while the car cannot run on gas.
@@ -42,8 +43,8 @@ void TGuiCentralka::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   model_ = std::move(model);
   ignition_ = valve_ = automatic_ = nullptr;
   if (model_) {
-    model_->GetScalarParam(kParIgnition, ignition_);
-    model_->GetScalarParam(kParGasValve, valve_);
+    model_->GetScalarParam(kParIgnitionOn, ignition_);
+    model_->GetScalarParam(kParGasValveOpen, valve_);
     model_->GetScalarParam(kParAutomatic, automatic_);
   }
   if (button) button->SetHint(vexo::ToQString(TranslateKey("1600_H")));

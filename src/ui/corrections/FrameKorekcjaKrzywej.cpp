@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kPanelHeight = 24;
-constexpr int kFontPixels = 11;
+constexpr int kCurveFontPixels = 11;
 
 }  // namespace
 
@@ -36,7 +36,7 @@ TFrameKorekcjaKrzywej::TFrameKorekcjaKrzywej(QWidget* owner, vexo::params::Desig
   setObjectName(name);
   SetAlign(vcl::Align::Client);
   SetBounds(0, 0, S(kDesignWidth), S(kDesignHeight));
-  vcl::Font font = vcl::BoldFont(S(kFontPixels));
+  vcl::Font font = vcl::BoldFont(S(kCurveFontPixels));
   font.SetName("Microsoft Sans Serif");
   SetFont(font);
   LangTranslator = std::make_unique<TQZVexoLangTranslator>();

@@ -67,10 +67,6 @@ TAVirtualVexoScalarParam* Scalar(TAVirtualVexo* model, int number) {
   return param;
 }
 
-QString Formatted(double value, const char* format) {
-  return QString::fromStdString(vexo::FormatFloat(value, format, vcl::DecimalSeparator().toLatin1()));
-}
-
 }  // namespace
 
 TGuiKorekcjaKrzywej::TGuiKorekcjaKrzywej(const KorekcjaKrzywejInstance& instance) : instance_(instance) {
@@ -247,8 +243,8 @@ void TGuiKorekcjaKrzywej::DrawPoints(void*) {
   if (selected_) {
     selected_marker_->SetXValue(0, selected_->GetX());
     selected_marker_->SetYValue(0, selected_->GetY());
-    label_x_->SetCaption(Formatted(selected_->GetX(), instance_.x_format));
-    label_y_->SetCaption(Formatted(selected_->GetY(), kWholeNumber));
+    label_x_->SetCaption(vcl::FormatWithSeparator(selected_->GetX(), instance_.x_format));
+    label_y_->SetCaption(vcl::FormatWithSeparator(selected_->GetY(), kWholeNumber));
   }
   DrawLiveCursor();
 }

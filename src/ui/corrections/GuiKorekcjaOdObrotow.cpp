@@ -88,10 +88,6 @@ bool Changed(const TAVirtualVexoParamHandler* param) {
   return param && param->IsChanged();
 }
 
-QString Formatted(double value, const char* format) {
-  return QString::fromStdString(vexo::FormatFloat(value, format, vcl::DecimalSeparator().toLatin1()));
-}
-
 // A number as the program writes them: an optional sign, digits and the
 // decimal separator; nothing else.
 bool ParseNumber(const QString& text, double* value) {
@@ -335,7 +331,7 @@ void TGuiKorekcjaOdObrotow::LoadInjectionTimeAxis() {
   if (!logic) return;
   time_axis_ = logic->GetInjectionTimeAxis();
   for (std::size_t i = 0; i < time_axis_.size() && i + 1 < kCols; ++i)
-    grid_->SetCell(static_cast<int>(i) + 1, 0, Formatted(time_axis_[i], "0.0"));
+    grid_->SetCell(static_cast<int>(i) + 1, 0, vcl::FormatWithSeparator(time_axis_[i], "0.0"));
 }
 
 void TGuiKorekcjaOdObrotow::LoadRpmAxis() {
@@ -343,7 +339,7 @@ void TGuiKorekcjaOdObrotow::LoadRpmAxis() {
   if (!logic) return;
   rpm_axis_ = logic->GetRpmAxis();
   for (std::size_t k = 0; k < rpm_axis_.size() && k < kMapRows; ++k)
-    grid_->SetCell(0, kMapRows - static_cast<int>(k), Formatted(rpm_axis_[k], "0"));
+    grid_->SetCell(0, kMapRows - static_cast<int>(k), vcl::FormatWithSeparator(rpm_axis_[k], "0"));
 }
 
 void TGuiKorekcjaOdObrotow::StoreInjectionTimeAxis() {
@@ -420,7 +416,7 @@ void TGuiKorekcjaOdObrotow::OnMapChanged(void*) {
   for (int r = kRows - 1; r >= 1; --r) {
     for (int c = 1; c < kCols; ++c) {
       const double v = map_->GetValueByIndex(n);
-      grid_->SetCell(c, r, Formatted(v, "0"));
+      grid_->SetCell(c, r, vcl::FormatWithSeparator(v, "0"));
       value_colours_[static_cast<std::size_t>(c + kCols * r)] =
           palette_.at(static_cast<std::size_t>(GetIndeksKoloru(kPaletteSize, v, map_->GetMaxY(), map_->GetMinY())));
       ++n;
@@ -454,7 +450,7 @@ void TGuiKorekcjaOdObrotow::OnGridDrawCell(QObject*, vcl::Canvas& canvas, int c,
   const bool locked = !header && locks_.size() == kCols && locks_[c - 1][kMapRows - r] == 1;
   vcl::TColor text_colour = vcl::clBlack;
   if (home) {
-    text = Formatted(deviation_, "0");
+    text = vcl::FormatWithSeparator(deviation_, "0");
   } else if (live) {
     text_colour = locked ? vcl::clSilver : vcl::clWhite;
   } else if (par1230_ && !header) {
@@ -746,7 +742,7 @@ void TGuiKorekcjaOdObrotow::CommitAxisEditor(QObject* sender) {
   const double lower = column ? header(c - 1, 0) + kTimeGap : header(0, r + 1) + kRpmGap;
   const double upper = column ? header(c + 1, 0) - kTimeGap : header(0, r - 1) - kRpmGap;
   const double previous = header(c, r);
-  grid_->SetCell(c, r, Formatted(v, column ? "0.0" : "0"));
+  grid_->SetCell(c, r, vcl::FormatWithSeparator(v, column ? "0.0" : "0"));
   if (v < lower) v = lower;
   if (v > upper) v = upper;
   if (!forced && v == previous) return;

@@ -12,6 +12,7 @@
 #include "ui/components/QZVirtualVexoSource.h"
 #include "ui/indicators/GuiPrzelacznikiWtryskiwaczy.h"
 #include "ui/indicators/GuiWskazniki.h"
+#include "ui/indicators/IndicatorFont.h"
 #include "ui/oscilloscope/GuiOscyloskop.h"
 #include "ui/vcl/Gauge.h"
 #include "ui/vcl/Panel.h"
@@ -25,7 +26,6 @@ constexpr int kRowFont = 13;
 
 constexpr int kParCylindry = 102;        // "Par_Silnik_IloscCylindrow"
 constexpr int kParAktywnoscWtr1 = 1061;  // "Par_Wtrysk_AktywnoscWtrGazowego1", then 2..8
-constexpr const char* kFontName = "Microsoft Sans Serif";
 
 constexpr int kPanelMainWidth = 164;
 constexpr int kRowWidth = 160;
@@ -42,14 +42,6 @@ constexpr int kInjectorSpacer = 5;
 constexpr int kInjectorPanelHeight = 38;
 constexpr int kDigitHeight = 14;
 constexpr int kPanelCzasWtrHeight = 162;
-
-vcl::Font FontOf(vcl::Control* control, int pixels, bool bold) {
-  vcl::Font font = control->GetFont();
-  font.SetName(kFontName);
-  font.SetHeight(pixels);
-  font.SetBold(bold);
-  return font;
-}
 
 // An injector seen from the side: a body with a nozzle, in the colour of
 // its state.
@@ -76,7 +68,7 @@ TFrameWskazniki::TFrameWskazniki(QWidget* owner, vexo::params::DesignScale S) : 
   SetBounds(0, 0, S(kDesignWidth), S(kDesignHeight));
   SetAlign(vcl::Align::Client);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
-  SetFont(FontOf(this, S(11), false));
+  SetFont(vexo::indicators::IndicatorFont(this, S(11), false));
 
   QZVirtualVexoSource1 = new TQZVirtualVexoSource(this);
 
@@ -92,7 +84,7 @@ TFrameWskazniki::TFrameWskazniki(QWidget* owner, vexo::params::DesignScale S) : 
     box->setObjectName(name);
     box->SetBounds(0, group_top, S(kPanelMainWidth), S(kGroupCaption + rows * kRowHeight + kGroupFoot));
     box->SetAlign(vcl::Align::Top);
-    box->SetFont(FontOf(box, S(11), true));
+    box->SetFont(vexo::indicators::IndicatorFont(box, S(11), true));
     box->SetVirtualVexoSource(QZVirtualVexoSource1);
     box->SetLang(&LangTranslator);
     box->SetCaptionTranslate(caption_key);
@@ -117,7 +109,7 @@ TFrameWskazniki::TFrameWskazniki(QWidget* owner, vexo::params::DesignScale S) : 
     r.caption->SetAutoSize(false);
     r.caption->SetBounds(S(2), 0, S(kCaptionWidth), S(kRowHeight));
     r.caption->SetLayout(vcl::TextLayout::Center);
-    r.caption->SetFont(FontOf(r.caption, S(kRowFont), true));
+    r.caption->SetFont(vexo::indicators::IndicatorFont(r.caption, S(kRowFont), true));
     r.caption->SetFontColor(colour);
     r.caption->SetCursor(vcl::Cursor::HandPoint);
     r.caption->SetShowHint(true);
@@ -139,7 +131,7 @@ TFrameWskazniki::TFrameWskazniki(QWidget* owner, vexo::params::DesignScale S) : 
     r.value->SetBounds(S(value_left), 0, S(kRowWidth - value_left), S(kRowHeight));
     r.value->SetAlignment(vcl::TextAlign::Right);
     r.value->SetLayout(vcl::TextLayout::Center);
-    r.value->SetFont(FontOf(r.value, S(kRowFont), true));
+    r.value->SetFont(vexo::indicators::IndicatorFont(r.value, S(kRowFont), true));
     r.value->SetFontColor(vcl::clNavy);
     r.value->SetVirtualVexoSource(QZVirtualVexoSource1);
     r.value->SetLang(&LangTranslator);
@@ -201,7 +193,7 @@ TFrameWskazniki::TFrameWskazniki(QWidget* owner, vexo::params::DesignScale S) : 
   GaugeObciazenia->SetBackColor(vcl::clBtnFace);
   GaugeObciazenia->SetBorderStyle(vcl::BorderStyle::None);
   GaugeObciazenia->SetProgress(20);
-  GaugeObciazenia->SetFont(FontOf(GaugeObciazenia, S(11), false));
+  GaugeObciazenia->SetFont(vexo::indicators::IndicatorFont(GaugeObciazenia, S(11), false));
   GaugeObciazenia->SetVisible(false);
   CheckBoxObciazenie = new TQZVexoCheckBox(GaugeOwner);
   CheckBoxObciazenie->setObjectName("CheckBoxObciazenie");
@@ -217,7 +209,7 @@ TFrameWskazniki::TFrameWskazniki(QWidget* owner, vexo::params::DesignScale S) : 
   GroupBoxAktyWtr->SetBounds(0, group_top, S(kPanelMainWidth),
                              S(kGroupCaption + kInjectorSpacer + kInjectorPanelHeight + kGroupFoot));
   GroupBoxAktyWtr->SetAlign(vcl::Align::Top);
-  GroupBoxAktyWtr->SetFont(FontOf(GroupBoxAktyWtr, S(11), true));
+  GroupBoxAktyWtr->SetFont(vexo::indicators::IndicatorFont(GroupBoxAktyWtr, S(11), true));
   GroupBoxAktyWtr->SetVirtualVexoSource(QZVirtualVexoSource1);
   GroupBoxAktyWtr->SetLang(&LangTranslator);
   GroupBoxAktyWtr->SetCaptionTranslate("650");
@@ -255,7 +247,7 @@ TFrameWskazniki::TFrameWskazniki(QWidget* owner, vexo::params::DesignScale S) : 
     digit->SetAutoSize(false);
     digit->SetBounds(0, picture_height, S(17), S(kDigitHeight));
     digit->SetAlignment(vcl::TextAlign::Center);
-    digit->SetFont(FontOf(digit, S(11), true));
+    digit->SetFont(vexo::indicators::IndicatorFont(digit, S(11), true));
     digit->SetCaption(QString::number(n + 1));
     QZVexoPanelWtr[n] = panel;
     QZVexoImageSwitchWtr[n] = image;

@@ -10,6 +10,7 @@
 #include "ui/components/QZVexoLabelValue.h"
 #include "ui/components/QZVirtualVexoSource.h"
 #include "ui/indicators/GuiWskazniki.h"
+#include "ui/indicators/IndicatorFont.h"
 #include "ui/oscilloscope/GuiOscyloskop.h"
 #include "ui/vcl/GroupBox.h"
 #include "ui/vcl/Panel.h"
@@ -19,24 +20,15 @@ TFrameWskaznikiCzasuWtr* FrameWskaznikiCzasuWtr = nullptr;
 namespace {
 
 // The rows' texts fill their 16-pixel rows.
-constexpr int kRowFont = 13;
+constexpr int kTimeRowFont = 13;
 
 constexpr int kParCzasWtrBenz1 = 1001;  // "Par_Wtrysk_CzasWtrBenz1", then 2..8
 constexpr int kParCzasWtrGazu1 = 1021;  // "Par_Wtrysk_CzasWtrGazu1", then 2..8
-constexpr const char* kFontName = "Microsoft Sans Serif";
 constexpr const char* kFormat = "0.0;-0.0;0.0";
-constexpr int kRowWidth = 161;
-constexpr int kRowHeight = 16;
+constexpr int kTimeRowWidth = 161;
+constexpr int kTimeRowHeight = 16;
 constexpr int kHeaderHeight = 14;
 constexpr int kCaptionTop = 13;
-
-vcl::Font FontOf(vcl::Control* control, int pixels, bool bold) {
-  vcl::Font font = control->GetFont();
-  font.SetName(kFontName);
-  font.SetHeight(pixels);
-  font.SetBold(bold);
-  return font;
-}
 
 // The cylinders' caption keys, written out whole so that every key the
 // screen asks for can be found in the sources.
@@ -51,7 +43,7 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner, vexo::params::D
   setObjectName("FrameWskaznikiCzasuWtr");
   SetBounds(0, 0, S(kDesignWidth), S(kDesignHeight));
   SetAlign(vcl::Align::Client);
-  SetFont(FontOf(this, S(11), false));
+  SetFont(vexo::indicators::IndicatorFont(this, S(11), false));
   if (!GuiWskazniki()) throw std::logic_error("The injection-time frame needs the indicators frame first");
 
   QZVirtualVexoSource1 = new TQZVirtualVexoSource(this);
@@ -60,14 +52,14 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner, vexo::params::D
   GroupBoxPanelWtr->setObjectName("GroupBoxPanelWtr");
   GroupBoxPanelWtr->SetBounds(0, 0, S(kDesignWidth), S(kDesignHeight));
   GroupBoxPanelWtr->SetAlign(vcl::Align::Client);
-  GroupBoxPanelWtr->SetFont(FontOf(GroupBoxPanelWtr, S(11), true));
+  GroupBoxPanelWtr->SetFont(vexo::indicators::IndicatorFont(GroupBoxPanelWtr, S(11), true));
   GroupBoxPanelWtr->SetVirtualVexoSource(QZVirtualVexoSource1);
   GroupBoxPanelWtr->SetLang(&LangTranslator);
   GroupBoxPanelWtr->SetCaptionTranslate("610");
 
   PanelNapisy = new vcl::Panel(GroupBoxPanelWtr);
   PanelNapisy->setObjectName("PanelNapisy");
-  PanelNapisy->SetBounds(0, S(kCaptionTop), S(kRowWidth), S(kHeaderHeight));
+  PanelNapisy->SetBounds(0, S(kCaptionTop), S(kTimeRowWidth), S(kHeaderHeight));
   PanelNapisy->SetBevelOuter(vcl::BevelCut::None);
   const auto header = [&](const char* name, const char* key, const char* hint, vcl::TColor colour, int left,
                           int width) {
@@ -76,7 +68,7 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner, vexo::params::D
     label->SetAutoSize(false);
     label->SetBounds(S(left), 0, S(width), S(kHeaderHeight));
     label->SetAlignment(vcl::TextAlign::Center);
-    label->SetFont(FontOf(label, S(11), true));
+    label->SetFont(vexo::indicators::IndicatorFont(label, S(11), true));
     label->SetFontColor(colour);
     label->SetCursor(vcl::Cursor::HandPoint);
     label->SetShowHint(true);
@@ -91,7 +83,7 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner, vexo::params::D
 
   PanelCzasWtr = new vcl::Panel(GroupBoxPanelWtr);
   PanelCzasWtr->setObjectName("PanelCzasWtr");
-  PanelCzasWtr->SetBounds(0, S(kCaptionTop + kHeaderHeight), S(kRowWidth), S(kCylinders * kRowHeight));
+  PanelCzasWtr->SetBounds(0, S(kCaptionTop + kHeaderHeight), S(kTimeRowWidth), S(kCylinders * kTimeRowHeight));
   PanelCzasWtr->SetBevelOuter(vcl::BevelCut::None);
 
   const auto caption = [&](vcl::Panel* row, const QString& name, const std::string& key, const char* hint,
@@ -99,10 +91,10 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner, vexo::params::D
     auto* label = new TQZVexoLabel(row);
     label->setObjectName(name);
     label->SetAutoSize(false);
-    label->SetBounds(S(left), 0, S(width), S(kRowHeight));
+    label->SetBounds(S(left), 0, S(width), S(kTimeRowHeight));
     label->SetAlignment(vcl::TextAlign::Right);
     label->SetLayout(vcl::TextLayout::Center);
-    label->SetFont(FontOf(label, S(kRowFont), true));
+    label->SetFont(vexo::indicators::IndicatorFont(label, S(kTimeRowFont), true));
     label->SetFontColor(colour);
     label->SetCursor(vcl::Cursor::HandPoint);
     label->SetShowHint(true);
@@ -128,10 +120,10 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner, vexo::params::D
     auto* label = new TQZVexoLabelValue(row);
     label->setObjectName(name);
     label->SetAutoSize(false);
-    label->SetBounds(S(left), 0, S(35), S(kRowHeight));
+    label->SetBounds(S(left), 0, S(35), S(kTimeRowHeight));
     label->SetAlignment(vcl::TextAlign::Right);
     label->SetLayout(vcl::TextLayout::Center);
-    label->SetFont(FontOf(label, S(kRowFont), true));
+    label->SetFont(vexo::indicators::IndicatorFont(label, S(kTimeRowFont), true));
     label->SetFontColor(vcl::clNavy);
     label->SetShowHint(true);
     label->SetVirtualVexoSource(QZVirtualVexoSource1);
@@ -143,7 +135,7 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner, vexo::params::D
   for (int n = 0; n < kCylinders; ++n) {
     auto* row = new vcl::Panel(PanelCzasWtr);
     row->setObjectName(QStringLiteral("QZVexoPanelCzasWtr%1").arg(n + 1));
-    row->SetBounds(0, S(n * kRowHeight), S(kRowWidth), S(kRowHeight));
+    row->SetBounds(0, S(n * kTimeRowHeight), S(kTimeRowWidth), S(kTimeRowHeight));
     row->SetBevelOuter(vcl::BevelCut::None);
     LabelB[n] =
         caption(row, QStringLiteral("LabelB%1").arg(n + 1), kPetrolCaptionKeys[n], "611_H1", vcl::clBlue, 4, 20);

@@ -19,8 +19,8 @@ constexpr int kInfoHeight = 24;
 constexpr int kMiddleSpacer = 6;
 constexpr int kProgressHeight = 18;
 constexpr int kStatusHeight = 43;
-constexpr int kBottomHeight = 45;
-constexpr int kButtonWidth = 130;
+constexpr int kCalibrationBottomHeight = 45;
+constexpr int kCalibrationButtonWidth = 130;
 constexpr int kGap = 4;
 constexpr int kLineFontPixels = 19;
 constexpr int kButtonFontPixels = 16;
@@ -76,32 +76,34 @@ TFrameAutoKalibracja::TFrameAutoKalibracja(QWidget* owner, vexo::params::DesignS
   };
 
   // Along the bottom: the option on the left, START and STOP on the right.
-  PanelDolny = make_panel(this, "PanelDolny", vcl::Align::Bottom, S(kBottomHeight));
-  PanelPrzyciski = make_panel(PanelDolny, "PanelPrzyciski", vcl::Align::Right, S(2 * kButtonWidth + 3 * kGap));
+  PanelDolny = make_panel(this, "PanelDolny", vcl::Align::Bottom, S(kCalibrationBottomHeight));
+  PanelPrzyciski =
+      make_panel(PanelDolny, "PanelPrzyciski", vcl::Align::Right, S(2 * kCalibrationButtonWidth + 3 * kGap));
   ButtonStart = make_button(PanelPrzyciski, "ButtonStart", "202", "202_H", vcl::clGreen);
-  ButtonStart->SetBounds(S(kGap), S(kGap), S(kButtonWidth), S(kBottomHeight - 2 * kGap));
+  ButtonStart->SetBounds(S(kGap), S(kGap), S(kCalibrationButtonWidth), S(kCalibrationBottomHeight - 2 * kGap));
   ButtonStop = make_button(PanelPrzyciski, "ButtonStop", "203", "203_H", vcl::clRed);
-  ButtonStop->SetBounds(S(2 * kGap + kButtonWidth), S(kGap), S(kButtonWidth), S(kBottomHeight - 2 * kGap));
+  ButtonStop->SetBounds(S(2 * kGap + kCalibrationButtonWidth), S(kGap), S(kCalibrationButtonWidth),
+                        S(kCalibrationBottomHeight - 2 * kGap));
 
   PanelOpcji = new vcl::Panel(PanelDolny);
   PanelOpcji->setObjectName("PanelOpcji");
   PanelOpcji->SetBevelInner(vcl::BevelCut::Raised);
   PanelOpcji->SetBevelOuter(vcl::BevelCut::Lowered);
   PanelOpcji->SetAlign(vcl::Align::Client);
-  const int options_width = kDesignWidth - 2 * kButtonWidth - 3 * kGap;
+  const int options_width = kDesignWidth - 2 * kCalibrationButtonWidth - 3 * kGap;
   CheckBoxWszystkieWtrJedn = new TQZVexoCheckBox(PanelOpcji);
   CheckBoxWszystkieWtrJedn->setObjectName("CheckBoxWszystkieWtrJedn");
   CheckBoxWszystkieWtrJedn->SetVirtualVexoSource(QZVirtualVexoSource1);
   CheckBoxWszystkieWtrJedn->SetLang(LangTranslator);
   CheckBoxWszystkieWtrJedn->SetOnValue(1);
-  CheckBoxWszystkieWtrJedn->SetBounds(S(10), S((kBottomHeight - 18) / 2), S(20), S(18));
+  CheckBoxWszystkieWtrJedn->SetBounds(S(10), S((kCalibrationBottomHeight - 18) / 2), S(20), S(18));
   QZVexoLabel1 = new TQZVexoLabel(PanelOpcji);
   QZVexoLabel1->setObjectName("QZVexoLabel1");
   QZVexoLabel1->SetFont(vcl::BoldFont(S(13), vcl::clNavy));
   QZVexoLabel1->SetAutoSize(false);
   QZVexoLabel1->SetWordWrap(true);
   QZVexoLabel1->SetLayout(vcl::TextLayout::Center);
-  QZVexoLabel1->SetBounds(S(34), S(3), S(options_width - 40), S(kBottomHeight - 6));
+  QZVexoLabel1->SetBounds(S(34), S(3), S(options_width - 40), S(kCalibrationBottomHeight - 6));
   QZVexoLabel1->SetAnchors({.left = true, .top = true, .right = true, .bottom = true});
   QZVexoLabel1->SetVirtualVexoSource(QZVirtualVexoSource1);
   QZVexoLabel1->SetLang(LangTranslator);

@@ -15,33 +15,18 @@
 #include "ui/maps/GuiWykresMap.h"
 #include "ui/maps/KeyCatchEdit.h"
 #include "ui/maps/KeyCodes.h"
+#include "ui/maps/MapChartSupport.h"
 #include "ui/vcl/Application.h"
 #include "ui/vcl/Image.h"
 #include "ui/vcl/SpeedButton.h"
+
+using namespace vexo::map_chart;
 
 namespace {
 
 constexpr double kMinAngle = 270.0;
 constexpr double kMaxAngle = 360.0;
-constexpr vcl::TColor kOrange = 33023;
 constexpr int kLegendSurfaceHeight = 54;
-
-template <class T>
-void SetVisible(T* control, bool visible) {
-  if (control) control->SetVisible(visible);
-}
-template <class T>
-void SetEnabled(T* control, bool enabled) {
-  if (control) control->SetEnabled(enabled);
-}
-template <class T>
-void SetActive(T* series, bool active) {
-  if (series) series->SetActive(active);
-}
-
-QString Text(const char* key) {
-  return vexo::ToQString(TranslateKey(key));
-}
 
 }  // namespace
 

@@ -18,11 +18,14 @@
 #include "ui/foundation/EngineText.h"
 #include "ui/maps/3DViewChanger.h"
 #include "ui/maps/KeyCatchEdit.h"
+#include "ui/maps/MapChartSupport.h"
 #include "ui/maps/MapFit.h"
 #include "ui/vcl/Frame.h"
 #include "ui/vcl/Image.h"
 #include "ui/vcl/Label.h"
 #include "ui/vcl/SpeedButton.h"
+
+using namespace vexo::map_chart;
 
 namespace {
 
@@ -43,19 +46,6 @@ constexpr std::uint8_t kPaletaKorekcji[27][3] = {
 
 bool SameValue(double a, double b) {
   return std::abs(a - b) <= kSameValueTolerance;
-}
-
-template <class T>
-void SetVisible(T* control, bool visible) {
-  if (control) control->SetVisible(visible);
-}
-
-QString Text(const char* key) {
-  return vexo::ToQString(TranslateKey(key));
-}
-
-bool Changed(TAVirtualVexoScalarParam* param) {
-  return param && param->IsChanged();
 }
 
 }  // namespace

@@ -24,18 +24,17 @@
 #include "ui/maps/GuiWykresMap.h"
 #include "ui/maps/KeyCatchEdit.h"
 #include "ui/maps/KeyCodes.h"
+#include "ui/maps/MapChartSupport.h"
 #include "ui/vcl/Image.h"
 #include "ui/vcl/SpeedButton.h"
+
+using namespace vexo::map_chart;
 
 namespace {
 
 constexpr double kRowStepRpm = 500.0;
 constexpr double kMarkerLift = 0.001;
 constexpr int kHintFontPixels = 10;
-
-bool Changed(TAVirtualVexoScalarParam* param) {
-  return param && param->IsChanged();
-}
 
 std::vector<double> DefaultColumns() {
   std::vector<double> x(TGuiWykresMap::kKolumnyKorekcji);

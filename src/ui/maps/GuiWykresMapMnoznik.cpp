@@ -11,18 +11,17 @@
 #include "ui/maps/GuiWykresMap.h"
 #include "ui/maps/KeyCatchEdit.h"
 #include "ui/maps/KeyCodes.h"
+#include "ui/maps/MapChartSupport.h"
 #include "ui/maps/MapFit.h"
 #include "ui/vcl/Label.h"
+
+using namespace vexo::map_chart;
 
 namespace {
 
 constexpr double kPointZeroTolerance = 0.0001;
 constexpr double kNewPointOffsetMs = 1.0;
 constexpr double kMiddleMs = 12.5;
-
-bool Changed(TAVirtualVexoScalarParam* param) {
-  return param && param->IsChanged();
-}
 
 }  // namespace
 

@@ -18,22 +18,15 @@
 #include "ui/maps/3DViewChanger.h"
 #include "ui/maps/GuiWykresMap.h"
 #include "ui/maps/KeyCatchEdit.h"
+#include "ui/maps/MapChartSupport.h"
 #include "ui/vcl/SpeedButton.h"
+
+using namespace vexo::map_chart;
 
 namespace {
 
 constexpr double kTolerance = 0.001;
-constexpr vcl::TColor kOrange = 33023;
 constexpr double kPlaybackAbsentX = 0.01;
-
-template <class T>
-void SetVisible(T* control, bool visible) {
-  if (control) control->SetVisible(visible);
-}
-template <class T>
-void SetActive(T* series, bool active) {
-  if (series) series->SetActive(active);
-}
 
 }  // namespace
 

@@ -24,12 +24,12 @@ namespace {
 
 constexpr int kColumns = 3;
 constexpr int kRowHeight = 27;
-constexpr int kGridTop = 30;
+constexpr int kErrorsGridTop = 30;
 constexpr int kStoredLeft = 3;
 constexpr int kPendingLeft = 379;
 constexpr int kGridHeight = (TFormBledyOBD::kCodeRows + 1) * (kRowHeight + 1) + 3;
-constexpr int kButtonTop = kGridTop + kGridHeight + 4;
-constexpr int kButtonHeight = 30;
+constexpr int kErrorsButtonTop = kErrorsGridTop + kGridHeight + 4;
+constexpr int kErrorsButtonHeight = 30;
 constexpr int kLupkaWidth = 30;
 constexpr int kLupkaHeight = 45;
 constexpr int kQuestionWidth = 47;
@@ -98,7 +98,7 @@ TFormBledyOBD::TFormBledyOBD(QWidget* owner, TFormRamkaZamrozona* freeze_frame, 
     grid->SetDefaultColWidth(design_(100));
     grid->SetDefaultRowHeight(design_(kRowHeight));
     grid->SetScrollBars(vcl::ScrollBars::None);
-    grid->SetBounds(design_(left), design_(kGridTop), design_(kDesignGridWidth), design_(kGridHeight));
+    grid->SetBounds(design_(left), design_(kErrorsGridTop), design_(kDesignGridWidth), design_(kGridHeight));
     grid->SetAnchors({.left = true, .top = true, .right = false, .bottom = true});
     grid->SetOnDrawCell(vcl::DrawCellEvent(this, &TFormBledyOBD::StringGridBledyDrawCell));
     return grid;
@@ -129,24 +129,26 @@ TFormBledyOBD::TFormBledyOBD(QWidget* owner, TFormRamkaZamrozona* freeze_frame, 
   ButtonKasujBledy = new TQZVexoBitBtn(this);
   ButtonKasujBledy->setObjectName("ButtonKasujBledy");
   ButtonKasujBledy->SetSendCommandOnClick(false);
-  ButtonKasujBledy->SetBounds(design_(kStoredLeft), design_(kButtonTop), design_(170), design_(kButtonHeight));
+  ButtonKasujBledy->SetBounds(design_(kStoredLeft), design_(kErrorsButtonTop), design_(170),
+                              design_(kErrorsButtonHeight));
   ButtonKasujBledy->SetOnClick(vcl::NotifyEvent(this, &TFormBledyOBD::ButtonKasujBledyClick));
 
   ButtonRefresh = new vcl::Button(this);
   ButtonRefresh->setObjectName("ButtonRefresh");
-  ButtonRefresh->SetBounds(design_(180), design_(kButtonTop), design_(120), design_(kButtonHeight));
+  ButtonRefresh->SetBounds(design_(180), design_(kErrorsButtonTop), design_(120), design_(kErrorsButtonHeight));
   ButtonRefresh->SetOnClick(vcl::NotifyEvent(this, &TFormBledyOBD::ButtonRefreshClick));
 
   ButtonRamkaZamrozona = new TQZVexoBitBtn(this);
   ButtonRamkaZamrozona->setObjectName("ButtonRamkaZamrozona");
   ButtonRamkaZamrozona->SetSendCommandOnClick(false);
-  ButtonRamkaZamrozona->SetBounds(design_(307), design_(kButtonTop), design_(40), design_(kButtonHeight));
+  ButtonRamkaZamrozona->SetBounds(design_(307), design_(kErrorsButtonTop), design_(40), design_(kErrorsButtonHeight));
   ButtonRamkaZamrozona->SetGlyph(vexo::obd::FreezeFrameGlyph(design_(22)));
   ButtonRamkaZamrozona->SetOnClick(vcl::NotifyEvent(this, &TFormBledyOBD::ButtonRamkaZamrozonaClick));
 
   ButtonExit = new vcl::Button(this);
   ButtonExit->setObjectName("ButtonExit");
-  ButtonExit->SetBounds(design_(kClientWidth - 103), design_(kButtonTop), design_(100), design_(kButtonHeight));
+  ButtonExit->SetBounds(design_(kClientWidth - 103), design_(kErrorsButtonTop), design_(100),
+                        design_(kErrorsButtonHeight));
   ButtonExit->SetOnClick(vcl::NotifyEvent(this, &TFormBledyOBD::ButtonExitClick));
 
   TimerAnimate = vexo::CreateTimer(TNotifyEvent(this, &TFormBledyOBD::TimerAnimateTimer));

@@ -18,30 +18,30 @@
 
 namespace {
 
-constexpr int kColumns = 6;
-constexpr int kRowHeight = 27;
-constexpr int kGridLeft = 3;
-constexpr int kGridTop = 30;
-constexpr int kGridWidth = 775;
-constexpr int kButtonWidth = 100;
-constexpr int kButtonHeight = 30;
-constexpr int kLupkaWidth = 30;
-constexpr int kLupkaHeight = 45;
-constexpr int kQuestionWidth = 47;
-constexpr int kQuestionHeight = 87;
-constexpr int kLupkaLeft = 390;
-constexpr int kLupkaTop = 200;
-constexpr int kQuestionLeft = 390;
-constexpr int kQuestionTop = 170;
-constexpr int kPathPoints = 5;
-constexpr int kPathOffsetLeft[kPathPoints] = {0, 3, 6, 3, -3};
-constexpr int kPathOffsetTop[kPathPoints] = {0, 3, 6, 9, 6};
+constexpr int kFrozenColumns = 6;
+constexpr int kFrozenRowHeight = 27;
+constexpr int kFrozenGridLeft = 3;
+constexpr int kFrozenGridTop = 30;
+constexpr int kFrozenGridWidth = 775;
+constexpr int kFrozenButtonWidth = 100;
+constexpr int kFrozenButtonHeight = 30;
+constexpr int kFrozenLupkaWidth = 30;
+constexpr int kFrozenLupkaHeight = 45;
+constexpr int kFrozenQuestionWidth = 47;
+constexpr int kFrozenQuestionHeight = 87;
+constexpr int kFrozenLupkaLeft = 390;
+constexpr int kFrozenLupkaTop = 200;
+constexpr int kFrozenQuestionLeft = 390;
+constexpr int kFrozenQuestionTop = 170;
+constexpr int kFrozenPathPoints = 5;
+constexpr int kFrozenPathOffsetLeft[kFrozenPathPoints] = {0, 3, 6, 3, -3};
+constexpr int kFrozenPathOffsetTop[kFrozenPathPoints] = {0, 3, 6, 9, 6};
 // The shares of the grid's width that columns 0 to 4 take; the last column
 // takes what is left less room for the scroll bar.
-constexpr double kColumnShare[kColumns - 1] = {0.075, 0.075, 0.075, 0.4, 0.23};
+constexpr double kColumnShare[kFrozenColumns - 1] = {0.075, 0.075, 0.075, 0.4, 0.23};
 constexpr int kScrollBarRoom = 30;
-constexpr vcl::TColor kEvenRowColour = 0xF2F2F2;  // red, green and blue 242
-const char* const kPolishFile = "Polish.lng";
+constexpr vcl::TColor kFrozenEvenRowColour = 0xF2F2F2;  // red, green and blue 242
+const char* const kFrozenPolishFile = "Polish.lng";
 
 QString HexByte(unsigned value) {
   char text[8];
@@ -69,44 +69,46 @@ TFormRamkaZamrozona::TFormRamkaZamrozona(QWidget* owner, vexo::params::DesignSca
   Label1->setObjectName("Label1");
   Label1->SetAutoSize(false);
   Label1->SetAlignment(vcl::TextAlign::Center);
-  Label1->SetBounds(kGridLeft, scale_(6), scale_(kGridWidth), scale_(20));
+  Label1->SetBounds(kFrozenGridLeft, scale_(6), scale_(kFrozenGridWidth), scale_(20));
   Label1->SetFont(vcl::BoldFont(scale_(13), vcl::RGBToColor(100, 100, 255)));
 
   StringGridParametry = new vcl::StringGrid(this);
   StringGridParametry->setObjectName("StringGridParametry");
-  StringGridParametry->SetColCount(kColumns);
+  StringGridParametry->SetColCount(kFrozenColumns);
   StringGridParametry->SetRowCount(2);
   StringGridParametry->SetFixedCols(0);
   StringGridParametry->SetFixedRows(1);
   StringGridParametry->SetDefaultColWidth(scale_(100));
-  StringGridParametry->SetDefaultRowHeight(scale_(kRowHeight));
+  StringGridParametry->SetDefaultRowHeight(scale_(kFrozenRowHeight));
   StringGridParametry->SetScrollBars(vcl::ScrollBars::Vertical);
-  StringGridParametry->SetBounds(scale_(kGridLeft), scale_(kGridTop), scale_(kGridWidth),
-                                 scale_(kClientHeight - kGridTop - kButtonHeight - 14));
+  StringGridParametry->SetBounds(scale_(kFrozenGridLeft), scale_(kFrozenGridTop), scale_(kFrozenGridWidth),
+                                 scale_(kClientHeight - kFrozenGridTop - kFrozenButtonHeight - 14));
   StringGridParametry->SetAnchors({.left = true, .top = true, .right = false, .bottom = true});
   StringGridParametry->SetOnDrawCell(vcl::DrawCellEvent(this, &TFormRamkaZamrozona::StringGridParametryDrawCell));
 
   ImageLupka = new vcl::Image(StringGridParametry->viewport());
   ImageLupka->setObjectName("ImageLupka");
-  ImageLupka->SetBounds(scale_(kLupkaLeft), scale_(kLupkaTop), scale_(kLupkaWidth), scale_(kLupkaHeight));
+  ImageLupka->SetBounds(scale_(kFrozenLupkaLeft), scale_(kFrozenLupkaTop), scale_(kFrozenLupkaWidth),
+                        scale_(kFrozenLupkaHeight));
   ImageLupka->SetStretch(true);
   ImageLupka->SetTransparent(true);
-  ImageLupka->SetPicture(vexo::obd::MagnifierPicture(scale_(kLupkaWidth), scale_(kLupkaHeight)));
+  ImageLupka->SetPicture(vexo::obd::MagnifierPicture(scale_(kFrozenLupkaWidth), scale_(kFrozenLupkaHeight)));
   ImageLupka->SetVisible(false);
 
   ZnakZapytania = new vcl::Image(StringGridParametry->viewport());
   ZnakZapytania->setObjectName("ZnakZapytania");
-  ZnakZapytania->SetBounds(scale_(kQuestionLeft), scale_(kQuestionTop), scale_(kQuestionWidth),
-                           scale_(kQuestionHeight));
+  ZnakZapytania->SetBounds(scale_(kFrozenQuestionLeft), scale_(kFrozenQuestionTop), scale_(kFrozenQuestionWidth),
+                           scale_(kFrozenQuestionHeight));
   ZnakZapytania->SetStretch(true);
   ZnakZapytania->SetTransparent(true);
-  ZnakZapytania->SetPicture(vexo::obd::QuestionMarkPicture(scale_(kQuestionWidth), scale_(kQuestionHeight)));
+  ZnakZapytania->SetPicture(
+      vexo::obd::QuestionMarkPicture(scale_(kFrozenQuestionWidth), scale_(kFrozenQuestionHeight)));
   ZnakZapytania->SetVisible(false);
 
   ButtonExit = new vcl::Button(this);
   ButtonExit->setObjectName("ButtonExit");
-  ButtonExit->SetBounds(scale_(kClientWidth - kButtonWidth - 6), scale_(kClientHeight - kButtonHeight - 6),
-                        scale_(kButtonWidth), scale_(kButtonHeight));
+  ButtonExit->SetBounds(scale_(kClientWidth - kFrozenButtonWidth - 6), scale_(kClientHeight - kFrozenButtonHeight - 6),
+                        scale_(kFrozenButtonWidth), scale_(kFrozenButtonHeight));
   ButtonExit->SetAnchors({.left = false, .top = false, .right = true, .bottom = true});
   ButtonExit->SetOnClick(vcl::NotifyEvent(this, &TFormRamkaZamrozona::ButtonExitClick));
 
@@ -142,34 +144,34 @@ void TFormRamkaZamrozona::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model)
   Label1->SetCaption(vexo::ToQString(TranslateKey("1970")));
   ButtonExit->SetCaption(vexo::ToQString(TranslateKey("1960")));
 
-  StringGridParametry->SetColCount(kColumns);
-  static const char* const kTitles[kColumns] = {"1971", "1972", "1973", "1974", "1975", "1976"};
-  for (int col = 0; col < kColumns; ++col) {
+  StringGridParametry->SetColCount(kFrozenColumns);
+  static const char* const kTitles[kFrozenColumns] = {"1971", "1972", "1973", "1974", "1975", "1976"};
+  for (int col = 0; col < kFrozenColumns; ++col) {
     StringGridParametry->SetCell(col, 0, vexo::ToQString(TranslateKey(kTitles[col])));
   }
-  StringGridParametry->SetDefaultRowHeight(scale_(kRowHeight));
+  StringGridParametry->SetDefaultRowHeight(scale_(kFrozenRowHeight));
   const int width = StringGridParametry->GetWidth();
   int used = 0;
-  for (int col = 0; col < kColumns - 1; ++col) {
+  for (int col = 0; col < kFrozenColumns - 1; ++col) {
     const int column = static_cast<int>(width * kColumnShare[col] - 2);
     StringGridParametry->SetColWidth(col, column);
     used += column;
   }
-  StringGridParametry->SetColWidth(kColumns - 1, width - used - kScrollBarRoom);
+  StringGridParametry->SetColWidth(kFrozenColumns - 1, width - used - kScrollBarRoom);
 
-  ImageLupka->SetTop(scale_(kLupkaTop));
-  ImageLupka->SetLeft(scale_(kLupkaLeft));
-  ZnakZapytania->SetTop(scale_(kQuestionTop));
-  ZnakZapytania->SetLeft(scale_(kQuestionLeft));
+  ImageLupka->SetTop(scale_(kFrozenLupkaTop));
+  ImageLupka->SetLeft(scale_(kFrozenLupkaLeft));
+  ZnakZapytania->SetTop(scale_(kFrozenQuestionTop));
+  ZnakZapytania->SetLeft(scale_(kFrozenQuestionLeft));
 
   animation_step_ = 0;
   path_left_.clear();
   path_top_.clear();
   const int left = ImageLupka->GetLeft();
   const int top = ImageLupka->GetTop();
-  for (int i = 0; i < kPathPoints; ++i) {
-    path_left_.push_back(left + kPathOffsetLeft[i]);
-    path_top_.push_back(top + kPathOffsetTop[i]);
+  for (int i = 0; i < kFrozenPathPoints; ++i) {
+    path_left_.push_back(left + kFrozenPathOffsetLeft[i]);
+    path_top_.push_back(top + kFrozenPathOffsetTop[i]);
   }
 }
 
@@ -193,7 +195,7 @@ void TFormRamkaZamrozona::BeginReading() {
   StringGridParametry->SetRowCount(2);
   StringGridParametry->SetFixedRows(1);
   for (int row = 1; row < StringGridParametry->GetRowCount(); ++row) {
-    for (int col = 0; col < kColumns; ++col) StringGridParametry->SetCell(col, row, QString());
+    for (int col = 0; col < kFrozenColumns; ++col) StringGridParametry->SetCell(col, row, QString());
   }
   ZnakZapytania->SetVisible(false);
   SetGridEnabled(false);
@@ -218,7 +220,7 @@ void TFormRamkaZamrozona::ShowFrame() {
   for (const auto& frame : frames) records += frame.size();
   StringGridParametry->SetRowCount(static_cast<int>(records) + 2);
   StringGridParametry->SetFixedRows(1);
-  const bool polish = language_file_ == kPolishFile;
+  const bool polish = language_file_ == kFrozenPolishFile;
   int row = 1;
   for (std::size_t f = 0; f < frames.size(); ++f) {
     for (const auto& pid : frames[f]) {
@@ -231,7 +233,7 @@ void TFormRamkaZamrozona::ShowFrame() {
       ++row;
     }
   }
-  for (int col = 0; col < kColumns; ++col) StringGridParametry->SetCell(col, row, QString());
+  for (int col = 0; col < kFrozenColumns; ++col) StringGridParametry->SetCell(col, row, QString());
   StringGridParametry->Repaint();
 }
 
@@ -261,7 +263,7 @@ void TFormRamkaZamrozona::StringGridParametryDrawCell(QObject*, vcl::Canvas& can
     canvas.FillRect(rect);
     return;
   }
-  canvas.SetBrushColor(row == 0 ? vcl::clBtnFace : (row % 2 == 1 ? vcl::clWhite : kEvenRowColour));
+  canvas.SetBrushColor(row == 0 ? vcl::clBtnFace : (row % 2 == 1 ? vcl::clWhite : kFrozenEvenRowColour));
   canvas.FillRect(rect);
   vcl::Font font = StringGridParametry->GetFont();
   font.SetColor(vcl::clBlack);

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kClientWidth = 470;
-constexpr int kClientHeight = 168;
+constexpr int kLedClientHeight = 168;
 constexpr int kLampSize = 30;
 // One lamp, then the sign and the threshold up to the next lamp.
 constexpr int kSegment = 84;
@@ -27,7 +27,7 @@ TFormUstawienieLED::TFormUstawienieLED(QWidget* owner, vexo::params::DesignScale
   setObjectName("FormUstawienieLED");
   SetStayOnTop(true);
   SetClientWidth(S(kClientWidth));
-  SetClientHeight(S(kClientHeight));
+  SetClientHeight(S(kLedClientHeight));
   SetFont(vcl::BoldFont(S(11)));
   LangTranslator = new TQZVexoLangTranslator();
   QZVirtualVexoSource1 = new TQZVirtualVexoSource(this);

@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <optional>
 
+#include "core/foundation/FormatFloat.h"
+
 namespace vcl {
 
 namespace {
@@ -15,6 +17,10 @@ QChar DecimalSeparator() {
     g_decimal_separator = point.isEmpty() ? QChar('.') : point.at(0);
   }
   return *g_decimal_separator;
+}
+
+QString FormatWithSeparator(double value, const char* format) {
+  return QString::fromStdString(vexo::FormatFloat(value, format, DecimalSeparator().toLatin1()));
 }
 
 void SetDecimalSeparator(QChar separator) {

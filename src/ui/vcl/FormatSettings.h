@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QString>
 
 namespace vcl {
 
@@ -8,6 +9,9 @@ namespace vcl {
 // until the program sets its own).
 QChar DecimalSeparator();
 void SetDecimalSeparator(QChar separator);
+
+// `value` in the C format `format` ("%.1f") with the decimal separator.
+QString FormatWithSeparator(double value, const char* format);
 
 // The program's own numbers with a decimal comma, set once at start-up: the
 // default QLocale formats and reads them (without group separators) and the

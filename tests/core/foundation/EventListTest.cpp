@@ -11,8 +11,8 @@ namespace {
 
 // A subscriber that writes its name into a shared trace and can be told to
 // act on the event while it is being fired.
-struct Probe {
-  Probe(std::string* trace, char name) : trace(trace), name(name) {}
+struct EventProbe {
+  EventProbe(std::string* trace, char name) : trace(trace), name(name) {}
   void Handle() {
     *trace += name;
     if (action) action();
@@ -28,13 +28,17 @@ struct Probe {
   std::function<void()> action;
 };
 
-TVexoClosure Of(Probe& p) { return TVexoClosure(&p, &Probe::Handle); }
-TNotifyEvent SenderOf(Probe& p) { return TNotifyEvent(&p, &Probe::HandleSender); }
+TVexoClosure Of(EventProbe& p) {
+  return TVexoClosure(&p, &EventProbe::Handle);
+}
+TNotifyEvent SenderOf(EventProbe& p) {
+  return TNotifyEvent(&p, &EventProbe::HandleSender);
+}
 
 class VirtualVexoEventTest : public ::testing::Test {
  protected:
   std::string trace;
-  Probe a{&trace, 'a'}, b{&trace, 'b'}, c{&trace, 'c'};
+  EventProbe a{&trace, 'a'}, b{&trace, 'b'}, c{&trace, 'c'};
   TVirtualVexoEvent event;
 };
 
@@ -57,8 +61,8 @@ TEST_F(VirtualVexoEventTest, SameObjectOtherFunctionIsAnotherEntry) {
   } two;
   event.AddEvent(&two, &Two::X);
   event.AddEvent(&two, &Two::Y);
-  event.AddEvent(&a, &Probe::Handle);
-  event.AddEvent(&b, &Probe::Handle);
+  event.AddEvent(&a, &EventProbe::Handle);
+  event.AddEvent(&b, &EventProbe::Handle);
   EXPECT_EQ(event.GetCount(), 4);
   event.RemoveEvent(&two, &Two::X);
   event.RemoveEvent(Of(c));  // never added: no change
@@ -94,8 +98,8 @@ TEST_F(VirtualVexoEventTest, DisabledEventCallsNothingAndRemembersNothing) {
 
 struct RemovalCase {
   const char* name;
-  char remover;   // which probe removes
-  char removed;   // which probe it removes
+  char remover;  // which probe removes
+  char removed;  // which probe it removes
   const char* first_fire;
 };
 
@@ -104,12 +108,12 @@ class RemovalDuringFireTest : public ::testing::TestWithParam<RemovalCase> {};
 TEST_P(RemovalDuringFireTest, RemovedEntriesAreNotCalledAndNoneIsSkipped) {
   const RemovalCase& rc = GetParam();
   std::string trace;
-  Probe a{&trace, 'a'}, b{&trace, 'b'}, c{&trace, 'c'}, d{&trace, 'd'};
-  Probe* by_name[] = {&a, &b, &c, &d};
+  EventProbe a{&trace, 'a'}, b{&trace, 'b'}, c{&trace, 'c'}, d{&trace, 'd'};
+  EventProbe* by_name[] = {&a, &b, &c, &d};
   TVirtualVexoEvent event;
-  for (Probe* p : by_name) event.AddEvent(Of(*p));
-  Probe& remover = *by_name[rc.remover - 'a'];
-  Probe& removed = *by_name[rc.removed - 'a'];
+  for (EventProbe* p : by_name) event.AddEvent(Of(*p));
+  EventProbe& remover = *by_name[rc.remover - 'a'];
+  EventProbe& removed = *by_name[rc.removed - 'a'];
   remover.action = [&] { event.RemoveEvent(Of(removed)); };
   event.Fire();
   EXPECT_EQ(trace, rc.first_fire);
@@ -141,7 +145,7 @@ TEST_F(VirtualVexoEventTest, ThrowingClosureDoesNotLeaveTheEventFiring) {
 class NotifyEventListTest : public ::testing::Test {
  protected:
   std::string trace;
-  Probe a{&trace, 'a'}, b{&trace, 'b'}, s{&trace, 's'}, t{&trace, 't'};
+  EventProbe a{&trace, 'a'}, b{&trace, 'b'}, s{&trace, 's'}, t{&trace, 't'};
   TNotifyEventList list;
 };
 

@@ -30,11 +30,6 @@ using testing_support::ScopedKeyTranslator;
 using testing_support::ScriptedMessageBoxSink;
 using testing_support::TempDir;
 
-void WriteFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // A header prefix: the magic field as written (length byte, then the bytes
 // given, zero-filled to 10), the version and the program version.
 Bytes Prefix(std::uint8_t length, const std::string& text, int version, int programVersion) {

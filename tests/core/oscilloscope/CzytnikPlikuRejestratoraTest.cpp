@@ -96,7 +96,7 @@ class RecorderFileTest : public ::testing::Test {
 
 // What an open of a refused or foreign file gives: the result, the one
 // message shown (none when empty) and no structure.
-struct Refusal {
+struct RecorderRefusal {
   const char* name;
   Bytes content;
   bool writeFile;
@@ -118,7 +118,7 @@ Bytes Gen2OneRecord(const Bytes& block, int formatMajor = 1, int formatMinor = 0
 
 TEST_F(RecorderFileTest, RefusesWhatItCannotShowWithItsMessage) {
   const Bytes good = Gen2OneRecord(VersionBlock(2, 5));
-  const Refusal refusals[] = {
+  const RecorderRefusal refusals[] = {
       {"missing file", {}, false, false, ""},
       {"four bytes", Cut(good, 4), true, false, ""},
       {"empty file", {}, true, false, ""},
@@ -139,7 +139,7 @@ TEST_F(RecorderFileTest, RefusesWhatItCannotShowWithItsMessage) {
       {"firmware 1", Gen2OneRecord(VersionBlock(1, 0)), true, true, "version not supported (2.7.1)"},
       {"firmware 0", Gen2OneRecord(VersionBlock(0, 0)), true, true, "version not supported (2.7.1)"},
   };
-  for (const Refusal& refusal : refusals) {
+  for (const RecorderRefusal& refusal : refusals) {
     SCOPED_TRACE(refusal.name);
     // A good file first, so that a refusal shows what it does to a
     // structure that was held.

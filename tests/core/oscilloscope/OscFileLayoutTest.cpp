@@ -25,13 +25,6 @@ using testing_support::ScopedKeyTranslator;
 using testing_support::ScriptedMessageBoxSink;
 using testing_support::TempDir;
 
-constexpr int kProgramVersion = 517;
-
-void WriteFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 struct Curves {
   const std::vector<double>& petrolX;
   const std::vector<double>& petrolY;

@@ -21,6 +21,12 @@ namespace osc_test {
 using Bytes = std::vector<std::uint8_t>;
 using Structure = TStrukturaPlikuOscyloskopu;
 
+// The program version the hand-made files carry in their headers.
+inline constexpr int kProgramVersion = 517;
+
+// Writes `bytes` as the whole file `path`.
+void WriteFile(const std::string& path, const Bytes& bytes);
+
 enum class Stored { kU8, kU16, kU32, kS8, kDouble, kByte };
 int Width(Stored stored);
 

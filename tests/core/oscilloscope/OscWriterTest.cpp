@@ -32,14 +32,12 @@ using V4 = TStrukturaPlikuOscyloskopu_VexoOscV2_v4;
 using V7 = TStrukturaPlikuOscyloskopu_VexoOscV2_v7;
 using V14 = TStrukturaPlikuOscyloskopu_VexoOscV2_v14;
 
-constexpr int kProgramVersion = 517;
-
 Bytes ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-Bytes Content(TSerializacjaDanych& stream) {
+Bytes WrittenContent(TSerializacjaDanych& stream) {
   Bytes bytes(static_cast<std::size_t>(stream.GetSize()));
   const auto position = stream.GetPosition();
   stream.SetPosition(0);
@@ -259,11 +257,11 @@ TEST_P(OscEveryWrittenVersionTest, ResetLeavesOnlyAFreshHeader) {
   s->Reset();
   EXPECT_EQ(s->buffer.GetSize(), version.headerBytes);
   EXPECT_EQ(s->buffer.GetPosition(), version.headerBytes);
-  const Bytes header = Content(s->buffer);
+  const Bytes header = WrittenContent(s->buffer);
   EXPECT_EQ(header, Header(version, kProgramVersion, MapTables{}));
 }
 
-std::vector<Version> SecondFamily() {
+std::vector<Version> SecondFamilyVersions() {
   std::vector<Version> versions;
   for (const Version& v : Versions()) {
     if (v.family == Family::kSecond) versions.push_back(v);
@@ -271,7 +269,7 @@ std::vector<Version> SecondFamily() {
   return versions;
 }
 
-INSTANTIATE_TEST_SUITE_P(SecondFamily, OscEveryWrittenVersionTest, ::testing::ValuesIn(SecondFamily()),
+INSTANTIATE_TEST_SUITE_P(SecondFamily, OscEveryWrittenVersionTest, ::testing::ValuesIn(SecondFamilyVersions()),
                          [](const ::testing::TestParamInfo<Version>& info) { return Name(info.param); });
 
 // The stored integer of a value: divided by the scale, rounded half up (the
@@ -315,7 +313,7 @@ TEST_F(OscWriterTest, ValuesAreRoundedIntoTheirFields) {
     (s.*c.channel)[0] = c.value;
     TSerializacjaDanych target;
     ASSERT_TRUE(s.WriteRecord(target, 0));
-    const Bytes record = Content(target);
+    const Bytes record = WrittenContent(target);
     ASSERT_EQ(record.size(), 185u);
     Bytes expected = Record(version, 0);
     PutLittleEndian(expected, c.offset, static_cast<std::uint64_t>(c.stored), c.width);
@@ -349,7 +347,7 @@ TEST_F(OscWriterTest, ARecordingAlwaysBeginsWithItsHeader) {
   EXPECT_EQ(s.buffer.GetSize(), 527 + 185);
   PushSample(version, s, 1);
   s.AppendRecord();
-  EXPECT_EQ(Content(s.buffer), File(version, kProgramVersion, MapTables{}, 2));
+  EXPECT_EQ(WrittenContent(s.buffer), File(version, kProgramVersion, MapTables{}, 2));
 }
 
 // A failed sample whose fresh header cannot be written either (curves of the
@@ -367,14 +365,14 @@ TEST_F(OscWriterTest, AFailedSampleWithBrokenCurvesDoesNotLeaveAppendRecord) {
   s.petrolMapX.push_back(0.0);
   PushSample(version, s, 0);
   s.AppendRecord();
-  EXPECT_EQ(Content(s.buffer), File(version, kProgramVersion, MapTables{}, 1));
+  EXPECT_EQ(WrittenContent(s.buffer), File(version, kProgramVersion, MapTables{}, 1));
 }
 
 TEST_F(OscWriterTest, ProgramVersionIsItsLow16Bits) {
   vexo::SetRecordingProgramVersion(0x12345);
   V14 s;
   s.Reset();
-  const Bytes header = Content(s.buffer);
+  const Bytes header = WrittenContent(s.buffer);
   EXPECT_EQ(header[13], 0x45);
   EXPECT_EQ(header[14], 0x23);
 }
@@ -399,7 +397,7 @@ TEST_F(OscWriterTest, Version2HeaderPlacesPresentPointsByTheirX) {
   tables.petrolDoubles[255] = 4.5;
   tables.petrolDoubles[37] = 2.0;
   tables.gasDoubles[0] = 6.0;
-  EXPECT_EQ(Content(target), Header(VersionOf(Family::kSecond, 2), kProgramVersion, tables));
+  EXPECT_EQ(WrittenContent(target), Header(VersionOf(Family::kSecond, 2), kProgramVersion, tables));
 }
 
 TEST_F(OscWriterTest, Version2HeaderRefusesAPointBeyondItsTable) {
@@ -454,7 +452,7 @@ TEST_F(OscWriterTest, ByteTableHeaderPlacesEveryPointByItsY) {
   tables.petrolBytes[38] = 20;
   tables.gasBytes[0] = 3;
   tables.gasBytes[9] = 4;
-  EXPECT_EQ(Content(target), Header(VersionOf(Family::kSecond, 4), kProgramVersion, tables));
+  EXPECT_EQ(WrittenContent(target), Header(VersionOf(Family::kSecond, 4), kProgramVersion, tables));
 }
 
 TEST_F(OscWriterTest, CurvesOfTheWrongSizeRefuseTheHeaderBeforeItsTables) {

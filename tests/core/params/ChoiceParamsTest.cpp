@@ -19,7 +19,7 @@ using testing_support::FakePacket;
 using testing_support::RawBitsOf;
 using testing_support::Receive;
 
-struct Counter {
+struct WatchingCounter {
   int count = 0;
   double seen = 0;
   const TAVirtualVexoScalarParam* watched = nullptr;
@@ -101,12 +101,12 @@ class MultiBitTest : public ::testing::Test {
     p.AddCode(0, 10);
     p.AddCode(1, 20);
     p.AddCode(3, 30);
-    p.InvalidCodeEvent.AddEvent(&invalid, &Counter::Inc);
+    p.InvalidCodeEvent.AddEvent(&invalid, &WatchingCounter::Inc);
     invalid.watched = &p;
   }
   FakePacket packet;
   TVXPar_templateMultiBitParam p{&packet, 2};
-  Counter invalid;
+  WatchingCounter invalid;
 };
 
 struct ChoiceCase {
@@ -162,8 +162,8 @@ TEST_F(MultiBitTest, AddAndRemoveKeepTheTableAndTheDefaultConsistent) {
 }
 
 TEST_F(MultiBitTest, ValueNotInTheTableStillWritesTheUnchangedImage) {
-  Counter sets;
-  p.ValueSetEvent.AddEvent(&sets, &Counter::Inc);
+  WatchingCounter sets;
+  p.ValueSetEvent.AddEvent(&sets, &WatchingCounter::Inc);
   Receive(p, {}, {1, 0});
   p.SetValue(0, 42);
   EXPECT_EQ(RawBitsOf(p), (Bytes{1, 0}));
@@ -211,10 +211,10 @@ TEST(MultiBitParamTest, BitCountResizesAndCopySettingsNeedsTheSameWidth) {
 
 class CustomByteTest : public ::testing::Test {
  protected:
-  void SetUp() override { p.InvalidCodeEvent.AddEvent(&invalid, &Counter::Inc); }
+  void SetUp() override { p.InvalidCodeEvent.AddEvent(&invalid, &WatchingCounter::Inc); }
   FakePacket packet;
   TVXPar_template1ByteCustomParam p{&packet};
-  Counter invalid;
+  WatchingCounter invalid;
 };
 
 TEST_F(CustomByteTest, FirstCodeAddedIsTheDefaultAndCanBeWrittenBack) {

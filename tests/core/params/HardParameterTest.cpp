@@ -139,13 +139,13 @@ TEST_F(HardParameterTest, ReceivedByteSetsFlagsOnlyWhenItChanges) {
   EXPECT_TRUE(param.encode_pending());
 }
 
-struct BitCase {
+struct HardBitCase {
   std::uint8_t answer;
   std::uint8_t mask;
   std::uint8_t stored;
 };
 
-class ReceivedBitTest : public ::testing::TestWithParam<BitCase> {};
+class ReceivedBitTest : public ::testing::TestWithParam<HardBitCase> {};
 
 TEST_P(ReceivedBitTest, StoresTheBitUnderAOneBitMask) {
   Image param(nullptr);
@@ -156,9 +156,9 @@ TEST_P(ReceivedBitTest, StoresTheBitUnderAOneBitMask) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Masks, ReceivedBitTest,
-                         ::testing::Values(BitCase{0x80, 0x80, 1}, BitCase{0x7F, 0x80, 0}, BitCase{0xFF, 3, 0},
-                                           BitCase{0x01, 1, 1}, BitCase{0xFF, 0, 0}, BitCase{0x10, 0x10, 1},
-                                           BitCase{0x10, 0x11, 0}));
+                         ::testing::Values(HardBitCase{0x80, 0x80, 1}, HardBitCase{0x7F, 0x80, 0},
+                                           HardBitCase{0xFF, 3, 0}, HardBitCase{0x01, 1, 1}, HardBitCase{0xFF, 0, 0},
+                                           HardBitCase{0x10, 0x10, 1}, HardBitCase{0x10, 0x11, 0}));
 
 struct SendBitCase {
   std::uint8_t raw_bit;

@@ -77,13 +77,13 @@ TEST_P(FrameTest, EncodeRunsOnlyWhileMarked) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FrameTest,
     ::testing::Values(
-        FrameCase{"OneByte", Make<TVXPar_template1ByteParam>(0.0, 300.0, 1.0)},
+        FrameCase{"OneByteKind", Make<TVXPar_template1ByteParam>(0.0, 300.0, 1.0)},
         FrameCase{"OneByteWithOffset", Make<TVXPar_template1ByteWithOffsetParam>(0.0, 300.0, 1.0, 2.0)},
-        FrameCase{"Inverse", Make<TVXPar_template1ByteFunkcjaOdwroconaParam>(1.0, 100.0, 100.0, 0.0)},
+        FrameCase{"InverseKind", Make<TVXPar_template1ByteFunkcjaOdwroconaParam>(1.0, 100.0, 100.0, 0.0)},
         FrameCase{"Signed", Make<TVXPar_template1ByteZnakParam>(-100.0, 100.0, 1.0)},
-        FrameCase{"TwoBytes", Make<TVXPar_template2ByteParam>(0.0, 1e6, 1.0)},
+        FrameCase{"TwoBytesKind", Make<TVXPar_template2ByteParam>(0.0, 1e6, 1.0)},
         FrameCase{"FourBytes", Make<TVXPar_template4ByteParam>(0.0, 1e12, 1.0)},
-        FrameCase{"MultiBitValue", Make<TVXPar_templateMultiBitValueParam>(5, 0.0, 100.0, 1.0, 3.0)},
+        FrameCase{"MultiBitValueKind", Make<TVXPar_templateMultiBitValueParam>(5, 0.0, 100.0, 1.0, 3.0)},
         FrameCase{"Bcd", Make<TVXPar_template2ByteBCDParam>(0.0, 9999.0, 1.0, 100.0)},
         FrameCase{"OffsetByteWithDisable", Make<TVXPar_template1OffsetByteWithDisable>(0.0, 300.0, 1.0, 2.0)},
         FrameCase{"SignedWithDisable", Make<TVXPar_template1ByteZnakWithDisable>(-100.0, 100.0, 1.0)},
@@ -189,68 +189,68 @@ TEST_P(SetterTest, MarksTheImageForDecodingOnlyWhereTheSettingChangesTheValue) {
   EXPECT_EQ(p->IsChanged(), c.decodes_again);
 }
 
-using OneByte = TVXPar_template1ByteParam;
-using TwoBytes = TVXPar_template2ByteParam;
-using MultiBitValue = TVXPar_templateMultiBitValueParam;
-using Inverse = TVXPar_template1ByteFunkcjaOdwroconaParam;
+using OneByteKind = TVXPar_template1ByteParam;
+using TwoBytesKind = TVXPar_template2ByteParam;
+using MultiBitValueKind = TVXPar_templateMultiBitValueParam;
+using InverseKind = TVXPar_template1ByteFunkcjaOdwroconaParam;
 
 INSTANTIATE_TEST_SUITE_P(
     Setters, SetterTest,
-    ::testing::Values(SetterCase{"OneByteMinMax", Make<OneByte>(0.0, 100.0, 1.0),
-                                 On<OneByte>([](OneByte& p) { p.SetMinMax(0, 9); }), true},
-                      SetterCase{"OneByteResolution", Make<OneByte>(0.0, 100.0, 1.0),
-                                 On<OneByte>([](OneByte& p) { p.SetResolution(2); }), true},
-                      SetterCase{"OneByteCopyLimits", Make<OneByte>(0.0, 100.0, 1.0), On<OneByte>([](OneByte& p) {
-                                   OneByte other(nullptr, 1, 2, 3);
-                                   p.CopyLimitsFrom(&other);
-                                 }),
-                                 true},
-                      SetterCase{"OneByteCopyLimitsFromNothing", Make<OneByte>(0.0, 100.0, 1.0),
-                                 On<OneByte>([](OneByte& p) { p.CopyLimitsFrom(nullptr); }), false},
-                      SetterCase{"OffsetOffset", Make<TVXPar_template1ByteWithOffsetParam>(0.0, 100.0, 1.0, 0.0),
-                                 On<TVXPar_template1ByteWithOffsetParam>([](auto& p) { p.SetOffset(5); }), false},
-                      SetterCase{"InverseOffset", Make<Inverse>(1.0, 100.0, 100.0, 0.0),
-                                 On<Inverse>([](Inverse& p) { p.SetOffset(5); }), false},
-                      SetterCase{"InversePrecision", Make<Inverse>(1.0, 100.0, 100.0, 0.0),
-                                 On<Inverse>([](Inverse& p) { p.SetPrecision(0.1); }), false},
-                      SetterCase{"SignedMinMax", Make<TVXPar_template1ByteZnakParam>(-10.0, 10.0, 1.0),
-                                 On<TVXPar_template1ByteZnakParam>([](auto& p) { p.SetMinMax(0, 9); }), true},
-                      SetterCase{"TwoBytesMinMax", Make<TwoBytes>(0.0, 100.0, 1.0),
-                                 On<TwoBytes>([](TwoBytes& p) { p.SetMinMax(0, 9); }), true},
-                      SetterCase{"TwoBytesResolution", Make<TwoBytes>(0.0, 100.0, 1.0),
-                                 On<TwoBytes>([](TwoBytes& p) { p.SetResolution(2); }), true},
-                      SetterCase{"TwoBytesCopyLimits", Make<TwoBytes>(0.0, 100.0, 1.0), On<TwoBytes>([](TwoBytes& p) {
-                                   TwoBytes other(nullptr, 1, 2, 3);
-                                   p.CopyLimitsFrom(&other);
-                                 }),
-                                 true},
-                      SetterCase{"TwoBytesCopyLimitsFromNothing", Make<TwoBytes>(0.0, 100.0, 1.0),
-                                 On<TwoBytes>([](TwoBytes& p) { p.CopyLimitsFrom(nullptr); }), false},
-                      SetterCase{"FourBytesMinMax", Make<TVXPar_template4ByteParam>(0.0, 100.0, 1.0),
-                                 On<TVXPar_template4ByteParam>([](auto& p) { p.SetMinMax(0, 9); }), true},
-                      SetterCase{"MultiBitValueMinMax", Make<MultiBitValue>(3, 0.0, 100.0, 1.0, 0.0),
-                                 On<MultiBitValue>([](MultiBitValue& p) { p.SetMinMax(0, 9); }), true},
-                      SetterCase{"MultiBitValueStep", Make<MultiBitValue>(3, 0.0, 100.0, 1.0, 0.0),
-                                 On<MultiBitValue>([](MultiBitValue& p) { p.SetStep(2); }), true},
-                      SetterCase{"MultiBitValueOffset", Make<MultiBitValue>(3, 0.0, 100.0, 1.0, 0.0),
-                                 On<MultiBitValue>([](MultiBitValue& p) { p.SetOffset(2); }), true},
-                      SetterCase{"BcdMinMax", Make<TVXPar_template2ByteBCDParam>(0.0, 100.0, 1.0, 100.0),
-                                 On<TVXPar_template2ByteBCDParam>([](auto& p) { p.SetMinMax(0, 9); }), true},
-                      SetterCase{"ByteArrayMinMax", Make<TVXPar_templateMultiByteParam>(2, 1.0, 0.0, 100.0),
-                                 On<TVXPar_templateMultiByteParam>([](auto& p) { p.SetMinMax(0, 9); }), true},
-                      SetterCase{"ByteArrayWithOffsetCount",
-                                 Make<TVXPar_templateMultiByteWithOffsetParam>(2, 0.0, 1.0, 0.0, 100.0),
-                                 On<TVXPar_templateMultiByteWithOffsetParam>([](auto& p) { p.SetCount(3); }), false},
-                      SetterCase{"BitArrayMinMax", Make<TVXPar_templateMultiBitWithOffsetParam>(9, 0.0, 1.0, 0.0, 1.0),
-                                 On<TVXPar_templateMultiBitWithOffsetParam>([](auto& p) { p.SetMinMax(0, 9); }), true},
-                      SetterCase{"BitArrayCount", Make<TVXPar_templateMultiBitWithOffsetParam>(9, 0.0, 1.0, 0.0, 1.0),
-                                 On<TVXPar_templateMultiBitWithOffsetParam>([](auto& p) { p.SetCount(3); }), false}),
+    ::testing::Values(
+        SetterCase{"OneByteMinMax", Make<OneByteKind>(0.0, 100.0, 1.0),
+                   On<OneByteKind>([](OneByteKind& p) { p.SetMinMax(0, 9); }), true},
+        SetterCase{"OneByteResolution", Make<OneByteKind>(0.0, 100.0, 1.0),
+                   On<OneByteKind>([](OneByteKind& p) { p.SetResolution(2); }), true},
+        SetterCase{"OneByteCopyLimits", Make<OneByteKind>(0.0, 100.0, 1.0), On<OneByteKind>([](OneByteKind& p) {
+                     OneByteKind other(nullptr, 1, 2, 3);
+                     p.CopyLimitsFrom(&other);
+                   }),
+                   true},
+        SetterCase{"OneByteCopyLimitsFromNothing", Make<OneByteKind>(0.0, 100.0, 1.0),
+                   On<OneByteKind>([](OneByteKind& p) { p.CopyLimitsFrom(nullptr); }), false},
+        SetterCase{"OffsetOffset", Make<TVXPar_template1ByteWithOffsetParam>(0.0, 100.0, 1.0, 0.0),
+                   On<TVXPar_template1ByteWithOffsetParam>([](auto& p) { p.SetOffset(5); }), false},
+        SetterCase{"InverseOffset", Make<InverseKind>(1.0, 100.0, 100.0, 0.0),
+                   On<InverseKind>([](InverseKind& p) { p.SetOffset(5); }), false},
+        SetterCase{"InversePrecision", Make<InverseKind>(1.0, 100.0, 100.0, 0.0),
+                   On<InverseKind>([](InverseKind& p) { p.SetPrecision(0.1); }), false},
+        SetterCase{"SignedMinMax", Make<TVXPar_template1ByteZnakParam>(-10.0, 10.0, 1.0),
+                   On<TVXPar_template1ByteZnakParam>([](auto& p) { p.SetMinMax(0, 9); }), true},
+        SetterCase{"TwoBytesMinMax", Make<TwoBytesKind>(0.0, 100.0, 1.0),
+                   On<TwoBytesKind>([](TwoBytesKind& p) { p.SetMinMax(0, 9); }), true},
+        SetterCase{"TwoBytesResolution", Make<TwoBytesKind>(0.0, 100.0, 1.0),
+                   On<TwoBytesKind>([](TwoBytesKind& p) { p.SetResolution(2); }), true},
+        SetterCase{"TwoBytesCopyLimits", Make<TwoBytesKind>(0.0, 100.0, 1.0), On<TwoBytesKind>([](TwoBytesKind& p) {
+                     TwoBytesKind other(nullptr, 1, 2, 3);
+                     p.CopyLimitsFrom(&other);
+                   }),
+                   true},
+        SetterCase{"TwoBytesCopyLimitsFromNothing", Make<TwoBytesKind>(0.0, 100.0, 1.0),
+                   On<TwoBytesKind>([](TwoBytesKind& p) { p.CopyLimitsFrom(nullptr); }), false},
+        SetterCase{"FourBytesMinMax", Make<TVXPar_template4ByteParam>(0.0, 100.0, 1.0),
+                   On<TVXPar_template4ByteParam>([](auto& p) { p.SetMinMax(0, 9); }), true},
+        SetterCase{"MultiBitValueMinMax", Make<MultiBitValueKind>(3, 0.0, 100.0, 1.0, 0.0),
+                   On<MultiBitValueKind>([](MultiBitValueKind& p) { p.SetMinMax(0, 9); }), true},
+        SetterCase{"MultiBitValueStep", Make<MultiBitValueKind>(3, 0.0, 100.0, 1.0, 0.0),
+                   On<MultiBitValueKind>([](MultiBitValueKind& p) { p.SetStep(2); }), true},
+        SetterCase{"MultiBitValueOffset", Make<MultiBitValueKind>(3, 0.0, 100.0, 1.0, 0.0),
+                   On<MultiBitValueKind>([](MultiBitValueKind& p) { p.SetOffset(2); }), true},
+        SetterCase{"BcdMinMax", Make<TVXPar_template2ByteBCDParam>(0.0, 100.0, 1.0, 100.0),
+                   On<TVXPar_template2ByteBCDParam>([](auto& p) { p.SetMinMax(0, 9); }), true},
+        SetterCase{"ByteArrayMinMax", Make<TVXPar_templateMultiByteParam>(2, 1.0, 0.0, 100.0),
+                   On<TVXPar_templateMultiByteParam>([](auto& p) { p.SetMinMax(0, 9); }), true},
+        SetterCase{"ByteArrayWithOffsetCount", Make<TVXPar_templateMultiByteWithOffsetParam>(2, 0.0, 1.0, 0.0, 100.0),
+                   On<TVXPar_templateMultiByteWithOffsetParam>([](auto& p) { p.SetCount(3); }), false},
+        SetterCase{"BitArrayMinMax", Make<TVXPar_templateMultiBitWithOffsetParam>(9, 0.0, 1.0, 0.0, 1.0),
+                   On<TVXPar_templateMultiBitWithOffsetParam>([](auto& p) { p.SetMinMax(0, 9); }), true},
+        SetterCase{"BitArrayCount", Make<TVXPar_templateMultiBitWithOffsetParam>(9, 0.0, 1.0, 0.0, 1.0),
+                   On<TVXPar_templateMultiBitWithOffsetParam>([](auto& p) { p.SetCount(3); }), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CopyLimitsTest, TwoBytesTakesMinMaxAndResolutionButNotTheValue) {
-  TwoBytes p(nullptr, 0, 1000, 1);
+  TwoBytesKind p(nullptr, 0, 1000, 1);
   p.SetFirstValue(300);
-  TwoBytes source(nullptr, 5, 60, 0.5);
+  TwoBytesKind source(nullptr, 5, 60, 0.5);
   p.CopyLimitsFrom(&source);
   EXPECT_EQ(p.GetMin(), 5);
   EXPECT_EQ(p.GetMax(), 60);

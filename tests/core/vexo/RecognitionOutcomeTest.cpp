@@ -208,8 +208,8 @@ ModelView View(FakeModel& model) {
 
 // The model class of each generation the program serves, from generation 2
 // on; a generation's class joins this table with its model.
-const std::type_index kModelClasses[] = {typeid(TVexo_v2), typeid(TVexo_v3), typeid(TVexo_v4), typeid(TVexo_v5),
-                                         typeid(TVexo_v6), typeid(TVexo_v7), typeid(TVexo_v8), typeid(TVexo_v9)};
+const std::type_index kOutcomeModelClasses[] = {typeid(TVexo_v2), typeid(TVexo_v3), typeid(TVexo_v4), typeid(TVexo_v5),
+                                                typeid(TVexo_v6), typeid(TVexo_v7), typeid(TVexo_v8), typeid(TVexo_v9)};
 
 int Decoded(TVexo_v2& model, int number) {
   // The image places raw bytes; the value follows with a decode.
@@ -222,8 +222,8 @@ ModelView View(TVexo_v2& model) {
   ModelView view;
   view.generation = Decoded(model, 1);
   EXPECT_GE(view.generation, 2);
-  if (view.generation >= 2 && view.generation < 2 + static_cast<int>(std::size(kModelClasses))) {
-    EXPECT_EQ(std::type_index(typeid(model)), kModelClasses[view.generation - 2]);
+  if (view.generation >= 2 && view.generation < 2 + static_cast<int>(std::size(kOutcomeModelClasses))) {
+    EXPECT_EQ(std::type_index(typeid(model)), kOutcomeModelClasses[view.generation - 2]);
   }
   view.port = model.GetPort();
   view.connected = model.IsConnected();

@@ -49,6 +49,11 @@
 
 namespace adaptation_test {
 
+// Where the emulated controller keeps "calibrated" (settings byte 13, bit
+// 0x10 = parameter 174).
+inline constexpr std::size_t kCalibratedByte = 339 + 13;
+inline constexpr std::uint8_t kCalibratedBit = 0x10;
+
 // The PC the tool runs on, known to the controller's write lock.
 class FixedPc final : public platform::IPcIdentifier {
  public:

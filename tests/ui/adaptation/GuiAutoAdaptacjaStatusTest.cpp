@@ -31,8 +31,6 @@ using ObdLink = emulator::Vexo7Controller::ObdLink;
 constexpr vcl::TColor kRed = 255;
 constexpr vcl::TColor kYellow = 65535;
 constexpr vcl::TColor kClosedLoopDefault = 712702;
-constexpr std::size_t kCalibratedByte = 339 + 13;
-constexpr std::uint8_t kCalibratedBit = 0x10;
 
 QString Text(const char* key) {
   return QString::fromStdString(TranslateKey(key));

@@ -30,8 +30,6 @@ using ObdLink = emulator::Vexo7Controller::ObdLink;
 // Command 77 carries [0, 0, 0, 0, 0, assistant (inverted), 1232, 720] in
 // its first byte.
 constexpr std::uint8_t kCmdAdaptationSwitches = 77;
-constexpr std::size_t kCalibratedByte = 339 + 13;  // settings byte 13, bit 0x10 = parameter 174
-constexpr std::uint8_t kCalibratedBit = 0x10;
 
 template <class Model>
 boost::shared_ptr<Model> PortlessModel() {

@@ -20,8 +20,6 @@ namespace adaptation_test {
 namespace {
 
 using Rig = AdaptationRig<RealWindow, TVexo_v8, emulator::Vexo8Controller>;
-constexpr std::size_t kCalibratedByte = 339 + 13;
-constexpr std::uint8_t kCalibratedBit = 0x10;
 
 void Save(QWidget* window, const std::string& name) {
   QApplication::processEvents();

@@ -185,4 +185,18 @@ class CalibrationRig {
   boost::shared_ptr<protocol2_test::EmulatedPort> port_ = boost::make_shared<protocol2_test::EmulatedPort>(controller);
 };
 
+// The emulated engine of the calibration runs: 4 cylinders idling at 800 rpm
+// with a petrol time of 3.0 ms that needs a gas multiplier of 1.20; 1.05 bar
+// of gas at 25 °C, 0.35 bar in the manifold.
+inline constexpr double kEngineMultiplier = 1.20;
+inline constexpr double kEngineTimeMs = 3.0;
+// The controller type of an NDR4 model (byte 31 of its identification).
+inline constexpr std::uint8_t kModelNdr4 = 3;
+
+// Counts the calls of the event it is attached to.
+struct EventCount {
+  void Count() { ++count; }
+  int count = 0;
+};
+
 }  // namespace autocal_test

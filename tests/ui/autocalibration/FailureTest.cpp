@@ -17,11 +17,6 @@ namespace {
 
 using Gen2Rig = CalibrationRig<TVexo_v2, emulator::Vexo2Controller>;
 
-struct EventCount {
-  void Count() { ++count; }
-  int count = 0;
-};
-
 // The gas valve bit of the injector-activity request (command 3).
 bool ValveOpenIn(const std::string& payload) {
   return !payload.empty() && (std::stoi(payload.substr(0, 2), nullptr, 16) & 0x01) != 0;

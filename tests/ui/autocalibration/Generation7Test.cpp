@@ -23,7 +23,6 @@ namespace {
 
 using Gen7Rig = CalibrationRig<TVexo_v7, emulator::Vexo7Controller>;
 
-constexpr std::uint8_t kModelNdr4 = 3;
 constexpr int kAdaptationSwitches = 0x4D;  // [0, 0, 0, 0, 0, 813, 1232, 720]
 constexpr int kAssistantBit = 0x04;
 constexpr int kAdaptationBit = 0x02;

@@ -15,7 +15,6 @@
 namespace autocal_test {
 namespace {
 
-constexpr std::uint8_t kModelNdr4 = 3;
 // Where the emulated controller keeps the injector type (parameter 112).
 constexpr std::size_t kInjectorTypeByte = 339 + 24;
 
@@ -26,11 +25,6 @@ emulator::Vexo2ControllerOptions Generation8() {
   options.firmware_minor = 9;
   return options;
 }
-
-// The emulated engine idles at 3.0 ms of petrol and needs a multiplier of
-// 1.20 on gas.
-constexpr double kEngineMultiplier = 1.20;
-constexpr double kEngineTimeMs = 3.0;
 
 struct Handle {
   int sample;  // tenths of a millisecond

@@ -87,8 +87,8 @@ struct Generation {
 };
 // Generation 7 carries the first flags in frames of even chunk numbers,
 // generation 8 in those whose chunk number has both low bits clear.
-using Generation7 = Generation<TVexo_v7, emulator::Vexo7Controller, 0x01, 7>;
-using Generation8 = Generation<TVexo_v8, emulator::Vexo8Controller, 0x03, 8>;
+using MapBoxGeneration7 = Generation<TVexo_v7, emulator::Vexo7Controller, 0x01, 7>;
+using MapBoxGeneration8 = Generation<TVexo_v8, emulator::Vexo8Controller, 0x03, 8>;
 
 // Counts the map chart's requests to bring its page forward.
 struct PageRequests {
@@ -161,7 +161,7 @@ class MapBoxTest : public ::testing::Test {
   std::unique_ptr<TFormMsgBoxMapaNieZebrana> box_;
 };
 
-using Generations = ::testing::Types<Generation7, Generation8>;
+using Generations = ::testing::Types<MapBoxGeneration7, MapBoxGeneration8>;
 TYPED_TEST_SUITE(MapBoxTest, Generations);
 
 TYPED_TEST(MapBoxTest, OpensByItselfOnTheFifthLiveChunkOncePerConnection) {

@@ -22,17 +22,6 @@ namespace {
 
 using Gen2Rig = CalibrationRig<TVexo_v2, emulator::Vexo2Controller>;
 
-struct EventCount {
-  void Count() { ++count; }
-  int count = 0;
-};
-
-// The engine of every run: 4 cylinders idling at 800 rpm with a petrol time
-// of 3.0 ms that needs a gas multiplier of 1.20; 1.05 bar of gas at 25 °C,
-// 0.35 bar in the manifold.
-constexpr double kEngineMultiplier = 1.20;
-constexpr double kEngineTimeMs = 3.0;
-
 TEST(WholeRun, Generation2ConvergesOnTheEnginesMultiplierAndEndsCalibration) {
   Gen2Rig rig;
   rig.Connect();

@@ -19,11 +19,11 @@ namespace {
 using charts::ColumnRaster;
 using charts::RasterPen;
 
-constexpr std::uint32_t kRed = 0xFFFF0000u;
+constexpr std::uint32_t kRedArgb = 0xFFFF0000u;
 
 RasterPen Pen(int width, std::vector<int> dashes = {}) {
   RasterPen pen;
-  pen.argb = kRed;
+  pen.argb = kRedArgb;
   pen.width = width;
   pen.dashes = std::move(dashes);
   return pen;
@@ -32,7 +32,7 @@ RasterPen Pen(int width, std::vector<int> dashes = {}) {
 // The painted rows of a column as a string, '#' painted, '.' not.
 std::string ColumnOf(const ColumnRaster& raster, int column) {
   std::string rows;
-  for (int y = 0; y < raster.Rows(); ++y) rows += raster.Pixel(column, y) == kRed ? '#' : '.';
+  for (int y = 0; y < raster.Rows(); ++y) rows += raster.Pixel(column, y) == kRedArgb ? '#' : '.';
   return rows;
 }
 
@@ -122,7 +122,7 @@ TEST(ColumnRasterTest, DashesAreRunsAlongTheLinePaintedAndLeftOut) {
   // from place 6 of the line: 6 % 3 = 0, painted, painted, left out, …
   raster.Segment(0, 1.0, 5, 1.0, pen, path);
   std::string row;
-  for (int c = 0; c < 6; ++c) row += raster.Pixel(c, 1) == kRed ? '#' : '.';
+  for (int c = 0; c < 6; ++c) row += raster.Pixel(c, 1) == kRedArgb ? '#' : '.';
   EXPECT_EQ(row, "##.##.");
   EXPECT_EQ(path, 0);
   raster.Reset(6, 10);

@@ -19,7 +19,7 @@ using bound_test::Picture;
 using bound_test::SamePicture;
 using testing_support::MouseClick;
 
-struct Screen {
+struct ImagesScreen {
   void ValueSet(bool& allow, double& value) {
     asked.push_back(value);
     allow = allow_change;
@@ -46,14 +46,14 @@ class ImagesTest : public BoundFixture {
   }
   template <class Control>
   void Listen(Control* control) {
-    control->SetOnValueSet(MakeClosure(&screen_, &Screen::ValueSet));
-    control->SetOnClickVX(MakeClosure(&screen_, &Screen::Clicked));
+    control->SetOnValueSet(MakeClosure(&screen_, &ImagesScreen::ValueSet));
+    control->SetOnClickVX(MakeClosure(&screen_, &ImagesScreen::Clicked));
   }
   bool Turbo() const { return (emulator_.GetImageByte(bound_test::kTurboByte) & 0x08) != 0; }
 
   const QPixmap on_ = Picture(Qt::darkGreen, "ON");
   const QPixmap off_ = Picture(Qt::darkRed, "OFF");
-  Screen screen_;
+  ImagesScreen screen_;
 };
 
 TEST_F(ImagesTest, AnImageSwitchTogglesItsParameterOnAClick) {
@@ -239,7 +239,7 @@ TEST_P(InertButtonTest, ExecutesNothing) {
   button->SetVirtualVexoSource(source_);
   button->SetSendCommandNumber(c.number);
   button->SetSendCommandOnClick(c.send_on_click);
-  if (c.own_handler) button->SetOnClick(MakeClosure(&screen_, &Screen::Clicked));
+  if (c.own_handler) button->SetOnClick(MakeClosure(&screen_, &ImagesScreen::Clicked));
   button->SetBounds(10, 10, 160, 28);
   Bind();
   MouseClick(button);

@@ -30,6 +30,11 @@
 
 namespace controller_test {
 
+// The identifier of the PC the tests run on, and of another one.
+inline constexpr std::uint32_t kThisPc = 0x1A2B3C4D;
+inline constexpr std::uint32_t kOtherPc = 0x55667788;
+inline constexpr std::uint32_t kHour = 3600;  // seconds
+
 using bound_test::Bytes;
 
 inline std::string EnglishFile() {

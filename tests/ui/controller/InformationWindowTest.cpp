@@ -22,9 +22,8 @@
 namespace controller_test {
 namespace {
 
-constexpr std::uint32_t kThisPc = 0x1A2B3C4D;
-constexpr std::uint32_t kOtherPc = 0x0BADF00D;
-constexpr std::uint32_t kHour = 3600;
+// Another PC than the one the tests run on.
+constexpr std::uint32_t kInfoOtherPc = 0x0BADF00D;
 
 class InformationWindowTest : public ControllerFixture {
  protected:
@@ -132,7 +131,7 @@ TEST_F(InformationWindowTest, PercentSplit) {
 
 TEST_F(InformationWindowTest, RecordGrid) {
   PutRecord(612, 2012, 9, 1, 8, 5, 3, kThisPc);
-  PutRecord(620, 2013, 12, 31, 23, 59, 58, kOtherPc);
+  PutRecord(620, 2013, 12, 31, 23, 59, 58, kInfoOtherPc);
   PutRecord(624, 2011, 1, 2, 3, 4, 5, 0x00000001);
   Open();
   EXPECT_EQ(Row(0), QStringList({"Record", "Date", "Time", "PC code"}));
@@ -167,7 +166,7 @@ TEST_F(InformationWindowTest, GridIsRefilledOnceAfterEachConnection) {
   Open();
   EXPECT_EQ(Row(4)[1], "");
   // A change read without a new connection leaves the grid alone.
-  PutRecord(620, 2014, 3, 4, 5, 6, 7, kOtherPc);
+  PutRecord(620, 2014, 3, 4, 5, 6, 7, kInfoOtherPc);
   ReadImage();
   EXPECT_EQ(Row(4)[1], "");
   // After a reconnect the grid shows what the controller holds.
@@ -223,8 +222,8 @@ TEST_F(InformationWindowTest, Pictures) {
   Serial({0x12, 0x34, 0x56, 0x78, 0x9A});
   PutRecord(612, 2012, 9, 1, 8, 5, 3, kThisPc);
   PutRecord(614, 2012, 9, 1, 8, 6, 0, kThisPc);
-  PutRecord(613, 2014, 5, 6, 7, 8, 9, kOtherPc);
-  PutRecord(620, 2014, 5, 6, 7, 9, 0, kOtherPc);
+  PutRecord(613, 2014, 5, 6, 7, 8, 9, kInfoOtherPc);
+  PutRecord(620, 2014, 5, 6, 7, 9, 0, kInfoOtherPc);
   PutRecord(621, 2013, 1, 1, 12, 0, 0, kThisPc);
   PutRecord(615, 2011, 1, 1, 12, 0, 0, kThisPc);
   PutCounter(kCounterService, 1500 * kHour);

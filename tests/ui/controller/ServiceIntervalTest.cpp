@@ -16,8 +16,6 @@
 namespace controller_test {
 namespace {
 
-constexpr std::uint32_t kHour = 3600;
-
 class ServiceIntervalTest : public ControllerFixture {
  protected:
   void SetUp() override {

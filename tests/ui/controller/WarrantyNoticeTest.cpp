@@ -19,8 +19,6 @@
 namespace controller_test {
 namespace {
 
-constexpr std::uint32_t kThisPc = 0x1A2B3C4D;
-constexpr std::uint32_t kOtherPc = 0x55667788;
 // What the tests write: the minimum pressure (hundredths of a bar).
 constexpr int kParMinimumPressure = 107;
 

@@ -22,9 +22,6 @@
 namespace controller_test {
 namespace {
 
-constexpr std::uint32_t kThisPc = 0x1A2B3C4D;
-constexpr std::uint32_t kOtherPc = 0x55667788;
-
 TEST(WarrantyNoticeTick, NestedTicksAreTurnedAwayWhileTheNoticeWaits) {
   FixedPcIdentifier pc(kThisPc);
   emulator::PseudoTerminal terminal;

@@ -28,6 +28,7 @@
 #include "ui/indicators/FrameWskaznikiCzasuWtr.h"
 #include "ui/indicators/GuiPrzelacznikiWtryskiwaczy.h"
 #include "ui/indicators/GuiWskazniki.h"
+#include "ui/indicators/LiveFrameOffsets.h"
 #include "ui/params/DesignScale.h"
 #include "ui/params/LayoutChecks.h"
 #include "ui/params/ScreenRig.h"
@@ -39,31 +40,7 @@ namespace {
 using params_test::EnglishFile;
 using params_test::PolishFile;
 
-// Live-frame offsets shared by generations 2, 4 and 7.
-constexpr std::size_t kValve = 2;      // 0x01: running on gas (1310)
-constexpr std::size_t kState = 3;      // 0x01 heater working (225), 0x10 reducer emptying (1340, generation 7)
-constexpr std::size_t kInjectors = 4;  // bit n-1: gas injector n active
-constexpr std::size_t kPetrol1 = 6;    // two bytes a cylinder, low first, 0.1 ms
-constexpr std::size_t kGas1 = 22;
-constexpr std::size_t kRpmHundreds = 38;
-constexpr std::size_t kRpmUnits = 39;
-constexpr std::size_t kGasPressure = 40;  // high byte first, 0.01 bar
-constexpr std::size_t kMap = 42;
-constexpr std::size_t kReducerTemp = 44;  // signed, 1 °C
-constexpr std::size_t kGasTemp = 45;
-constexpr std::size_t kSupply = 50;   // 0.065 V
-constexpr std::size_t kLambda1 = 53;  // 0.0196 V
-constexpr std::size_t kLambda2 = 54;
-// Engine load, 1 %: generation 4 appends it at 68, generation 7 has it at 66.
-constexpr std::size_t kLoad4 = 68;
-constexpr std::size_t kLoad7 = 66;
-// Image: the bootloader's board version and cylinder variant, the cylinder-count code
-// (0 = 1 cylinder) and the lambda-emulation switch (900, bit 7).
-constexpr std::size_t kBoardByte = 23;
-constexpr std::size_t kCylinderVariantByte = 24;
-constexpr std::size_t kCylinderCodeByte = 340;
-constexpr std::size_t kLambdaEmulationByte = 630;
-constexpr std::uint8_t kLambdaEmulationBit = 0x80;
+using namespace indicators_test;
 
 // The caption as the program writes numbers, with either decimal mark.
 std::string Shown(const vcl::Label* label) {

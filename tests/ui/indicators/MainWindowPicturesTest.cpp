@@ -35,6 +35,7 @@
 #include "ui/components/QZVexoLabelValue.h"
 #include "ui/indicators/FrameWskazniki.h"
 #include "ui/indicators/FrameWskaznikiCzasuWtr.h"
+#include "ui/indicators/LiveFrameOffsets.h"
 #include "ui/main/FormMain.h"
 #include "ui/main/Program.h"
 #include "ui/params/LayoutChecks.h"
@@ -44,19 +45,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Live-frame offsets shared by the three generations.
-constexpr std::size_t kInjectors = 4;
-constexpr std::size_t kPetrol1 = 6;
-constexpr std::size_t kGas1 = 22;
-constexpr std::size_t kRpmHundreds = 38;
-constexpr std::size_t kRpmUnits = 39;
-constexpr std::size_t kGasPressure = 40;
-constexpr std::size_t kSupply = 50;
-// Engine load: generation 4 at 68, generation 7 at 66.
-constexpr std::size_t kLoad4 = 68;
-constexpr std::size_t kLoad7 = 66;
-// Image: the bootloader's board version.
-constexpr std::size_t kBoardByte = 23;
+using namespace indicators_test;
 
 struct PictureCase {
   int generation;

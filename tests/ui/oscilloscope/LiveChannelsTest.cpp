@@ -24,7 +24,7 @@ namespace osc = vexo::oscilloscope;
 using Live = TStrukturaPlikuOscyloskopu_VexoOscV2_v14;
 
 // A keeper whose current value the test sets.
-class SetKeeper : public TOpiekunWykresu {
+class LiveSetKeeper : public TOpiekunWykresu {
  public:
   double GetWartosc() override { return value; }
   double value = 0.0;
@@ -38,7 +38,7 @@ class LiveChannelsTest : public ::testing::Test {
     live.Open("");
   }
 
-  SetKeeper& Keeper(osc::Keeper k) { return keepers[static_cast<std::size_t>(k)]; }
+  LiveSetKeeper& Keeper(osc::Keeper k) { return keepers[static_cast<std::size_t>(k)]; }
 
   // The recording as a file holds it, read back.
   void ReadBack(Live& loaded) {
@@ -48,7 +48,7 @@ class LiveChannelsTest : public ::testing::Test {
     loaded.Load(copy);
   }
 
-  std::array<SetKeeper, osc::kKeeperCount> keepers;
+  std::array<LiveSetKeeper, osc::kKeeperCount> keepers;
   std::array<TOpiekunWykresu*, osc::kKeeperCount> pointers{};
   Live live;
 };

@@ -33,8 +33,8 @@ namespace {
 constexpr std::size_t kFailureModeByte = 2;
 constexpr std::uint8_t kFailureModeBit = 0x08;
 // The allowed starts in failure mode in the memory image (0: not limited).
-constexpr std::size_t kAllowedFailureStartsByte = 1404;
-constexpr std::uint8_t kWriteClearErrors = 0x10;
+constexpr std::size_t kGen7AllowedFailureStartsByte = 1404;
+constexpr std::uint8_t kGen7WriteClearErrors = 0x10;
 
 const QString kStartedInFailureMode = "Car started in failure mode";
 const QString kUsedUp = "The allowed starts in failure mode are used up.";
@@ -45,7 +45,7 @@ class FrameBledyGeneration7 : public ::testing::Test {
  protected:
   FrameBledyGeneration7() {
     params_test::PrepareController(controller_);
-    controller_.SetImageByte(kAllowedFailureStartsByte, 3);
+    controller_.SetImageByte(kGen7AllowedFailureStartsByte, 3);
   }
 
   void TearDown() override {
@@ -143,7 +143,7 @@ TEST_F(FrameBledyGeneration7, ClearingEndsTheMessageAndTheResetEndsTheNotice) {
 
   testing_support::MouseClick(frame_->ButtonKasuj);
   rig_.RunUntilIdle();
-  EXPECT_EQ(rig_.Received(kWriteClearErrors).size(), 1u);
+  EXPECT_EQ(rig_.Received(kGen7WriteClearErrors).size(), 1u);
   rig_.ReadLiveFrame();
   EXPECT_EQ(Messages(), QStringList{"1. " + kUsedUp});
 
@@ -158,7 +158,7 @@ TEST_F(FrameBledyGeneration7, ClearingEndsTheMessageAndTheResetEndsTheNotice) {
 // Starts in failure mode not limited (the allowed count off): no notice
 // whatever the count.
 TEST_F(FrameBledyGeneration7, NoNoticeWhileTheStartsAreNotLimited) {
-  controller_.SetImageByte(kAllowedFailureStartsByte, 0);
+  controller_.SetImageByte(kGen7AllowedFailureStartsByte, 0);
   Connect(7);
   Show();
   rig_.ReadLiveFrame();

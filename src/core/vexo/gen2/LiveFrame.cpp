@@ -3,6 +3,7 @@
 namespace vexo::gen2 {
 
 namespace {
+namespace live_frame_rows {
 
 constexpr Placement Byte(std::uint16_t offset, std::uint16_t number, std::uint16_t position = 0) {
   return {ImageBlock::kAbsolute, offset, number, PlaceOp::kBytes, position, 1, 0};
@@ -46,10 +47,11 @@ constexpr Placement kFrame[] = {
 };
 // clang-format on
 
+}  // namespace live_frame_rows
 }  // namespace
 
 std::span<const Placement> LiveFrameTable() {
-  return kFrame;
+  return live_frame_rows::kFrame;
 }
 
 }  // namespace vexo::gen2

@@ -78,6 +78,7 @@ inline constexpr int kParPetrolMapCanApproximate = 1201;
 inline constexpr int kParGasMapUpdate = 1202;
 inline constexpr int kParGasMapCanApproximate = 1203;
 inline constexpr int kParRpmCorrectionMap = 1210;
+inline constexpr int kParIgnitionOn = 1300;
 inline constexpr int kParGasValveOpen = 1310;
 
 // The controller's error flags, in ascending order.

@@ -3,6 +3,7 @@
 namespace vexo::gen2 {
 
 namespace {
+namespace memory_image_rows {
 
 using enum ImageBlock;
 
@@ -88,6 +89,7 @@ constexpr Placement kImage[] = {
 static_assert(kImage[kFirmwareRows].number == 56 && kImage[kFirmwareRows + kBootloaderRows].number == 13,
               "the bootloader rows follow the firmware rows");
 
+}  // namespace memory_image_rows
 }  // namespace
 
 ImageBlockOffsets Gen2ImageBlockOffsets() {
@@ -104,11 +106,12 @@ ImageBlockOffsets Gen2ImageBlockOffsets() {
 }
 
 std::span<const Placement> MemoryImageTable() {
-  return kImage;
+  return memory_image_rows::kImage;
 }
 
 std::span<const Placement> BootloaderInfoTable() {
-  return std::span<const Placement>(kImage).subspan(kFirmwareRows, kBootloaderRows);
+  return std::span<const Placement>(memory_image_rows::kImage)
+      .subspan(memory_image_rows::kFirmwareRows, memory_image_rows::kBootloaderRows);
 }
 
 }  // namespace vexo::gen2

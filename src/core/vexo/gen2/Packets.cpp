@@ -5,6 +5,7 @@
 namespace vexo::gen2 {
 
 namespace {
+namespace packet_rows {
 
 using namespace item_builders;
 
@@ -206,16 +207,17 @@ constexpr bool TableFollowsEnumOrder() {
 }
 static_assert(TableFollowsEnumOrder(), "one row per packet, in Packet order");
 
+}  // namespace packet_rows
 }  // namespace
 
 std::span<const PacketSpec> PacketTable() {
-  return kPackets;
+  return packet_rows::kPackets;
 }
 
 const PacketSpec& SpecOf(Packet packet) {
   const auto index = static_cast<std::size_t>(packet);
-  if (index >= std::size(kPackets)) throw std::out_of_range("vexo::gen2::SpecOf: no such packet");
-  return kPackets[index];
+  if (index >= std::size(packet_rows::kPackets)) throw std::out_of_range("vexo::gen2::SpecOf: no such packet");
+  return packet_rows::kPackets[index];
 }
 
 }  // namespace vexo::gen2

@@ -5,6 +5,7 @@
 namespace vexo::gen2 {
 
 namespace {
+namespace param_rows {
 
 constexpr SetupStep Code(int code, double value) {
   return {SetupOp::kCode, code, value, nullptr};
@@ -338,10 +339,11 @@ constexpr bool NumbersAscend() {
 static_assert(NumbersAscend(), "the model registers in ascending number order");
 static_assert(std::size(kParams) == 194, "184 parameters, 5 commands and 5 working-time counters");
 
+}  // namespace param_rows
 }  // namespace
 
 std::span<const ParamRow> ParamTable() {
-  return kParams;
+  return param_rows::kParams;
 }
 
 }  // namespace vexo::gen2

@@ -12,6 +12,7 @@
 #include "core/params/StringParams.h"
 #include "core/params/VirtVexoParamBucket.h"
 #include "core/vexo/KontrolerMarkiVexo.h"
+#include "core/vexo/gen2/LogicParams.h"
 #include "core/vexo/gen4/KontrolerVexo_v4.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/protocol2/VirtualVexoTransmissionQueue_v2.h"
@@ -23,9 +24,9 @@ using vexo::gen4::Kind;
 using vexo::gen4::ParamRow;
 using Gen2Packet = vexo::gen2::Packet;
 
-constexpr int kParModelVersion = 1;
-constexpr int kParGasLevelSensorKind = 160;
-constexpr int kParInjectorType = 112;
+using vexo::logic2::kParGasLevelSensorKind;
+using vexo::logic2::kParInjectorType;
+using vexo::logic2::kParModelVersion;
 constexpr unsigned kPriority = vexo::gen2::kPacketPriority;
 constexpr std::uint8_t kSettingsCommand = 0x1A;
 // The first byte of the update request's data: what the adapter is to do.

@@ -7,6 +7,7 @@
 #include "core/params/StringParams.h"
 #include "core/params/VirtVexoParamBucket.h"
 #include "core/vexo/KontrolerMarkiVexo.h"
+#include "core/vexo/gen2/LogicParams.h"
 #include "core/vexo/gen5/KontrolerVexo_v5.h"
 #include "core/vexo/gen5/Tables.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
@@ -16,7 +17,7 @@ namespace {
 
 using Gen2Packet = vexo::gen2::Packet;
 
-constexpr int kParModelVersion = 1;
+using vexo::logic2::kParModelVersion;
 // The information part that precedes the settings in the memory image.
 constexpr std::size_t kSettingsOffset = vexo::gen4::kImageBytes - vexo::gen4::kSettingsBytes;
 

@@ -7,6 +7,7 @@
 #include "core/params/StringParams.h"
 #include "core/params/VirtVexoParamBucket.h"
 #include "core/vexo/KontrolerMarkiVexo.h"
+#include "core/vexo/gen2/LogicParams.h"
 #include "core/vexo/gen6/KontrolerVexo_v6.h"
 #include "core/vexo/gen6/VXPar_ProgEmulacjiSondyLambda.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
@@ -18,7 +19,7 @@ using Gen2Packet = vexo::gen2::Packet;
 using vexo::gen6::Kind;
 using vexo::gen6::ParamRow;
 
-constexpr int kParModelVersion = 1;
+using vexo::logic2::kParModelVersion;
 constexpr std::uint8_t kSettingsCommand = 0x1A;
 
 boost::shared_ptr<TVirtualVexoInternalParam> CreateObject(const ParamRow& row, TVirtualVexoTransmissionPacket* owner,

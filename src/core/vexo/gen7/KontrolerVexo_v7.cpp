@@ -22,10 +22,6 @@ using Gen2Packet = vexo::gen2::Packet;
 
 namespace {
 
-constexpr int kParTurbo = 173;
-constexpr int kParGasRpmMin = 117;
-constexpr int kParAdaptation = 720;
-
 // What a controller must have for a generation-7 setting to be offered.
 enum class Needs : std::uint8_t {
   kAssistantLedFirmware,  // firmware 7.5 or later

@@ -20,10 +20,6 @@ using Gen2Packet = vexo::gen2::Packet;
 
 namespace {
 
-constexpr int kParTurbo = 173;
-constexpr int kParRpm = 1030;
-constexpr int kParManifoldPressure = 1051;
-
 // The pressure axis of both maps (kPa): 10 to 100 without a turbo, 20 to
 // 200 with one.
 struct PressureAxis {

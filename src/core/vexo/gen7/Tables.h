@@ -56,6 +56,11 @@ inline constexpr int kParMaxManifoldPressure = 1381;
 inline constexpr int kParStartedInFailureMode = 1512;
 
 // Parameters of earlier generations the answers and the live frame fill.
+inline constexpr int kParGasRpmMin = 117;
+inline constexpr int kParTurbo = 173;
+inline constexpr int kParAdaptation = 720;
+inline constexpr int kParRpm = 1030;
+inline constexpr int kParManifoldPressure = 1051;
 inline constexpr int kParRpmCorrectionMap = 1210;
 inline constexpr int kParLedThresholds[] = {150, 151, 152, 153};
 inline constexpr int kParGasLevelSensorKind = 160;

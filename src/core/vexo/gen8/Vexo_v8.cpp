@@ -11,6 +11,7 @@
 #include "core/params/StringParams.h"
 #include "core/params/VirtVexoParamBucket.h"
 #include "core/vexo/KontrolerMarkiVexo.h"
+#include "core/vexo/gen2/LogicParams.h"
 #include "core/vexo/gen8/KontrolerVexo_v8.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/protocol2/VirtualVexoTransmissionQueue_v2.h"
@@ -23,7 +24,7 @@ using vexo::gen8::Packet;
 using vexo::gen8::ParamRow;
 using vexo::gen8::Texts;
 
-constexpr int kParModelVersion = 1;
+using vexo::logic2::kParModelVersion;
 constexpr std::uint8_t kSettingsCommand = 0x1A;
 
 boost::shared_ptr<TVirtualVexoInternalParam> CreateObject(const ParamRow& row, TVirtualVexoTransmissionPacket* owner,

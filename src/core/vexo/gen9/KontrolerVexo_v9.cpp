@@ -6,6 +6,7 @@
 #include "core/params/VirtualVexoHardParameter.h"
 #include "core/params/VirtualVexoParamWithString.h"
 #include "core/params/VirtualVexoScalarParam.h"
+#include "core/vexo/gen2/LogicParams.h"
 #include "core/vexo/gen2/LogicTables.h"
 #include "core/vexo/gen2/Packets.h"
 #include "core/vexo/gen9/Tables.h"
@@ -17,7 +18,7 @@ using vexo::logic2::InjectorPreset;
 
 namespace {
 
-constexpr int kParInjectorType = 112;
+using vexo::logic2::kParInjectorType;
 // The type a settings file's unknown injector type is shown as.
 constexpr double kFallbackInjectorType = 27.0;
 constexpr int kBitsPerMask = 8;

@@ -1,10 +1,12 @@
 #include "core/vexo/gen9/Tables.h"
 
+#include "core/vexo/gen2/LogicParams.h"
+
 namespace vexo::gen9 {
 
 namespace {
 
-constexpr int kParInjectorType = 112;
+using vexo::logic2::kParInjectorType;
 
 constexpr gen5::ListEntry kListEntries[] = {
     {kParInjectorType, 31, 31.0, "MED GREEN"},

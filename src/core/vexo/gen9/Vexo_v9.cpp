@@ -9,13 +9,14 @@
 #include "core/params/VirtualVexoHardParameter.h"
 #include "core/params/VirtualVexoScalarParam.h"
 #include "core/vexo/KontrolerMarkiVexo.h"
+#include "core/vexo/gen2/LogicParams.h"
 #include "core/vexo/gen9/KontrolerVexo_v9.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "core/vexo/protocol2/VirtualVexoTransmissionQueue_v2.h"
 
 namespace {
 
-constexpr int kParModelVersion = 1;
+using vexo::logic2::kParModelVersion;
 constexpr int kBitsPerByte = 8;
 constexpr double kMaxIndexMin = 0.0;
 constexpr double kMaxIndexMax = 255.0;

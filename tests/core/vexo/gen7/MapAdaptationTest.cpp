@@ -18,7 +18,7 @@ namespace {
 
 using gen7_test::Bytes;
 using gen7_test::Gen7Packet;
-using vexo::gen2::Packet;
+using Gen2Packet = vexo::gen2::Packet;
 
 constexpr int kColumns = 19;
 
@@ -92,8 +92,8 @@ TEST_F(Gen7MapTest, TurboSettingSetsThePressureAxisOfBothMaps) {
   }
   EXPECT_NEAR(GasMap().GetCellValue(20), 3.3, 1e-9);
   // From the controller: the axis moves, nothing is erased.
-  EXPECT_FALSE(model_->GetMainQueue()->ContainsPacket(model_->GetPacket(Packet::kErasePetrolMap)));
-  EXPECT_FALSE(model_->GetMainQueue()->ContainsPacket(model_->GetPacket(Packet::kEraseGasMap)));
+  EXPECT_FALSE(model_->GetMainQueue()->ContainsPacket(model_->GetPacket(Gen2Packet::kErasePetrolMap)));
+  EXPECT_FALSE(model_->GetMainQueue()->ContainsPacket(model_->GetPacket(Gen2Packet::kEraseGasMap)));
   SetTurboFromController(0);
   EXPECT_DOUBLE_EQ(PetrolMap().GetX(1), 15);
 }
@@ -103,10 +103,10 @@ TEST_F(Gen7MapTest, TurboSettingSetsThePressureAxisOfBothMaps) {
 TEST_F(Gen7MapTest, TurboChangedHereErasesBothMaps) {
   Tick();
   Scalar(173).SetFirstValue(0);
-  EXPECT_FALSE(model_->GetMainQueue()->ContainsPacket(model_->GetPacket(Packet::kErasePetrolMap)));
+  EXPECT_FALSE(model_->GetMainQueue()->ContainsPacket(model_->GetPacket(Gen2Packet::kErasePetrolMap)));
   Scalar(173).SetFirstValue(1);
-  EXPECT_TRUE(model_->GetMainQueue()->ContainsPacket(model_->GetPacket(Packet::kErasePetrolMap)));
-  EXPECT_TRUE(model_->GetMainQueue()->ContainsPacket(model_->GetPacket(Packet::kEraseGasMap)));
+  EXPECT_TRUE(model_->GetMainQueue()->ContainsPacket(model_->GetPacket(Gen2Packet::kErasePetrolMap)));
+  EXPECT_TRUE(model_->GetMainQueue()->ContainsPacket(model_->GetPacket(Gen2Packet::kEraseGasMap)));
   Settle();
   Tick(2);
   EXPECT_DOUBLE_EQ(PetrolMap().GetX(0), 20);

@@ -17,18 +17,18 @@ using gen7_test::AnswerFrame;
 using gen7_test::Bytes;
 using gen7_test::Gen7Packet;
 using gen7_test::Hex;
-using vexo::gen2::Packet;
+using Gen2Packet = vexo::gen2::Packet;
 
 using Gen7ModelTest = gen7_test::Gen7Test;
 
 TEST_F(Gen7ModelTest, ModelVersionAndLengthsOfTheWidenedRequests) {
   EXPECT_DOUBLE_EQ(Value(1), 7.0);
-  for (Packet image :
-       {Packet::kAbortCalibration, Packet::kMemoryImage, Packet::kMemoryImageKeepResets, Packet::kFactorySettings}) {
+  for (Gen2Packet image : {Gen2Packet::kAbortCalibration, Gen2Packet::kMemoryImage, Gen2Packet::kMemoryImageKeepResets,
+                           Gen2Packet::kFactorySettings}) {
     EXPECT_EQ(model_->GetPacket(image)->GetDataLength(), 1429);
   }
-  EXPECT_EQ(model_->GetPacket(Packet::kLiveFrame)->GetDataLength(), 80);
-  EXPECT_EQ(model_->GetPacket(Packet::kLiveFrameFast)->GetDataLength(), 80);
+  EXPECT_EQ(model_->GetPacket(Gen2Packet::kLiveFrame)->GetDataLength(), 80);
+  EXPECT_EQ(model_->GetPacket(Gen2Packet::kLiveFrameFast)->GetDataLength(), 80);
 }
 
 // Request bytes with their sums, the answer data each request expects and
@@ -139,7 +139,7 @@ TEST_F(Gen7ModelTest, AdaptationSwitchCarriesAssistantThreeDAndAdaptation) {
 TEST_F(Gen7ModelTest, SettingsBlockGrowsBySeventyNineBytesInImageOrder) {
   TVexo_v6 gen6(boost::shared_ptr<TAVirtualVexoCommPort>(), "");
   gen6.Initialize(nullptr);
-  TVXTransmissionCombinedPacket_v2& older = *gen6.GetPacket(Packet::kSettingsBlock);
+  TVXTransmissionCombinedPacket_v2& older = *gen6.GetPacket(Gen2Packet::kSettingsBlock);
   older.BuildRequest();
   const Bytes gen6Request = older.GetRequest();
 
@@ -162,7 +162,7 @@ TEST_F(Gen7ModelTest, SettingsBlockGrowsBySeventyNineBytesInImageOrder) {
     Scalar(1380).SetValue(i, 10 + i);
     Scalar(1381).SetValue(i, 100 + i);
   }
-  TVXTransmissionCombinedPacket_v2& settings = *model_->GetPacket(Packet::kSettingsBlock);
+  TVXTransmissionCombinedPacket_v2& settings = *model_->GetPacket(Gen2Packet::kSettingsBlock);
   settings.BuildRequest();
   const Bytes& request = settings.GetRequest();
   ASSERT_EQ(request.size(), gen6Request.size() + 79);

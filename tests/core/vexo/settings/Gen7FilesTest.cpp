@@ -20,8 +20,6 @@
 namespace settings_test {
 namespace {
 
-// The family byte stands after the header (11 bytes) and the class tag (51).
-constexpr std::size_t kFamilyOffset = 62;
 constexpr std::size_t kBlockBytes = 599;
 
 // Where each group of the block starts, and the block's parameters in file

@@ -22,27 +22,25 @@
 namespace settings_test {
 namespace {
 
-// The family byte stands after the header (11 bytes) and the class tag (51).
-constexpr std::size_t kFamilyOffset = 62;
-constexpr std::size_t kBlockBytes = 243;
+constexpr std::size_t kGen8BlockBytes = 243;
 
 // The block's fields in file order: parameter, bit or byte, first raw
 // index, count, offset in the block.
-struct Field {
+struct Gen8Field {
   int number;
   bool bit;
   int first;
   int count;
   std::size_t offset;
 };
-constexpr Field kFields[] = {
+constexpr Gen8Field kGen8Fields[] = {
     {823, false, 0, 1, 0},    {1216, false, 0, 26, 1},  {1217, false, 0, 10, 27},  {194, false, 0, 1, 37},
     {825, true, 0, 1, 38},    {1400, true, 0, 1, 39},   {1402, false, 0, 1, 40},   {1405, true, 0, 1, 41},
     {1216, false, 26, 6, 42}, {2120, true, 0, 1, 48},   {1216, false, 32, 94, 49}, {828, false, 0, 96, 143},
     {2200, false, 0, 1, 239}, {2201, false, 0, 1, 240}, {2202, false, 0, 1, 241},  {2205, true, 0, 1, 242},
 };
 // Where a block may end with the message, and where silently.
-constexpr std::size_t kGroupStarts[] = {0, 1, 39, 41, 42, 48, 49};
+constexpr std::size_t kGen8GroupStarts[] = {0, 1, 39, 41, 42, 48, 49};
 constexpr std::size_t kQuietEnds[] = {239, 241, 242};
 
 class Gen8FilesTest : public kontroler2_test::KontrolerVexo2Test {
@@ -57,7 +55,7 @@ class Gen8FilesTest : public kontroler2_test::KontrolerVexo2Test {
     model.GetParamObject(number)->DecodeRaw();
     return Scalar(model, number).GetFirstValue();
   }
-  static Bytes Raw(TVexo_v2& model, const Field& field) {
+  static Bytes Raw(TVexo_v2& model, const Gen8Field& field) {
     TVirtualVexoHardParameter& param = Hard(model, field.number);
     Bytes bytes;
     for (int i = field.first; i < field.first + field.count; ++i) {
@@ -90,7 +88,7 @@ class Gen8FilesTest : public kontroler2_test::KontrolerVexo2Test {
     m.Process();
     return model;
   }
-  static std::size_t BlockStart(const Bytes& file) { return file.size() - kBlockBytes; }
+  static std::size_t BlockStart(const Bytes& file) { return file.size() - kGen8BlockBytes; }
   static Bytes Cut(const Bytes& whole, std::size_t blockBytes) {
     return Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(BlockStart(whole) + blockBytes));
   }
@@ -111,7 +109,7 @@ TEST_F(Gen8FilesTest, BlockFollowsTheGenerationSevenBlockByteForByte) {
   std::unique_ptr<TVexo_v2> writer = Writer<TVexo_v8>();
   const Bytes file = SaveFile(*writer);
   EXPECT_EQ(file[kFamilyOffset], 8);
-  EXPECT_EQ(SaveFile(*Offline<TVexo_v7>()).size(), file.size() - kBlockBytes);
+  EXPECT_EQ(SaveFile(*Offline<TVexo_v7>()).size(), file.size() - kGen8BlockBytes);
   const std::size_t b = BlockStart(file);
   const auto at = [&](std::size_t offset) { return static_cast<int>(file[b + offset]); };
   EXPECT_EQ(at(0), 23);
@@ -140,7 +138,7 @@ TEST_F(Gen8FilesTest, BlockRoundTripsOnGenerationsEightAndNine) {
     const std::unique_ptr<TVexo_v2> readers[] = {Offline<TVexo_v8>(), Offline<TVexo_v9>()};
     for (const auto& reader : readers) {
       ASSERT_EQ(LoadFile(*reader, file), TKontrolerVexo_v2::kSettingsLoaded);
-      for (const Field& field : kFields) EXPECT_EQ(Raw(*reader, field), Raw(*writer, field)) << field.number;
+      for (const Gen8Field& field : kGen8Fields) EXPECT_EQ(Raw(*reader, field), Raw(*writer, field)) << field.number;
     }
     EXPECT_EQ(SaveFile(*readers[0]).size(), file.size());
   }
@@ -167,7 +165,7 @@ TEST_F(Gen8FilesTest, ControllersWithoutTheFeaturesKeepTheirFields) {
     ASSERT_EQ(LoadFile(*reader, file), TKontrolerVexo_v2::kSettingsLoaded);
     ASSERT_EQ(reader->GetKontroler()->GetTypSterownika(), c.type);
     std::unique_ptr<TVexo_v2> reset = AfterReset();
-    for (const Field& field : kFields) {
+    for (const Gen8Field& field : kGen8Fields) {
       const bool kept =
           field.number == 823 || field.number == 828 || (!c.pressure && (field.number == 1216 || field.number == 1217));
       EXPECT_EQ(Raw(*reader, field), Raw(kept ? *reset : *writer, field)) << "type " << c.type << " " << field.number;
@@ -185,7 +183,7 @@ TEST_F(Gen8FilesTest, LastFieldsMayBeMissingWithoutAWord) {
     std::unique_ptr<TVexo_v2> reader = Offline<TVexo_v8>();
     ASSERT_EQ(LoadFile(*reader, Cut(whole, end)), TKontrolerVexo_v2::kSettingsLoaded) << end;
     EXPECT_FALSE(reader->GetKontroler()->IsSettingsBodyCutShort()) << end;
-    for (const Field& field : kFields) {
+    for (const Gen8Field& field : kGen8Fields) {
       TVexo_v2& expected = field.offset < end ? *writer : *reset;
       EXPECT_EQ(Raw(*reader, field), Raw(expected, field)) << "block of " << end << ", field " << field.number;
     }
@@ -202,13 +200,13 @@ TEST_F(Gen8FilesTest, BlockEndingBetweenGroupsTakesTheMapWholeOrNotAtAll) {
   const Bytes whole = SaveFile(*writer);
   std::unique_ptr<TVexo_v2> reset = AfterReset();
   ASSERT_EQ(MessagesShown(), 0);
-  for (const std::size_t end : kGroupStarts) {
+  for (const std::size_t end : kGen8GroupStarts) {
     std::unique_ptr<TVexo_v2> reader = Offline<TVexo_v8>();
     const int shownBefore = MessagesShown();
     ASSERT_EQ(LoadFile(*reader, Cut(whole, end)), TKontrolerVexo_v2::kSettingsLoaded) << end;
     EXPECT_EQ(MessagesShown(), shownBefore + 1) << end;
     EXPECT_EQ(sink_.last().text, "The file ends early.");
-    for (const Field& field : kFields) {
+    for (const Gen8Field& field : kGen8Fields) {
       const bool map = field.number == 1216 || field.number == 1217;
       const bool read = !map && field.offset + static_cast<std::size_t>(field.count) <= end;
       EXPECT_EQ(Raw(*reader, field), Raw(read ? *writer : *reset, field))
@@ -248,7 +246,7 @@ TEST_F(Gen8FilesTest, GenerationSevenFileOnNewerModels) {
     ASSERT_EQ(LoadFile(*reader, file), TKontrolerVexo_v2::kSettingsLoaded);
     EXPECT_DOUBLE_EQ(Value(*reader, 120), 4.0);
     EXPECT_EQ(Hard(*reader, 120).GetByteToSend(0), 3);
-    for (const Field& field : kFields) {
+    for (const Gen8Field& field : kGen8Fields) {
       if (field.number == 1216) {
         EXPECT_EQ(Raw(*reader, field), Bytes(static_cast<std::size_t>(field.count), 7)) << field.first;
       } else {
@@ -268,7 +266,7 @@ TEST_F(Gen8FilesTest, GenerationEightFileWithoutItsBlock) {
   ASSERT_EQ(LoadFile(*reader, file), TKontrolerVexo_v2::kSettingsLoaded);
   EXPECT_EQ(MessagesShown(), 1);
   std::unique_ptr<TVexo_v2> reset = AfterReset();
-  for (const Field& field : kFields) EXPECT_EQ(Raw(*reader, field), Raw(*reset, field)) << field.number;
+  for (const Gen8Field& field : kGen8Fields) EXPECT_EQ(Raw(*reader, field), Raw(*reset, field)) << field.number;
 }
 
 // On generation 9 an injector type the list does not offer (code 2, dropped

@@ -20,8 +20,6 @@
 namespace settings_test {
 namespace {
 
-// The family byte stands after the header (11 bytes) and the class tag (51).
-constexpr std::size_t kFamilyOffset = 62;
 // The generation-4 block: the raw images of 700, 701, 710 and 702 (8 + 1
 // bytes each) and of 705 (8 + 256), six sensor bits, the 61 bytes of 706,
 // 715, 723, 725 and 720, eight bank bits and the two bytes of 721.

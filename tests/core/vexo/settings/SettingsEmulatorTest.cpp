@@ -20,13 +20,8 @@ using kontroler2_test::EventCounter;
 constexpr std::uint8_t kCmdFactorySettings = 0x26;
 constexpr std::uint8_t kCmdSettingsBlock = 0x1A;
 
-// Offsets in a current-format file (header 11, class tag 51, family,
-// reserved byte, then 9-byte identity records and the 10-byte build year).
-constexpr std::size_t kFamilyOffset = 62;
-constexpr std::size_t kModelByteOffset = 137 + 8;
-constexpr std::size_t kBoardByteOffset = 155 + 8;
-constexpr std::size_t kBodyOffset = 182;
-// Body record 1 (parameter 101) and the 10-byte gas-level record.
+// The body's 10-byte gas-level record (the body starts at kBodyOffset with
+// record 1, parameter 101).
 constexpr std::size_t kGasLevelOffset = 256;
 
 class SettingsEmulatorTest : public EmulatedControllerTest {

@@ -23,13 +23,9 @@ constexpr int kBody[] = {101, 102, 103, 104, 150, 151, 152, 153, 160, 161, 162, 
                          302, 303, 304, 305, 306, 307, 117, 118, 119, 120, 121, 1210, 1211, 1215, 223, 226};
 static_assert(std::size(kBody) == 67);
 
-// Identity records start after the header (11), class tag (51), family and
-// reserved byte; each one-byte record is 9 bytes, the build year's 10.
-constexpr std::size_t kFamilyOffset = 62;
+// Identity records start after the family and reserved byte
+// (kFamilyOffset + 2); each one-byte record is 9 bytes, the build year's 10.
 constexpr std::size_t kIdentityOffset = 64;
-constexpr std::size_t kModelByteOffset = 137 + 8;  // record 9 (parameter 30)
-constexpr std::size_t kBoardByteOffset = 155 + 8;  // record 11 (parameter 32)
-constexpr std::size_t kBodyOffset = 182;
 
 class SettingsFileTest : public kontroler2_test::KontrolerVexo2Test {
  protected:

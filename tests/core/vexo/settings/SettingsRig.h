@@ -22,6 +22,14 @@ namespace settings_test {
 using Bytes = std::vector<std::uint8_t>;
 using Identity = TKontrolerVexo_v2::IdentityRecord;
 
+// The family byte stands after the header (11 bytes) and the class tag (51).
+inline constexpr std::size_t kFamilyOffset = 62;
+// Bytes of a current-format file: the controller model and board (identity
+// records 9 and 11, parameters 30 and 32) and the start of the body.
+inline constexpr std::size_t kModelByteOffset = 137 + 8;
+inline constexpr std::size_t kBoardByteOffset = 155 + 8;
+inline constexpr std::size_t kBodyOffset = 182;
+
 // The whole content of a stream.
 inline Bytes Content(TSerializacjaDanych& stream) {
   Bytes bytes(static_cast<std::size_t>(stream.GetSize()));
