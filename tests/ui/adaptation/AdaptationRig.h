@@ -110,12 +110,10 @@ class AdaptationRig {
     services.recorder.controllerName = [] { return std::string("ZORVA 517"); };
     services.recorder.programVersionText = [] { return std::string("2.7.1"); };
     scope = std::make_unique<TFrameOscyloskop>(nullptr, std::move(services), vexo::params::DesignScale(96));
-    if constexpr (std::is_constructible_v<Window, vexo::params::DesignScale>) {
-      window = std::make_unique<Window>(vexo::params::DesignScale(ppi));
-      window->SetLanguageFileName(language);
-    } else {
-      window = std::make_unique<Window>();
-    }
+    window = std::make_unique<Window>(vexo::params::DesignScale(ppi));
+    window->SetLanguageFileName(language);
+    // A playback's end binds the live model again.
+    window->SetCurrentModelSource([this] { return boost::shared_ptr<TAVirtualVexo>(model); });
   }
   ~AdaptationRig() {
     window.reset();
@@ -197,11 +195,15 @@ class AdaptationRig {
   }
   // A recording of `count` samples; with OBD data, OBD active in all.
   std::string Recording(const std::string& name, int count, bool obd) {
+    return Recording(name, count, obd ? 0 : count);
+  }
+  // A recording of `count` samples with OBD active from sample `obd_from` on.
+  std::string Recording(const std::string& name, int count, int obd_from) {
     TStrukturaPlikuOscyloskopu_VexoOscV2_v14 live;
     live.Open("");
     for (int i = 0; i < count; ++i) {
       for (const vexo::oscilloscope::RecordedChannel& channel : vexo::oscilloscope::RecordedChannels()) {
-        const double value = channel.parameter == 680 && obd ? 1.0 : 0.0;
+        const double value = channel.parameter == 680 && i >= obd_from ? 1.0 : 0.0;
         if (channel.doubles) (live.*channel.doubles).push_back(value);
         if (channel.bytes) (live.*channel.bytes).push_back(static_cast<std::uint8_t>(value));
       }

@@ -15,16 +15,16 @@
 #include "core/vexo/gen4/Vexo_v4.h"
 #include "ui/adaptation/AdaptationRig.h"
 #include "ui/adaptation/LegendaWykresu.h"
-#include "ui/adaptation/WindowDouble.h"
+#include "ui/adaptation/RealWindow.h"
 #include "ui/charts/Series.h"
 #include "ui/oscilloscope/OpiekunWykresu.h"
 
 namespace adaptation_test {
 namespace {
 
-using Gen4Rig = AdaptationRig<WindowDouble, TVexo_v4, emulator::Vexo4Controller>;
-using Gen7Rig = AdaptationRig<WindowDouble, TVexo_v7, emulator::Vexo7Controller>;
-using Gen8Rig = AdaptationRig<WindowDouble, TVexo_v8, emulator::Vexo8Controller>;
+using Gen4Rig = AdaptationRig<RealWindow, TVexo_v4, emulator::Vexo4Controller>;
+using Gen7Rig = AdaptationRig<RealWindow, TVexo_v7, emulator::Vexo7Controller>;
+using Gen8Rig = AdaptationRig<RealWindow, TVexo_v8, emulator::Vexo8Controller>;
 using ObdLink = emulator::Vexo7Controller::ObdLink;
 
 // Command 77 carries [0, 0, 0, 0, 0, assistant (inverted), 1232, 720] in
@@ -58,7 +58,7 @@ TEST(Binding, GenerationTwoClosesTheWindowAndDisablesBothModes) {
   testing_support::ScopedManualClock clock{1000};
   testing_support::ManualTimerScheduler timers{clock};
   params_test::LanguageKeys keys(params_test::EnglishFile());
-  WindowDouble window;
+  RealWindow window(vexo::params::DesignScale(96));
   window.show();
   window.SetVirtualVexo(PortlessModel<TVexo_v2>());
   EXPECT_FALSE(window.isVisible());
@@ -79,7 +79,7 @@ TEST(Binding, GenerationTwoClosesTheWindowAndDisablesBothModes) {
 TEST(Binding, GenerationFourKeepsTheWindowAndOffersOnlyTheObdMode) {
   Gen4Rig rig(kTypeObd);
   rig.Connect();
-  WindowDouble& window = *rig.window;
+  RealWindow& window = *rig.window;
   window.RadioButtonAdaptacjaNDR4->SetChecked(true);
   for (const bool visible : {false, true}) {
     SCOPED_TRACE(visible);
@@ -100,17 +100,20 @@ TEST(Binding, GenerationFourKeepsTheWindowAndOffersOnlyTheObdMode) {
   EXPECT_FALSE(window.PanelProgWlaczeniaAdaptacjiOBD->GetVisible());
   EXPECT_FALSE(window.PanelZadanaKorekcjaB1->GetVisible());
   EXPECT_FALSE(window.PanelAkceptowanyZakresB2->GetVisible());
-  // Adaptation group (folded, 105) + OBD data (203) + status (22) under the
+  // The adaptation group folded to the four trims (4 x 17) over the
+  // advanced bar (16), then OBD data (203) and status (22), under the
   // selection group (46); the constrained panel at least 310 high.
   window.gui->UpdateHeight();
-  EXPECT_EQ(window.PanelWithConstraints->GetConstraints().max_height, 105 + 203 + 22);
+  EXPECT_EQ(window.PanelAdaptacjaOBD->GetHeight(), 4 * 17 + 16);
+  const int folded = window.GroupBoxAdaptacja->GetHeight();
+  EXPECT_EQ(window.PanelWithConstraints->GetConstraints().max_height, folded + 203 + 22);
   EXPECT_EQ(window.PanelWithConstraints->GetConstraints().min_height, 310);
-  EXPECT_EQ(window.GetClientHeight(), 105 + 203 + 22 + 46);
+  EXPECT_EQ(window.GetClientHeight(), folded + 203 + 22 + 46);
 }
 
 template <class Rig>
 void ExpectBothModesBound(Rig& rig) {
-  WindowDouble& window = *rig.window;
+  RealWindow& window = *rig.window;
   window.show();
   rig.Connect(true);
   // A model with both switches hides the window until OBD becomes active.
@@ -140,7 +143,7 @@ TEST(Binding, GenerationEightShowsTheCorrectionReductionRow) {
 
 TEST(Binding, NdrFourControllerOffersOnlyTheNdrFourMode) {
   Gen7Rig rig(kTypeNdr4);
-  WindowDouble& w = *rig.window;
+  RealWindow& w = *rig.window;
   w.show();
   rig.Connect();
   EXPECT_TRUE(w.isVisible());
@@ -162,7 +165,7 @@ TEST(Binding, NdrFourControllerOffersOnlyTheNdrFourMode) {
 
 TEST(Binding, PremiumControllerOffersOnlyTheObdMode) {
   Gen7Rig rig(kTypeObd);
-  WindowDouble& w = *rig.window;
+  RealWindow& w = *rig.window;
   w.RadioButtonAdaptacjaNDR4->SetChecked(true);
   rig.Connect();
   EXPECT_TRUE(w.RadioButtonAdaptacjaOBD->GetEnabled());
@@ -176,7 +179,7 @@ TEST(Binding, PremiumControllerOffersOnlyTheObdMode) {
 TEST(Binding, RowsStackInTheirDesignedOrderWhateverOrderTheyWereShownIn) {
   Gen8Rig rig;
   rig.Connect(true);
-  WindowDouble& w = *rig.window;
+  RealWindow& w = *rig.window;
   // Showing a row docks it last; arranging puts it back in its place.
   w.PanelSTFT_B1->Hide();
   w.PanelSTFT_B1->Show();
@@ -208,7 +211,7 @@ TEST(Binding, RowsStackInTheirDesignedOrderWhateverOrderTheyWereShownIn) {
 TEST(Mode, FollowsTheSwitchesThenTheObdLinkThenTheRadios) {
   Gen8Rig rig;
   rig.Connect(true);
-  WindowDouble& w = *rig.window;
+  RealWindow& w = *rig.window;
   // Both switches off, OBD inactive: the radio decides (the OBD one at
   // design).
   ASSERT_DOUBLE_EQ(rig.Value(720), 0.0);
@@ -255,7 +258,7 @@ TEST(Switch, OnOffBoxAndRadiosMoveTheOneBetweenTheSwitches) {
   Gen7Rig rig;
   rig.controller.SetImageByte(kCalibratedByte, rig.controller.GetImageByte(kCalibratedByte) | kCalibratedBit);
   rig.Connect(true);
-  WindowDouble& w = *rig.window;
+  RealWindow& w = *rig.window;
   ASSERT_DOUBLE_EQ(rig.Value(174), 1.0);
   const bool assistant = rig.Value(813) == 1.0;  // written back as it is
 
@@ -290,19 +293,19 @@ TEST(Switch, OnOffBoxAndRadiosMoveTheOneBetweenTheSwitches) {
 TEST(Enabling, FollowsTheObdLinkAndItsLoopInformation) {
   Gen8Rig rig;
   rig.Connect(true);
-  WindowDouble& w = *rig.window;
+  RealWindow& w = *rig.window;
   const auto legend = [&](int i) { return rig.gui().GetLegend(i); };
   // OBD inactive: OBD data off, adaptation settings editable.
-  EXPECT_FALSE(w.ObdDataLabel->GetEnabled());
-  EXPECT_TRUE(w.SettingLabel->GetEnabled());
+  EXPECT_FALSE(w.LabelOBDLiczbaBledow->GetEnabled());
+  EXPECT_TRUE(w.QZVexoLabelS3_0->GetEnabled());
   for (int i = 0; i <= 10; ++i) EXPECT_FALSE(legend(i)->GetEnabled()) << i;
   EXPECT_TRUE(legend(11)->GetEnabled());
   EXPECT_TRUE(legend(12)->GetEnabled());
 
   rig.controller.SetObdLink({.active = true});
   rig.Run(300);
-  EXPECT_TRUE(w.ObdDataLabel->GetEnabled());
-  EXPECT_TRUE(w.SettingLabel->GetEnabled());
+  EXPECT_TRUE(w.LabelOBDLiczbaBledow->GetEnabled());
+  EXPECT_TRUE(w.QZVexoLabelS3_0->GetEnabled());
   for (int i = 0; i <= 10; ++i) EXPECT_TRUE(legend(i)->GetEnabled()) << i;
   // The legend greys its check box and the check box's panel too.
   EXPECT_TRUE(w.ChartBox("STFT_B1")->GetEnabled());
@@ -311,8 +314,8 @@ TEST(Enabling, FollowsTheObdLinkAndItsLoopInformation) {
   rig.controller.SetObdLink({.active = true, .no_loop_information = true});
   rig.Run(300);
   rig.gui().UpdateEnabling();
-  EXPECT_TRUE(w.ObdDataLabel->GetEnabled());
-  EXPECT_FALSE(w.SettingLabel->GetEnabled());
+  EXPECT_TRUE(w.LabelOBDLiczbaBledow->GetEnabled());
+  EXPECT_FALSE(w.QZVexoLabelS3_0->GetEnabled());
   for (int i : {4, 5, 8, 9, 10}) EXPECT_FALSE(legend(i)->GetEnabled()) << i;
   for (int i : {0, 1, 2, 3, 6, 7}) EXPECT_TRUE(legend(i)->GetEnabled()) << i;
   EXPECT_FALSE(w.ChartBox("STFT_B1")->GetEnabled());
@@ -344,14 +347,17 @@ TEST(Legends, GetTheOscilloscopeSeriesOfTheirParameters) {
 TEST(Playback, HidesTheWindowShowsItForObdDataAndRestoresIt) {
   Gen8Rig rig;
   rig.Connect(true);
-  WindowDouble& w = *rig.window;
+  RealWindow& w = *rig.window;
   w.hide();
   const std::string without = rig.Recording("plain.osc", 10, false);
   const std::string with = rig.Recording("obd.osc", 10, true);
 
   ASSERT_TRUE(rig.oscilloscope().LoadFromFile(without));
   EXPECT_TRUE(rig.gui().IsPlayback());
-  EXPECT_EQ(rig.gui().GetModeShown(), TGuiAutoAdaptacja::kModeUndetermined);
+  // The window binds the recorded controller and lays the window out again
+  // for it.
+  EXPECT_NE(rig.gui().GetVirtualVexo(), rig.model);
+  EXPECT_NE(rig.gui().GetModeShown(), TGuiAutoAdaptacja::kModeUndetermined);
   EXPECT_FALSE(w.isVisible());
   EXPECT_FALSE(rig.gui().GetLegend(0)->GetEnabled());
   rig.oscilloscope().SetTrybLive();
@@ -381,7 +387,7 @@ TEST(Settings, RoundTripOfPositionSizeAndLegends) {
   rig.Connect(true);
   testing_support::TempDir dir;
   const QString path = QString::fromStdString(dir.File("settings.ini"));
-  WindowDouble& w = *rig.window;
+  RealWindow& w = *rig.window;
   {
     // Empty section: centred, 1000 x 1000 before the height is fitted,
     // every series off, default colours kept.
