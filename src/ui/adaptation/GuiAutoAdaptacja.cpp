@@ -598,6 +598,12 @@ void TGuiAutoAdaptacja::UpdateEnabling() {
 void TGuiAutoAdaptacja::EnableObdControls() {
   EnableAll(obd_data_controls_, true);
   EnableAll(adaptation_controls_, true);
+  // Bound to 731 the threshold edit only shows what the controller uses: a
+  // controller that takes no threshold of the PC must not be sent one.
+  if (RxSpinEditProgWlaczeniaAdaptacjiOBD &&
+      RxSpinEditProgWlaczeniaAdaptacjiOBD->GetParameterNumber() == kParObdThresholdLocked) {
+    RxSpinEditProgWlaczeniaAdaptacjiOBD->SetEnabled(false);
+  }
   if (Is(obd_no_loop_info_, 1.0)) {
     for (int index : kLegendsWithoutLoopInfo) {
       if (TLegendaWykresu* legend = GetLegend(index)) legend->SetEnabled(false);

@@ -32,6 +32,7 @@
 #include "core/vexo/gen8/KontrolerVexo_v8.h"
 #include "core/vexo/gen8/Vexo_v8.h"
 #include "emulator/Vexo4Controller.h"
+#include "emulator/Vexo5Controller.h"
 #include "emulator/Vexo7Controller.h"
 #include "emulator/Vexo8Controller.h"
 #include "platform/system/PcIdentifier.h"
@@ -57,13 +58,17 @@ class FixedPc final : public platform::IPcIdentifier {
   std::uint32_t Get() const override { return 0x11223344; }
 };
 
-// The emulated controller: generation 4 at firmware 4.x, generation 7 at
-// firmware 7.5, generation 8 at firmware 8.9.
+// The emulated controller: generation 4 at firmware 4.x, generation 5 at
+// firmware 5.4 (which takes no switch-on threshold of the PC), generation 7
+// at firmware 7.5, generation 8 at firmware 8.9.
 template <class Controller>
 emulator::Vexo2ControllerOptions Options() {
   emulator::Vexo2ControllerOptions options;
   if constexpr (std::is_same_v<Controller, emulator::Vexo4Controller>) {
     options.firmware_major = 4;
+  } else if constexpr (std::is_same_v<Controller, emulator::Vexo5Controller>) {
+    options.firmware_major = 5;
+    options.firmware_minor = 4;
   } else if constexpr (std::is_same_v<Controller, emulator::Vexo7Controller>) {
     options.generation = 7;
     options.firmware_major = 7;

@@ -1,8 +1,10 @@
-// The auto-adaptation controller against the emulated controllers: binding
-// of generations 2, 4, 7 and 8 (window, radios, groups, rows), the mode
-// shown, the on/off box and the mode radios writing the two switches (the
-// bytes of command 77 checked), enabling by the OBD link, playback of a
-// recording, and the window's settings.
+// The auto-adaptation controller in the real window against the emulated
+// controllers: binding of generations 2, 4, 7 and 8 (window, radios, groups,
+// rows), the switch-on threshold row with 730 and its stand-in 731 (also
+// generation 5 from firmware 5.4), the mode shown, the on/off box and the
+// mode radios writing the two switches (the bytes of command 77 checked),
+// enabling by the OBD link, playback of a recording, and the window's
+// settings.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +15,8 @@
 #include "app/IniFile.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/gen4/Vexo_v4.h"
+#include "core/vexo/gen5/Vexo_v5.h"
+#include "support/qt/WidgetDriver.h"
 #include "ui/adaptation/AdaptationRig.h"
 #include "ui/adaptation/LegendaWykresu.h"
 #include "ui/adaptation/RealWindow.h"
@@ -23,6 +27,7 @@ namespace adaptation_test {
 namespace {
 
 using Gen4Rig = AdaptationRig<RealWindow, TVexo_v4, emulator::Vexo4Controller>;
+using Gen5Rig = AdaptationRig<RealWindow, TVexo_v5, emulator::Vexo5Controller>;
 using Gen7Rig = AdaptationRig<RealWindow, TVexo_v7, emulator::Vexo7Controller>;
 using Gen8Rig = AdaptationRig<RealWindow, TVexo_v8, emulator::Vexo8Controller>;
 using ObdLink = emulator::Vexo7Controller::ObdLink;
@@ -32,6 +37,11 @@ using ObdLink = emulator::Vexo7Controller::ObdLink;
 constexpr std::uint8_t kCmdAdaptationSwitches = 77;
 constexpr std::size_t kCalibratedByte = 339 + 13;  // settings byte 13, bit 0x10 = parameter 174
 constexpr std::uint8_t kCalibratedBit = 0x10;
+// Command 85 writes the OBD adaptation's switch-on threshold (730).
+constexpr std::uint8_t kCmdSwitchOnThreshold = 85;
+// The live frame's byte 69, bit 0: OBD active (680), up to generation 6.
+constexpr std::size_t kGen5ObdStateByte = 69;
+constexpr std::uint8_t kGen5ObdActiveBit = 0x01;
 
 template <class Model>
 boost::shared_ptr<Model> PortlessModel() {
@@ -206,6 +216,83 @@ TEST(Binding, RowsStackInTheirDesignedOrderWhateverOrderTheyWereShownIn) {
   }
   // The advanced bar stands at the foot of the OBD panel.
   EXPECT_EQ(w.PanelButtonZaawansowane->GetTop(), w.PanelAdaptacjaOBD->GetHeight() - 16);
+}
+
+// The switch-on threshold row follows 730 and its stand-in 731, which a
+// controller that takes no threshold of the PC offers instead: bound to 731
+// the edit only shows it and stays disabled, also once the OBD link enables
+// the adaptation's settings; the installer's arrow key writes nothing.
+struct ThresholdCase {
+  const char* name;
+  bool offer_730;
+  bool offer_731;
+  bool shown;
+  int bound_to;
+  bool editable;
+};
+
+TEST(Threshold, TheRowFollows730And731AndTheStandInIsNeverEdited) {
+  const ThresholdCase cases[] = {
+      {"neither", false, false, false, 730, true},
+      {"730", true, false, true, 730, true},
+      {"731", false, true, true, 731, false},
+      {"both: 731 wins", true, true, true, 731, false},
+  };
+  for (const ThresholdCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Gen8Rig rig;
+    rig.Connect(true);
+    ASSERT_FALSE(rig.model->ParamExists(730));
+    ASSERT_FALSE(rig.model->ParamExists(731));
+    if (c.offer_730) rig.Offer(730);
+    if (c.offer_731) rig.Offer(731);
+    RealWindow& w = *rig.window;
+    w.SetVirtualVexo(rig.model);
+    TQZVexoRXSpinEdit* edit = w.RxSpinEditProgWlaczeniaAdaptacjiOBD;
+    EXPECT_EQ(w.PanelProgWlaczeniaAdaptacjiOBD->GetVisible(), c.shown);
+    if (!c.shown) continue;
+    EXPECT_EQ(edit->GetParameterNumber(), c.bound_to);
+    EXPECT_EQ(edit->GetEnabled(), c.editable);
+
+    // The OBD link up enables the adaptation's settings.
+    rig.controller.SetObdLink({.active = true});
+    rig.Run(300);
+    ASSERT_TRUE(w.QZVexoLabelS2_0->GetEnabled());
+    EXPECT_EQ(edit->GetEnabled(), c.editable);
+    // Again after the link went down and came back.
+    rig.controller.SetObdLink({});
+    rig.Run(300);
+    rig.controller.SetObdLink({.active = true});
+    rig.Run(300);
+    EXPECT_EQ(edit->GetEnabled(), c.editable);
+
+    rig.controller.ClearRequests();
+    testing_support::KeyClick(edit, Qt::Key_Up);
+    rig.Run(1000);
+    EXPECT_EQ(rig.Received(kCmdSwitchOnThreshold).empty(), !c.editable);
+  }
+}
+
+// Firmware 5.4 of generation 5 offers 731 in place of 730.
+TEST(Threshold, GenerationFiveFromFirmware54ShowsTheStandInDisabled) {
+  Gen5Rig rig(kTypeObd);
+  rig.Connect();
+  ASSERT_FALSE(rig.model->ParamExists(730));
+  ASSERT_TRUE(rig.model->ParamExists(731));
+  RealWindow& w = *rig.window;
+  EXPECT_TRUE(w.PanelProgWlaczeniaAdaptacjiOBD->GetVisible());
+  EXPECT_EQ(w.RxSpinEditProgWlaczeniaAdaptacjiOBD->GetParameterNumber(), 731);
+  EXPECT_FALSE(w.RxSpinEditProgWlaczeniaAdaptacjiOBD->GetEnabled());
+  rig.controller.SetLiveFrameByte(kGen5ObdStateByte,
+                                  rig.controller.GetLiveFrame()[kGen5ObdStateByte] | kGen5ObdActiveBit);
+  rig.Run(300);
+  ASSERT_DOUBLE_EQ(rig.Value(680), 1.0);
+  EXPECT_TRUE(w.QZVexoLabelS2_0->GetEnabled());
+  EXPECT_FALSE(w.RxSpinEditProgWlaczeniaAdaptacjiOBD->GetEnabled());
+  rig.controller.ClearRequests();
+  testing_support::KeyClick(w.RxSpinEditProgWlaczeniaAdaptacjiOBD, Qt::Key_Up);
+  rig.Run(1000);
+  EXPECT_TRUE(rig.Received(kCmdSwitchOnThreshold).empty());
 }
 
 TEST(Mode, FollowsTheSwitchesThenTheObdLinkThenTheRadios) {
