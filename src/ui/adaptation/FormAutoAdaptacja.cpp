@@ -627,7 +627,7 @@ void TFormAutoAdaptacja::BuildNdr4Rows() {
   LabelSTFT_NDR4 = m.Label(PanelNDR4_STFT, "LabelSTFT_NDR4", "1911", "1911_H", 207, 39);
   LabelSTFT_NDR4->SetTransparent(true);
   ShapeNDR4PetlaOtwarta = m.Lamp(PanelNDR4_STFT, "ShapeNDR4PetlaOtwarta", "LabelOfShapeNDR4PetlaOtwarta",
-                                 LabelOfShapeNDR4PetlaOtwarta, 250);
+                                 LabelOfShapeNDR4PetlaOtwarta, 252);
   QZVexoLabelValue14 = m.Value(PanelNDR4_STFT, "QZVexoLabelValue14", 806, "0.0;-0.0;0.0", kValueLeft, kValueWidth,
                                vcl::clNavy, "1911_H");
   CheckBoxNDR4_STFT = m.ChartBox(PanelNDR4_STFT, "NDR4_STFT");

@@ -63,9 +63,8 @@ constexpr LegendRow kLegends[TGuiAutoAdaptacja::kLegendCount] = {
 };
 constexpr int kLegendsWithoutLoopInfo[] = {4, 5, 8, 9, 10};
 
-// Heights of the adaptation group: folded, unfolded (advanced), NDR4.
-constexpr int kObdGroupHeight = 105;
-constexpr int kObdGroupAdvancedHeight = 308;
+// The adaptation group's height in NDR4 mode. In OBD mode its height
+// follows the rows it shows (FoldedObdGroupHeight, UnfoldedObdGroupHeight).
 constexpr int kNdr4GroupHeight = 210;
 // The constrained panel's least height with and without the OBD data group.
 constexpr int kMinHeightWithObdData = 310;
@@ -201,7 +200,7 @@ void TGuiAutoAdaptacja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
       CheckBoxAsystentAdaptacji->SetOnValueSet(TVexoValueSetEvent(this, &TGuiAutoAdaptacja::OnAssistantValueSet));
     }
     SubscribeApplication();
-    if (GroupBoxAdaptacja) GroupBoxAdaptacja->SetHeight(S(kObdGroupHeight));
+    if (GroupBoxAdaptacja) GroupBoxAdaptacja->SetHeight(FoldedObdGroupHeight());
     if (ButtonZaawansowane && ImageStrzalkaDoDolu) ButtonZaawansowane->SetGlyph(ImageStrzalkaDoDolu->GetPicture());
     if (PanelAdaptacjaNDR4) PanelAdaptacjaNDR4->SetAlign(vcl::Align::Client);
     if (PanelAdaptacjaOBD) PanelAdaptacjaOBD->SetAlign(vcl::Align::Client);
@@ -371,7 +370,7 @@ void TGuiAutoAdaptacja::UpdateMode() {
         ShowIf(PanelAdaptacjaNDR4, false);
         EnableIf(PanelAdaptacjaNDR4, false);
         if (ButtonZaawansowane && ImageStrzalkaDoDolu) ButtonZaawansowane->SetGlyph(ImageStrzalkaDoDolu->GetPicture());
-        if (GroupBoxAdaptacja) GroupBoxAdaptacja->SetHeight(S(kObdGroupHeight));
+        if (GroupBoxAdaptacja) GroupBoxAdaptacja->SetHeight(FoldedObdGroupHeight());
         for (vcl::Panel* row :
              {PanelOdwrotnaKorekcjaOBD, PanelProgWlaczeniaAdaptacjiOBD, PanelProgRPMWlaczeniaAdaptacjiOBD,
               PanelZadanaKorekcjaB1, PanelZadanaKorekcjaB2, PanelAkceptowanyZakresB1, PanelAkceptowanyZakresB2,
@@ -428,6 +427,45 @@ void TGuiAutoAdaptacja::ArrangeRows() {
   if (PanelAdaptacjaNDR4) PanelAdaptacjaNDR4->Invalidate();
 }
 
+int TGuiAutoAdaptacja::ObdBarHeight() const {
+  return PanelButtonZaawansowane ? PanelButtonZaawansowane->GetHeight() : 0;
+}
+
+int TGuiAutoAdaptacja::FoldedObdRowsHeight() const {
+  // Folded, the group shows the controller's four trims (rows that never
+  // hide) and the advanced bar below them, nothing of the row that follows.
+  int rows = 0;
+  for (vcl::Panel* row : {PanelSTFT_B1, PanelLTFT_B1, PanelSTFT_B2, PanelLTFT_B2}) {
+    if (row) rows += row->GetHeight();
+  }
+  return rows + ObdBarHeight();
+}
+
+int TGuiAutoAdaptacja::GroupHeightAround(int content) const {
+  // The caption's height follows the group's font, which does not scale
+  // in step with the rows: the frame is measured, not assumed.
+  if (!GroupBoxAdaptacja) return content;
+  const QRect outer(0, 0, GroupBoxAdaptacja->GetWidth(), GroupBoxAdaptacja->GetHeight());
+  return content + outer.height() - GroupBoxAdaptacja->AdjustAlignRect(outer).height();
+}
+
+int TGuiAutoAdaptacja::FoldedObdGroupHeight() const {
+  return GroupHeightAround(FoldedObdRowsHeight());
+}
+
+int TGuiAutoAdaptacja::UnfoldedObdGroupHeight() const {
+  // Unfolded, every row the panel can hold, shown or not, over the bar:
+  // the height does not change when a later binding offers more rows.
+  int rows = 0;
+  for (vcl::Panel* row : {PanelSTFT_B1, PanelLTFT_B1, PanelSTFT_B2, PanelLTFT_B2, PanelOdwrotnaKorekcjaOBD,
+                          PanelAdaptacjaPrzyPetliOtwartej, PanelRedukcjaKorekcjiOBD, PanelProgWlaczeniaAdaptacjiOBD,
+                          PanelProgRPMWlaczeniaAdaptacjiOBD, PanelZadanaKorekcjaB1, PanelZadanaKorekcjaB2,
+                          PanelAkceptowanyZakresB1, PanelAkceptowanyZakresB2, PanelButtonKasujAdaptacje}) {
+    if (row) rows += row->GetHeight();
+  }
+  return GroupHeightAround(rows + ObdBarHeight());
+}
+
 void TGuiAutoAdaptacja::UpdateHeight() {
   int sum = 0;
   for (vcl::Control* group : {static_cast<vcl::Control*>(GroupBoxAdaptacja),
@@ -449,13 +487,16 @@ void TGuiAutoAdaptacja::UpdateHeight() {
 
 void TGuiAutoAdaptacja::OnAdvancedClick(QObject*) {
   if (!GroupBoxAdaptacja) return;
-  if (PanelAdaptacjaOBD && PanelAdaptacjaOBD->GetHeight() > S(kObdGroupHeight)) {
-    GroupBoxAdaptacja->SetHeight(S(kObdGroupHeight));
+  if (PanelAdaptacjaOBD && PanelAdaptacjaOBD->GetHeight() > FoldedObdRowsHeight()) {
+    GroupBoxAdaptacja->SetHeight(FoldedObdGroupHeight());
     if (ButtonZaawansowane && ImageStrzalkaDoDolu) ButtonZaawansowane->SetGlyph(ImageStrzalkaDoDolu->GetPicture());
   } else {
-    GroupBoxAdaptacja->SetHeight(S(kObdGroupAdvancedHeight));
+    GroupBoxAdaptacja->SetHeight(UnfoldedObdGroupHeight());
     if (ButtonZaawansowane && ImageStrzalkaDoGory) ButtonZaawansowane->SetGlyph(ImageStrzalkaDoGory->GetPicture());
   }
+  // The window follows: left at its old height the OBD data group, docked
+  // to the bottom, would cover the unfolded rows.
+  UpdateHeight();
 }
 
 void TGuiAutoAdaptacja::WriteSwitches(double obd, double ndr4) {
@@ -557,6 +598,12 @@ void TGuiAutoAdaptacja::UpdateEnabling() {
 void TGuiAutoAdaptacja::EnableObdControls() {
   EnableAll(obd_data_controls_, true);
   EnableAll(adaptation_controls_, true);
+  // Bound to 731 the threshold edit only shows what the controller uses: a
+  // controller that takes no threshold of the PC must not be sent one.
+  if (RxSpinEditProgWlaczeniaAdaptacjiOBD &&
+      RxSpinEditProgWlaczeniaAdaptacjiOBD->GetParameterNumber() == kParObdThresholdLocked) {
+    RxSpinEditProgWlaczeniaAdaptacjiOBD->SetEnabled(false);
+  }
   if (Is(obd_no_loop_info_, 1.0)) {
     for (int index : kLegendsWithoutLoopInfo) {
       if (TLegendaWykresu* legend = GetLegend(index)) legend->SetEnabled(false);

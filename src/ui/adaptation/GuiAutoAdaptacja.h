@@ -145,6 +145,11 @@ class TGuiAutoAdaptacja {
   // Fits the constrained panel and the window's client height to the
   // visible groups.
   void UpdateHeight();
+  // The adaptation group's height in OBD mode, folded (the controller's
+  // four trims over the advanced bar) and unfolded (every row over the
+  // bar), measured on the rows and the group's caption.
+  int FoldedObdGroupHeight() const;
+  int UnfoldedObdGroupHeight() const;
   // Decides the mode shown and lays the window out again when it changed.
   void UpdateMode();
   // Binding: handlers and subscriptions on the first call, the model and its
@@ -210,6 +215,9 @@ class TGuiAutoAdaptacja {
   void UnsubscribeModel();
   void SetLegendsEnabled(int group, bool enabled);
   void StackRows(vcl::Panel* panel, const std::vector<vcl::Panel*>& rows);
+  int ObdBarHeight() const;
+  int FoldedObdRowsHeight() const;
+  int GroupHeightAround(int content) const;
 
   vexo::params::DesignScale S;
 

@@ -32,6 +32,7 @@
 #include "core/vexo/gen8/KontrolerVexo_v8.h"
 #include "core/vexo/gen8/Vexo_v8.h"
 #include "emulator/Vexo4Controller.h"
+#include "emulator/Vexo5Controller.h"
 #include "emulator/Vexo7Controller.h"
 #include "emulator/Vexo8Controller.h"
 #include "platform/system/PcIdentifier.h"
@@ -62,13 +63,17 @@ class FixedPc final : public platform::IPcIdentifier {
   std::uint32_t Get() const override { return 0x11223344; }
 };
 
-// The emulated controller: generation 4 at firmware 4.x, generation 7 at
-// firmware 7.5, generation 8 at firmware 8.9.
+// The emulated controller: generation 4 at firmware 4.x, generation 5 at
+// firmware 5.4 (which takes no switch-on threshold of the PC), generation 7
+// at firmware 7.5, generation 8 at firmware 8.9.
 template <class Controller>
 emulator::Vexo2ControllerOptions Options() {
   emulator::Vexo2ControllerOptions options;
   if constexpr (std::is_same_v<Controller, emulator::Vexo4Controller>) {
     options.firmware_major = 4;
+  } else if constexpr (std::is_same_v<Controller, emulator::Vexo5Controller>) {
+    options.firmware_major = 5;
+    options.firmware_minor = 4;
   } else if constexpr (std::is_same_v<Controller, emulator::Vexo7Controller>) {
     options.generation = 7;
     options.firmware_major = 7;
@@ -115,12 +120,10 @@ class AdaptationRig {
     services.recorder.controllerName = [] { return std::string("ZORVA 517"); };
     services.recorder.programVersionText = [] { return std::string("2.7.1"); };
     scope = std::make_unique<TFrameOscyloskop>(nullptr, std::move(services), vexo::params::DesignScale(96));
-    if constexpr (std::is_constructible_v<Window, vexo::params::DesignScale>) {
-      window = std::make_unique<Window>(vexo::params::DesignScale(ppi));
-      window->SetLanguageFileName(language);
-    } else {
-      window = std::make_unique<Window>();
-    }
+    window = std::make_unique<Window>(vexo::params::DesignScale(ppi));
+    window->SetLanguageFileName(language);
+    // A playback's end binds the live model again.
+    window->SetCurrentModelSource([this] { return boost::shared_ptr<TAVirtualVexo>(model); });
   }
   ~AdaptationRig() {
     window.reset();
@@ -202,11 +205,15 @@ class AdaptationRig {
   }
   // A recording of `count` samples; with OBD data, OBD active in all.
   std::string Recording(const std::string& name, int count, bool obd) {
+    return Recording(name, count, obd ? 0 : count);
+  }
+  // A recording of `count` samples with OBD active from sample `obd_from` on.
+  std::string Recording(const std::string& name, int count, int obd_from) {
     TStrukturaPlikuOscyloskopu_VexoOscV2_v14 live;
     live.Open("");
     for (int i = 0; i < count; ++i) {
       for (const vexo::oscilloscope::RecordedChannel& channel : vexo::oscilloscope::RecordedChannels()) {
-        const double value = channel.parameter == 680 && obd ? 1.0 : 0.0;
+        const double value = channel.parameter == 680 && i >= obd_from ? 1.0 : 0.0;
         if (channel.doubles) (live.*channel.doubles).push_back(value);
         if (channel.bytes) (live.*channel.bytes).push_back(static_cast<std::uint8_t>(value));
       }

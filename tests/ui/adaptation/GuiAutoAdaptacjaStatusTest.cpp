@@ -18,14 +18,14 @@
 #include "emulator/Vexo8Layout.h"
 #include "ui/adaptation/AdaptationRig.h"
 #include "ui/adaptation/LegendaWykresu.h"
-#include "ui/adaptation/WindowDouble.h"
+#include "ui/adaptation/RealWindow.h"
 #include "ui/autocalibration/FormMsgBoxMapaNieZebrana.h"
 #include "ui/vcl/FormatSettings.h"
 
 namespace adaptation_test {
 namespace {
 
-using Gen8Rig = AdaptationRig<WindowDouble, TVexo_v8, emulator::Vexo8Controller>;
+using Gen8Rig = AdaptationRig<RealWindow, TVexo_v8, emulator::Vexo8Controller>;
 using ObdLink = emulator::Vexo7Controller::ObdLink;
 
 constexpr vcl::TColor kRed = 255;
@@ -43,7 +43,7 @@ class StatusTest : public ::testing::Test {
     rig.Connect(true);
     rig.gui().SetPetrolMapBox(&map_box);
   }
-  WindowDouble& w() { return *rig.window; }
+  RealWindow& w() { return *rig.window; }
   vcl::TColor Background() { return rig.gui().GetBackgroundColor(); }
   std::vector<std::string> BoxTexts() {
     std::vector<std::string> texts;
@@ -136,9 +136,12 @@ TEST_F(StatusTest, ConnectionImpossible) {
 }
 
 TEST_F(StatusTest, DuringPlaybackObdBecomingActiveLeavesTheLampRed) {
-  ASSERT_TRUE(rig.oscilloscope().LoadFromFile(rig.Recording("plain.osc", 10, false)));
-  rig.controller.SetObdLink({.active = true});
-  rig.Run(300);
+  // The window shows the recording: OBD comes up at its sixth sample.
+  ASSERT_TRUE(rig.oscilloscope().LoadFromFile(rig.Recording("late_obd.osc", 10, 5)));
+  ASSERT_NE(rig.gui().GetVirtualVexo(), rig.model);
+  rig.oscilloscope().SetPozycja(2);
+  EXPECT_EQ(w().LabelStatus->GetCaption(), Text("1925_2"));
+  rig.oscilloscope().SetPozycja(7);
   EXPECT_EQ(w().ShapeOBDNowaRamka->GetBrushColor(), kRed);
   EXPECT_EQ(w().LabelStatus->GetCaption(), Text("1925_1"));
   rig.oscilloscope().SetTrybLive();
@@ -206,6 +209,7 @@ TEST_F(StatusTest, NdrFourLoopLampAndWarmUp) {
   EXPECT_EQ(w().ShapeNDR4PetlaOtwarta->GetBrushColor(), Background());
   EXPECT_FALSE(w().LabelRozgrzewanieSilnika->GetVisible());
   // The trim label's right edge 10 pixels left of the lamp (x 252).
+  EXPECT_EQ(w().ShapeNDR4PetlaOtwarta->GetLeft(), 252);
   EXPECT_EQ(w().LabelSTFT_NDR4->GetLeft() + w().LabelSTFT_NDR4->GetWidth(), 252 - 10);
 
   rig.controller.SetLiveStates(false, true, false);

@@ -1,8 +1,10 @@
-// The auto-adaptation controller against the emulated controllers: binding
-// of generations 2, 4, 7 and 8 (window, radios, groups, rows), the mode
-// shown, the on/off box and the mode radios writing the two switches (the
-// bytes of command 77 checked), enabling by the OBD link, playback of a
-// recording, and the window's settings.
+// The auto-adaptation controller in the real window against the emulated
+// controllers: binding of generations 2, 4, 7 and 8 (window, radios, groups,
+// rows), the switch-on threshold row with 730 and its stand-in 731 (also
+// generation 5 from firmware 5.4), the mode shown, the on/off box and the
+// mode radios writing the two switches (the bytes of command 77 checked),
+// enabling by the OBD link, playback of a recording, and the window's
+// settings.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,23 +15,31 @@
 #include "app/IniFile.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/gen4/Vexo_v4.h"
+#include "core/vexo/gen5/Vexo_v5.h"
+#include "support/qt/WidgetDriver.h"
 #include "ui/adaptation/AdaptationRig.h"
 #include "ui/adaptation/LegendaWykresu.h"
-#include "ui/adaptation/WindowDouble.h"
+#include "ui/adaptation/RealWindow.h"
 #include "ui/charts/Series.h"
 #include "ui/oscilloscope/OpiekunWykresu.h"
 
 namespace adaptation_test {
 namespace {
 
-using Gen4Rig = AdaptationRig<WindowDouble, TVexo_v4, emulator::Vexo4Controller>;
-using Gen7Rig = AdaptationRig<WindowDouble, TVexo_v7, emulator::Vexo7Controller>;
-using Gen8Rig = AdaptationRig<WindowDouble, TVexo_v8, emulator::Vexo8Controller>;
+using Gen4Rig = AdaptationRig<RealWindow, TVexo_v4, emulator::Vexo4Controller>;
+using Gen5Rig = AdaptationRig<RealWindow, TVexo_v5, emulator::Vexo5Controller>;
+using Gen7Rig = AdaptationRig<RealWindow, TVexo_v7, emulator::Vexo7Controller>;
+using Gen8Rig = AdaptationRig<RealWindow, TVexo_v8, emulator::Vexo8Controller>;
 using ObdLink = emulator::Vexo7Controller::ObdLink;
 
 // Command 77 carries [0, 0, 0, 0, 0, assistant (inverted), 1232, 720] in
 // its first byte.
 constexpr std::uint8_t kCmdAdaptationSwitches = 77;
+// Command 85 writes the OBD adaptation's switch-on threshold (730).
+constexpr std::uint8_t kCmdSwitchOnThreshold = 85;
+// The live frame's byte 69, bit 0: OBD active (680), up to generation 6.
+constexpr std::size_t kGen5ObdStateByte = 69;
+constexpr std::uint8_t kGen5ObdActiveBit = 0x01;
 
 template <class Model>
 boost::shared_ptr<Model> PortlessModel() {
@@ -56,7 +66,7 @@ TEST(Binding, GenerationTwoClosesTheWindowAndDisablesBothModes) {
   testing_support::ScopedManualClock clock{1000};
   testing_support::ManualTimerScheduler timers{clock};
   params_test::LanguageKeys keys(params_test::EnglishFile());
-  WindowDouble window;
+  RealWindow window(vexo::params::DesignScale(96));
   window.show();
   window.SetVirtualVexo(PortlessModel<TVexo_v2>());
   EXPECT_FALSE(window.isVisible());
@@ -77,7 +87,7 @@ TEST(Binding, GenerationTwoClosesTheWindowAndDisablesBothModes) {
 TEST(Binding, GenerationFourKeepsTheWindowAndOffersOnlyTheObdMode) {
   Gen4Rig rig(kTypeObd);
   rig.Connect();
-  WindowDouble& window = *rig.window;
+  RealWindow& window = *rig.window;
   window.RadioButtonAdaptacjaNDR4->SetChecked(true);
   for (const bool visible : {false, true}) {
     SCOPED_TRACE(visible);
@@ -98,17 +108,20 @@ TEST(Binding, GenerationFourKeepsTheWindowAndOffersOnlyTheObdMode) {
   EXPECT_FALSE(window.PanelProgWlaczeniaAdaptacjiOBD->GetVisible());
   EXPECT_FALSE(window.PanelZadanaKorekcjaB1->GetVisible());
   EXPECT_FALSE(window.PanelAkceptowanyZakresB2->GetVisible());
-  // Adaptation group (folded, 105) + OBD data (203) + status (22) under the
+  // The adaptation group folded to the four trims (4 x 17) over the
+  // advanced bar (16), then OBD data (203) and status (22), under the
   // selection group (46); the constrained panel at least 310 high.
   window.gui->UpdateHeight();
-  EXPECT_EQ(window.PanelWithConstraints->GetConstraints().max_height, 105 + 203 + 22);
+  EXPECT_EQ(window.PanelAdaptacjaOBD->GetHeight(), 4 * 17 + 16);
+  const int folded = window.GroupBoxAdaptacja->GetHeight();
+  EXPECT_EQ(window.PanelWithConstraints->GetConstraints().max_height, folded + 203 + 22);
   EXPECT_EQ(window.PanelWithConstraints->GetConstraints().min_height, 310);
-  EXPECT_EQ(window.GetClientHeight(), 105 + 203 + 22 + 46);
+  EXPECT_EQ(window.GetClientHeight(), folded + 203 + 22 + 46);
 }
 
 template <class Rig>
 void ExpectBothModesBound(Rig& rig) {
-  WindowDouble& window = *rig.window;
+  RealWindow& window = *rig.window;
   window.show();
   rig.Connect(true);
   // A model with both switches hides the window until OBD becomes active.
@@ -138,7 +151,7 @@ TEST(Binding, GenerationEightShowsTheCorrectionReductionRow) {
 
 TEST(Binding, NdrFourControllerOffersOnlyTheNdrFourMode) {
   Gen7Rig rig(kTypeNdr4);
-  WindowDouble& w = *rig.window;
+  RealWindow& w = *rig.window;
   w.show();
   rig.Connect();
   EXPECT_TRUE(w.isVisible());
@@ -160,7 +173,7 @@ TEST(Binding, NdrFourControllerOffersOnlyTheNdrFourMode) {
 
 TEST(Binding, PremiumControllerOffersOnlyTheObdMode) {
   Gen7Rig rig(kTypeObd);
-  WindowDouble& w = *rig.window;
+  RealWindow& w = *rig.window;
   w.RadioButtonAdaptacjaNDR4->SetChecked(true);
   rig.Connect();
   EXPECT_TRUE(w.RadioButtonAdaptacjaOBD->GetEnabled());
@@ -174,7 +187,7 @@ TEST(Binding, PremiumControllerOffersOnlyTheObdMode) {
 TEST(Binding, RowsStackInTheirDesignedOrderWhateverOrderTheyWereShownIn) {
   Gen8Rig rig;
   rig.Connect(true);
-  WindowDouble& w = *rig.window;
+  RealWindow& w = *rig.window;
   // Showing a row docks it last; arranging puts it back in its place.
   w.PanelSTFT_B1->Hide();
   w.PanelSTFT_B1->Show();
@@ -203,10 +216,87 @@ TEST(Binding, RowsStackInTheirDesignedOrderWhateverOrderTheyWereShownIn) {
   EXPECT_EQ(w.PanelButtonZaawansowane->GetTop(), w.PanelAdaptacjaOBD->GetHeight() - 16);
 }
 
+// The switch-on threshold row follows 730 and its stand-in 731, which a
+// controller that takes no threshold of the PC offers instead: bound to 731
+// the edit only shows it and stays disabled, also once the OBD link enables
+// the adaptation's settings; the installer's arrow key writes nothing.
+struct ThresholdCase {
+  const char* name;
+  bool offer_730;
+  bool offer_731;
+  bool shown;
+  int bound_to;
+  bool editable;
+};
+
+TEST(Threshold, TheRowFollows730And731AndTheStandInIsNeverEdited) {
+  const ThresholdCase cases[] = {
+      {"neither", false, false, false, 730, true},
+      {"730", true, false, true, 730, true},
+      {"731", false, true, true, 731, false},
+      {"both: 731 wins", true, true, true, 731, false},
+  };
+  for (const ThresholdCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Gen8Rig rig;
+    rig.Connect(true);
+    ASSERT_FALSE(rig.model->ParamExists(730));
+    ASSERT_FALSE(rig.model->ParamExists(731));
+    if (c.offer_730) rig.Offer(730);
+    if (c.offer_731) rig.Offer(731);
+    RealWindow& w = *rig.window;
+    w.SetVirtualVexo(rig.model);
+    TQZVexoRXSpinEdit* edit = w.RxSpinEditProgWlaczeniaAdaptacjiOBD;
+    EXPECT_EQ(w.PanelProgWlaczeniaAdaptacjiOBD->GetVisible(), c.shown);
+    if (!c.shown) continue;
+    EXPECT_EQ(edit->GetParameterNumber(), c.bound_to);
+    EXPECT_EQ(edit->GetEnabled(), c.editable);
+
+    // The OBD link up enables the adaptation's settings.
+    rig.controller.SetObdLink({.active = true});
+    rig.Run(300);
+    ASSERT_TRUE(w.QZVexoLabelS2_0->GetEnabled());
+    EXPECT_EQ(edit->GetEnabled(), c.editable);
+    // Again after the link went down and came back.
+    rig.controller.SetObdLink({});
+    rig.Run(300);
+    rig.controller.SetObdLink({.active = true});
+    rig.Run(300);
+    EXPECT_EQ(edit->GetEnabled(), c.editable);
+
+    rig.controller.ClearRequests();
+    testing_support::KeyClick(edit, Qt::Key_Up);
+    rig.Run(1000);
+    EXPECT_EQ(rig.Received(kCmdSwitchOnThreshold).empty(), !c.editable);
+  }
+}
+
+// Firmware 5.4 of generation 5 offers 731 in place of 730.
+TEST(Threshold, GenerationFiveFromFirmware54ShowsTheStandInDisabled) {
+  Gen5Rig rig(kTypeObd);
+  rig.Connect();
+  ASSERT_FALSE(rig.model->ParamExists(730));
+  ASSERT_TRUE(rig.model->ParamExists(731));
+  RealWindow& w = *rig.window;
+  EXPECT_TRUE(w.PanelProgWlaczeniaAdaptacjiOBD->GetVisible());
+  EXPECT_EQ(w.RxSpinEditProgWlaczeniaAdaptacjiOBD->GetParameterNumber(), 731);
+  EXPECT_FALSE(w.RxSpinEditProgWlaczeniaAdaptacjiOBD->GetEnabled());
+  rig.controller.SetLiveFrameByte(kGen5ObdStateByte,
+                                  rig.controller.GetLiveFrame()[kGen5ObdStateByte] | kGen5ObdActiveBit);
+  rig.Run(300);
+  ASSERT_DOUBLE_EQ(rig.Value(680), 1.0);
+  EXPECT_TRUE(w.QZVexoLabelS2_0->GetEnabled());
+  EXPECT_FALSE(w.RxSpinEditProgWlaczeniaAdaptacjiOBD->GetEnabled());
+  rig.controller.ClearRequests();
+  testing_support::KeyClick(w.RxSpinEditProgWlaczeniaAdaptacjiOBD, Qt::Key_Up);
+  rig.Run(1000);
+  EXPECT_TRUE(rig.Received(kCmdSwitchOnThreshold).empty());
+}
+
 TEST(Mode, FollowsTheSwitchesThenTheObdLinkThenTheRadios) {
   Gen8Rig rig;
   rig.Connect(true);
-  WindowDouble& w = *rig.window;
+  RealWindow& w = *rig.window;
   // Both switches off, OBD inactive: the radio decides (the OBD one at
   // design).
   ASSERT_DOUBLE_EQ(rig.Value(720), 0.0);
@@ -253,7 +343,7 @@ TEST(Switch, OnOffBoxAndRadiosMoveTheOneBetweenTheSwitches) {
   Gen7Rig rig;
   rig.controller.SetImageByte(kCalibratedByte, rig.controller.GetImageByte(kCalibratedByte) | kCalibratedBit);
   rig.Connect(true);
-  WindowDouble& w = *rig.window;
+  RealWindow& w = *rig.window;
   ASSERT_DOUBLE_EQ(rig.Value(174), 1.0);
   const bool assistant = rig.Value(813) == 1.0;  // written back as it is
 
@@ -288,19 +378,19 @@ TEST(Switch, OnOffBoxAndRadiosMoveTheOneBetweenTheSwitches) {
 TEST(Enabling, FollowsTheObdLinkAndItsLoopInformation) {
   Gen8Rig rig;
   rig.Connect(true);
-  WindowDouble& w = *rig.window;
+  RealWindow& w = *rig.window;
   const auto legend = [&](int i) { return rig.gui().GetLegend(i); };
   // OBD inactive: OBD data off, adaptation settings editable.
-  EXPECT_FALSE(w.ObdDataLabel->GetEnabled());
-  EXPECT_TRUE(w.SettingLabel->GetEnabled());
+  EXPECT_FALSE(w.LabelOBDLiczbaBledow->GetEnabled());
+  EXPECT_TRUE(w.QZVexoLabelS3_0->GetEnabled());
   for (int i = 0; i <= 10; ++i) EXPECT_FALSE(legend(i)->GetEnabled()) << i;
   EXPECT_TRUE(legend(11)->GetEnabled());
   EXPECT_TRUE(legend(12)->GetEnabled());
 
   rig.controller.SetObdLink({.active = true});
   rig.Run(300);
-  EXPECT_TRUE(w.ObdDataLabel->GetEnabled());
-  EXPECT_TRUE(w.SettingLabel->GetEnabled());
+  EXPECT_TRUE(w.LabelOBDLiczbaBledow->GetEnabled());
+  EXPECT_TRUE(w.QZVexoLabelS3_0->GetEnabled());
   for (int i = 0; i <= 10; ++i) EXPECT_TRUE(legend(i)->GetEnabled()) << i;
   // The legend greys its check box and the check box's panel too.
   EXPECT_TRUE(w.ChartBox("STFT_B1")->GetEnabled());
@@ -309,8 +399,8 @@ TEST(Enabling, FollowsTheObdLinkAndItsLoopInformation) {
   rig.controller.SetObdLink({.active = true, .no_loop_information = true});
   rig.Run(300);
   rig.gui().UpdateEnabling();
-  EXPECT_TRUE(w.ObdDataLabel->GetEnabled());
-  EXPECT_FALSE(w.SettingLabel->GetEnabled());
+  EXPECT_TRUE(w.LabelOBDLiczbaBledow->GetEnabled());
+  EXPECT_FALSE(w.QZVexoLabelS3_0->GetEnabled());
   for (int i : {4, 5, 8, 9, 10}) EXPECT_FALSE(legend(i)->GetEnabled()) << i;
   for (int i : {0, 1, 2, 3, 6, 7}) EXPECT_TRUE(legend(i)->GetEnabled()) << i;
   EXPECT_FALSE(w.ChartBox("STFT_B1")->GetEnabled());
@@ -342,14 +432,17 @@ TEST(Legends, GetTheOscilloscopeSeriesOfTheirParameters) {
 TEST(Playback, HidesTheWindowShowsItForObdDataAndRestoresIt) {
   Gen8Rig rig;
   rig.Connect(true);
-  WindowDouble& w = *rig.window;
+  RealWindow& w = *rig.window;
   w.hide();
   const std::string without = rig.Recording("plain.osc", 10, false);
   const std::string with = rig.Recording("obd.osc", 10, true);
 
   ASSERT_TRUE(rig.oscilloscope().LoadFromFile(without));
   EXPECT_TRUE(rig.gui().IsPlayback());
-  EXPECT_EQ(rig.gui().GetModeShown(), TGuiAutoAdaptacja::kModeUndetermined);
+  // The window binds the recorded controller and lays the window out again
+  // for it.
+  EXPECT_NE(rig.gui().GetVirtualVexo(), rig.model);
+  EXPECT_NE(rig.gui().GetModeShown(), TGuiAutoAdaptacja::kModeUndetermined);
   EXPECT_FALSE(w.isVisible());
   EXPECT_FALSE(rig.gui().GetLegend(0)->GetEnabled());
   rig.oscilloscope().SetTrybLive();
@@ -379,7 +472,7 @@ TEST(Settings, RoundTripOfPositionSizeAndLegends) {
   rig.Connect(true);
   testing_support::TempDir dir;
   const QString path = QString::fromStdString(dir.File("settings.ini"));
-  WindowDouble& w = *rig.window;
+  RealWindow& w = *rig.window;
   {
     // Empty section: centred, 1000 x 1000 before the height is fitted,
     // every series off, default colours kept.

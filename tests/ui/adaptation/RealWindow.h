@@ -1,6 +1,7 @@
 #pragma once
 
 // The real auto-adaptation window with the controller it made for itself.
+#include <QString>
 #include <boost/make_shared.hpp>
 #include <vector>
 
@@ -28,6 +29,11 @@ class RealWindow : public TFormAutoAdaptacja {
  public:
   explicit RealWindow(vexo::params::DesignScale scale = vexo::params::DesignScale())
       : TFormAutoAdaptacja(nullptr, scale), gui(GuiAutoAdaptacja().get()) {}
+
+  // A chart check box by the series it switches.
+  vcl::CheckBox* ChartBox(const QString& series) const {
+    return findChild<vcl::CheckBox*>(QStringLiteral("CheckBox") + series);
+  }
 
   // The controller the window made for itself.
   TGuiAutoAdaptacja* gui = nullptr;
