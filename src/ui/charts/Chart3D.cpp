@@ -1,5 +1,7 @@
 #include "ui/charts/Chart3D.h"
 
+#include "ui/charts/AxisLabelLayout.h"
+
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -168,6 +170,10 @@ void Point3DSeries::SetVerticalAxis(VerticalAxis axis) {
 }
 void Point3DSeries::SetMarksVisible(bool visible) {
   marks_visible_ = visible;
+  Changed();
+}
+void Point3DSeries::SetMarksLabelAxis(bool labels_axis) {
+  marks_label_axis_ = labels_axis;
   Changed();
 }
 
@@ -412,9 +418,33 @@ Chart3D::Projection Chart3D::MakeProjection() const {
   projection.sin_rotation = std::sin(rotation);
   projection.cos_elevation = std::cos(elevation);
   projection.sin_elevation = std::sin(elevation);
-  projection.zoom = zoom_ / 100.0;
   projection.perspective = perspective_ / 100.0;
   projection.distance = kViewerDistance * std::max(projection.width, projection.height);
+  // Tilted, a box as deep as a wide chart is wide would stand far above and
+  // below a short chart: at zoom 100 % the turned box is shrunk until it
+  // fits the plot rectangle (the front view fits it as it is). Shrinking
+  // the box and the viewer's distance together keeps the perspective.
+  double reach_x = 0.0;
+  double reach_y = 0.0;
+  for (const double x : {-0.5, 0.5}) {
+    for (const double y : {-0.5, 0.5}) {
+      for (const double z : {-0.5, 0.5}) {
+        double tx = 0.0, ty = 0.0, tz = 0.0;
+        projection.Turn(x * projection.width, y * projection.height, z * projection.depth, tx, ty, tz);
+        const QPointF at = projection.Screen(tx, ty, tz) - projection.center;
+        reach_x = std::max(reach_x, std::abs(at.x()));
+        reach_y = std::max(reach_y, std::abs(at.y()));
+      }
+    }
+  }
+  double fit = 1.0;
+  if (reach_x > 0.0) fit = std::min(fit, projection.plot.width() / 2.0 / reach_x);
+  if (reach_y > 0.0) fit = std::min(fit, projection.plot.height() / 2.0 / reach_y);
+  projection.width *= fit;
+  projection.height *= fit;
+  projection.depth *= fit;
+  projection.distance *= fit;
+  projection.zoom = zoom_ / 100.0;
   return projection;
 }
 
@@ -503,7 +533,7 @@ void Chart3D::DrawWalls(QPainter& painter, const Projection& projection) const {
   }
 }
 
-void Chart3D::DrawAxes(QPainter& painter, const Projection& projection) const {
+void Chart3D::DrawAxes(QPainter& painter, const Projection& projection) {
   const double x0 = bottom_.minimum, x1 = bottom_.maximum;
   const double y0 = left_.minimum, y1 = left_.maximum;
   const double z0 = depth_.minimum, z1 = depth_.maximum;
@@ -539,41 +569,71 @@ void Chart3D::DrawAxes(QPainter& painter, const Projection& projection) const {
 
   const int gap = Scaled(4);
   const auto color_of = [&text](vcl::TColor color) { return color == vcl::clBlack ? text : vcl::ToQColor(color); };
+  // The box of a label whose baseline starts at (left, baseline).
+  const auto box_at = [&metrics](double left, double baseline, const QString& label) {
+    return QRectF(left, baseline - metrics.ascent(), metrics.horizontalAdvance(label), metrics.height());
+  };
+  std::vector<QString> texts;
+  std::vector<QRectF> boxes;
+  const auto start = [&texts, &boxes] {
+    texts.clear();
+    boxes.clear();
+  };
   if (left_.visible && left_.labels) {
     painter.setPen(color_of(left_.label_color));
+    start();
     for (double tick : Ticks(left_)) {
       const QPointF at = p(x0, tick, z0);
-      const QString label = TickText(tick, left_);
-      painter.drawText(QPointF(at.x() - gap - metrics.horizontalAdvance(label), at.y() + metrics.ascent() / 2.0),
-                       label);
+      texts.push_back(TickText(tick, left_));
+      boxes.push_back(box_at(at.x() - gap - metrics.horizontalAdvance(texts.back()), at.y() + metrics.ascent() / 2.0,
+                             texts.back()));
     }
+    DrawAxisLabels(painter, QStringLiteral("left"), texts, boxes);
   }
   if (bottom_.visible && bottom_.labels) {
     painter.setPen(color_of(bottom_.label_color));
+    start();
     for (double tick : Ticks(bottom_)) {
       const QPointF at = p(tick, y0, z0);
-      const QString label = TickText(tick, bottom_);
-      painter.drawText(QPointF(at.x() - metrics.horizontalAdvance(label) / 2.0, at.y() + gap + metrics.ascent()),
-                       label);
+      texts.push_back(TickText(tick, bottom_));
+      boxes.push_back(box_at(at.x() - metrics.horizontalAdvance(texts.back()) / 2.0, at.y() + gap + metrics.ascent(),
+                             texts.back()));
     }
+    DrawAxisLabels(painter, QStringLiteral("bottom"), texts, boxes);
   }
   if (projection.flat && right_.visible && right_.labels) {
     painter.setPen(color_of(right_.label_color));
+    start();
     for (double tick : Ticks(right_)) {
       const QPointF at = p(x1, tick, z0, VerticalAxis::kRight);
-      painter.drawText(QPointF(at.x() + gap, at.y() + metrics.ascent() / 2.0), TickText(tick, right_));
+      texts.push_back(TickText(tick, right_));
+      boxes.push_back(box_at(at.x() + gap, at.y() + metrics.ascent() / 2.0, texts.back()));
     }
+    DrawAxisLabels(painter, QStringLiteral("right"), texts, boxes);
   }
   if (!projection.flat && depth_.visible && depth_.labels) {
     painter.setPen(text);
+    start();
     for (double tick : Ticks(depth_)) {
       const QPointF at = p(x1, y0, tick);
-      painter.drawText(QPointF(at.x() + gap, at.y() + metrics.ascent() / 2.0), TickText(tick, depth_));
+      texts.push_back(TickText(tick, depth_));
+      boxes.push_back(box_at(at.x() + gap, at.y() + metrics.ascent() / 2.0, texts.back()));
     }
+    DrawAxisLabels(painter, QStringLiteral("depth"), texts, boxes);
   }
 }
 
-void Chart3D::DrawAxisTitles(QPainter& painter, const Projection& projection) const {
+void Chart3D::DrawAxisLabels(QPainter& painter, const QString& owner, const std::vector<QString>& texts,
+                             std::vector<QRectF> boxes) {
+  const QFontMetrics metrics(painter.font());
+  for (int i : ThinAxisLabels(boxes, QRectF(rect()), Scaled(2))) {
+    const auto at = static_cast<std::size_t>(i);
+    painter.drawText(QPointF(boxes[at].left(), boxes[at].top() + metrics.ascent()), texts[at]);
+    drawn_labels_.push_back({owner, texts[at], boxes[at]});
+  }
+}
+
+void Chart3D::DrawAxisTitles(QPainter& painter, const Projection& projection) {
   const double x1 = bottom_.maximum;
   const double y0 = left_.minimum;
   const double z1 = depth_.maximum;
@@ -585,30 +645,52 @@ void Chart3D::DrawAxisTitles(QPainter& painter, const Projection& projection) co
   painter.setFont(title_font);
   painter.setPen(text);
   const QRectF plot = projection.plot;
-  if (left_.visible && !left_.title.isEmpty()) {
+  // A title longer than its axis is cut short with an ellipsis, as the tab
+  // captions are: a smaller font would soon be unreadable on a short chart.
+  const auto fitted = [&title_metrics](const QString& title, double length) {
+    return title_metrics.elidedText(title, Qt::ElideRight, std::max(0, static_cast<int>(std::floor(length))));
+  };
+  // A title read upwards along a vertical axis, its baseline at `baseline`
+  // pixels from the left, centred on the plot's height.
+  const auto upwards = [&](const QString& owner, const QString& title, double baseline) {
+    const QString shown = fitted(title, plot.height());
+    if (shown.isEmpty()) return;
+    const double length = title_metrics.horizontalAdvance(shown);
     painter.save();
-    painter.translate(Scaled(4) + title_metrics.ascent(), plot.center().y());
+    painter.translate(baseline, plot.center().y());
     painter.rotate(-90);
-    painter.drawText(QPointF(-title_metrics.horizontalAdvance(left_.title) / 2.0, 0), left_.title);
+    painter.drawText(QPointF(-length / 2.0, 0), shown);
     painter.restore();
+    drawn_titles_.push_back(
+        {owner, shown,
+         QRectF(baseline - title_metrics.ascent(), plot.center().y() - length / 2.0, title_metrics.height(), length)});
+  };
+  if (left_.visible && !left_.title.isEmpty()) {
+    upwards(QStringLiteral("left"), left_.title, Scaled(4) + title_metrics.ascent());
   }
   if (bottom_.visible && !bottom_.title.isEmpty()) {
-    painter.drawText(
-        QPointF(plot.center().x() - title_metrics.horizontalAdvance(bottom_.title) / 2.0, height() - Scaled(6)),
-        bottom_.title);
+    const QString shown = fitted(bottom_.title, plot.width());
+    const double length = title_metrics.horizontalAdvance(shown);
+    const QPointF at(plot.center().x() - length / 2.0, height() - Scaled(6));
+    painter.drawText(at, shown);
+    drawn_titles_.push_back({QStringLiteral("bottom"), shown,
+                             QRectF(at.x(), at.y() - title_metrics.ascent(), length, title_metrics.height())});
   }
   if (projection.flat && right_.visible && !right_.title.isEmpty()) {
-    painter.save();
-    painter.translate(width() - Scaled(6), plot.center().y());
-    painter.rotate(-90);
-    painter.drawText(QPointF(-title_metrics.horizontalAdvance(right_.title) / 2.0, 0), right_.title);
-    painter.restore();
+    // Its descent stays on the chart as well.
+    upwards(QStringLiteral("right"), right_.title,
+            std::min<double>(width() - Scaled(6), width() - title_metrics.descent() - 1));
   }
   if (!projection.flat && depth_.visible && !depth_.title.isEmpty()) {
     const QPointF at = p(x1, y0, z1);
-    const double left = std::min<double>(at.x() + gap, width() - title_metrics.horizontalAdvance(depth_.title) - gap);
+    const QString shown = fitted(depth_.title, width() - 2.0 * gap);
+    const double length = title_metrics.horizontalAdvance(shown);
     // Above the depth labels, which run up to the back corner.
-    painter.drawText(QPointF(left, at.y() - gap - title_metrics.height()), depth_.title);
+    const QRectF box = MovedInside(QRectF(at.x() + gap, at.y() - gap - title_metrics.height() - title_metrics.ascent(),
+                                          length, title_metrics.height()),
+                                   QRectF(rect()).adjusted(gap, 0, -gap, 0));
+    painter.drawText(QPointF(box.left(), box.top() + title_metrics.ascent()), shown);
+    drawn_titles_.push_back({QStringLiteral("depth"), shown, box});
   }
 }
 
@@ -708,11 +790,31 @@ void Chart3D::DrawPointSeries(QPainter& painter, const Point3DSeries& series, co
   }
 }
 
-void Chart3D::DrawMarks(QPainter& painter, const Point3DSeries& series, const Projection& projection) const {
+void Chart3D::DrawMarks(QPainter& painter, const Point3DSeries& series, const Projection& projection) {
   if (!series.GetMarksVisible()) return;
   const QFont mark_font = ChartFont(kLabelFontPixels);
   const QFontMetrics metrics(mark_font);
   painter.setFont(mark_font);
+  if (series.GetMarksLabelAxis()) {
+    // Plain texts beside the points, laid out as an axis' labels.
+    std::vector<QString> texts;
+    std::vector<QRectF> boxes;
+    for (int i = 0; i < series.Count(); ++i) {
+      if (series.IsNull(i)) continue;
+      QString label = series.MarkText(i);
+      if (label.isEmpty()) continue;
+      const Point3D& point = series.At(i);
+      const QPointF at = Project(projection, point.x, point.y, point.z, series.GetVerticalAxis());
+      boxes.emplace_back(at.x() + Scaled(series.GetMarksLeftMargin()), at.y() - metrics.height() / 2.0,
+                         metrics.horizontalAdvance(label), metrics.height());
+      texts.push_back(std::move(label));
+    }
+    const vcl::TColor font_color =
+        series.GetMarksFontColor() == vcl::clBlack ? theme_->text_color : series.GetMarksFontColor();
+    painter.setPen(vcl::ToQColor(font_color));
+    DrawAxisLabels(painter, series.GetName(), texts, std::move(boxes));
+    return;
+  }
   for (int i = 0; i < series.Count(); ++i) {
     if (series.IsNull(i)) continue;
     const QString text = series.MarkText(i);
@@ -746,6 +848,8 @@ void Chart3D::DrawLegendBox(QPainter& painter) const {
 }
 
 void Chart3D::Render(QPainter& painter) {
+  drawn_labels_.clear();
+  drawn_titles_.clear();
   painter.fillRect(rect(), vcl::ToQColor(theme_->background));
   painter.setRenderHint(QPainter::Antialiasing, view3d_);
   if (before_draw_series_) before_draw_series_();
@@ -753,7 +857,8 @@ void Chart3D::Render(QPainter& painter) {
   if (title_visible_ && !title_.isEmpty()) {
     painter.setFont(ChartFont(kTitleFontPixels, true));
     painter.setPen(vcl::ToQColor(theme_->text_color));
-    painter.drawText(QRect(0, Scaled(4), width(), Scaled(20)), Qt::AlignHCenter | Qt::AlignTop, title_);
+    painter.drawText(QRect(0, Scaled(4), width(), Scaled(20)), Qt::AlignHCenter | Qt::AlignTop,
+                     painter.fontMetrics().elidedText(title_, Qt::ElideRight, width()));
   }
   DrawWalls(painter, projection);
   DrawAxes(painter, projection);
