@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 
 namespace charts {
@@ -626,41 +627,48 @@ void Chart3D::DrawAxes(QPainter& painter, const Projection& projection) {
 void Chart3D::DrawAxisLabels(QPainter& painter, const QString& owner, const std::vector<QString>& texts,
                              std::vector<QRectF> boxes) {
   const QFontMetrics metrics(painter.font());
-  for (int i : ThinAxisLabels(boxes, QRectF(rect()), Scaled(2))) {
+  // A label the legend would cover (and that cannot move out beside it), or
+  // that would lie on an axis title, is left out before the rest are
+  // thinned.
+  const QRectF bounds(rect());
+  std::vector<QString> open_texts;
+  std::vector<QRectF> open_boxes;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    QRectF box = MovedInside(boxes[i], bounds);
+    // The legend stands at the top right: a label it would cover moves out
+    // to its right where there is room.
+    if (UnderLegend(box)) box.moveLeft(legend_.left + legend_.width + Scaled(2));
+    if (TextSpotTaken(box) || !bounds.contains(box)) continue;
+    open_texts.push_back(texts[i]);
+    open_boxes.push_back(box);
+  }
+  for (int i : ThinAxisLabels(open_boxes, bounds, Scaled(2))) {
     const auto at = static_cast<std::size_t>(i);
-    painter.drawText(QPointF(boxes[at].left(), boxes[at].top() + metrics.ascent()), texts[at]);
-    drawn_labels_.push_back({owner, texts[at], boxes[at]});
+    painter.drawText(QPointF(open_boxes[at].left(), open_boxes[at].top() + metrics.ascent()), open_texts[at]);
+    drawn_labels_.push_back({owner, open_texts[at], open_boxes[at]});
   }
 }
 
-void Chart3D::DrawAxisTitles(QPainter& painter, const Projection& projection) {
-  const double x1 = bottom_.maximum;
-  const double y0 = left_.minimum;
-  const double z1 = depth_.maximum;
-  const auto p = [&](double x, double y, double z) { return Project(projection, x, y, z, VerticalAxis::kLeft); };
-  const int gap = Scaled(4);
-  const QColor text = vcl::ToQColor(theme_->text_color);
-  const QFont title_font = ChartFont(kLabelFontPixels, true);
-  const QFontMetrics title_metrics(title_font);
-  painter.setFont(title_font);
-  painter.setPen(text);
-  const QRectF plot = projection.plot;
+bool Chart3D::UnderLegend(const QRectF& box) const {
+  return legend_.active && box.intersects(QRectF(legend_.left, legend_.top, legend_.width, legend_.height));
+}
+
+QString Chart3D::FittedTitle(const QString& title, double length) const {
   // A title longer than its axis is cut short with an ellipsis, as the tab
   // captions are: a smaller font would soon be unreadable on a short chart.
-  const auto fitted = [&title_metrics](const QString& title, double length) {
-    return title_metrics.elidedText(title, Qt::ElideRight, std::max(0, static_cast<int>(std::floor(length))));
-  };
+  const QFontMetrics title_metrics(ChartFont(kLabelFontPixels, true));
+  return title_metrics.elidedText(title, Qt::ElideRight, std::max(0, static_cast<int>(std::floor(length))));
+}
+
+void Chart3D::PlaceAxisTitles(const Projection& projection) {
+  const QFontMetrics title_metrics(ChartFont(kLabelFontPixels, true));
+  const QRectF plot = projection.plot;
   // A title read upwards along a vertical axis, its baseline at `baseline`
   // pixels from the left, centred on the plot's height.
   const auto upwards = [&](const QString& owner, const QString& title, double baseline) {
-    const QString shown = fitted(title, plot.height());
+    const QString shown = FittedTitle(title, plot.height());
     if (shown.isEmpty()) return;
     const double length = title_metrics.horizontalAdvance(shown);
-    painter.save();
-    painter.translate(baseline, plot.center().y());
-    painter.rotate(-90);
-    painter.drawText(QPointF(-length / 2.0, 0), shown);
-    painter.restore();
     drawn_titles_.push_back(
         {owner, shown,
          QRectF(baseline - title_metrics.ascent(), plot.center().y() - length / 2.0, title_metrics.height(), length)});
@@ -669,29 +677,73 @@ void Chart3D::DrawAxisTitles(QPainter& painter, const Projection& projection) {
     upwards(QStringLiteral("left"), left_.title, Scaled(4) + title_metrics.ascent());
   }
   if (bottom_.visible && !bottom_.title.isEmpty()) {
-    const QString shown = fitted(bottom_.title, plot.width());
+    const QString shown = FittedTitle(bottom_.title, plot.width());
     const double length = title_metrics.horizontalAdvance(shown);
-    const QPointF at(plot.center().x() - length / 2.0, height() - Scaled(6));
-    painter.drawText(at, shown);
-    drawn_titles_.push_back({QStringLiteral("bottom"), shown,
-                             QRectF(at.x(), at.y() - title_metrics.ascent(), length, title_metrics.height())});
+    const double baseline = height() - Scaled(6);
+    drawn_titles_.push_back(
+        {QStringLiteral("bottom"), shown,
+         QRectF(plot.center().x() - length / 2.0, baseline - title_metrics.ascent(), length, title_metrics.height())});
   }
   if (projection.flat && right_.visible && !right_.title.isEmpty()) {
     // Its descent stays on the chart as well.
     upwards(QStringLiteral("right"), right_.title,
             std::min<double>(width() - Scaled(6), width() - title_metrics.descent() - 1));
   }
-  if (!projection.flat && depth_.visible && !depth_.title.isEmpty()) {
-    const QPointF at = p(x1, y0, z1);
-    const QString shown = fitted(depth_.title, width() - 2.0 * gap);
-    const double length = title_metrics.horizontalAdvance(shown);
-    // Above the depth labels, which run up to the back corner.
-    const QRectF box = MovedInside(QRectF(at.x() + gap, at.y() - gap - title_metrics.height() - title_metrics.ascent(),
-                                          length, title_metrics.height()),
-                                   QRectF(rect()).adjusted(gap, 0, -gap, 0));
-    painter.drawText(QPointF(box.left(), box.top() + title_metrics.ascent()), shown);
-    drawn_titles_.push_back({QStringLiteral("depth"), shown, box});
+}
+
+bool Chart3D::TextSpotTaken(const QRectF& box) const {
+  const auto on = [&box](const DrawnText3D& text) { return text.box.intersects(box); };
+  return UnderLegend(box) || std::any_of(drawn_labels_.begin(), drawn_labels_.end(), on) ||
+         std::any_of(drawn_titles_.begin(), drawn_titles_.end(), on);
+}
+
+void Chart3D::DrawAxisTitles(QPainter& painter, const Projection& projection) {
+  const int gap = Scaled(4);
+  const QFont title_font = ChartFont(kLabelFontPixels, true);
+  const QFontMetrics title_metrics(title_font);
+  painter.setFont(title_font);
+  painter.setPen(vcl::ToQColor(theme_->text_color));
+  for (const DrawnText3D& title : drawn_titles_) {
+    if (title.owner == QLatin1String("left") || title.owner == QLatin1String("right")) {
+      painter.save();
+      painter.translate(title.box.left() + title_metrics.ascent(), title.box.center().y());
+      painter.rotate(-90);
+      painter.drawText(QPointF(-title.box.height() / 2.0, 0), title.text);
+      painter.restore();
+    } else {
+      painter.drawText(QPointF(title.box.left(), title.box.top() + title_metrics.ascent()), title.text);
+    }
   }
+  if (projection.flat || !depth_.visible || depth_.title.isEmpty()) return;
+  const QPointF at = Project(projection, bottom_.maximum, left_.minimum, depth_.maximum, VerticalAxis::kLeft);
+  const QString shown = FittedTitle(depth_.title, width() - 2.0 * gap);
+  const double length = title_metrics.horizontalAdvance(shown);
+  const double line = title_metrics.height();
+  const QRectF bounds = QRectF(rect()).adjusted(gap, 0, -gap, 0);
+  // Above the depth labels, which run up to the back corner. Where the
+  // legend or a label lies there, the first free spot: beside or below the
+  // legend, or further down the chart's sides.
+  const QRectF above =
+      MovedInside(QRectF(at.x() + gap, at.y() - gap - line - title_metrics.ascent(), length, line), bounds);
+  const double lefts[] = {above.left(), legend_.left - gap - length, bounds.right() - length, bounds.left()};
+  std::vector<double> tops{above.top(), legend_.top + legend_.height + static_cast<double>(gap)};
+  for (double top = 0.0; top + line <= height(); top += line) tops.push_back(top);
+  std::optional<QRectF> spot;
+  for (std::size_t t = 0; t < tops.size() && !spot; ++t) {
+    for (const double left : lefts) {
+      const QRectF place = MovedInside(QRectF(left, tops[t], length, line), bounds);
+      if (!TextSpotTaken(place)) {
+        spot = place;
+        break;
+      }
+    }
+  }
+  // With no free spot the legend, which names every axis of the 3-D views,
+  // stands for the title.
+  if (!spot && legend_.active) return;
+  const QRectF box = spot.value_or(above);
+  painter.drawText(QPointF(box.left(), box.top() + title_metrics.ascent()), shown);
+  drawn_titles_.push_back({QStringLiteral("depth"), shown, box});
 }
 
 void Chart3D::DrawSurfaces(QPainter& painter, const Projection& projection) const {
@@ -861,6 +913,7 @@ void Chart3D::Render(QPainter& painter) {
                      painter.fontMetrics().elidedText(title_, Qt::ElideRight, width()));
   }
   DrawWalls(painter, projection);
+  PlaceAxisTitles(projection);
   DrawAxes(painter, projection);
   painter.save();
   if (projection.flat) painter.setClipRect(projection.plot.adjusted(-Scaled(6), -Scaled(6), Scaled(6), Scaled(6)));

@@ -341,7 +341,16 @@ class Chart3D : public vcl::ControlOf<QWidget> {
   // chart) and records them under `owner`.
   void DrawAxisLabels(QPainter& painter, const QString& owner, const std::vector<QString>& texts,
                       std::vector<QRectF> boxes);
+  // The left, bottom and right titles' places, before the labels.
+  void PlaceAxisTitles(const Projection& projection);
+  QString FittedTitle(const QString& title, double length) const;
+  // Draws the placed titles and places and draws the depth title.
   void DrawAxisTitles(QPainter& painter, const Projection& projection);
+  // Whether the active legend covers the box.
+  bool UnderLegend(const QRectF& box) const;
+  // Whether the box lies under the legend or on a label or title drawn so
+  // far.
+  bool TextSpotTaken(const QRectF& box) const;
   void DrawSurfaces(QPainter& painter, const Projection& projection) const;
   void DrawPointSeries(QPainter& painter, const Point3DSeries& series, const Projection& projection) const;
   void DrawMarks(QPainter& painter, const Point3DSeries& series, const Projection& projection);

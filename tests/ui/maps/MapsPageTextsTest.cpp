@@ -61,9 +61,22 @@ std::vector<std::string> ChartTextProblems(charts::Chart3D& chart) {
       }
     }
   }
+  // The legend of the 3-D views is drawn over the chart: nothing it would
+  // hide is drawn under it.
+  const charts::Legend3D& legend = chart.Legend();
+  const QRectF legend_box(legend.left, legend.top, legend.width, legend.height);
+  for (const charts::DrawnText3D& label : labels) {
+    if (legend.active && label.box.intersects(legend_box))
+      problems.push_back(Describe(label) + " lies under the legend");
+  }
   const QRectF plot(chart.PlotRect());
   for (const charts::DrawnText3D& title : chart.LastAxisTitles()) {
     if (!inside.contains(title.box)) problems.push_back(Describe(title) + " leaves the chart");
+    if (legend.active && title.box.intersects(legend_box))
+      problems.push_back(Describe(title) + " lies under the legend");
+    for (const charts::DrawnText3D& label : labels) {
+      if (title.box.intersects(label.box)) problems.push_back(Describe(title) + " lies on " + Describe(label));
+    }
     // A vertical axis title keeps to the axis' height.
     if ((title.owner == "left" || title.owner == "right") &&
         (title.box.top() < plot.top() - 0.5 || title.box.bottom() > plot.bottom() + 0.5)) {
@@ -148,12 +161,16 @@ TEST_P(MapsPageTextsTest, LabelsAndTitlesStayApartAndOnTheChart) {
                                std::to_string(view.rotation) + "_" + std::to_string(view.zoom);
       SCOPED_TRACE(what);
       EXPECT_THAT(ChartTextProblems(chart), ::testing::IsEmpty());
-      // The engine speeds are labelled: at least the first of them.
-      bool engine_speeds = false;
-      for (const charts::DrawnText3D& label : chart.LastAxisLabels()) {
-        engine_speeds = engine_speeds || label.owner == "Wykres3DOsZLabel";
+      // In the view the 3-D switch opens with the engine speeds are
+      // labelled; turned far on the smallest chart, the legend may leave
+      // them no room.
+      if (&view == &views3d[0]) {
+        bool engine_speeds = false;
+        for (const charts::DrawnText3D& label : chart.LastAxisLabels()) {
+          engine_speeds = engine_speeds || label.owner == "Wykres3DOsZLabel";
+        }
+        EXPECT_TRUE(engine_speeds);
       }
-      EXPECT_TRUE(engine_speeds);
       EXPECT_TRUE(chart.grab().save(QString::fromStdString(
           (testing_support::OutputDir() /
            ("maps_page_chart_" + what + "_" + std::to_string(page.ppi) + "_" + page.language + ".png"))
