@@ -721,12 +721,13 @@ void Chart3D::DrawAxisTitles(QPainter& painter, const Projection& projection) {
   const double line = title_metrics.height();
   const QRectF bounds = QRectF(rect()).adjusted(gap, 0, -gap, 0);
   // Above the depth labels, which run up to the back corner. Where the
-  // legend or a label lies there, the first free spot: beside or below the
-  // legend, or further down the chart's sides.
+  // legend or a label lies there, the first free spot from the top down,
+  // on the right where the depth axis ends, else beside the legend or on
+  // the left.
   const QRectF above =
       MovedInside(QRectF(at.x() + gap, at.y() - gap - line - title_metrics.ascent(), length, line), bounds);
-  const double lefts[] = {above.left(), legend_.left - gap - length, bounds.right() - length, bounds.left()};
-  std::vector<double> tops{above.top(), legend_.top + legend_.height + static_cast<double>(gap)};
+  const double lefts[] = {above.left(), bounds.right() - length, legend_.left - gap - length, bounds.left()};
+  std::vector<double> tops{above.top()};
   for (double top = 0.0; top + line <= height(); top += line) tops.push_back(top);
   std::optional<QRectF> spot;
   for (std::size_t t = 0; t < tops.size() && !spot; ++t) {
