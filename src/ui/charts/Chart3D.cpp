@@ -1,5 +1,7 @@
 #include "ui/charts/Chart3D.h"
 
+#include "ui/charts/AxisLabelLayout.h"
+
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 
 namespace charts {
@@ -168,6 +171,10 @@ void Point3DSeries::SetVerticalAxis(VerticalAxis axis) {
 }
 void Point3DSeries::SetMarksVisible(bool visible) {
   marks_visible_ = visible;
+  Changed();
+}
+void Point3DSeries::SetMarksLabelAxis(bool labels_axis) {
+  marks_label_axis_ = labels_axis;
   Changed();
 }
 
@@ -412,9 +419,33 @@ Chart3D::Projection Chart3D::MakeProjection() const {
   projection.sin_rotation = std::sin(rotation);
   projection.cos_elevation = std::cos(elevation);
   projection.sin_elevation = std::sin(elevation);
-  projection.zoom = zoom_ / 100.0;
   projection.perspective = perspective_ / 100.0;
   projection.distance = kViewerDistance * std::max(projection.width, projection.height);
+  // Tilted, a box as deep as a wide chart is wide would stand far above and
+  // below a short chart: at zoom 100 % the turned box is shrunk until it
+  // fits the plot rectangle (the front view fits it as it is). Shrinking
+  // the box and the viewer's distance together keeps the perspective.
+  double reach_x = 0.0;
+  double reach_y = 0.0;
+  for (const double x : {-0.5, 0.5}) {
+    for (const double y : {-0.5, 0.5}) {
+      for (const double z : {-0.5, 0.5}) {
+        double tx = 0.0, ty = 0.0, tz = 0.0;
+        projection.Turn(x * projection.width, y * projection.height, z * projection.depth, tx, ty, tz);
+        const QPointF at = projection.Screen(tx, ty, tz) - projection.center;
+        reach_x = std::max(reach_x, std::abs(at.x()));
+        reach_y = std::max(reach_y, std::abs(at.y()));
+      }
+    }
+  }
+  double fit = 1.0;
+  if (reach_x > 0.0) fit = std::min(fit, projection.plot.width() / 2.0 / reach_x);
+  if (reach_y > 0.0) fit = std::min(fit, projection.plot.height() / 2.0 / reach_y);
+  projection.width *= fit;
+  projection.height *= fit;
+  projection.depth *= fit;
+  projection.distance *= fit;
+  projection.zoom = zoom_ / 100.0;
   return projection;
 }
 
@@ -503,7 +534,7 @@ void Chart3D::DrawWalls(QPainter& painter, const Projection& projection) const {
   }
 }
 
-void Chart3D::DrawAxes(QPainter& painter, const Projection& projection) const {
+void Chart3D::DrawAxes(QPainter& painter, const Projection& projection) {
   const double x0 = bottom_.minimum, x1 = bottom_.maximum;
   const double y0 = left_.minimum, y1 = left_.maximum;
   const double z0 = depth_.minimum, z1 = depth_.maximum;
@@ -539,77 +570,181 @@ void Chart3D::DrawAxes(QPainter& painter, const Projection& projection) const {
 
   const int gap = Scaled(4);
   const auto color_of = [&text](vcl::TColor color) { return color == vcl::clBlack ? text : vcl::ToQColor(color); };
+  // The box of a label whose baseline starts at (left, baseline).
+  const auto box_at = [&metrics](double left, double baseline, const QString& label) {
+    return QRectF(left, baseline - metrics.ascent(), metrics.horizontalAdvance(label), metrics.height());
+  };
+  std::vector<QString> texts;
+  std::vector<QRectF> boxes;
+  const auto start = [&texts, &boxes] {
+    texts.clear();
+    boxes.clear();
+  };
   if (left_.visible && left_.labels) {
     painter.setPen(color_of(left_.label_color));
+    start();
     for (double tick : Ticks(left_)) {
       const QPointF at = p(x0, tick, z0);
-      const QString label = TickText(tick, left_);
-      painter.drawText(QPointF(at.x() - gap - metrics.horizontalAdvance(label), at.y() + metrics.ascent() / 2.0),
-                       label);
+      texts.push_back(TickText(tick, left_));
+      boxes.push_back(box_at(at.x() - gap - metrics.horizontalAdvance(texts.back()), at.y() + metrics.ascent() / 2.0,
+                             texts.back()));
     }
+    DrawAxisLabels(painter, QStringLiteral("left"), texts, boxes);
   }
   if (bottom_.visible && bottom_.labels) {
     painter.setPen(color_of(bottom_.label_color));
+    start();
     for (double tick : Ticks(bottom_)) {
       const QPointF at = p(tick, y0, z0);
-      const QString label = TickText(tick, bottom_);
-      painter.drawText(QPointF(at.x() - metrics.horizontalAdvance(label) / 2.0, at.y() + gap + metrics.ascent()),
-                       label);
+      texts.push_back(TickText(tick, bottom_));
+      boxes.push_back(box_at(at.x() - metrics.horizontalAdvance(texts.back()) / 2.0, at.y() + gap + metrics.ascent(),
+                             texts.back()));
     }
+    DrawAxisLabels(painter, QStringLiteral("bottom"), texts, boxes);
   }
   if (projection.flat && right_.visible && right_.labels) {
     painter.setPen(color_of(right_.label_color));
+    start();
     for (double tick : Ticks(right_)) {
       const QPointF at = p(x1, tick, z0, VerticalAxis::kRight);
-      painter.drawText(QPointF(at.x() + gap, at.y() + metrics.ascent() / 2.0), TickText(tick, right_));
+      texts.push_back(TickText(tick, right_));
+      boxes.push_back(box_at(at.x() + gap, at.y() + metrics.ascent() / 2.0, texts.back()));
     }
+    DrawAxisLabels(painter, QStringLiteral("right"), texts, boxes);
   }
   if (!projection.flat && depth_.visible && depth_.labels) {
     painter.setPen(text);
+    start();
     for (double tick : Ticks(depth_)) {
       const QPointF at = p(x1, y0, tick);
-      painter.drawText(QPointF(at.x() + gap, at.y() + metrics.ascent() / 2.0), TickText(tick, depth_));
+      texts.push_back(TickText(tick, depth_));
+      boxes.push_back(box_at(at.x() + gap, at.y() + metrics.ascent() / 2.0, texts.back()));
     }
+    DrawAxisLabels(painter, QStringLiteral("depth"), texts, boxes);
   }
 }
 
-void Chart3D::DrawAxisTitles(QPainter& painter, const Projection& projection) const {
-  const double x1 = bottom_.maximum;
-  const double y0 = left_.minimum;
-  const double z1 = depth_.maximum;
-  const auto p = [&](double x, double y, double z) { return Project(projection, x, y, z, VerticalAxis::kLeft); };
+void Chart3D::DrawAxisLabels(QPainter& painter, const QString& owner, const std::vector<QString>& texts,
+                             std::vector<QRectF> boxes) {
+  const QFontMetrics metrics(painter.font());
+  // A label the legend would cover (and that cannot move out beside it), or
+  // that would lie on an axis title, is left out before the rest are
+  // thinned.
+  const QRectF bounds(rect());
+  std::vector<QString> open_texts;
+  std::vector<QRectF> open_boxes;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    QRectF box = MovedInside(boxes[i], bounds);
+    // The legend stands at the top right: a label it would cover moves out
+    // to its right where there is room.
+    if (UnderLegend(box)) box.moveLeft(legend_.left + legend_.width + Scaled(2));
+    if (TextSpotTaken(box) || !bounds.contains(box)) continue;
+    open_texts.push_back(texts[i]);
+    open_boxes.push_back(box);
+  }
+  for (int i : ThinAxisLabels(open_boxes, bounds, Scaled(2))) {
+    const auto at = static_cast<std::size_t>(i);
+    painter.drawText(QPointF(open_boxes[at].left(), open_boxes[at].top() + metrics.ascent()), open_texts[at]);
+    drawn_labels_.push_back({owner, open_texts[at], open_boxes[at]});
+  }
+}
+
+bool Chart3D::UnderLegend(const QRectF& box) const {
+  return legend_.active && box.intersects(QRectF(legend_.left, legend_.top, legend_.width, legend_.height));
+}
+
+QString Chart3D::FittedTitle(const QString& title, double length) const {
+  // A title longer than its axis is cut short with an ellipsis, as the tab
+  // captions are: a smaller font would soon be unreadable on a short chart.
+  const QFontMetrics title_metrics(ChartFont(kLabelFontPixels, true));
+  return title_metrics.elidedText(title, Qt::ElideRight, std::max(0, static_cast<int>(std::floor(length))));
+}
+
+void Chart3D::PlaceAxisTitles(const Projection& projection) {
+  const QFontMetrics title_metrics(ChartFont(kLabelFontPixels, true));
+  const QRectF plot = projection.plot;
+  // A title read upwards along a vertical axis, its baseline at `baseline`
+  // pixels from the left, centred on the plot's height.
+  const auto upwards = [&](const QString& owner, const QString& title, double baseline) {
+    const QString shown = FittedTitle(title, plot.height());
+    if (shown.isEmpty()) return;
+    const double length = title_metrics.horizontalAdvance(shown);
+    drawn_titles_.push_back(
+        {owner, shown,
+         QRectF(baseline - title_metrics.ascent(), plot.center().y() - length / 2.0, title_metrics.height(), length)});
+  };
+  if (left_.visible && !left_.title.isEmpty()) {
+    upwards(QStringLiteral("left"), left_.title, Scaled(4) + title_metrics.ascent());
+  }
+  if (bottom_.visible && !bottom_.title.isEmpty()) {
+    const QString shown = FittedTitle(bottom_.title, plot.width());
+    const double length = title_metrics.horizontalAdvance(shown);
+    const double baseline = height() - Scaled(6);
+    drawn_titles_.push_back(
+        {QStringLiteral("bottom"), shown,
+         QRectF(plot.center().x() - length / 2.0, baseline - title_metrics.ascent(), length, title_metrics.height())});
+  }
+  if (projection.flat && right_.visible && !right_.title.isEmpty()) {
+    // Its descent stays on the chart as well.
+    upwards(QStringLiteral("right"), right_.title,
+            std::min<double>(width() - Scaled(6), width() - title_metrics.descent() - 1));
+  }
+}
+
+bool Chart3D::TextSpotTaken(const QRectF& box) const {
+  const auto on = [&box](const DrawnText3D& text) { return text.box.intersects(box); };
+  return UnderLegend(box) || std::any_of(drawn_labels_.begin(), drawn_labels_.end(), on) ||
+         std::any_of(drawn_titles_.begin(), drawn_titles_.end(), on);
+}
+
+void Chart3D::DrawAxisTitles(QPainter& painter, const Projection& projection) {
   const int gap = Scaled(4);
-  const QColor text = vcl::ToQColor(theme_->text_color);
   const QFont title_font = ChartFont(kLabelFontPixels, true);
   const QFontMetrics title_metrics(title_font);
   painter.setFont(title_font);
-  painter.setPen(text);
-  const QRectF plot = projection.plot;
-  if (left_.visible && !left_.title.isEmpty()) {
-    painter.save();
-    painter.translate(Scaled(4) + title_metrics.ascent(), plot.center().y());
-    painter.rotate(-90);
-    painter.drawText(QPointF(-title_metrics.horizontalAdvance(left_.title) / 2.0, 0), left_.title);
-    painter.restore();
+  painter.setPen(vcl::ToQColor(theme_->text_color));
+  for (const DrawnText3D& title : drawn_titles_) {
+    if (title.owner == QLatin1String("left") || title.owner == QLatin1String("right")) {
+      painter.save();
+      painter.translate(title.box.left() + title_metrics.ascent(), title.box.center().y());
+      painter.rotate(-90);
+      painter.drawText(QPointF(-title.box.height() / 2.0, 0), title.text);
+      painter.restore();
+    } else {
+      painter.drawText(QPointF(title.box.left(), title.box.top() + title_metrics.ascent()), title.text);
+    }
   }
-  if (bottom_.visible && !bottom_.title.isEmpty()) {
-    painter.drawText(
-        QPointF(plot.center().x() - title_metrics.horizontalAdvance(bottom_.title) / 2.0, height() - Scaled(6)),
-        bottom_.title);
+  if (projection.flat || !depth_.visible || depth_.title.isEmpty()) return;
+  const QPointF at = Project(projection, bottom_.maximum, left_.minimum, depth_.maximum, VerticalAxis::kLeft);
+  const QString shown = FittedTitle(depth_.title, width() - 2.0 * gap);
+  const double length = title_metrics.horizontalAdvance(shown);
+  const double line = title_metrics.height();
+  const QRectF bounds = QRectF(rect()).adjusted(gap, 0, -gap, 0);
+  // Above the depth labels, which run up to the back corner. Where the
+  // legend or a label lies there, the first free spot from the top down,
+  // on the right where the depth axis ends, else beside the legend or on
+  // the left.
+  const QRectF above =
+      MovedInside(QRectF(at.x() + gap, at.y() - gap - line - title_metrics.ascent(), length, line), bounds);
+  const double lefts[] = {above.left(), bounds.right() - length, legend_.left - gap - length, bounds.left()};
+  std::vector<double> tops{above.top()};
+  for (double top = 0.0; top + line <= height(); top += line) tops.push_back(top);
+  std::optional<QRectF> spot;
+  for (std::size_t t = 0; t < tops.size() && !spot; ++t) {
+    for (const double left : lefts) {
+      const QRectF place = MovedInside(QRectF(left, tops[t], length, line), bounds);
+      if (!TextSpotTaken(place)) {
+        spot = place;
+        break;
+      }
+    }
   }
-  if (projection.flat && right_.visible && !right_.title.isEmpty()) {
-    painter.save();
-    painter.translate(width() - Scaled(6), plot.center().y());
-    painter.rotate(-90);
-    painter.drawText(QPointF(-title_metrics.horizontalAdvance(right_.title) / 2.0, 0), right_.title);
-    painter.restore();
-  }
-  if (!projection.flat && depth_.visible && !depth_.title.isEmpty()) {
-    const QPointF at = p(x1, y0, z1);
-    const double left = std::min<double>(at.x() + gap, width() - title_metrics.horizontalAdvance(depth_.title) - gap);
-    // Above the depth labels, which run up to the back corner.
-    painter.drawText(QPointF(left, at.y() - gap - title_metrics.height()), depth_.title);
-  }
+  // With no free spot the legend, which names every axis of the 3-D views,
+  // stands for the title.
+  if (!spot && legend_.active) return;
+  const QRectF box = spot.value_or(above);
+  painter.drawText(QPointF(box.left(), box.top() + title_metrics.ascent()), shown);
+  drawn_titles_.push_back({QStringLiteral("depth"), shown, box});
 }
 
 void Chart3D::DrawSurfaces(QPainter& painter, const Projection& projection) const {
@@ -708,11 +843,31 @@ void Chart3D::DrawPointSeries(QPainter& painter, const Point3DSeries& series, co
   }
 }
 
-void Chart3D::DrawMarks(QPainter& painter, const Point3DSeries& series, const Projection& projection) const {
+void Chart3D::DrawMarks(QPainter& painter, const Point3DSeries& series, const Projection& projection) {
   if (!series.GetMarksVisible()) return;
   const QFont mark_font = ChartFont(kLabelFontPixels);
   const QFontMetrics metrics(mark_font);
   painter.setFont(mark_font);
+  if (series.GetMarksLabelAxis()) {
+    // Plain texts beside the points, laid out as an axis' labels.
+    std::vector<QString> texts;
+    std::vector<QRectF> boxes;
+    for (int i = 0; i < series.Count(); ++i) {
+      if (series.IsNull(i)) continue;
+      QString label = series.MarkText(i);
+      if (label.isEmpty()) continue;
+      const Point3D& point = series.At(i);
+      const QPointF at = Project(projection, point.x, point.y, point.z, series.GetVerticalAxis());
+      boxes.emplace_back(at.x() + Scaled(series.GetMarksLeftMargin()), at.y() - metrics.height() / 2.0,
+                         metrics.horizontalAdvance(label), metrics.height());
+      texts.push_back(std::move(label));
+    }
+    const vcl::TColor font_color =
+        series.GetMarksFontColor() == vcl::clBlack ? theme_->text_color : series.GetMarksFontColor();
+    painter.setPen(vcl::ToQColor(font_color));
+    DrawAxisLabels(painter, series.GetName(), texts, std::move(boxes));
+    return;
+  }
   for (int i = 0; i < series.Count(); ++i) {
     if (series.IsNull(i)) continue;
     const QString text = series.MarkText(i);
@@ -746,6 +901,8 @@ void Chart3D::DrawLegendBox(QPainter& painter) const {
 }
 
 void Chart3D::Render(QPainter& painter) {
+  drawn_labels_.clear();
+  drawn_titles_.clear();
   painter.fillRect(rect(), vcl::ToQColor(theme_->background));
   painter.setRenderHint(QPainter::Antialiasing, view3d_);
   if (before_draw_series_) before_draw_series_();
@@ -753,9 +910,11 @@ void Chart3D::Render(QPainter& painter) {
   if (title_visible_ && !title_.isEmpty()) {
     painter.setFont(ChartFont(kTitleFontPixels, true));
     painter.setPen(vcl::ToQColor(theme_->text_color));
-    painter.drawText(QRect(0, Scaled(4), width(), Scaled(20)), Qt::AlignHCenter | Qt::AlignTop, title_);
+    painter.drawText(QRect(0, Scaled(4), width(), Scaled(20)), Qt::AlignHCenter | Qt::AlignTop,
+                     painter.fontMetrics().elidedText(title_, Qt::ElideRight, width()));
   }
   DrawWalls(painter, projection);
+  PlaceAxisTitles(projection);
   DrawAxes(painter, projection);
   painter.save();
   if (projection.flat) painter.setClipRect(projection.plot.adjusted(-Scaled(6), -Scaled(6), Scaled(6), Scaled(6)));

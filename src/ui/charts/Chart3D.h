@@ -2,6 +2,7 @@
 
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -138,6 +139,11 @@ class Point3DSeries final : public Series3D {
   void SetMarksFontColor(vcl::TColor color) { marks_font_color_ = color; }
   void SetOnGetMarkText(MarkTextFunction function) { mark_text_ = std::move(function); }
   QString MarkText(int index) const;
+  // Marks that label an axis (the engine speeds along the depth): when the
+  // view crowds them only every n-th is drawn, as with the axes' own
+  // labels, and they stay inside the chart.
+  bool GetMarksLabelAxis() const { return marks_label_axis_; }
+  void SetMarksLabelAxis(bool labels_axis);
 
   // The index of the point whose mark covers the pixel, −1 when none.
   int Clicked(int x, int y) const;
@@ -154,6 +160,7 @@ class Point3DSeries final : public Series3D {
   int marks_left_margin_ = 0;
   vcl::TColor marks_color_ = vcl::clInfoBk;
   vcl::TColor marks_font_color_ = vcl::clBlack;
+  bool marks_label_axis_ = false;
   MarkTextFunction mark_text_;
 };
 
@@ -213,6 +220,17 @@ struct Legend3D {
   int top = 0;
   int width = 100;
   int height = 54;
+};
+
+// A text of the last drawing: a tick label, a mark of a series that labels
+// an axis, or an axis title, with its box in the chart's pixels (a title
+// read upwards has its box as it lies on the chart).
+struct DrawnText3D {
+  // "bottom", "left", "right" or "depth", or the name of the labelling
+  // series.
+  QString owner;
+  QString text;
+  QRectF box;
 };
 
 using Chart3DMouseEvent = TClosure<void(QObject* sender, vcl::MouseButton button, vcl::ShiftState shift, int x, int y)>;
@@ -292,6 +310,10 @@ class Chart3D : public vcl::ControlOf<QWidget> {
 
   // Paints the chart into the painter now (pictures, measurements).
   void Render(QPainter& painter);
+  // The tick labels (and marks labelling an axis) and the axis titles the
+  // last drawing placed.
+  const std::vector<DrawnText3D>& LastAxisLabels() const { return drawn_labels_; }
+  const std::vector<DrawnText3D>& LastAxisTitles() const { return drawn_titles_; }
   void RequestRepaint();
 
   void SetOnAfterDraw(std::function<void(QPainter&)> handler) { after_draw_ = std::move(handler); }
@@ -314,11 +336,24 @@ class Chart3D : public vcl::ControlOf<QWidget> {
   struct Projection;
   Projection MakeProjection() const;
   void DrawWalls(QPainter& painter, const Projection& projection) const;
-  void DrawAxes(QPainter& painter, const Projection& projection) const;
-  void DrawAxisTitles(QPainter& painter, const Projection& projection) const;
+  void DrawAxes(QPainter& painter, const Projection& projection);
+  // Draws the labels of one axis (every n-th when crowded, inside the
+  // chart) and records them under `owner`.
+  void DrawAxisLabels(QPainter& painter, const QString& owner, const std::vector<QString>& texts,
+                      std::vector<QRectF> boxes);
+  // The left, bottom and right titles' places, before the labels.
+  void PlaceAxisTitles(const Projection& projection);
+  QString FittedTitle(const QString& title, double length) const;
+  // Draws the placed titles and places and draws the depth title.
+  void DrawAxisTitles(QPainter& painter, const Projection& projection);
+  // Whether the active legend covers the box.
+  bool UnderLegend(const QRectF& box) const;
+  // Whether the box lies under the legend or on a label or title drawn so
+  // far.
+  bool TextSpotTaken(const QRectF& box) const;
   void DrawSurfaces(QPainter& painter, const Projection& projection) const;
   void DrawPointSeries(QPainter& painter, const Point3DSeries& series, const Projection& projection) const;
-  void DrawMarks(QPainter& painter, const Point3DSeries& series, const Projection& projection) const;
+  void DrawMarks(QPainter& painter, const Point3DSeries& series, const Projection& projection);
   void DrawLegendBox(QPainter& painter) const;
   QPointF Project(const Projection& projection, double x, double y, double z, VerticalAxis vertical) const;
   bool InsideAxes(const Point3D& point, VerticalAxis vertical, bool flat) const;
@@ -339,6 +374,8 @@ class Chart3D : public vcl::ControlOf<QWidget> {
   QString title_;
   bool title_visible_ = false;
   bool repaint_pending_ = false;
+  std::vector<DrawnText3D> drawn_labels_;
+  std::vector<DrawnText3D> drawn_titles_;
 
   std::function<void(QPainter&)> after_draw_;
   std::function<void()> before_draw_series_;

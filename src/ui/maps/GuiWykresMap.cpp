@@ -302,6 +302,8 @@ void TGuiWykresMap::PrzygotujWykres() {
   chart->DepthAxis().labels = false;
 
   if (Wykres3DOsZLabel) {
+    // The engine speeds label the depth axis: on a small chart they crowd.
+    Wykres3DOsZLabel->SetMarksLabelAxis(true);
     Wykres3DOsZLabel->Clear();
     for (double z : {0.0, 500.0, 1500.0, 2500.0, 3500.0, 4500.0, 5500.0, 6000.0}) Wykres3DOsZLabel->Add(27.0, 1.0, z);
   }
