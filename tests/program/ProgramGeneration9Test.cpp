@@ -9,16 +9,15 @@
 #include <QApplication>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/ApplicationRig.h"
-#include "app/ProgramVersion.h"
 #include "core/link/AVirtualVexo.h"
 #include "core/vexo/gen9/Vexo_v9.h"
-#include "support/TestPaths.h"
+#include "support/ManualClock.h"
+#include "support/ManualTimerScheduler.h"
+#include "support/qt/WholeProgram.h"
 #include "ui/components/QZVexoCheckBox.h"
 #include "ui/components/QZVexoComboBox_2wer.h"
 #include "ui/components/QZVexoRXSpinEdit.h"
@@ -30,47 +29,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
+// No emulator answers, so the program's timers run on a manual clock of
+// their own.
 class ProgramGeneration9Test : public ::testing::Test {
  protected:
-  ProgramGeneration9Test() {
-    fs::create_directories(lang_);
-    for (const char* file : {"English.lng", "Polish.lng"}) {
-      fs::copy_file(testing_support::SourceDir() / "Lang" / file, lang_ / file);
-    }
-    old_config_ = qgetenv("XDG_CONFIG_HOME");
-    had_config_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir_.path() / "config").string()));
-    // Auto-search off: the program tries the chosen port only.
-    const fs::path ini = dir_.path() / "config" / "QzTervalo II" /
-                         (std::string("Settings ") + vexo::program_version::kFileVersion + ".ini");
-    fs::create_directories(ini.parent_path());
-    std::ofstream(ini) << "[Main]\nWindowState=0\n[Port]\nAutoSearch=0\n";
-  }
-  ~ProgramGeneration9Test() override {
-    program_.reset();
-    if (had_config_) {
-      qputenv("XDG_CONFIG_HOME", old_config_);
-    } else {
-      qunsetenv("XDG_CONFIG_HOME");
-    }
-  }
-
+  // Auto-search off: the program tries the chosen port only.
   void Start() {
-    vexo::ProgramOptions options;
-    options.port = (dir_.path() / "no-such-port").string();
-    const vexo::ProgramFolders folders{QString::fromStdString(program_folder_.string()),
-                                       QString::fromStdString(lang_.string()),
-                                       QString::fromStdString((program_folder_ / "Docs").string()),
-                                       QString::fromStdString((program_folder_ / "Firmware").string())};
-    TKontrolerAplikacji::Services services;
-    services.initializer.reset(new TInicjalizatorWersji());
-    services.singleInstance = std::make_unique<app_test::ScriptedSingleInstance>(true, &instance_name_);
-    services.power = std::make_unique<app_test::ScriptedSystemPower>(&keep_awake_, &power_);
-    services.processPendingEvents = [] { QCoreApplication::processEvents(); };
-    services.messageBoxes = &boxes_;
-    program_ = std::make_unique<vexo::Program>(options, folders, std::move(services), &boxes_, 96);
+    program_ = testing_support::MakeProgram((folder_.dir().path() / "no-such-port").string(), folder_, services_);
     ASSERT_EQ(program_->Start(), TKontrolerAplikacji::StartResult::kRun);
   }
 
@@ -85,15 +50,8 @@ class ProgramGeneration9Test : public ::testing::Test {
 
   testing_support::ManualClock timer_clock_;
   testing_support::ManualTimerScheduler timers_{timer_clock_};
-  testing_support::TempDir dir_;
-  fs::path program_folder_ = dir_.path() / "program";
-  fs::path lang_ = program_folder_ / "Lang";
-  QByteArray old_config_;
-  bool had_config_ = false;
-  testing_support::ScriptedMessageBoxSink boxes_;
-  std::string instance_name_;
-  int keep_awake_ = 0;
-  vexo::ISystemPower::PowerHandler power_;
+  testing_support::ProgramFolder folder_;
+  testing_support::ProgramServices services_;
   std::unique_ptr<vexo::Program> program_;
 };
 

@@ -15,23 +15,18 @@
 #include <QFontInfo>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/ApplicationRig.h"
-#include "app/ProgramVersion.h"
 #include "core/foundation/DialogBox.h"
 #include "core/oscilloscope/CzytnikPlikuOscyloskopu.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_VexoOscV2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
-#include "emulator/EmulatorLoop.h"
 #include "emulator/Fault.h"
-#include "emulator/PseudoTerminal.h"
 #include "emulator/Vexo2Controller.h"
-#include "support/TestPaths.h"
 #include "support/qt/RealTimeEvents.h"
+#include "support/qt/WholeProgram.h"
 #include "support/qt/WidgetDriver.h"
 #include "ui/charts/Chart.h"
 #include "ui/charts/Series.h"
@@ -65,47 +60,14 @@ struct Frame {
   int reducer;
 };
 
-class ProgramOscilloscopeTest : public ::testing::Test {
+class ProgramOscilloscopeTest : public testing_support::ProgramOnPseudoTerminal<> {
  protected:
-  ProgramOscilloscopeTest() {
-    fs::create_directories(lang_);
-    for (const char* file : {"English.lng", "Polish.lng"}) {
-      fs::copy_file(testing_support::SourceDir() / "Lang" / file, lang_ / file);
-    }
-    old_config_ = qgetenv("XDG_CONFIG_HOME");
-    had_config_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir_.path() / "config").string()));
-    const fs::path ini = dir_.path() / "config" / "QzTervalo II" /
-                         (std::string("Settings ") + vexo::program_version::kFileVersion + ".ini");
-    fs::create_directories(ini.parent_path());
-    std::ofstream(ini) << "[Main]\nWindowState=0\n[Port]\nAutoSearch=0\n";
-    SetFrame({2530, 40});
-    loop_.Start();
-  }
-  ~ProgramOscilloscopeTest() override {
-    program_.reset();
-    loop_.Stop();
-    if (had_config_) {
-      qputenv("XDG_CONFIG_HOME", old_config_);
-    } else {
-      qunsetenv("XDG_CONFIG_HOME");
-    }
-  }
+  ProgramOscilloscopeTest() { SetFrame({2530, 40}); }
+  // The program goes before the file name its dialogs read.
+  ~ProgramOscilloscopeTest() override { program_.reset(); }
 
   void Make(int ppi) {
-    vexo::ProgramOptions options;
-    options.port = terminal_.slave_path();
-    const vexo::ProgramFolders folders{QString::fromStdString(program_folder_.string()),
-                                       QString::fromStdString(lang_.string()),
-                                       QString::fromStdString((program_folder_ / "Docs").string()),
-                                       QString::fromStdString((program_folder_ / "Firmware").string())};
-    TKontrolerAplikacji::Services services;
-    services.initializer.reset(new TInicjalizatorWersji());
-    services.singleInstance = std::make_unique<app_test::ScriptedSingleInstance>(true, &instance_name_);
-    services.power = std::make_unique<app_test::ScriptedSystemPower>(&keep_awake_, &power_);
-    services.processPendingEvents = [] { QCoreApplication::processEvents(); };
-    services.messageBoxes = &boxes_;
-    program_ = std::make_unique<vexo::Program>(options, folders, std::move(services), &boxes_, ppi);
+    ProgramOnPseudoTerminal::Make(ppi);
     Gui().SetDialogRunner([this](bool save) {
       if (chosen_.empty()) return false;
       (save ? static_cast<vcl::FileDialog&>(Gui().GetSaveDialog()) : Gui().GetOpenDialog())
@@ -115,16 +77,12 @@ class ProgramOscilloscopeTest : public ::testing::Test {
   }
   void StartConnected() {
     ASSERT_EQ(program_->Start(), TKontrolerAplikacji::StartResult::kRun);
-    ASSERT_TRUE(testing_support::RunEventsUntil([this] {
-      return App().GetState() == TKontrolerAplikacji::kStateRun && App().GetVirtualVexo()->IsConnected();
-    }));
+    ASSERT_TRUE(RunUntilConnected());
     // The autocalibration page shows the oscilloscope under its own frame.
     ASSERT_TRUE(Window().SelectPage(Window().PageControl1, Window().TabAutoKalibracja));
     ASSERT_EQ(Window().FrameOscyloskop->parentWidget(), static_cast<QWidget*>(Window().Panel3));
   }
 
-  TFormMain& Window() const { return program_->MainWindow(); }
-  TKontrolerAplikacji& App() const { return program_->Application(); }
   TGuiOscyloskop& Gui() const { return Window().FrameOscyloskop->GetGui(); }
 
   void SetFrame(Frame frame) {
@@ -140,33 +98,11 @@ class ProgramOscilloscopeTest : public ::testing::Test {
   bool RunUntilRecorded(int count) {
     return testing_support::RunEventsUntil([&] { return Recorded() >= count; });
   }
-  void Language(const QString& caption) {
-    for (int i = 0; i < Window().MainMenuJezyk->Count(); ++i) {
-      if (Window().MainMenuJezyk->GetItem(i)->GetCaption() == caption) Window().MainMenuJezyk->GetItem(i)->Click();
-    }
-    QCoreApplication::processEvents();
-  }
   void Save(const std::string& name) const {
-    const fs::path file = testing_support::OutputDir() / name;
-    fs::create_directories(file.parent_path());
     Window().FrameOscyloskop->ChartOscyloskop->ReplotNow();
-    ASSERT_TRUE(Window().grab().save(QString::fromStdString(file.string()))) << file;
+    SaveWindowPicture(name);
   }
 
-  testing_support::ScopedQtTimers timers_;
-  testing_support::TempDir dir_;
-  fs::path program_folder_ = dir_.path() / "program";
-  fs::path lang_ = program_folder_ / "Lang";
-  QByteArray old_config_;
-  bool had_config_ = false;
-  emulator::PseudoTerminal terminal_;
-  emulator::Vexo2Controller controller_;
-  emulator::EmulatorLoop loop_{terminal_, controller_};
-  testing_support::ScriptedMessageBoxSink boxes_;
-  std::string instance_name_;
-  int keep_awake_ = 0;
-  vexo::ISystemPower::PowerHandler power_;
-  std::unique_ptr<vexo::Program> program_;
   std::string chosen_;
   // The size of a recording without samples.
   std::int64_t header_bytes_ = 0;
@@ -199,9 +135,9 @@ TEST_F(ProgramOscilloscopeTest, RecordsTheLiveFramesWithAGapWhereTheLinkPaused) 
   // Saved with Rec, read back: every sample is one of the three frames, in
   // order, the last frame before the pause followed directly by the first
   // after it.
-  chosen_ = dir_.File("drive.osc");
+  chosen_ = folder_.dir().File("drive.osc");
   testing_support::MouseClick(Window().FrameOscyloskop->ButtonRec);
-  ASSERT_TRUE(fs::exists(chosen_)) << (boxes_.boxes().empty() ? "" : boxes_.last().text);
+  ASSERT_TRUE(fs::exists(chosen_)) << (Boxes().boxes().empty() ? "" : Boxes().last().text);
   TCzytnikPlikuOscyloskopu reader;
   ASSERT_TRUE(reader.LoadFromFile(chosen_));
   auto* saved = dynamic_cast<Live*>(reader.GetStruktura());
@@ -231,7 +167,7 @@ TEST_F(ProgramOscilloscopeTest, RecordsTheLiveFramesWithAGapWhereTheLinkPaused) 
   for (int i = 0; i < rpm.Count(); ++i) EXPECT_NEAR(rpm.YValue(i), saved->rpm[i] * 0.001, 1e-9) << i;
   Gui().SetPozycja(2);
   Save("program_oscilloscope_playback_96_en.png");
-  Language("Polski");
+  ChooseLanguage("Polski");
   Save("program_oscilloscope_playback_96_pl.png");
   testing_support::MouseClick(Window().FrameOscyloskop->ButtonPlay);
   ASSERT_FALSE(Gui().IsOdtwarzanie());
@@ -250,12 +186,12 @@ TEST_F(ProgramOscilloscopeTest, PicturesAt120PixelsPerInch) {
   header_bytes_ = Gui().GetStrukturaLive().buffer.GetSize();
   ASSERT_TRUE(RunUntilRecorded(8));
   Save("program_oscilloscope_live_120_en.png");
-  chosen_ = dir_.File("drive.osc");
+  chosen_ = folder_.dir().File("drive.osc");
   testing_support::MouseClick(Window().FrameOscyloskop->ButtonRec);
   testing_support::MouseClick(Window().FrameOscyloskop->ButtonEject);
   ASSERT_TRUE(Gui().IsOdtwarzanie());
   Save("program_oscilloscope_playback_120_en.png");
-  Language("Polski");
+  ChooseLanguage("Polski");
   Save("program_oscilloscope_playback_120_pl.png");
   testing_support::MouseClick(Window().FrameOscyloskop->ButtonPlay);
   header_bytes_ = Gui().GetStrukturaLive().buffer.GetSize();

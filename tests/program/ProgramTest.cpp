@@ -16,19 +16,16 @@
 #include <QTimer>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
-#include "app/ApplicationRig.h"
 #include "app/ProgramVersion.h"
 #include "core/foundation/TranslateKey.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
-#include "emulator/EmulatorLoop.h"
-#include "emulator/PseudoTerminal.h"
 #include "emulator/Vexo2Controller.h"
 #include "support/TestPaths.h"
 #include "support/qt/RealTimeEvents.h"
+#include "support/qt/WholeProgram.h"
 #include "support/qt/WidgetDriver.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoImage.h"
@@ -83,108 +80,23 @@ struct PanelRecorder {
   }
 };
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public testing_support::ProgramOnPseudoTerminal<> {
  protected:
-  ProgramTest() {
-    fs::create_directories(lang_);
-    for (const char* file : {"English.lng", "Polish.lng"}) {
-      fs::copy_file(testing_support::SourceDir() / "Lang" / file, lang_ / file);
-    }
-    old_config_ = qgetenv("XDG_CONFIG_HOME");
-    had_config_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir_.path() / "config").string()));
-    // Auto-search off: the program connects straight to the chosen port.
-    fs::create_directories(IniPath().parent_path());
-    std::ofstream(IniPath()) << "[Main]\nWindowState=0\n[Port]\nAutoSearch=0\n";
-    loop_.Start();
-  }
-  ~ProgramTest() override {
-    program_.reset();
-    loop_.Stop();
-    if (had_config_) {
-      qputenv("XDG_CONFIG_HOME", old_config_);
-    } else {
-      qunsetenv("XDG_CONFIG_HOME");
-    }
-  }
-
-  fs::path IniPath() const {
-    return dir_.path() / "config" / "QzTervalo II" /
-           (std::string("Settings ") + vexo::program_version::kFileVersion + ".ini");
-  }
-
-  vexo::ProgramFolders Folders() const {
-    return {QString::fromStdString(program_folder_.string()), QString::fromStdString(lang_.string()),
-            QString::fromStdString((program_folder_ / "Docs").string()),
-            QString::fromStdString((program_folder_ / "Firmware").string())};
-  }
-
-  TKontrolerAplikacji::Services Services(bool instance_available = true) {
-    TKontrolerAplikacji::Services services;
-    services.initializer.reset(new TInicjalizatorWersji());
-    services.singleInstance = std::make_unique<app_test::ScriptedSingleInstance>(instance_available, &instance_name_);
-    services.power = std::make_unique<app_test::ScriptedSystemPower>(&keep_awake_, &power_);
-    services.processPendingEvents = [] { QCoreApplication::processEvents(); };
-    services.messageBoxes = &boxes_;
-    return services;
-  }
-
-  vexo::ProgramOptions Options() const {
-    vexo::ProgramOptions options;
-    options.port = terminal_.slave_path();
-    return options;
-  }
+  // The emulator answers from the start, also for the tests that run the
+  // whole entry instead of making the program themselves.
+  ProgramTest() { StartEmulator(); }
+  // The program goes before the recorder its events write to.
+  ~ProgramTest() override { program_.reset(); }
 
   void Make(int ppi = 96) {
-    program_ = std::make_unique<vexo::Program>(Options(), Folders(), Services(), &boxes_, ppi);
+    ProgramOnPseudoTerminal::Make(ppi);
     recorder_.window = &Window();
     for (TNotifyEventList* list : {&App().EventsConnecting, &App().EventsConnected, &App().EventsDisconnected}) {
       list->AddSimpleEvent(TSimpleEvent(&recorder_, &PanelRecorder::Record));
     }
   }
 
-  TFormMain& Window() const { return program_->MainWindow(); }
-  TKontrolerAplikacji& App() const { return program_->Application(); }
-  bool Connected() const { return App().GetVirtualVexo()->IsConnected(); }
-  // The state machine back in its run state (connected or idle) with the
-  // link as wanted: a connection's recognition, or a disconnection, is over.
-  bool Settled(bool connected) const {
-    return App().GetState() == TKontrolerAplikacji::kStateRun && Connected() == connected;
-  }
-  bool RunUntilConnected() {
-    return testing_support::RunEventsUntil([this] { return Settled(true); });
-  }
-  bool RunUntilDisconnected() {
-    return testing_support::RunEventsUntil([this] { return Settled(false); });
-  }
-  vcl::MenuItem* LanguageItem(const QString& caption) const {
-    for (int i = 0; i < Window().MainMenuJezyk->Count(); ++i) {
-      vcl::MenuItem* item = Window().MainMenuJezyk->GetItem(i);
-      if (item->GetCaption() == caption) return item;
-    }
-    return nullptr;
-  }
-  void Save(const std::string& name) const {
-    const fs::path file = testing_support::OutputDir() / name;
-    fs::create_directories(file.parent_path());
-    ASSERT_TRUE(Window().grab().save(QString::fromStdString(file.string()))) << file;
-  }
-
-  testing_support::ScopedQtTimers timers_;
-  testing_support::TempDir dir_;
-  fs::path program_folder_ = dir_.path() / "program";
-  fs::path lang_ = program_folder_ / "Lang";
-  QByteArray old_config_;
-  bool had_config_ = false;
-  emulator::PseudoTerminal terminal_;
-  emulator::Vexo2Controller controller_;
-  emulator::EmulatorLoop loop_{terminal_, controller_};
-  testing_support::ScriptedMessageBoxSink boxes_;
-  std::string instance_name_;
-  int keep_awake_ = 0;
-  vexo::ISystemPower::PowerHandler power_;
   PanelRecorder recorder_;
-  std::unique_ptr<vexo::Program> program_;
 };
 
 TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
@@ -195,7 +107,7 @@ TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
   Make();
   ASSERT_EQ(program_->Start(), TKontrolerAplikacji::StartResult::kRun);
   EXPECT_TRUE(Window().isVisible());
-  EXPECT_EQ(instance_name_, "QZ Gas program");
+  EXPECT_EQ(services_.instance_name, "QZ Gas program");
   EXPECT_EQ(QApplication::applicationDisplayName(), "ZORVA 517");
 
   // The start-up's connect command went straight to the --port line.
@@ -236,7 +148,7 @@ TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
   EXPECT_EQ(Window().FrameTabParametry->TabParametrySamochodu->GetCaption(), "Car parameters");
 
   // The English window, connected, at 96 pixels per inch.
-  Save("program_main_window_96_en.png");
+  SaveWindowPicture("program_main_window_96_en.png");
 
   // The errors tab lists the errors the controller registered.
   EXPECT_EQ(Window().FrameBledy->Memo2->GetLines(),
@@ -247,7 +159,7 @@ TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
   EXPECT_EQ(Window().PageControl1->GetActivePage(), Window().TabBledy);
   QCoreApplication::processEvents();
   EXPECT_TRUE(Window().FrameBledy->isVisible());
-  Save("program_errors_page_96_en.png");
+  SaveWindowPicture("program_errors_page_96_en.png");
   Window().MainMenuParametryClick(nullptr);
 
   // Help, controller information: the information window opens modally
@@ -297,7 +209,7 @@ TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
   ASSERT_NE(LanguageItem("Polski"), nullptr);
   EXPECT_TRUE(LanguageItem("English")->GetChecked());
   EXPECT_FALSE(LanguageItem("Polski")->GetChecked());
-  EXPECT_TRUE(boxes_.boxes().empty()) << boxes_.last().text;
+  EXPECT_TRUE(Boxes().boxes().empty()) << Boxes().last().text;
 
   // Polish: the window is translated again and stays connected.
   LanguageItem("Polski")->Click();
@@ -320,7 +232,7 @@ TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
         vexo::BrandForm::kFormUstawienieLED}) {
     EXPECT_NE(program_->Brand().GetForm(form), nullptr) << static_cast<int>(form);
   }
-  Save("program_main_window_96_pl.png");
+  SaveWindowPicture("program_main_window_96_pl.png");
 
   // Unplugged: the controller falls silent and the link is lost.
   recorder_.seen.clear();
@@ -332,7 +244,7 @@ TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
 
   // Shutdown writes the chosen port and the switch.
   program_->Stop();
-  QSettings settings(QString::fromStdString(IniPath().string()), QSettings::IniFormat);
+  QSettings settings(QString::fromStdString(folder_.IniPath().string()), QSettings::IniFormat);
   EXPECT_EQ(settings.value("Port/COM_Name").toString().toStdString(), terminal_.slave_path());
   EXPECT_EQ(settings.value("Port/portTypuCOM").toString(), "1");
   EXPECT_EQ(settings.value("Port/AutoSearch").toString(), "0");
@@ -353,11 +265,11 @@ TEST_F(ProgramTest, PicturesAt120PixelsPerInch) {
   ASSERT_EQ(program_->Start(), TKontrolerAplikacji::StartResult::kRun);
   ASSERT_TRUE(RunUntilConnected());
   EXPECT_TRUE(Window().FrameTabParametry->isVisible());
-  Save("program_main_window_120_en.png");
+  SaveWindowPicture("program_main_window_120_en.png");
   ASSERT_NE(LanguageItem("Polski"), nullptr);
   LanguageItem("Polski")->Click();
   QCoreApplication::processEvents();
-  Save("program_main_window_120_pl.png");
+  SaveWindowPicture("program_main_window_120_pl.png");
   program_->Stop();
   program_.reset();
   QApplication::setFont(old_font);
@@ -373,8 +285,7 @@ TEST_F(ProgramTest, TheAboutBoxShowsCodeVersionAndTitle) {
   EXPECT_EQ(about.QZVexoLabel1->GetCaption(), "Service program for sequential gas injection controllers");
   about.show();
   QCoreApplication::processEvents();
-  const fs::path file = testing_support::OutputDir() / "program_about_box_96.png";
-  ASSERT_TRUE(about.grab().save(QString::fromStdString(file.string())));
+  testing_support::SaveWindowPicture(about, "program_about_box_96.png");
   about.hide();
   // An empty version leaves the label empty.
   TFormAboutBox bare("");
@@ -396,8 +307,8 @@ TEST_F(ProgramTest, AnExceptionInAMenuHandlerIsShown) {
   QMetaObject::invokeMethod(
       qApp, [item] { item->Click(); }, Qt::QueuedConnection);
   QCoreApplication::processEvents();
-  ASSERT_FALSE(boxes_.boxes().empty());
-  EXPECT_EQ(boxes_.last().text, "menu handler failed");
+  ASSERT_FALSE(Boxes().boxes().empty());
+  EXPECT_EQ(Boxes().last().text, "menu handler failed");
   EXPECT_TRUE(Window().isVisible());
   Window().MainMenuMapaClick(nullptr);
   EXPECT_EQ(Window().PageControl1->GetActivePage(), Window().TabMapa);
@@ -409,20 +320,20 @@ TEST_F(ProgramTest, AnExceptionInAMenuHandlerIsShown) {
 TEST_F(ProgramTest, RefusedStartsEndWithExitCodeZero) {
   vcl::Application* app = vcl::Application::Instance();
   ASSERT_NE(app, nullptr);
-  fs::remove(IniPath());
-  EXPECT_EQ(vexo::RunProgram(*app, Options(), Folders(), Services(false), &boxes_), 0);
-  ASSERT_EQ(boxes_.boxes().size(), 1u);
-  EXPECT_EQ(boxes_.last().text, "The program is already running.\nOnly one copy of the program may run at a time.");
-  EXPECT_FALSE(fs::exists(IniPath()));
+  fs::remove(folder_.IniPath());
+  EXPECT_EQ(vexo::RunProgram(*app, Options(), folder_.Folders(), services_.Make(false), &Boxes()), 0);
+  ASSERT_EQ(Boxes().boxes().size(), 1u);
+  EXPECT_EQ(Boxes().last().text, "The program is already running.\nOnly one copy of the program may run at a time.");
+  EXPECT_FALSE(fs::exists(folder_.IniPath()));
   EXPECT_EQ(GetKontrolerAplikacjiMarki(), nullptr);
 
-  fs::remove(lang_ / "English.lng");
-  fs::remove(lang_ / "Polish.lng");
-  EXPECT_EQ(vexo::RunProgram(*app, Options(), Folders(), Services(), &boxes_), 0);
-  ASSERT_EQ(boxes_.boxes().size(), 2u);
-  EXPECT_THAT(boxes_.last().text, HasSubstr("not found. Reinstall program!"));
-  EXPECT_THAT(boxes_.last().text, HasSubstr("Zainstaluj program ponownie!"));
-  EXPECT_FALSE(fs::exists(IniPath()));
+  fs::remove(folder_.LanguageFolder() / "English.lng");
+  fs::remove(folder_.LanguageFolder() / "Polish.lng");
+  EXPECT_EQ(vexo::RunProgram(*app, Options(), folder_.Folders(), services_.Make(), &Boxes()), 0);
+  ASSERT_EQ(Boxes().boxes().size(), 2u);
+  EXPECT_THAT(Boxes().last().text, HasSubstr("not found. Reinstall program!"));
+  EXPECT_THAT(Boxes().last().text, HasSubstr("Zainstaluj program ponownie!"));
+  EXPECT_FALSE(fs::exists(folder_.IniPath()));
   EXPECT_EQ(GetKontrolerAplikacjiMarki(), nullptr);
 }
 
@@ -435,15 +346,15 @@ TEST_F(ProgramTest, AFailureThatEscapesStillTearsEverythingDown) {
   };
   vcl::Application* app = vcl::Application::Instance();
   ASSERT_NE(app, nullptr);
-  fs::remove(IniPath());
-  TKontrolerAplikacji::Services services = Services();
+  fs::remove(folder_.IniPath());
+  TKontrolerAplikacji::Services services = services_.Make();
   services.singleInstance = std::make_unique<ThrowingInstance>();
-  EXPECT_EQ(vexo::RunProgram(*app, Options(), Folders(), std::move(services), &boxes_), 0);
-  ASSERT_EQ(boxes_.boxes().size(), 1u);
-  EXPECT_EQ(boxes_.last().text, "lock folder unreadable");
+  EXPECT_EQ(vexo::RunProgram(*app, Options(), folder_.Folders(), std::move(services), &Boxes()), 0);
+  ASSERT_EQ(Boxes().boxes().size(), 1u);
+  EXPECT_EQ(Boxes().last().text, "lock folder unreadable");
   EXPECT_EQ(GetKontrolerAplikacji(), nullptr);
   EXPECT_EQ(GetKontrolerAplikacjiMarki(), nullptr);
-  EXPECT_FALSE(fs::exists(IniPath()));
+  EXPECT_FALSE(fs::exists(folder_.IniPath()));
 }
 
 // SIGTERM ends the program the way closing its window does: the loop
@@ -451,11 +362,11 @@ TEST_F(ProgramTest, AFailureThatEscapesStillTearsEverythingDown) {
 TEST_F(ProgramTest, SigtermClosesTheProgramWithItsSettingsSaved) {
   vcl::Application* app = vcl::Application::Instance();
   ASSERT_NE(app, nullptr);
-  fs::remove(IniPath());
+  fs::remove(folder_.IniPath());
   QTimer::singleShot(0, [] { std::raise(SIGTERM); });
-  EXPECT_EQ(vexo::RunProgram(*app, Options(), Folders(), Services(), &boxes_), 0);
-  EXPECT_TRUE(fs::exists(IniPath()));
-  QSettings settings(QString::fromStdString(IniPath().string()), QSettings::IniFormat);
+  EXPECT_EQ(vexo::RunProgram(*app, Options(), folder_.Folders(), services_.Make(), &Boxes()), 0);
+  EXPECT_TRUE(fs::exists(folder_.IniPath()));
+  QSettings settings(QString::fromStdString(folder_.IniPath().string()), QSettings::IniFormat);
   EXPECT_TRUE(settings.contains("Port/AutoSearch"));
   // The screens registered with the brand controller save their sections.
   EXPECT_TRUE(settings.contains("Map3D/Elevation3D"));

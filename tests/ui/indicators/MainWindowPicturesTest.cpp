@@ -13,24 +13,16 @@
 
 #include <QApplication>
 #include <QRect>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/ApplicationRig.h"
-#include "app/ProgramVersion.h"
 #include "core/link/AVirtualVexo.h"
-#include "emulator/EmulatorLoop.h"
-#include "emulator/PseudoTerminal.h"
 #include "emulator/Vexo2Controller.h"
 #include "emulator/Vexo4Controller.h"
 #include "emulator/Vexo7Controller.h"
-#include "support/ScriptedMessageBoxSink.h"
-#include "support/TestPaths.h"
 #include "support/qt/RealTimeEvents.h"
+#include "support/qt/WholeProgram.h"
 #include "ui/components/QZVexoGroupBox.h"
 #include "ui/components/QZVexoLabelValue.h"
 #include "ui/indicators/FrameWskazniki.h"
@@ -42,8 +34,6 @@
 #include "ui/vcl/Panel.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 using namespace indicators_test;
 
@@ -106,21 +96,11 @@ std::vector<std::string> ColumnProblems(const TFormMain& window) {
   return problems;
 }
 
-class MainWindowPictures : public ::testing::TestWithParam<PictureCase> {
+class MainWindowPictures : public testing_support::ProgramOnPseudoTerminal<std::unique_ptr<emulator::Vexo2Controller>,
+                                                                           ::testing::TestWithParam<PictureCase>> {
  protected:
-  MainWindowPictures() : controller_(ControllerOf(GetParam().generation)), loop_(terminal_, *controller_) {
-    fs::create_directories(lang_);
-    for (const char* file : {"English.lng", "Polish.lng"}) {
-      fs::copy_file(testing_support::SourceDir() / "Lang" / file, lang_ / file);
-    }
-    old_config_ = qgetenv("XDG_CONFIG_HOME");
-    had_config_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir_.path() / "config").string()));
-    // Auto-search off: the program connects straight to the chosen port.
-    const fs::path ini = dir_.path() / "config" / "QzTervalo II" /
-                         (std::string("Settings ") + vexo::program_version::kFileVersion + ".ini");
-    fs::create_directories(ini.parent_path());
-    std::ofstream(ini) << "[Main]\nWindowState=0\nLanguage=" << GetParam().language_file << "\n[Port]\nAutoSearch=0\n";
+  MainWindowPictures() : ProgramOnPseudoTerminal(ControllerOf(GetParam().generation)) {
+    folder_.WriteSettings(std::string("Language=") + GetParam().language_file + "\n");
     // A VEXO-725 premium, with two lambda probes.
     controller_->SetImageByte(9, 6);
     controller_->SetImageByte(21, 6);
@@ -131,66 +111,20 @@ class MainWindowPictures : public ::testing::TestWithParam<PictureCase> {
     controller_->SetLiveFrameByte(kPetrol1, 45);
     controller_->SetLiveFrameByte(kGas1, 55);
     controller_->SetLiveFrameByte(kInjectors, 0x0F);
-    loop_.Start();
   }
-  ~MainWindowPictures() override {
-    program_.reset();
-    loop_.Stop();
-    if (had_config_) {
-      qputenv("XDG_CONFIG_HOME", old_config_);
-    } else {
-      qunsetenv("XDG_CONFIG_HOME");
-    }
-  }
-
-  void Start() {
-    vexo::ProgramOptions options;
-    options.port = terminal_.slave_path();
-    const vexo::ProgramFolders folders{QString::fromStdString(program_folder_.string()),
-                                       QString::fromStdString(lang_.string()),
-                                       QString::fromStdString((program_folder_ / "Docs").string()),
-                                       QString::fromStdString((program_folder_ / "Firmware").string())};
-    TKontrolerAplikacji::Services services;
-    services.initializer.reset(new TInicjalizatorWersji());
-    services.singleInstance = std::make_unique<app_test::ScriptedSingleInstance>(true, &instance_name_);
-    services.power = std::make_unique<app_test::ScriptedSystemPower>(&keep_awake_, &power_);
-    services.processPendingEvents = [] { QCoreApplication::processEvents(); };
-    services.messageBoxes = &boxes_;
-    program_ = std::make_unique<vexo::Program>(options, folders, std::move(services), &boxes_, GetParam().ppi);
-    ASSERT_EQ(program_->Start(), TKontrolerAplikacji::StartResult::kRun);
-  }
-
-  TFormMain& Window() const { return program_->MainWindow(); }
 
   void Check(const std::string& size) {
     const PictureCase& c = GetParam();
     QApplication::processEvents();
     EXPECT_THAT(ColumnProblems(Window()), ::testing::IsEmpty()) << size;
     EXPECT_THAT(layout_test::FitProblems(Window().PanelWskazniki), ::testing::IsEmpty()) << size;
-    const fs::path picture =
-        testing_support::OutputDir() / ("main_window_indicators_generation" + std::to_string(c.generation) + "_" +
-                                        size + "_" + std::to_string(c.ppi) + "_" + c.language + ".png");
-    EXPECT_TRUE(Window().grab().save(QString::fromStdString(picture.string())));
+    SaveWindowPicture("main_window_indicators_generation" + std::to_string(c.generation) + "_" + size + "_" +
+                      std::to_string(c.ppi) + "_" + c.language + ".png");
   }
-
-  testing_support::ScopedQtTimers timers_;
-  testing_support::TempDir dir_;
-  fs::path program_folder_ = dir_.path() / "program";
-  fs::path lang_ = program_folder_ / "Lang";
-  QByteArray old_config_;
-  bool had_config_ = false;
-  emulator::PseudoTerminal terminal_;
-  std::unique_ptr<emulator::Vexo2Controller> controller_;
-  emulator::EmulatorLoop loop_;
-  testing_support::ScriptedMessageBoxSink boxes_;
-  std::string instance_name_;
-  int keep_awake_ = 0;
-  vexo::ISystemPower::PowerHandler power_;
-  std::unique_ptr<vexo::Program> program_;
 };
 
 TEST_P(MainWindowPictures, TheIndicatorsFitAtTheSmallestSizeAndMaximised) {
-  Start();
+  Start(GetParam().ppi);
   TFormMain& window = Window();
   // Connected, and the column shows the live frame: 24 hundreds and 60.
   ASSERT_TRUE(testing_support::RunEventsUntil([&] {
