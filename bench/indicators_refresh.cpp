@@ -4,7 +4,9 @@
 // every value the indicators column shows changes (pressures, temperatures,
 // voltages, engine speed, the sixteen injection times, the injectors'
 // activity), as a live frame of a running engine would change them, so
-// every value label, icon and the group boxes redraw on every refresh.
+// every value label, icon and the group boxes redraw on every refresh; and
+// the oscilloscope takes one sample a step, as every completed live cycle
+// gives it one, while its page is not the one shown.
 // Figure: the process's CPU as percent of one core over ten seconds
 // (VEXO_BENCH_SECONDS changes it); target under 3 %. The floor is the same
 // program over the same time with nothing changing. Measure in a Release
@@ -29,6 +31,7 @@
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "ui/main/FormMain.h"
 #include "ui/main/Program.h"
+#include "ui/oscilloscope/GuiOscyloskop.h"
 
 namespace {
 
@@ -115,7 +118,10 @@ void BM_IndicatorsTenTimesASecond(benchmark::State& state) {
     const int seconds = RunSeconds();
     const double idle = CpuShare(seconds, {});
     int n = 0;
-    const double share = CpuShare(seconds, [&] { values.Step(++n); });
+    const double share = CpuShare(seconds, [&] {
+      values.Step(++n);
+      if (const auto& oscilloscope = GuiOscyloskop()) oscilloscope->AddProbka();
+    });
     state.counters["cpu_percent"] = share;
     state.counters["idle_percent"] = idle;
     state.counters["values_changed"] = static_cast<double>(values.params.size());

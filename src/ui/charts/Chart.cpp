@@ -69,7 +69,10 @@ Chart::Chart(QWidget* parent, int pixels_per_inch)
   cursor_ = std::make_unique<CursorTool>(*this);
   replot_timer_.setSingleShot(true);
   replot_timer_.setInterval(0);
-  connect(&replot_timer_, &QTimer::timeout, this, [this] { replot(rpQueuedRefresh); });
+  connect(&replot_timer_, &QTimer::timeout, this, &Chart::QueuedReplot);
+  // Every full redraw (a resize redraws too) draws the newest data: a
+  // redraw left for later is then done.
+  connect(this, &QCustomPlot::beforeReplot, this, [this] { replot_deferred_ = false; });
 }
 
 Chart::~Chart() {
@@ -198,6 +201,23 @@ void Chart::SetAutoRepaint(bool on) {
 
 void Chart::Refresh() {
   if (!replot_timer_.isActive()) replot_timer_.start();
+}
+
+void Chart::QueuedReplot() {
+  // Hidden (on a page not in front, or not placed in a window yet): nobody
+  // sees the drawing, so it waits for the show, or for a paint of the
+  // hidden chart (a picture of it). The ranges and the layout follow the
+  // data as ever, so values and pixels map as they would after a redraw.
+  if (!isVisible()) {
+    updateLayout();
+    replot_deferred_ = true;
+    return;
+  }
+  replot(rpQueuedRefresh);
+}
+
+void Chart::CatchUpReplot() {
+  if (replot_deferred_) replot(rpQueuedRefresh);
 }
 
 void Chart::ReplotNow() {
@@ -397,7 +417,16 @@ bool Chart::TopBufferShown() const {
   return std::any_of(parts.begin(), parts.end(), [](const QCPLayerable* part) { return part->realVisibility(); });
 }
 
+void Chart::showEvent(QShowEvent* event) {
+  vcl::ControlOf<QCustomPlot>::showEvent(event);
+  // Before the first paint on screen, so the newest data shows at once.
+  CatchUpReplot();
+}
+
 void Chart::paintEvent(QPaintEvent*) {
+  // A grab of the chart while it is hidden paints it with the newest data.
+  // Hidden, the redraw's own update request is void.
+  CatchUpReplot();
   {
     // The plot's own paint, except that a top buffer with nothing shown on
     // it is left out: drawing a transparent buffer of the widget's size

@@ -49,8 +49,11 @@ using MouseMoveEvent = TClosure<void(QObject* sender, vcl::ShiftState shift, int
 // with the mouse over the plot before OnMouseMove is raised.
 //
 // Redraws are coalesced: every change asks for one, and one redraw runs when
-// the event loop next gets to it (while AutoRepaint is on). Sizes are
-// designed at 96 pixels per inch and scaled to the chart's.
+// the event loop next gets to it (while AutoRepaint is on). A hidden chart
+// (on a page not in front, or in a window not shown) keeps its data, ranges
+// and layout but leaves the drawing until it is shown, or painted for a
+// picture of it (grab). Sizes are designed at 96 pixels per inch and scaled to the
+// chart's.
 class Chart : public vcl::ControlOf<QCustomPlot> {
  public:
   explicit Chart(QWidget* parent = nullptr, int pixels_per_inch = vcl::Screen::PixelsPerInch());
@@ -137,6 +140,7 @@ class Chart : public vcl::ControlOf<QCustomPlot> {
 
  protected:
   void updateLayout() override;
+  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -164,6 +168,10 @@ class Chart : public vcl::ControlOf<QCustomPlot> {
   // on it to draw.
   bool TopBufferShown() const;
   QFont ChartFont(int points, bool bold = false) const;
+  // The coalesced redraw, left for later while the chart cannot be seen.
+  void QueuedReplot();
+  // Draws a redraw left for later, if any.
+  void CatchUpReplot();
 
   int pixels_per_inch_;
   std::vector<std::unique_ptr<Axis>> axes_;
@@ -179,6 +187,7 @@ class Chart : public vcl::ControlOf<QCustomPlot> {
   QCPTextElement* title_element_ = nullptr;
 
   QTimer replot_timer_;
+  bool replot_deferred_ = false;
   bool auto_repaint_ = true;
   bool layout_dirty_ = true;
 

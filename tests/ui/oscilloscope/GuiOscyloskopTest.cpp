@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QStackedWidget>
 #include <algorithm>
 #include <boost/shared_ptr.hpp>
 #include <cmath>
@@ -362,6 +363,81 @@ TEST_F(GuiOscyloskopTest, LiveChartKeeps201SamplesAndRecordsEveryOne) {
   EXPECT_EQ(Gui().GetStrukturaLive().buffer.GetSize(), header);
   Gui().AddProbka();
   EXPECT_NEAR(rpm.YValue(0), 5.0, 1e-12);
+}
+
+// The oscilloscope as a page of a shown window, laid out in front once and
+// then behind another page until ShowOscilloscope; the frame goes back to
+// the fixture after.
+class OscilloscopePage {
+ public:
+  explicit OscilloscopePage(TFrameOscyloskop& frame) : frame_(frame) {
+    window_.addWidget(other_);
+    window_.addWidget(&frame_);
+    window_.setCurrentWidget(&frame_);
+    window_.resize(TFrameOscyloskop::kDesignWidth, TFrameOscyloskop::kDesignHeight);
+    window_.show();
+    QApplication::processEvents();
+    ShowOther();
+    QApplication::processEvents();
+  }
+  ~OscilloscopePage() {
+    window_.removeWidget(&frame_);
+    frame_.setParent(nullptr);
+  }
+  void ShowOscilloscope() { window_.setCurrentWidget(&frame_); }
+  void ShowOther() { window_.setCurrentWidget(other_); }
+
+ private:
+  TFrameOscyloskop& frame_;
+  QStackedWidget window_;
+  QWidget* other_ = new QWidget(&window_);
+};
+
+QImage ChartPicture(charts::Chart& chart) {
+  return chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(GuiOscyloskopTest, AHiddenChartKeepsItsSamplesAndDrawsThemWhenShown) {
+  OscilloscopePage page(*frame_);
+  charts::Chart& chart = *frame_->ChartOscyloskop;
+  ASSERT_FALSE(chart.isVisible());
+  int replots = 0;
+  QObject::connect(&chart, &QCustomPlot::afterReplot, [&replots] { ++replots; });
+  charts::Series& rpm = SeriesOf(osc::kWykresRPM);
+  const auto sample = [this](int n) {
+    Set(1030, 1000 + 150 * (n % 20));
+    Gui().AddProbka();
+    QApplication::processEvents();
+  };
+
+  // Behind the other page: every sample is kept, none is drawn.
+  for (int n = 0; n < 40; ++n) sample(n);
+  EXPECT_EQ(replots, 0);
+  ASSERT_EQ(rpm.Count(), 40);
+  EXPECT_NEAR(rpm.YValue(39), (1000 + 150 * 19) * 0.001, 1e-12);
+
+  // Shown: one redraw, before the first paint, with every sample on it.
+  page.ShowOscilloscope();
+  EXPECT_EQ(replots, 1);
+  QApplication::processEvents();
+  EXPECT_EQ(replots, 1);
+  const QImage shown = ChartPicture(chart);
+  chart.ReplotNow();
+  EXPECT_TRUE(ChartPicture(chart) == shown);
+
+  // In front, each sample is drawn as it comes.
+  sample(40);
+  EXPECT_EQ(replots, 3);
+
+  // Hidden again: a picture taken of it meanwhile shows the newest samples.
+  page.ShowOther();
+  for (int n = 41; n < 60; ++n) sample(n);
+  EXPECT_EQ(replots, 3);
+  const QImage hidden = ChartPicture(chart);
+  EXPECT_EQ(replots, 4);
+  EXPECT_FALSE(hidden == shown);
+  chart.ReplotNow();
+  EXPECT_TRUE(ChartPicture(chart) == hidden);
 }
 
 TEST_F(GuiOscyloskopTest, AnInvalidSampleIsAGapThatMovesLeft) {
