@@ -1,124 +1,37 @@
 #include "ui/firmware/FormAktualizacjaSter.h"
 
-#include "ui/components/QZVexoBitBtn.h"
-#include "ui/components/QZVexoGroupBox.h"
 #include "ui/components/QZVirtualVexoSource.h"
 #include "ui/firmware/GuiAktualizacjaSter.h"
-#include "ui/foundation/EngineText.h"
-#include "ui/vcl/Color.h"
 #include "ui/vcl/DrawGrid.h"
-#include "ui/vcl/Gauge.h"
 
 namespace {
 
-// The designed layout: the controller's data above, the available images
-// with the gauge and the two buttons below.
-constexpr int kMargin = 8;
-constexpr int kGroupWidth = TFormAktualizacjaSter::kClientWidth - 2 * kMargin;
-constexpr int kGridLeft = 10;
-constexpr int kGridTop = 22;
-constexpr int kGridWidth = kGroupWidth - 2 * kGridLeft;
-constexpr int kDesignRowHeight = 18;
-constexpr int kInfoGridHeight = 2 * (kDesignRowHeight + 1) + 3;
-constexpr int kInfoGroupHeight = kGridTop + kInfoGridHeight + 10;
-constexpr int kPackageGroupTop = kMargin + kInfoGroupHeight + 6;
-constexpr int kPackageGridHeight = 6 * (kDesignRowHeight + 1) + 3;
-constexpr int kGaugeTop = kGridTop + kPackageGridHeight + 8;
-constexpr int kGaugeHeight = 22;
-constexpr int kButtonTop = kGaugeTop + kGaugeHeight + 10;
-constexpr int kButtonWidth = 140;
-constexpr int kButtonHeight = 30;
-constexpr int kPackageGroupHeight = kButtonTop + kButtonHeight + 10;
-constexpr vcl::TColor kGridColour = vcl::RGBToColor(239, 239, 239);
-
-vcl::DrawGrid* NewGrid(QWidget* parent, const char* name, int rows, int height) {
-  auto* grid = new vcl::DrawGrid(parent);
-  grid->setObjectName(name);
-  grid->SetColCount(4);
-  grid->SetRowCount(rows);
-  grid->SetFixedCols(0);
-  grid->SetFixedRows(1);
-  grid->SetDefaultColWidth(70);
-  grid->SetDefaultRowHeight(kDesignRowHeight);
-  grid->SetColor(kGridColour);
-  vcl::GridOptions options;
-  options.row_select = true;
-  grid->SetOptions(options);
-  grid->SetScrollBars(vcl::ScrollBars::None);
-  grid->SetBounds(kGridLeft, kGridTop, kGridWidth, height);
-  // The cells are plain text; only the group captions are bold.
-  vcl::Font font = grid->GetFont();
-  font.SetBold(false);
-  grid->SetFont(font);
-  return grid;
-}
+// The package grid shows six rows at the design size; the window leaves
+// room below its package group.
+constexpr int kControllerPackageGridRows = 6;
 
 }  // namespace
 
 TFormAktualizacjaSter::TFormAktualizacjaSter(QWidget* owner, vexo::IControllerUpdateHost& host,
                                              std::string firmware_folder)
-    : vcl::Form(owner) {
+    : vexo::FirmwareUpdateForm(owner) {
   setObjectName("FormAktualizacjaSter");
   setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
-  SetPosition(vcl::FormPosition::ScreenCenter);
-  SetClientWidth(kClientWidth);
-  SetClientHeight(kClientHeight);
+  SetDesignSize(kClientWidth, kClientHeight);
 
-  QZVirtualVexoSource1 = new TQZVirtualVexoSource(this);
-
-  auto group = [this](const char* name, const char* key, int top, int height, vcl::TColor colour) {
-    auto* box = new TQZVexoGroupBox(this);
-    box->setObjectName(name);
-    box->SetBounds(kMargin, top, kGroupWidth, height);
-    box->SetVirtualVexoSource(QZVirtualVexoSource1);
-    box->SetLang(&LangTranslator);
-    box->SetCaptionTranslate(key);
-    box->SetFontColor(colour);
-    vcl::Font font = box->GetFont();
-    font.SetBold(true);
-    box->SetFont(font);
-    return box;
-  };
-  GroupBoxDaneSterownika = group("GroupBoxDaneSterownika", "1010", kMargin, kInfoGroupHeight, vcl::clNavy);
-  DrawGrid1 = NewGrid(GroupBoxDaneSterownika, "DrawGrid1", 2, kInfoGridHeight);
-
+  // The cells are plain text; only the group captions are bold.
+  GroupBoxDaneSterownika = BuildInfoGroup("GroupBoxDaneSterownika", "1010", false);
   GroupBoxDostepneAktualizacje =
-      group("GroupBoxDostepneAktualizacje", "1020", kPackageGroupTop, kPackageGroupHeight, vcl::clGreen);
-  DrawGrid2 = NewGrid(GroupBoxDostepneAktualizacje, "DrawGrid2", 2, kPackageGridHeight);
-  DrawGrid2->SetScrollBars(vcl::ScrollBars::Vertical);
-
-  CGauge1 = new vcl::Gauge(GroupBoxDostepneAktualizacje);
-  CGauge1->setObjectName("CGauge1");
-  CGauge1->SetForeColor(vcl::clGreen);
-  CGauge1->SetBounds(kGridLeft, kGaugeTop, kGridWidth, kGaugeHeight);
-
-  auto button = [this](const char* name, const char* key, int left) {
-    auto* b = new TQZVexoBitBtn(GroupBoxDostepneAktualizacje);
-    b->setObjectName(name);
-    b->SetBounds(left, kButtonTop, kButtonWidth, kButtonHeight);
-    b->SetSendCommandOnClick(false);
-    b->SetVirtualVexoSource(QZVirtualVexoSource1);
-    b->SetLang(&LangTranslator);
-    b->SetCaptionTranslate(key);
-    return b;
-  };
-  ButtonWczytajAkt = button("ButtonWczytajAkt", "1030", kGridLeft);
-  ButtonAktualizuj = button("ButtonAktualizuj", "1031", kGridLeft + kGridWidth - kButtonWidth);
-  ButtonAktualizuj->SetEnabled(false);
+      BuildPackageGroup("GroupBoxDostepneAktualizacje", PackageGroupHeightForRows(kControllerPackageGridRows), false);
 
   gui_ = std::make_unique<TGuiAktualizacjaSter>(host, std::move(firmware_folder));
-  gui_->SetForm(this);
-  gui_->SetGrids(DrawGrid1, DrawGrid2);
-  gui_->SetButtons(ButtonAktualizuj, ButtonWczytajAkt);
-  gui_->SetGauge(CGauge1);
+  AttachScreen(*gui_);
 }
 
 TFormAktualizacjaSter::~TFormAktualizacjaSter() = default;
 
 void TFormAktualizacjaSter::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
-  QZVirtualVexoSource1->SetVirtualVexo(model.get());
-  QZVirtualVexoSource1->Initialize();
-  SetCaption(vexo::ToQString(LangTranslator.Translate("1000")));
+  BindSourceAndCaption(model.get(), "1000");
   gui_->SetVirtualVexo(std::move(model));
 }
 

@@ -4,19 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "core/lang/QZVexoLangTranslator.h"
-#include "ui/vcl/Form.h"
+#include "ui/firmware/FirmwareUpdateForm.h"
 
 class TAVirtualVexo;
 class TGuiAktualizacjaSter;
-class TQZVexoBitBtn;
 class TQZVexoGroupBox;
-class TQZVirtualVexoSource;
 
-namespace vcl {
-class DrawGrid;
-class Gauge;
-}  // namespace vcl
 namespace vexo {
 class IControllerUpdateHost;
 }
@@ -25,7 +18,7 @@ class IControllerUpdateHost;
 // images available for it with the progress of an update, and the buttons
 // that load a package and start the update. What they do is its GUI
 // controller's.
-class TFormAktualizacjaSter : public vcl::Form {
+class TFormAktualizacjaSter : public vexo::FirmwareUpdateForm {
  public:
   static constexpr int kClientWidth = 640;
   static constexpr int kClientHeight = 332;
@@ -40,14 +33,7 @@ class TFormAktualizacjaSter : public vcl::Form {
   TGuiAktualizacjaSter& GetGui() const { return *gui_; }
 
   TQZVexoGroupBox* GroupBoxDaneSterownika;
-  vcl::DrawGrid* DrawGrid1;
   TQZVexoGroupBox* GroupBoxDostepneAktualizacje;
-  vcl::DrawGrid* DrawGrid2;
-  vcl::Gauge* CGauge1;
-  TQZVexoBitBtn* ButtonWczytajAkt;
-  TQZVexoBitBtn* ButtonAktualizuj;
-  TQZVirtualVexoSource* QZVirtualVexoSource1;
-  TQZVexoLangTranslator LangTranslator;
 
  private:
   std::unique_ptr<TGuiAktualizacjaSter> gui_;

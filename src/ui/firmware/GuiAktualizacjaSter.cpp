@@ -1,7 +1,5 @@
 #include "ui/firmware/GuiAktualizacjaSter.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QMetaObject>
 #include <QObject>
 #include <cmath>
@@ -25,13 +23,8 @@
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/gen8/Vexo_v8.h"
-#include "ui/components/QZVexoBitBtn.h"
 #include "ui/foundation/EngineText.h"
 #include "ui/vcl/Application.h"
-#include "ui/vcl/Canvas.h"
-#include "ui/vcl/Color.h"
-#include "ui/vcl/FileDialog.h"
-#include "ui/vcl/Gauge.h"
 
 namespace {
 
@@ -58,8 +51,7 @@ constexpr double kLambdaAfterRestore = 4;
 // Share of the info grid's design width each of the first three columns
 // takes; the fourth takes the rest. The hardware column is wide enough for
 // its header in both languages.
-constexpr double kColumnShares[3] = {0.27, 0.18, 0.28};
-constexpr int kLastColumnSlack = 7;
+constexpr double kControllerColumnShares[3] = {0.27, 0.18, 0.28};
 
 bool FileExists(const std::string& path) {
   std::error_code error;
@@ -74,11 +66,6 @@ void DeleteFile(const std::string& path) {
 std::string JoinFolder(std::string folder, const std::string& name) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder + name;
-}
-
-int Show(std::uint8_t type, const char* key, int buttons) {
-  if (!DialogBox) return vexo::message_box::kIdCancel;
-  return DialogBox->Show(type, TranslateKey(key), buttons);
 }
 
 class ApplicationUpdateHost final : public vexo::IControllerUpdateHost {
@@ -109,10 +96,9 @@ std::unique_ptr<IControllerUpdateHost> MakeApplicationUpdateHost(TKontrolerAplik
 }  // namespace vexo
 
 TGuiAktualizacjaSter::TGuiAktualizacjaSter(vexo::IControllerUpdateHost& host, std::string firmware_folder)
-    : host_(host),
-      firmware_folder_(std::move(firmware_folder)),
+    : vexo::FirmwareUpdateScreen(std::move(firmware_folder), kGridCols),
+      host_(host),
       reader_(std::make_unique<TCzytnikAktualizacjiVexo>(host.GetMaxFirmwareMajor())),
-      open_dialog_(std::make_unique<vcl::OpenDialog>()),
       wake_context_(std::make_unique<QObject>()),
       wake_target_(std::make_shared<StepWakeTarget>()) {
   wake_target_->context = wake_context_.get();
@@ -158,30 +144,8 @@ TGuiAktualizacjaSter::~TGuiAktualizacjaSter() {
 }
 
 void TGuiAktualizacjaSter::SetForm(vcl::Form* form) {
-  form_ = form;
-  form_->SetOnShow(vcl::NotifyEvent(this, &TGuiAktualizacjaSter::FormShow));
-  form_->SetOnClose(vcl::CloseEvent(this, &TGuiAktualizacjaSter::FormClose));
+  vexo::FirmwareUpdateScreen::SetForm(form);
   form_wrapper_.SetControl(form);
-}
-
-void TGuiAktualizacjaSter::SetGrids(vcl::DrawGrid* info, vcl::DrawGrid* packages) {
-  info_grid_ = info;
-  package_grid_ = packages;
-  info_grid_->SetOnDrawCell(vcl::DrawCellEvent(this, &TGuiAktualizacjaSter::DrawInfoCell));
-  package_grid_->SetOnDrawCell(vcl::DrawCellEvent(this, &TGuiAktualizacjaSter::DrawPackageCell));
-  info_design_width_ = info_grid_->GetWidth();
-  info_design_row_height_ = info_grid_->GetDefaultRowHeight();
-}
-
-void TGuiAktualizacjaSter::SetButtons(TQZVexoBitBtn* update, TQZVexoBitBtn* load) {
-  update_button_ = update;
-  load_button_ = load;
-  update_button_->SetOnClick(vcl::NotifyEvent(this, &TGuiAktualizacjaSter::ButtonUpdateClick));
-  load_button_->SetOnClick(vcl::NotifyEvent(this, &TGuiAktualizacjaSter::ButtonLoadClick));
-}
-
-void TGuiAktualizacjaSter::SetGauge(vcl::Gauge* gauge) {
-  gauge_ = gauge;
 }
 
 void TGuiAktualizacjaSter::SetAutoNotify(bool on) {
@@ -213,10 +177,6 @@ int TGuiAktualizacjaSter::CurrentMinor() const {
   return static_cast<int>(Value(connected ? kParFirmwareMinor : kParBootloaderMinor));
 }
 
-bool TGuiAktualizacjaSter::ShowsAnyBox() const {
-  return DialogBox && DialogBox->IsShowing();
-}
-
 void TGuiAktualizacjaSter::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   auto* vexo_v2 = dynamic_cast<TVexo_v2*>(model.get());
   TKontrolerVexo_v2* logic = vexo_v2 ? vexo_v2->GetKontroler() : nullptr;
@@ -234,7 +194,7 @@ void TGuiAktualizacjaSter::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model
   vexo_v2_ = vexo_v2;
   if (logic) logic->EventSettingsWritten.AddEvent(this, &TGuiAktualizacjaSter::OnSettingsWritten);
 
-  LayOutGrids();
+  LayOutControllerGrids();
   try {
     ReadControllerData();
   } catch (const std::exception& error) {
@@ -250,9 +210,7 @@ void TGuiAktualizacjaSter::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model
       vexo::ToQString(vexo::FormatFloat(Value(connected ? kParFirmwareMajor : kParBootloaderMajor), "0") + "." +
                       vexo::FormatFloat(Value(connected ? kParFirmwareMinor : kParBootloaderMinor), "0"));
 
-  reader_->SetFileMask("*.fpg");
-  reader_->AddFolder(firmware_folder_);
-  reader_->LoadImages(model_.get());
+  ScanFirmwareFolder(*reader_, model_.get());
   FillPackageGrid();
 
   offer_timer_.SetEnabled(true);
@@ -261,24 +219,10 @@ void TGuiAktualizacjaSter::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model
   if (package_grid_) package_grid_->Repaint();
 }
 
-void TGuiAktualizacjaSter::LayOutGrids() {
-  if (!info_grid_ || !package_grid_ || info_design_width_ <= 0) return;
-  const double k = static_cast<double>(info_grid_->GetWidth()) / info_design_width_;
-  const double w = info_design_width_;
-  for (vcl::DrawGrid* grid : {info_grid_, package_grid_}) {
-    // The grids grow with the window; the design density is already in the
-    // window's size, so the row height follows the same scale.
-    grid->SetDefaultRowHeight(static_cast<int>(info_design_row_height_ * k));
-    int used = 0;
-    for (int col = 0; col < 3; ++col) {
-      const int width = static_cast<int>(k * kColumnShares[col] * w - 2);
-      grid->SetColWidth(col, width);
-      used += width;
-    }
-    grid->SetColWidth(3, grid->GetWidth() - used - kLastColumnSlack);
-  }
-  const char* headers[kInfoCols] = {"1010_1", "1010_2", "1010_3", "1010_4"};
-  for (int col = 0; col < kInfoCols; ++col) {
+void TGuiAktualizacjaSter::LayOutControllerGrids() {
+  LayOutGrids({kControllerColumnShares[0], kControllerColumnShares[1], kControllerColumnShares[2]});
+  const char* headers[kGridCols] = {"1010_1", "1010_2", "1010_3", "1010_4"};
+  for (int col = 0; col < kGridCols; ++col) {
     info_[col][0] = vexo::ToQString(TranslateKey(headers[col]));
     packages_[col][0] = info_[col][0];
   }
@@ -297,14 +241,8 @@ void TGuiAktualizacjaSter::ReadControllerData() {
 }
 
 void TGuiAktualizacjaSter::FillPackageGrid() {
-  const int count = reader_->GetCount();
   // The grid holds 99 images; the oldest beyond them are not offered.
-  const int shown = std::min(count, kPackageRows - 1);
-  const int rows = shown >= 1 ? shown + 1 : 2;
-  if (package_grid_) package_grid_->SetRowCount(rows);
-  for (int row = 1; row < kPackageRows; ++row) {
-    for (int col = 0; col < kPackageCols; ++col) packages_[col][row].clear();
-  }
+  const int shown = ResetPackageRows(reader_->GetCount());
   const auto* names = dynamic_cast<const TAVirtualVexoParamWithString*>(Scalar(kParBootloaderModel));
   for (int i = 0; i < shown; ++i) {
     const auto index = static_cast<unsigned>(i);
@@ -314,38 +252,6 @@ void TGuiAktualizacjaSter::FillPackageGrid() {
     packages_[2][i + 1] = vexo::ToQString(vexo::DateTimeToStr(reader_->GetDate(index)));
     packages_[3][i + 1] = vexo::ToQString(reader_->GetVersionText(index));
   }
-  if (update_button_) update_button_->SetEnabled(count > 0);
-}
-
-void TGuiAktualizacjaSter::DrawCell(const std::array<std::array<QString, kPackageRows>, kPackageCols>* packages,
-                                    vcl::DrawGrid* grid, vcl::Canvas& canvas, int col, int row, const QRect& rect,
-                                    vcl::GridDrawState state) {
-  if (state.selected || state.focused) {
-    canvas.SetBrushColor(vcl::clHighlight);
-    canvas.SetFontColor(vcl::clHighlightText);
-  } else if (state.fixed) {
-    canvas.SetBrushColor(grid->GetFixedColor());
-  }
-  canvas.FillRect(rect);
-  QString text;
-  if (col >= 0 && col < kPackageCols && row >= 0) {
-    if (packages && row < kPackageRows) text = (*packages)[col][row];
-    if (!packages && row < kInfoRows) text = info_[col][row];
-  }
-  // One line, centred both ways.
-  const int x = rect.left() + (rect.width() - canvas.TextWidth(text)) / 2;
-  const int y = rect.top() + (rect.height() - canvas.TextHeight(text)) / 2;
-  canvas.TextRect(rect, x, y, text);
-}
-
-void TGuiAktualizacjaSter::DrawInfoCell(QObject*, vcl::Canvas& canvas, int col, int row, const QRect& rect,
-                                        vcl::GridDrawState state) {
-  DrawCell(nullptr, info_grid_, canvas, col, row, rect, state);
-}
-
-void TGuiAktualizacjaSter::DrawPackageCell(QObject*, vcl::Canvas& canvas, int col, int row, const QRect& rect,
-                                           vcl::GridDrawState state) {
-  DrawCell(&packages_, package_grid_, canvas, col, row, rect, state);
 }
 
 void TGuiAktualizacjaSter::ShowForm() {
@@ -355,10 +261,8 @@ void TGuiAktualizacjaSter::ShowForm() {
 }
 
 void TGuiAktualizacjaSter::FormShow(QObject*) {
-  if (gauge_) gauge_->SetProgress(0);
-  if (package_grid_) package_grid_->SetEnabled(true);
-  if (update_button_) update_button_->SetEnabled(true);
-  if (load_button_) load_button_->SetEnabled(true);
+  ShowProgress(0);
+  SetControlsEnabled(true);
   TKontrolerVexo_v2* logic = Logic();
   if (model_ && (!logic || !logic->IsChannelOpen())) form_->Close();
 }
@@ -381,13 +285,13 @@ void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
   const int index = package_grid_->GetRow() - 1;
   if (logic->IsFirmwareUploadRunning() || !logic->IsWriteAllowed()) return;
   if (Value(kParEngineRunning) == 1) {
-    Show(TDialogBox::kInformation, "1000_1", vexo::message_box::kOk);
+    ShowBox(TDialogBox::kInformation, "1000_1", vexo::message_box::kOk);
     return;
   }
   if (index < 0 || index >= reader_->GetCount()) return;
   const auto image = static_cast<unsigned>(index);
   if (firmware_build_time_ > reader_->GetDate(image) &&
-      Show(TDialogBox::kWarning, "1031_2", vexo::message_box::kYesNo) != vexo::message_box::kIdYes) {
+      ShowBox(TDialogBox::kWarning, "1031_2", vexo::message_box::kYesNo) != vexo::message_box::kIdYes) {
     return;
   }
 
@@ -398,7 +302,7 @@ void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
   if (in_bootloader && !FileExists(settings_backup_)) {
     DeleteBackups();
   } else if (!in_bootloader && model_->IsConnected()) {
-    const int answer = Show(TDialogBox::kQuestion, "1031_5", vexo::message_box::kYesNoCancel);
+    const int answer = ShowBox(TDialogBox::kQuestion, "1031_5", vexo::message_box::kYesNoCancel);
     if (answer == vexo::message_box::kIdYes) {
       RaiseAndRepaint();
       DeleteFile(settings_backup_);
@@ -411,7 +315,7 @@ void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
     // midway the backup made before it holds the only copy of the
     // controller's settings, so it is offered for restoring, neither
     // deleted nor replaced by a backup of what the bootloader reports.
-    const int answer = Show(TDialogBox::kQuestion, "1031_6", vexo::message_box::kYesNoCancel);
+    const int answer = ShowBox(TDialogBox::kQuestion, "1031_6", vexo::message_box::kYesNoCancel);
     if (answer == vexo::message_box::kIdYes) {
       keep_backup_ = true;
     } else if (answer == vexo::message_box::kIdNo) {
@@ -422,9 +326,7 @@ void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
     }
   }
 
-  package_grid_->SetEnabled(false);
-  if (update_button_) update_button_->SetEnabled(false);
-  if (load_button_) load_button_->SetEnabled(false);
+  SetControlsEnabled(false);
   RaiseAndRepaint();
   // The settings backup is whole on disk before the first segment leaves:
   // it is written to a temporary file and renamed.
@@ -478,16 +380,16 @@ void TGuiAktualizacjaSter::OnStepTimer(void*) {
     if (logic->IsFirmwareUploadOk()) {
       host_.Connect();
       host_.Resume();
-      Show(TDialogBox::kInformation, "1031_3", vexo::message_box::kOk);
+      ShowBox(TDialogBox::kInformation, "1031_3", vexo::message_box::kOk);
     } else {
       host_.Disconnect();
       host_.Resume();
-      Show(TDialogBox::kError, "1031_4", vexo::message_box::kOk);
+      ShowBox(TDialogBox::kError, "1031_4", vexo::message_box::kOk);
     }
     form_wrapper_.CloseDelayed();
   } else {
-    if (gauge_) gauge_->SetProgress(static_cast<int>(logic->GetFirmwareUploadProgress()));
-    if (form_ && form_->isVisible()) form_->BringToFront();
+    ShowProgress(static_cast<int>(logic->GetFirmwareUploadProgress()));
+    KeepInFront();
   }
 }
 
@@ -496,7 +398,7 @@ void TGuiAktualizacjaSter::FormClose(QObject*, vcl::CloseAction&) {
   if (!model_ || !logic || !logic->IsFirmwareUploadRunning()) return;
   logic->AbortFirmwareUpload();
   logic->Process();
-  if (gauge_) gauge_->SetProgress(static_cast<int>(logic->GetFirmwareUploadProgress()));
+  ShowProgress(static_cast<int>(logic->GetFirmwareUploadProgress()));
   host_.Disconnect();
   host_.Resume();
 }
@@ -509,7 +411,7 @@ void TGuiAktualizacjaSter::Process() {
   }
   if (message_1829_ && !ShowsAnyBox()) {
     message_1829_ = false;
-    Show(TDialogBox::kInformation, "1829", vexo::message_box::kOk);
+    ShowBox(TDialogBox::kInformation, "1829", vexo::message_box::kOk);
   }
 }
 
@@ -587,7 +489,7 @@ void TGuiAktualizacjaSter::OnOfferTimer(void*) {
     const auto index = static_cast<unsigned>(i);
     const int image_major = reader_->GetMajor(index);
     if (image_major > major || (image_major == major && reader_->GetMinor(index) > minor)) {
-      if (Show(TDialogBox::kInformation, "1035", vexo::message_box::kYesNo) == vexo::message_box::kIdYes) {
+      if (ShowBox(TDialogBox::kInformation, "1035", vexo::message_box::kYesNo) == vexo::message_box::kIdYes) {
         if (package_grid_) package_grid_->SetRow(i + 1);
         if (form_) form_->ShowModal();
       }
@@ -597,16 +499,6 @@ void TGuiAktualizacjaSter::OnOfferTimer(void*) {
 }
 
 void TGuiAktualizacjaSter::ButtonLoadClick(QObject*) {
-  const QString folder = QString::fromStdString(firmware_folder_);
-  if (QDir(folder).exists()) open_dialog_->SetInitialDir(folder);
-  open_dialog_->SetDefaultExt("*.fpg");
-  open_dialog_->SetFilter(vexo::ToQString(TranslateKey("1030_1")));
-  if (!open_dialog_->Execute(form_)) return;
-  const std::string file = open_dialog_->GetFileName().toStdString();
-  if (!FileExists(file)) return;
-  if (reader_->OpenPackage(file)) {
-    SetVirtualVexo(model_);
-  } else {
-    Show(TDialogBox::kError, "1030_2", vexo::message_box::kOk);
-  }
+  // The package read joins the folder's: the list is built again.
+  LoadChosenPackage(*reader_, "1030_1", "1030_2", [this] { SetVirtualVexo(model_); });
 }

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QRect>
-#include <QString>
-#include <array>
 #include <boost/shared_ptr.hpp>
 #include <functional>
 #include <memory>
@@ -10,9 +7,8 @@
 #include <string>
 
 #include "core/foundation/ImprovedVCLTimer.h"
+#include "ui/firmware/FirmwareUpdateScreen.h"
 #include "ui/foundation/ControlWrapper.h"
-#include "ui/vcl/DrawGrid.h"
-#include "ui/vcl/Form.h"
 
 class QObject;
 class TAVirtualVexo;
@@ -21,14 +17,7 @@ class TCzytnikAktualizacjiVexo;
 class TKontrolerAplikacji;
 class TKontrolerVexo_v2;
 class TNotifyEventList;
-class TQZVexoBitBtn;
 class TVexo_v2;
-
-namespace vcl {
-class Canvas;
-class Gauge;
-class OpenDialog;
-}  // namespace vcl
 
 namespace vexo {
 
@@ -64,12 +53,9 @@ std::unique_ptr<IControllerUpdateHost> MakeApplicationUpdateHost(TKontrolerAplik
 // with its progress, the result, the settings restored when the same
 // controller comes back, and the offer of newer firmware after a
 // connection. GUI thread only.
-class TGuiAktualizacjaSter {
+class TGuiAktualizacjaSter : public vexo::FirmwareUpdateScreen {
  public:
-  static constexpr int kInfoCols = 4;
-  static constexpr int kInfoRows = 2;
-  static constexpr int kPackageCols = 4;
-  static constexpr int kPackageRows = 100;
+  static constexpr int kGridCols = 4;
   static constexpr int kStepIntervalMs = 50;
   static constexpr int kOfferIntervalMs = 500;
   static constexpr const char* kSettingsBackupName = "settingsBackup.ust";
@@ -78,14 +64,11 @@ class TGuiAktualizacjaSter {
   // `firmware_folder`: where the program's packages are ("Firmware" next to
   // the program, else in the installed data folder).
   TGuiAktualizacjaSter(vexo::IControllerUpdateHost& host, std::string firmware_folder);
-  virtual ~TGuiAktualizacjaSter();
+  ~TGuiAktualizacjaSter() override;
   TGuiAktualizacjaSter(const TGuiAktualizacjaSter&) = delete;
   TGuiAktualizacjaSter& operator=(const TGuiAktualizacjaSter&) = delete;
 
-  void SetForm(vcl::Form* form);
-  void SetGrids(vcl::DrawGrid* info, vcl::DrawGrid* packages);
-  void SetButtons(TQZVexoBitBtn* update, TQZVexoBitBtn* load);
-  void SetGauge(vcl::Gauge* gauge);
+  void SetForm(vcl::Form* form) override;
 
   void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model);
   void Process();
@@ -93,14 +76,10 @@ class TGuiAktualizacjaSter {
   void SetAutoNotify(bool on);
 
   // Handlers.
-  void FormShow(QObject* sender);
-  void FormClose(QObject* sender, vcl::CloseAction& action);
-  void DrawInfoCell(QObject* sender, vcl::Canvas& canvas, int col, int row, const QRect& rect,
-                    vcl::GridDrawState state);
-  void DrawPackageCell(QObject* sender, vcl::Canvas& canvas, int col, int row, const QRect& rect,
-                       vcl::GridDrawState state);
-  void ButtonUpdateClick(QObject* sender);
-  void ButtonLoadClick(QObject* sender);
+  void FormShow(QObject* sender) override;
+  void FormClose(QObject* sender, vcl::CloseAction& action) override;
+  void ButtonUpdateClick(QObject* sender) override;
+  void ButtonLoadClick(QObject* sender) override;
   void OnStepTimer(void* sender);
   void OnOfferTimer(void* sender);
   void OnConnected(void* sender);
@@ -109,10 +88,7 @@ class TGuiAktualizacjaSter {
   void FinishSettingsRestore();
 
   // What tests and diagnostics read.
-  const QString& GetInfoText(int col, int row) const { return info_[col][row]; }
-  const QString& GetPackageText(int col, int row) const { return packages_[col][row]; }
   TCzytnikAktualizacjiVexo& GetReader() const { return *reader_; }
-  vcl::OpenDialog& GetOpenDialog() const { return *open_dialog_; }
   std::string GetSettingsBackupPath() const { return settings_backup_; }
   std::string GetIdentityBackupPath() const { return identity_backup_; }
   bool IsKeepBackup() const { return keep_backup_; }
@@ -124,9 +100,7 @@ class TGuiAktualizacjaSter {
   double GetFirmwareBuildTime() const { return firmware_build_time_; }
 
  private:
-  void DrawCell(const std::array<std::array<QString, kPackageRows>, kPackageCols>* packages, vcl::DrawGrid* grid,
-                vcl::Canvas& canvas, int col, int row, const QRect& rect, vcl::GridDrawState state);
-  void LayOutGrids();
+  void LayOutControllerGrids();
   void ReadControllerData();
   void FillPackageGrid();
   void RaiseAndRepaint();
@@ -135,12 +109,10 @@ class TGuiAktualizacjaSter {
   double Value(int number) const;
   TAVirtualVexoScalarParam* Scalar(int number) const;
   TKontrolerVexo_v2* Logic() const;
-  bool ShowsAnyBox() const;
   void DeleteBackups();
   void RestoreIfDue();
 
   vexo::IControllerUpdateHost& host_;
-  std::string firmware_folder_;
   boost::shared_ptr<TAVirtualVexo> model_;
   TVexo_v2* vexo_v2_ = nullptr;
   double firmware_build_time_ = 0;
@@ -155,18 +127,7 @@ class TGuiAktualizacjaSter {
   int captured_package_major_ = 0;
   int captured_package_minor_ = 0;
   bool restore_check_due_ = false;
-  std::array<std::array<QString, kInfoRows>, kInfoCols> info_;
-  std::array<std::array<QString, kPackageRows>, kPackageCols> packages_;
-  vcl::DrawGrid* info_grid_ = nullptr;
-  vcl::DrawGrid* package_grid_ = nullptr;
-  TQZVexoBitBtn* update_button_ = nullptr;
-  TQZVexoBitBtn* load_button_ = nullptr;
-  vcl::Form* form_ = nullptr;
-  vcl::Gauge* gauge_ = nullptr;
-  std::unique_ptr<vcl::OpenDialog> open_dialog_;
   TImprovedVCLTimer step_timer_;
-  int info_design_width_ = 0;
-  int info_design_row_height_ = 0;
   bool offer_armed_ = false;
   TImprovedVCLTimer offer_timer_;
   bool auto_notify_ = false;

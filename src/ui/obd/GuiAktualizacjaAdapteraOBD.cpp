@@ -1,10 +1,5 @@
 #include "ui/obd/GuiAktualizacjaAdapteraOBD.h"
 
-#include <QDir>
-#include <algorithm>
-#include <filesystem>
-#include <system_error>
-
 #include "app/KontrolerAplikacji.h"
 #include "core/firmware/CzytnikAktualizacjiAdapteraOBD.h"
 #include "core/foundation/DateTime.h"
@@ -20,16 +15,11 @@
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/gen4/KontrolerVexo_v4.h"
 #include "core/vexo/gen4/Vexo_v4.h"
-#include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoGroupBox.h"
 #include "ui/components/QZVexoLabel.h"
 #include "ui/components/QZVexoPanel.h"
 #include "ui/foundation/EngineText.h"
 #include "ui/vcl/Application.h"
-#include "ui/vcl/Canvas.h"
-#include "ui/vcl/Color.h"
-#include "ui/vcl/FileDialog.h"
-#include "ui/vcl/Gauge.h"
 
 namespace {
 
@@ -46,18 +36,7 @@ constexpr int kParAdapterPcb = 2112;
 // takes; the fourth takes the rest. The window is narrower than the
 // controller update window: the hardware and version columns keep room for
 // their headers in both languages.
-constexpr double kColumnShares[3] = {0.25, 0.2, 0.26};
-constexpr int kLastColumnSlack = 7;
-
-bool FileExists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
-}
-
-int Show(std::uint8_t type, const char* key, int buttons) {
-  if (!DialogBox) return vexo::message_box::kIdCancel;
-  return DialogBox->Show(type, TranslateKey(key), buttons);
-}
+constexpr double kAdapterColumnShares[3] = {0.25, 0.2, 0.26};
 
 TAVirtualVexoScalarParam* ScalarOf(TAVirtualVexo* model, int number) {
   TAVirtualVexoScalarParam* param = nullptr;
@@ -88,10 +67,9 @@ std::unique_ptr<IAdapterUpdateHost> MakeApplicationAdapterUpdateHost(TKontrolerA
 }  // namespace vexo
 
 TGuiAktualizacjaAdapteraOBD::TGuiAktualizacjaAdapteraOBD(vexo::IAdapterUpdateHost& host, std::string firmware_folder)
-    : host_(host),
-      firmware_folder_(std::move(firmware_folder)),
-      reader_(std::make_unique<TCzytnikAktualizacjiAdapteraOBD>()),
-      open_dialog_(std::make_unique<vcl::OpenDialog>()) {
+    : vexo::FirmwareUpdateScreen(std::move(firmware_folder), kGridCols),
+      host_(host),
+      reader_(std::make_unique<TCzytnikAktualizacjiAdapteraOBD>()) {
   reader_->SetExceptionDisplay([](const std::string& message) {
     if (vcl::Application* app = vcl::Application::Instance()) app->ShowException(message);
   });
@@ -116,32 +94,6 @@ TGuiAktualizacjaAdapteraOBD::~TGuiAktualizacjaAdapteraOBD() {
   Unsubscribe();
 }
 
-void TGuiAktualizacjaAdapteraOBD::SetForm(vcl::Form* form) {
-  form_ = form;
-  form_->SetOnShow(vcl::NotifyEvent(this, &TGuiAktualizacjaAdapteraOBD::FormShow));
-  form_->SetOnClose(vcl::CloseEvent(this, &TGuiAktualizacjaAdapteraOBD::FormClose));
-}
-
-void TGuiAktualizacjaAdapteraOBD::SetGrids(vcl::DrawGrid* info, vcl::DrawGrid* packages) {
-  info_grid_ = info;
-  package_grid_ = packages;
-  info_grid_->SetOnDrawCell(vcl::DrawCellEvent(this, &TGuiAktualizacjaAdapteraOBD::DrawInfoCell));
-  package_grid_->SetOnDrawCell(vcl::DrawCellEvent(this, &TGuiAktualizacjaAdapteraOBD::DrawPackageCell));
-  info_design_width_ = info_grid_->GetWidth();
-  info_design_row_height_ = info_grid_->GetDefaultRowHeight();
-}
-
-void TGuiAktualizacjaAdapteraOBD::SetButtons(TQZVexoBitBtn* update, TQZVexoBitBtn* load) {
-  update_button_ = update;
-  load_button_ = load;
-  update_button_->SetOnClick(vcl::NotifyEvent(this, &TGuiAktualizacjaAdapteraOBD::ButtonUpdateClick));
-  load_button_->SetOnClick(vcl::NotifyEvent(this, &TGuiAktualizacjaAdapteraOBD::ButtonLoadClick));
-}
-
-void TGuiAktualizacjaAdapteraOBD::SetGauge(vcl::Gauge* gauge) {
-  gauge_ = gauge;
-}
-
 void TGuiAktualizacjaAdapteraOBD::SetSearchControls(TQZVexoGroupBox* info_group, TQZVexoGroupBox* package_group,
                                                     TQZVexoLabel* wait_label, TQZVexoPanel* wait_panel) {
   info_group_ = info_group;
@@ -164,10 +116,6 @@ TKontrolerVexo_v4* TGuiAktualizacjaAdapteraOBD::Logic4() const {
 
 double TGuiAktualizacjaAdapteraOBD::Value(TAVirtualVexoScalarParam* param) const {
   return param ? param->GetFirstValue() : 0;
-}
-
-bool TGuiAktualizacjaAdapteraOBD::ShowsAnyBox() const {
-  return DialogBox && DialogBox->IsShowing();
 }
 
 void TGuiAktualizacjaAdapteraOBD::Unsubscribe() {
@@ -197,33 +145,15 @@ void TGuiAktualizacjaAdapteraOBD::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo
   adapter_major_ = ScalarOf(model_.get(), kParAdapterMajor);
   adapter_minor_ = ScalarOf(model_.get(), kParAdapterMinor);
 
-  LayOutGrids();
-  const char* info_headers[kInfoCols] = {"1010_1", "1010_2", nullptr, "1010_4"};
-  const char* package_headers[kPackageCols] = {"1010_1", "1010_2", "1010_3", "1010_4"};
-  for (int col = 0; col < kInfoCols; ++col) {
+  LayOutGrids({kAdapterColumnShares[0], kAdapterColumnShares[1], kAdapterColumnShares[2]});
+  const char* info_headers[kGridCols] = {"1010_1", "1010_2", nullptr, "1010_4"};
+  const char* package_headers[kGridCols] = {"1010_1", "1010_2", "1010_3", "1010_4"};
+  for (int col = 0; col < kGridCols; ++col) {
     info_[col][0] = info_headers[col] ? vexo::ToQString(TranslateKey(info_headers[col])) : QString();
     packages_[col][0] = vexo::ToQString(TranslateKey(package_headers[col]));
   }
   if (info_grid_) info_grid_->Repaint();
   if (package_grid_) package_grid_->Repaint();
-}
-
-void TGuiAktualizacjaAdapteraOBD::LayOutGrids() {
-  if (!info_grid_ || !package_grid_ || info_design_width_ <= 0) return;
-  const double k = static_cast<double>(info_grid_->GetWidth()) / info_design_width_;
-  const double w = info_design_width_;
-  for (vcl::DrawGrid* grid : {info_grid_, package_grid_}) {
-    // The design density is already in the window's size, so the row height
-    // follows the same scale.
-    grid->SetDefaultRowHeight(static_cast<int>(info_design_row_height_ * k));
-    int used = 0;
-    for (int col = 0; col < 3; ++col) {
-      const int width = static_cast<int>(k * kColumnShares[col] * w - 2);
-      grid->SetColWidth(col, width);
-      used += width;
-    }
-    grid->SetColWidth(3, grid->GetWidth() - used - kLastColumnSlack);
-  }
 }
 
 void TGuiAktualizacjaAdapteraOBD::Process() {
@@ -233,7 +163,7 @@ void TGuiAktualizacjaAdapteraOBD::Process() {
     if (!check_done_ && update_required_ && update_required_->IsChanged() && Value(update_required_) == 1 &&
         !ShowsAnyBox()) {
       check_done_ = true;
-      Show(TDialogBox::kInformation, "1905", vexo::message_box::kOk);
+      ShowBox(TDialogBox::kInformation, "1905", vexo::message_box::kOk);
       show_timer_.SetEnabled(true);
     }
   } else {
@@ -267,12 +197,6 @@ void TGuiAktualizacjaAdapteraOBD::ShowGroups(bool groups) {
   if (wait_label_) wait_label_->SetVisible(!groups);
 }
 
-void TGuiAktualizacjaAdapteraOBD::SetControlsEnabled(bool enabled) {
-  if (package_grid_) package_grid_->SetEnabled(enabled);
-  if (update_button_) update_button_->SetEnabled(enabled);
-  if (load_button_) load_button_->SetEnabled(enabled);
-}
-
 void TGuiAktualizacjaAdapteraOBD::FormShow(QObject*) {
   show_timer_.SetEnabled(false);
   closing_ = false;
@@ -282,7 +206,7 @@ void TGuiAktualizacjaAdapteraOBD::FormShow(QObject*) {
     form_->Close();
     return;
   }
-  if (gauge_) gauge_->SetProgress(0);
+  ShowProgress(0);
   if (form_) form_->Repaint();
   StartAdapterSearch();
 }
@@ -310,7 +234,7 @@ void TGuiAktualizacjaAdapteraOBD::EndAdapterSearch(bool quiet) {
     return;
   }
   ShowGroups(false);
-  if (!quiet) Show(TDialogBox::kInformation, "1041", vexo::message_box::kOk);
+  if (!quiet) ShowBox(TDialogBox::kInformation, "1041", vexo::message_box::kOk);
   CloseForm();
 }
 
@@ -323,16 +247,9 @@ void TGuiAktualizacjaAdapteraOBD::ListUpdates() {
   info_[3][1] = vexo::ToQString(vexo::FormatFloat(Value(adapter_major_), "0") + "." +
                                 vexo::FormatFloat(Value(adapter_minor_), "0"));
 
-  reader_->SetFileMask("*.fpg");
-  reader_->AddFolder(firmware_folder_);
-  reader_->LoadImages(model_.get());
-  const int count = reader_->GetCount();
+  ScanFirmwareFolder(*reader_, model_.get());
   // The grid holds 99 images; the oldest beyond them are not offered.
-  const int shown = std::min(count, kPackageRows - 1);
-  if (package_grid_) package_grid_->SetRowCount(shown >= 1 ? shown + 1 : 2);
-  for (int row = 1; row < kPackageRows; ++row) {
-    for (int col = 0; col < kPackageCols; ++col) packages_[col][row].clear();
-  }
+  const int shown = ResetPackageRows(reader_->GetCount());
   for (int i = 0; i < shown; ++i) {
     const auto index = static_cast<unsigned>(i);
     const double model = reader_->GetModel(index);
@@ -342,39 +259,8 @@ void TGuiAktualizacjaAdapteraOBD::ListUpdates() {
     packages_[2][i + 1] = vexo::ToQString(vexo::DateTimeToStr(reader_->GetDate(index)));
     packages_[3][i + 1] = vexo::ToQString(reader_->GetVersionText(index));
   }
-  if (update_button_) update_button_->SetEnabled(count > 0);
   if (info_grid_) info_grid_->Repaint();
   if (package_grid_) package_grid_->Repaint();
-}
-
-void TGuiAktualizacjaAdapteraOBD::DrawCell(bool packages, vcl::DrawGrid* grid, vcl::Canvas& canvas, int col, int row,
-                                           const QRect& rect, vcl::GridDrawState state) {
-  if (state.selected || state.focused) {
-    canvas.SetBrushColor(vcl::clHighlight);
-    canvas.SetFontColor(vcl::clHighlightText);
-  } else if (state.fixed) {
-    canvas.SetBrushColor(grid->GetFixedColor());
-  }
-  canvas.FillRect(rect);
-  QString text;
-  if (col >= 0 && col < kPackageCols && row >= 0) {
-    if (packages && row < kPackageRows) text = packages_[col][row];
-    if (!packages && row < kInfoRows) text = info_[col][row];
-  }
-  // One line, centred both ways.
-  const int x = rect.left() + (rect.width() - canvas.TextWidth(text)) / 2;
-  const int y = rect.top() + (rect.height() - canvas.TextHeight(text)) / 2;
-  canvas.TextRect(rect, x, y, text);
-}
-
-void TGuiAktualizacjaAdapteraOBD::DrawInfoCell(QObject*, vcl::Canvas& canvas, int col, int row, const QRect& rect,
-                                               vcl::GridDrawState state) {
-  DrawCell(false, info_grid_, canvas, col, row, rect, state);
-}
-
-void TGuiAktualizacjaAdapteraOBD::DrawPackageCell(QObject*, vcl::Canvas& canvas, int col, int row, const QRect& rect,
-                                                  vcl::GridDrawState state) {
-  DrawCell(true, package_grid_, canvas, col, row, rect, state);
 }
 
 void TGuiAktualizacjaAdapteraOBD::ButtonUpdateClick(QObject*) {
@@ -389,7 +275,7 @@ void TGuiAktualizacjaAdapteraOBD::ButtonUpdateClick(QObject*) {
   const int minor = static_cast<int>(Value(adapter_minor_));
   const bool older =
       major > reader_->GetMajor(image) || (major == reader_->GetMajor(image) && minor > reader_->GetMinor(image));
-  if (older && Show(TDialogBox::kWarning, "1031_2", vexo::message_box::kYesNo) != vexo::message_box::kIdYes) return;
+  if (older && ShowBox(TDialogBox::kWarning, "1031_2", vexo::message_box::kYesNo) != vexo::message_box::kIdYes) return;
 
   SetControlsEnabled(false);
   host_.Pause();
@@ -402,21 +288,21 @@ void TGuiAktualizacjaAdapteraOBD::OnTimer(void*) {
   TKontrolerVexo_v4* logic = Logic4();
   if (!logic) return;
   logic->Process();
-  if (gauge_) gauge_->SetProgress(static_cast<int>(logic->GetFirmwareUpdateProgress()));
+  ShowProgress(static_cast<int>(logic->GetFirmwareUpdateProgress()));
   if (logic->IsFirmwareUpdateIdle()) {
     step_timer_->SetEnabled(false);
     host_.Resume();
     SetControlsEnabled(true);
     if (logic->GetFirmwareUpdateResult()) {
-      Show(TDialogBox::kInformation, "1031_3", vexo::message_box::kOk);
+      ShowBox(TDialogBox::kInformation, "1031_3", vexo::message_box::kOk);
     } else {
-      Show(TDialogBox::kError, "1031_4", vexo::message_box::kOk);
+      ShowBox(TDialogBox::kError, "1031_4", vexo::message_box::kOk);
     }
     CloseForm();
     if (model_) model_->InitializeParams();
     host_.Process();
-  } else if (form_ && form_->isVisible()) {
-    form_->BringToFront();
+  } else {
+    KeepInFront();
   }
 }
 
@@ -429,22 +315,11 @@ void TGuiAktualizacjaAdapteraOBD::FormClose(QObject*, vcl::CloseAction&) {
     logic->AbortFirmwareUpdate();
     // Finds the transfer ended and failed, and says so.
     OnTimer(nullptr);
-    if (gauge_) gauge_->SetProgress(static_cast<int>(logic->GetFirmwareUpdateProgress()));
+    ShowProgress(static_cast<int>(logic->GetFirmwareUpdateProgress()));
     host_.Resume();
   }
 }
 
 void TGuiAktualizacjaAdapteraOBD::ButtonLoadClick(QObject*) {
-  const QString folder = QString::fromStdString(firmware_folder_);
-  if (QDir(folder).exists()) open_dialog_->SetInitialDir(folder);
-  open_dialog_->SetDefaultExt("*.fpg");
-  open_dialog_->SetFilter(vexo::ToQString(TranslateKey("1030_1")));
-  if (!open_dialog_->Execute(form_)) return;
-  const std::string file = open_dialog_->GetFileName().toStdString();
-  if (!FileExists(file)) return;
-  if (reader_->OpenPackage(file)) {
-    ListUpdates();
-  } else {
-    Show(TDialogBox::kError, "1030_2", vexo::message_box::kOk);
-  }
+  LoadChosenPackage(*reader_, "1030_1", "1030_2", [this] { ListUpdates(); });
 }

@@ -1,15 +1,11 @@
 #pragma once
 
-#include <QRect>
-#include <QString>
-#include <array>
 #include <boost/shared_ptr.hpp>
 #include <memory>
 #include <string>
 
 #include "core/foundation/ImprovedVCLTimer.h"
-#include "ui/vcl/DrawGrid.h"
-#include "ui/vcl/Form.h"
+#include "ui/firmware/FirmwareUpdateScreen.h"
 
 class QObject;
 class TAVirtualVexo;
@@ -19,18 +15,12 @@ class TKontrolerAplikacji;
 class TKontrolerVexo_v2;
 class TKontrolerVexo_v4;
 class TNotifyEventList;
-class TQZVexoBitBtn;
 class TQZVexoGroupBox;
 class TQZVexoLabel;
 class TQZVexoPanel;
 class TVexo_v2;
 class TVexo_v4;
 
-namespace vcl {
-class Canvas;
-class Gauge;
-class OpenDialog;
-}  // namespace vcl
 namespace vexo {
 class ITimer;
 
@@ -59,26 +49,19 @@ std::unique_ptr<IAdapterUpdateHost> MakeApplicationAdapterUpdateHost(TKontrolerA
 // progress, and reports the result. Once per connection it tells the
 // installer when the controller reports that the adapter needs new firmware,
 // and opens itself. GUI thread only.
-class TGuiAktualizacjaAdapteraOBD {
+class TGuiAktualizacjaAdapteraOBD : public vexo::FirmwareUpdateScreen {
  public:
-  static constexpr int kInfoCols = 4;
-  static constexpr int kInfoRows = 2;
-  static constexpr int kPackageCols = 4;
-  static constexpr int kPackageRows = 100;
+  static constexpr int kGridCols = 4;
   static constexpr int kStepIntervalMs = 20;
   static constexpr int kBlinkIntervalMs = 500;
   static constexpr int kShowDelayMs = 100;
 
   // `firmware_folder`: where the program's packages are.
   TGuiAktualizacjaAdapteraOBD(vexo::IAdapterUpdateHost& host, std::string firmware_folder);
-  virtual ~TGuiAktualizacjaAdapteraOBD();
+  ~TGuiAktualizacjaAdapteraOBD() override;
   TGuiAktualizacjaAdapteraOBD(const TGuiAktualizacjaAdapteraOBD&) = delete;
   TGuiAktualizacjaAdapteraOBD& operator=(const TGuiAktualizacjaAdapteraOBD&) = delete;
 
-  void SetForm(vcl::Form* form);
-  void SetGrids(vcl::DrawGrid* info, vcl::DrawGrid* packages);
-  void SetButtons(TQZVexoBitBtn* update, TQZVexoBitBtn* load);
-  void SetGauge(vcl::Gauge* gauge);
   // The two groups the search hides, and the wait panel with its label.
   void SetSearchControls(TQZVexoGroupBox* info_group, TQZVexoGroupBox* package_group, TQZVexoLabel* wait_label,
                          TQZVexoPanel* wait_panel);
@@ -95,22 +78,15 @@ class TGuiAktualizacjaAdapteraOBD {
 
   // Handlers.
   void OnConnected(void* sender);
-  void FormShow(QObject* sender);
-  void FormClose(QObject* sender, vcl::CloseAction& action);
-  void DrawInfoCell(QObject* sender, vcl::Canvas& canvas, int col, int row, const QRect& rect,
-                    vcl::GridDrawState state);
-  void DrawPackageCell(QObject* sender, vcl::Canvas& canvas, int col, int row, const QRect& rect,
-                       vcl::GridDrawState state);
-  void ButtonUpdateClick(QObject* sender);
-  void ButtonLoadClick(QObject* sender);
+  void FormShow(QObject* sender) override;
+  void FormClose(QObject* sender, vcl::CloseAction& action) override;
+  void ButtonUpdateClick(QObject* sender) override;
+  void ButtonLoadClick(QObject* sender) override;
   void OnTimer(void* sender);
   void OnBlinkTimer(void* sender);
 
   // What tests and diagnostics read.
-  const QString& GetInfoText(int col, int row) const { return info_[col][row]; }
-  const QString& GetPackageText(int col, int row) const { return packages_[col][row]; }
   TCzytnikAktualizacjiAdapteraOBD& GetReader() const { return *reader_; }
-  vcl::OpenDialog& GetOpenDialog() const { return *open_dialog_; }
   bool IsSearching() const { return searching_; }
   bool IsStepTimerOn() const;
   bool IsBlinkTimerOn() const;
@@ -118,20 +94,14 @@ class TGuiAktualizacjaAdapteraOBD {
   bool IsCheckDone() const { return check_done_; }
 
  private:
-  void DrawCell(bool packages, vcl::DrawGrid* grid, vcl::Canvas& canvas, int col, int row, const QRect& rect,
-                vcl::GridDrawState state);
-  void LayOutGrids();
-  void SetControlsEnabled(bool enabled);
   void ShowGroups(bool groups);
   void CloseForm();
   void OnShowTimer(void* sender);
   TKontrolerVexo_v4* Logic4() const;
   double Value(TAVirtualVexoScalarParam* param) const;
-  bool ShowsAnyBox() const;
   void Unsubscribe();
 
   vexo::IAdapterUpdateHost& host_;
-  std::string firmware_folder_;
   boost::shared_ptr<TAVirtualVexo> model_;
   TVexo_v2* vexo_v2_ = nullptr;
   TVexo_v4* vexo_v4_ = nullptr;
@@ -140,21 +110,10 @@ class TGuiAktualizacjaAdapteraOBD {
   TAVirtualVexoScalarParam* adapter_major_ = nullptr;
   TAVirtualVexoScalarParam* adapter_minor_ = nullptr;
   std::unique_ptr<TCzytnikAktualizacjiAdapteraOBD> reader_;
-  std::array<std::array<QString, kInfoRows>, kInfoCols> info_;
-  std::array<std::array<QString, kPackageRows>, kPackageCols> packages_;
-  vcl::DrawGrid* info_grid_ = nullptr;
-  vcl::DrawGrid* package_grid_ = nullptr;
-  TQZVexoBitBtn* update_button_ = nullptr;
-  TQZVexoBitBtn* load_button_ = nullptr;
-  int info_design_width_ = 0;
-  int info_design_row_height_ = 0;
-  vcl::Form* form_ = nullptr;
-  vcl::Gauge* gauge_ = nullptr;
   TQZVexoGroupBox* info_group_ = nullptr;
   TQZVexoGroupBox* package_group_ = nullptr;
   TQZVexoPanel* wait_panel_ = nullptr;
   TQZVexoLabel* wait_label_ = nullptr;
-  std::unique_ptr<vcl::OpenDialog> open_dialog_;
   std::unique_ptr<vexo::ITimer> step_timer_;
   std::unique_ptr<vexo::ITimer> blink_timer_;
   bool searching_ = false;

@@ -4,25 +4,17 @@
 #include <memory>
 #include <string>
 
-#include "core/lang/QZVexoLangTranslator.h"
-#include "ui/vcl/Form.h"
+#include "ui/firmware/FirmwareUpdateForm.h"
 
 class TAVirtualVexo;
 class TFrameRejestrator;
 class TGuiAktualizacjaRejestratora;
-class TQZVexoBitBtn;
 class TQZVexoGroupBox;
-class TQZVirtualVexoSource;
-
-namespace vcl {
-class DrawGrid;
-class Gauge;
-}  // namespace vcl
 
 // The recorder firmware update window: the recorder's firmware above, the
 // recorder images of the firmware packages with the gauge, Load and Update
 // below. Its logic is TGuiAktualizacjaRejestratora.
-class TFormAktualizacjaRejestratora : public vcl::Form {
+class TFormAktualizacjaRejestratora : public vexo::FirmwareUpdateForm {
  public:
   static constexpr int kClientWidth = 622;
   static constexpr int kClientHeight = 409;
@@ -37,14 +29,7 @@ class TFormAktualizacjaRejestratora : public vcl::Form {
   TGuiAktualizacjaRejestratora& GetGui() const { return *gui_; }
 
   TQZVexoGroupBox* QZVexoGroupBox1;
-  vcl::DrawGrid* DrawGrid1;
   TQZVexoGroupBox* QZVexoGroupBox2;
-  vcl::DrawGrid* DrawGrid2;
-  vcl::Gauge* CGauge1;
-  TQZVexoBitBtn* ButtonWczytajAkt;
-  TQZVexoBitBtn* ButtonAktualizuj;
-  TQZVirtualVexoSource* QZVirtualVexoSource1;
-  TQZVexoLangTranslator LangTranslator;
 
  private:
   std::unique_ptr<TGuiAktualizacjaRejestratora> gui_;
