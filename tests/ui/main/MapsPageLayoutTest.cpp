@@ -19,15 +19,11 @@
 #include "ui/charts/Chart3D.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoLabel.h"
-#include "ui/controller/FrameCentralka.h"
-#include "ui/controller/FrameStanSamochoduPanel.h"
-#include "ui/indicators/FrameWskazniki.h"
-#include "ui/indicators/FrameWskaznikiCzasuWtr.h"
 #include "ui/main/FormMain.h"
 #include "ui/main/FrameWykresMap.h"
+#include "ui/main/TranslatedMainWindow.h"
 #include "ui/maps/3DViewChanger.h"
 #include "ui/maps/GuiWykresMap.h"
-#include "ui/params/FrameTabParametry.h"
 #include "ui/params/LayoutChecks.h"
 #include "ui/vcl/Label.h"
 #include "ui/vcl/PageControl.h"
@@ -87,22 +83,7 @@ TEST_P(MapsPageLayoutTest, TheMapChartsBottomRowIsWholeAtEverySize) {
   rig_.Start();
   LanguageKeys keys(file);
   TFormMain window(*rig_.application, QString(), QString(), page.ppi);
-  // Translated and bound as the brand controller does it.
-  window.SetLanguageFileName(file);
-  window.FrameTabParametry->SetLanguageFileName(file);
-  window.FrameCentralka->LangTranslator.SetLanguageFileName(file);
-  window.FrameStanSamochoduPanel->LangTranslator.SetLanguageFileName(file);
-  window.FrameWskazniki->LangTranslator.SetLanguageFileName(file);
-  window.FrameWskaznikiCzasuWtr->LangTranslator.SetLanguageFileName(file);
-  window.FrameWykresMap->SetLanguageFileName(file);
-  const boost::shared_ptr<TAVirtualVexo> model = rig_.application->GetVirtualVexo();
-  window.SetVirtualVexo(model);
-  window.FrameTabParametry->SetVirtualVexo(model);
-  window.FrameCentralka->SetVirtualVexo(model);
-  window.FrameStanSamochoduPanel->SetVirtualVexo(model);
-  window.FrameWskazniki->SetVirtualVexo(model);
-  window.FrameWskaznikiCzasuWtr->SetVirtualVexo(model);
-  window.FrameWykresMap->SetVirtualVexo(model);
+  main_test::TranslateAndBind(window, file, rig_.application->GetVirtualVexo());
   window.show();
   QApplication::processEvents();
   ASSERT_TRUE(window.SelectPage(window.PageControl1, window.TabMapa));

@@ -20,6 +20,7 @@
 #include "ui/main/FormMain.h"
 #include "ui/main/FrameWykresMap.h"
 #include "ui/main/LanguageKeys.h"
+#include "ui/main/TranslatedMainWindow.h"
 #include "ui/maps/3DViewChanger.h"
 #include "ui/maps/GuiWykresMap.h"
 #include "ui/vcl/PageControl.h"
@@ -97,11 +98,7 @@ TEST_P(MapsPageTextsTest, LabelsAndTitlesStayApartAndOnTheChart) {
   rig_.Start();
   main_test::LanguageKeys keys(file);
   TFormMain window(*rig_.application, QString(), QString(), page.ppi);
-  window.SetLanguageFileName(file);
-  window.FrameWykresMap->SetLanguageFileName(file);
-  const boost::shared_ptr<TAVirtualVexo> model = rig_.application->GetVirtualVexo();
-  window.SetVirtualVexo(model);
-  window.FrameWykresMap->SetVirtualVexo(model);
+  main_test::TranslateAndBind(window, file, rig_.application->GetVirtualVexo());
   window.show();
   QApplication::processEvents();
   ASSERT_TRUE(window.SelectPage(window.PageControl1, window.TabMapa));
