@@ -359,16 +359,18 @@ void TGuiAutoAdaptacja::UpdateMode() {
     }
     mode_shown_ = mode;
     if (mode != previous) {
+      const bool obd = mode == kModeObd;
       ShowIf(PanelAdaptacjaOBD, false);
-      if (mode == kModeObd) {
-        EnableIf(RadioButtonAdaptacjaOBD, obd_adaptation_ != nullptr);
-        EnableIf(RadioButtonAdaptacjaNDR4, ndr4_adaptation_ != nullptr);
-        if (RadioButtonAdaptacjaOBD) RadioButtonAdaptacjaOBD->SetChecked(true);
-        if (RadioButtonAdaptacjaNDR4) RadioButtonAdaptacjaNDR4->SetChecked(false);
-        ShowIf(PanelAdaptacjaOBD, true);
-        EnableIf(PanelAdaptacjaOBD, true);
-        ShowIf(PanelAdaptacjaNDR4, false);
-        EnableIf(PanelAdaptacjaNDR4, false);
+      if (!obd) ArrangeRows();
+      EnableIf(RadioButtonAdaptacjaOBD, obd_adaptation_ != nullptr);
+      EnableIf(RadioButtonAdaptacjaNDR4, ndr4_adaptation_ != nullptr);
+      if (RadioButtonAdaptacjaOBD) RadioButtonAdaptacjaOBD->SetChecked(obd);
+      if (RadioButtonAdaptacjaNDR4) RadioButtonAdaptacjaNDR4->SetChecked(!obd);
+      ShowIf(PanelAdaptacjaOBD, obd);
+      EnableIf(PanelAdaptacjaOBD, obd);
+      ShowIf(PanelAdaptacjaNDR4, !obd);
+      EnableIf(PanelAdaptacjaNDR4, !obd);
+      if (obd) {
         if (ButtonZaawansowane && ImageStrzalkaDoDolu) ButtonZaawansowane->SetGlyph(ImageStrzalkaDoDolu->GetPicture());
         if (GroupBoxAdaptacja) GroupBoxAdaptacja->SetHeight(FoldedObdGroupHeight());
         for (vcl::Panel* row :
@@ -378,15 +380,6 @@ void TGuiAutoAdaptacja::UpdateMode() {
           EnableIf(row, true);
         }
       } else {
-        ArrangeRows();
-        EnableIf(RadioButtonAdaptacjaOBD, obd_adaptation_ != nullptr);
-        EnableIf(RadioButtonAdaptacjaNDR4, ndr4_adaptation_ != nullptr);
-        if (RadioButtonAdaptacjaOBD) RadioButtonAdaptacjaOBD->SetChecked(false);
-        if (RadioButtonAdaptacjaNDR4) RadioButtonAdaptacjaNDR4->SetChecked(true);
-        ShowIf(PanelAdaptacjaOBD, false);
-        EnableIf(PanelAdaptacjaOBD, false);
-        ShowIf(PanelAdaptacjaNDR4, true);
-        EnableIf(PanelAdaptacjaNDR4, true);
         if (GroupBoxAdaptacja) GroupBoxAdaptacja->SetHeight(S(kNdr4GroupHeight));
         EnableIf(PanelOdchylkaAktywujacaAdaptacjeNDR4, true);
         EnableIf(PanelAsystentAdaptacjiNDR4, true);

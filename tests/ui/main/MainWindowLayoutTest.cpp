@@ -13,11 +13,8 @@
 #include "app/ApplicationRig.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "support/TestPaths.h"
-#include "ui/controller/FrameCentralka.h"
-#include "ui/controller/FrameStanSamochoduPanel.h"
-#include "ui/indicators/FrameWskazniki.h"
-#include "ui/indicators/FrameWskaznikiCzasuWtr.h"
 #include "ui/main/FormMain.h"
+#include "ui/main/TranslatedMainWindow.h"
 #include "ui/params/DesignScale.h"
 #include "ui/params/FrameTabParametry.h"
 #include "ui/params/LayoutChecks.h"
@@ -51,20 +48,7 @@ TEST_P(MainWindowLayoutTest, AtItsSmallestTheParameterTabsFitWithoutScrolling) {
   rig_.Start();
   LanguageKeys keys(file);
   TFormMain window(*rig_.application, QString(), QString(), layout.ppi);
-  window.SetLanguageFileName(file);
-  window.FrameTabParametry->SetLanguageFileName(file);
-  window.FrameCentralka->LangTranslator.SetLanguageFileName(file);
-  window.FrameStanSamochoduPanel->LangTranslator.SetLanguageFileName(file);
-  window.FrameWskazniki->LangTranslator.SetLanguageFileName(file);
-  window.FrameWskaznikiCzasuWtr->LangTranslator.SetLanguageFileName(file);
-  // Bound as the brand controller binds the window and its frames.
-  const boost::shared_ptr<TAVirtualVexo> model = rig_.application->GetVirtualVexo();
-  window.SetVirtualVexo(model);
-  window.FrameTabParametry->SetVirtualVexo(model);
-  window.FrameCentralka->SetVirtualVexo(model);
-  window.FrameStanSamochoduPanel->SetVirtualVexo(model);
-  window.FrameWskazniki->SetVirtualVexo(model);
-  window.FrameWskaznikiCzasuWtr->SetVirtualVexo(model);
+  main_test::TranslateAndBind(window, file, rig_.application->GetVirtualVexo());
 
   // The smallest window: 800 x 592 as designed, and never less than the
   // parameter tabs need below the menu bar the window has once shown; on a
