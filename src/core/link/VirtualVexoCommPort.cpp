@@ -57,7 +57,11 @@ constexpr Tick kGiveUpPauseMs = 1000;
 // next thing that can happen (a deadline, the end of a send pause, the time
 // the rest of an answer takes on the line) or until a channel is started or
 // released, but at most kMaxWorkerWaitMs: stray input is read soon enough,
-// and a clock that is not the steady one (a test's) is looked at again.
+// and a clock that is not the steady one (a test's) is looked at again. A
+// closed port with nothing to send or await has nothing to read or time: its
+// worker sleeps until a channel is started or released or the port opens, so
+// a program that has no controller connected does not wake twenty times a
+// second per port for nothing.
 constexpr Tick kMinWorkerWaitMs = 1;
 constexpr double kDataBitsPerByte = 8;
 constexpr double kLineBitsPerByte = 10;
@@ -108,6 +112,7 @@ bool TVirtualVexoCommPort::Open() {
   waitingChannels_.clear();
   inputBuffer_.clear();
   openMark_ = true;
+  WakeWorker();  // stray input is read from now on
   return true;
 }
 
@@ -247,7 +252,7 @@ void TVirtualVexoCommPort::Execute() {
       ShowDriverError();
     }
     if (stopRequested_) break;
-    Tick waitMs = kMinWorkerWaitMs;
+    std::optional<Tick> waitMs = kMinWorkerWaitMs;
     try {
       waitMs = NextPassInMs();
     } catch (const std::exception& error) {
@@ -258,11 +263,14 @@ void TVirtualVexoCommPort::Execute() {
       ShowDriverError();
     }
     std::unique_lock<std::mutex> wake(wakeMutex_);
-    // The wait is in the process clock's time; under a simulated clock that
-    // time may pass faster than real time.
-    waitMs = platform::GetClock().RealWaitMs(waitMs);
-    wakeCondition_.wait_for(wake, std::chrono::milliseconds(waitMs),
-                            [this] { return wakeRequested_ || stopRequested_.load(); });
+    const auto woken = [this] { return wakeRequested_ || stopRequested_.load(); };
+    if (waitMs) {
+      // The wait is in the process clock's time; under a simulated clock
+      // that time may pass faster than real time.
+      wakeCondition_.wait_for(wake, std::chrono::milliseconds(platform::GetClock().RealWaitMs(*waitMs)), woken);
+    } else {
+      wakeCondition_.wait(wake, woken);
+    }
     wakeRequested_ = false;
   }
   workerRunning_ = false;
@@ -276,7 +284,7 @@ void TVirtualVexoCommPort::WakeWorker() {
   wakeCondition_.notify_one();
 }
 
-Tick TVirtualVexoCommPort::NextPassInMs() {
+std::optional<Tick> TVirtualVexoCommPort::NextPassInMs() {
   Guard guard(*lock_);
   if (driverFailed_) return kMaxWorkerWaitMs;
   const Tick now = platform::GetTickCount();
@@ -329,6 +337,7 @@ Tick TVirtualVexoCommPort::NextPassInMs() {
     }
   }
   if (!bounded && pending) return kMinWorkerWaitMs;
+  if (!bounded && !openMark_ && !givingUp_) return std::nullopt;
   return std::clamp(wait, kMinWorkerWaitMs, kMaxWorkerWaitMs);
 }
 

@@ -97,6 +97,12 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
   std::size_t GetInputSize() const;
   std::size_t GetWaitingCount() const;
   bool IsWaiting(const TVirtualVexoCommPortSocket* channel) const;
+  // How long the worker may sleep after a pass: a millisecond while an
+  // answer's first byte is due or stray bytes are dropped, otherwise until
+  // the next deadline, send time or end of an answer on the line, at most
+  // 50 ms; nothing (until woken) while the port is closed with nothing to
+  // send or await.
+  std::optional<platform::Tick> NextPassInMs();
 
  protected:
   explicit TVirtualVexoCommPort(boost::shared_ptr<vexo::IPortErrorSink> errorSink = {});
@@ -137,12 +143,8 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
   friend class TVirtualVexoCommPortSocket;
 
   void Execute();
-  // How long the worker may sleep after a pass: a millisecond while an
-  // answer's first byte is due or stray bytes are dropped, otherwise until
-  // the next deadline, send time or end of an answer on the line, at most
-  // 50 ms.
-  platform::Tick NextPassInMs();
-  // Ends the worker's sleep: a channel was started or released.
+  // Ends the worker's sleep: a channel was started or released, or the port
+  // opened.
   void WakeWorker();
   // Each returns false when a device call ended the port (driver failure).
   bool SendPendingRequests(platform::Tick now);

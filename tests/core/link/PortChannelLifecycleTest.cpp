@@ -1,6 +1,7 @@
 // A channel's life on its port: start, release, open and close of the port,
 // destruction on either side, and the end of a port after a driver failure.
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "PortFixture.h"
@@ -275,6 +276,26 @@ TEST_F(PortWorkerTest, WorkerWritesTheRequestAndDeliversTheAnswer) {
   EXPECT_THAT(sink_->Messages(), ::testing::IsEmpty());
 }
 
+// A closed port with nothing to send or await has nothing to read or time:
+// its worker sleeps until woken instead of passing every 50 ms. An open port
+// still looks for stray input at least every 50 ms, and a closed port with a
+// channel still awaiting its answer keeps timing it.
+TEST_F(PortChannelTest, WorkerSleepsUntilWokenOnlyWhileClosedWithNothingToDo) {
+  EXPECT_EQ(port_.NextPassInMs(), std::optional<Tick>(50)) << "open and idle";
+
+  Channel channel = NewChannel();
+  StartExchange(*channel, {0x01}, {0xF0}, 2);
+  EXPECT_EQ(port_.NextPassInMs(), std::optional<Tick>(1)) << "a request to write";
+  Pass();
+  port_.Close();
+  EXPECT_EQ(port_.NextPassInMs(), std::optional<Tick>(1)) << "closed, an answer awaited";
+  channel->Release();
+  EXPECT_EQ(port_.NextPassInMs(), std::nullopt) << "closed and idle";
+
+  port_.Open();
+  EXPECT_EQ(port_.NextPassInMs(), std::optional<Tick>(50)) << "open again";
+}
+
 // Listeners for the answers to one probe: no request, an answer prefix each.
 // Once one is taken up the port holds further sends until its answer could
 // have ended, so a listener started after that pass waits behind it.
@@ -309,6 +330,22 @@ TEST_F(PortWorkerTest, ChannelsStartedTogetherAreTakenUpInOnePassWhateverTheWork
     for (const Channel& channel : channels) channel->Release();
     clock_.Advance(60000);
   }
+}
+
+TEST_F(PortWorkerTest, OpeningThePortWakesTheSleepingWorkerToReadStrayInput) {
+  // An answer awaited on a port that then closes: the worker keeps timing
+  // it, fails it when its deadline passes and, closed and idle, goes to sleep
+  // with no time limit. Only the open can end that sleep.
+  Channel channel(port_.CreateChannel());
+  StartExchange(*channel, {0x01}, {0xF0}, 2);
+  ASSERT_TRUE(WaitUntil([&] { return port_.GetWaitingCount() == 1; }));
+  port_.Close();
+  clock_.Advance(60000);
+  ASSERT_TRUE(WaitUntil([&] { return !channel->IsBusy(); }));
+
+  port_.Open();
+  port_.Feed({0x55, 0x66, 0x77});
+  EXPECT_TRUE(WaitUntil([&] { return port_.GetInputSize() == 3; }, std::chrono::seconds(5)));
 }
 
 struct WorkerFailureCase {
