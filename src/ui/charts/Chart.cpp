@@ -206,10 +206,13 @@ void Chart::Refresh() {
 void Chart::QueuedReplot() {
   // Hidden (on a page not in front, or not placed in a window yet): nobody
   // sees the drawing, so it waits for the show, or for a paint of the
-  // hidden chart (a picture of it). The ranges and the layout follow the
-  // data as ever, so values and pixels map as they would after a redraw.
+  // hidden chart (a picture of it). The ranges follow the data as ever; the
+  // layout (margins, ticks), the dearest part of a redraw after the drawing,
+  // is left until something maps values and pixels (EnsureLayout) or the
+  // chart is drawn, so both map as they would after a redraw.
   if (!isVisible()) {
-    updateLayout();
+    ApplyAutomaticRanges();
+    layout_dirty_ = true;
     replot_deferred_ = true;
     return;
   }

@@ -30,6 +30,7 @@
 #include "support/ScopedKeyTranslator.h"
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
+#include "support/qt/OscilloscopeFrame.h"
 #include "support/qt/WidgetDriver.h"
 #include "ui/charts/Axis.h"
 #include "ui/charts/Chart.h"
@@ -177,13 +178,9 @@ class GuiOscyloskopTest : public ::testing::Test {
   GuiOscyloskopTest() {
     DialogBox.reset(new TDialogBox(boxes_));
     model_ = NewModel();
-    osc::OscilloscopeServices services;
-    services.currentModel = [this] { return boost::shared_ptr<TAVirtualVexo>(model_); };
-    services.createPlaybackModel = [] { return boost::shared_ptr<TVexo_v2>(NewModel()); };
-    services.recorder.initializer = &initializer_;
-    services.recorder.controllerName = [] { return std::string("ZORVA 517"); };
-    services.recorder.programVersionText = [] { return std::string("2.7.1"); };
-    frame_ = std::make_unique<TFrameOscyloskop>(nullptr, std::move(services), vexo::params::DesignScale(96));
+    frame_ = testing_support::NewOscilloscopeFrame([this] { return boost::shared_ptr<TAVirtualVexo>(model_); },
+                                                   [] { return boost::shared_ptr<TVexo_v2>(NewModel()); },
+                                                   initializer_);
     frame_->resize(TFrameOscyloskop::kDesignWidth, TFrameOscyloskop::kDesignHeight);
     frame_->ChartOscyloskop->EnsureLayout();
     Gui().SetDialogRunner([this](bool save) {
@@ -433,11 +430,18 @@ TEST_F(GuiOscyloskopTest, AHiddenChartKeepsItsSamplesAndDrawsThemWhenShown) {
   page.ShowOther();
   for (int n = 41; n < 60; ++n) sample(n);
   EXPECT_EQ(replots, 3);
+  // Values and pixels map as they will once it is drawn.
+  const auto newestAt = [&] {
+    return QPoint(chart.BottomAxis()->CalcPosValue(rpm.XValue(59)),
+                  rpm.GetVerticalAxis()->CalcPosValue(rpm.YValue(59)));
+  };
+  const QPoint hiddenNewest = newestAt();
   const QImage hidden = ChartPicture(chart);
   EXPECT_EQ(replots, 4);
   EXPECT_FALSE(hidden == shown);
   chart.ReplotNow();
   EXPECT_TRUE(ChartPicture(chart) == hidden);
+  EXPECT_EQ(hiddenNewest, newestAt());
 }
 
 TEST_F(GuiOscyloskopTest, AnInvalidSampleIsAGapThatMovesLeft) {
