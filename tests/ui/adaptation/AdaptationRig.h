@@ -41,6 +41,7 @@
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
 #include "support/TestPaths.h"
+#include "support/qt/OscilloscopeFrame.h"
 #include "ui/adaptation/GuiAutoAdaptacja.h"
 #include "ui/main/FrameOscyloskop.h"
 #include "ui/oscilloscope/GuiOscyloskop.h"
@@ -113,13 +114,8 @@ class AdaptationRig {
     port_->Open();
     model->Connect();
     model->SetWaitStep([this] { Step(); });
-    vexo::oscilloscope::OscilloscopeServices services;
-    services.currentModel = [this] { return boost::shared_ptr<TAVirtualVexo>(model); };
-    services.createPlaybackModel = [] { return PlaybackModel(); };
-    services.recorder.initializer = &initializer_;
-    services.recorder.controllerName = [] { return std::string("ZORVA 517"); };
-    services.recorder.programVersionText = [] { return std::string("2.7.1"); };
-    scope = std::make_unique<TFrameOscyloskop>(nullptr, std::move(services), vexo::params::DesignScale(96));
+    scope = testing_support::NewOscilloscopeFrame([this] { return boost::shared_ptr<TAVirtualVexo>(model); },
+                                                  [] { return PlaybackModel(); }, initializer_);
     window = std::make_unique<Window>(vexo::params::DesignScale(ppi));
     window->SetLanguageFileName(language);
     // A playback's end binds the live model again.

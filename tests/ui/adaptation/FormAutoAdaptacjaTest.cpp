@@ -41,6 +41,7 @@
 #include "support/FakeCommPort.h"
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
+#include "support/qt/OscilloscopeFrame.h"
 #include "support/qt/WidgetDriver.h"
 #include "ui/adaptation/FormAutoAdaptacja.h"
 #include "ui/adaptation/GuiAutoAdaptacja.h"
@@ -529,13 +530,8 @@ class FormAutoAdaptacjaPlaybackTest : public ::testing::Test {
     vcl::UseDecimalComma();
     DialogBox.reset(new TDialogBox(boxes_));
     live_ = Generation7();
-    osc::OscilloscopeServices services;
-    services.currentModel = [this] { return live_; };
-    services.createPlaybackModel = [] { return boost::shared_ptr<TVexo_v2>(Generation7()); };
-    services.recorder.initializer = &initializer_;
-    services.recorder.controllerName = [] { return std::string("ZORVA 517"); };
-    services.recorder.programVersionText = [] { return std::string("2.7.1"); };
-    frame_ = std::make_unique<TFrameOscyloskop>(nullptr, std::move(services), vexo::params::DesignScale(96));
+    frame_ = testing_support::NewOscilloscopeFrame(
+        [this] { return live_; }, [] { return boost::shared_ptr<TVexo_v2>(Generation7()); }, initializer_);
     frame_->resize(TFrameOscyloskop::kDesignWidth, TFrameOscyloskop::kDesignHeight);
     Gui().SetDialogRunner([this](bool save) {
       if (save || open_.empty()) return false;

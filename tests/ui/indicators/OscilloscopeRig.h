@@ -21,6 +21,7 @@
 #include "support/ScopedKeyTranslator.h"
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
+#include "support/qt/OscilloscopeFrame.h"
 #include "ui/charts/Chart.h"
 #include "ui/charts/Series.h"
 #include "ui/indicators/FrameWskazniki.h"
@@ -57,13 +58,9 @@ class OscilloscopeRig : public ::testing::Test {
   OscilloscopeRig() {
     DialogBox.reset(new TDialogBox(boxes_));
     model_ = NewModel();
-    osc::OscilloscopeServices services;
-    services.currentModel = [this] { return boost::shared_ptr<TAVirtualVexo>(model_); };
-    services.createPlaybackModel = [] { return boost::shared_ptr<TVexo_v2>(NewModel()); };
-    services.recorder.initializer = &initializer_;
-    services.recorder.controllerName = [] { return std::string("ZORVA 517"); };
-    services.recorder.programVersionText = [] { return std::string("2.7.1"); };
-    oscilloscope_ = std::make_unique<TFrameOscyloskop>(nullptr, std::move(services), vexo::params::DesignScale(96));
+    oscilloscope_ = testing_support::NewOscilloscopeFrame(
+        [this] { return boost::shared_ptr<TAVirtualVexo>(model_); },
+        [] { return boost::shared_ptr<TVexo_v2>(NewModel()); }, initializer_);
     oscilloscope_->resize(TFrameOscyloskop::kDesignWidth, TFrameOscyloskop::kDesignHeight);
     oscilloscope_->ChartOscyloskop->EnsureLayout();
     Gui().SetDialogRunner([this](bool save) {
