@@ -341,6 +341,22 @@ void T3DViewChanger::PrepareSurfaceView() {
   owner_->UstawEtykietyOsiZ();
 }
 
+void T3DViewChanger::ShowSurfaceControls(bool pointer_lines) {
+  TGuiWykresMap& o = *owner_;
+  const WykresMapControls& c = o.Controls();
+  for (auto* edit : {c.KlawiaturaWykresuMapa, c.KlawiaturaWykresuMapa3D, c.KlawiaturaWykresuMapa3D_2}) {
+    SetEnabled(edit, false);
+  }
+  SetEnabled(c.KlawiaturaWykresuMapa3DObrot, o.EdycjaDozwolona);
+  SetVisible(c.ButtonKasujMapeBenz, false);
+  SetVisible(c.ButtonKasujMapeGaz, false);
+  SetVisible(c.QZVexoLabelBenz, false);
+  SetVisible(c.QZVexoLabelGaz, false);
+  for (auto* line : {o.WykresMapa_3DwskaznikX, o.WykresMapa_3DwskaznikY, o.WykresMapa_3DwskaznikZ}) {
+    SetActive(line, pointer_lines);
+  }
+}
+
 void T3DViewChanger::ShowPetrolSurface(bool on) {
   if (Blocked() || animating_) return;
   TGuiWykresMap& o = *owner_;
@@ -353,17 +369,7 @@ void T3DViewChanger::ShowPetrolSurface(bool on) {
     SetActive(o.WykresMapaBenz_3Dsurface, true);
     SetActive(o.WykresMapaWarunkowZebraniaBottom_3Dsurface, false);
     SetActive(o.WykresMapaWarunkowZebraniaTop_3Dsurface, false);
-    for (auto* edit : {c.KlawiaturaWykresuMapa, c.KlawiaturaWykresuMapa3D, c.KlawiaturaWykresuMapa3D_2}) {
-      SetEnabled(edit, false);
-    }
-    SetEnabled(c.KlawiaturaWykresuMapa3DObrot, o.EdycjaDozwolona);
-    SetVisible(c.ButtonKasujMapeBenz, false);
-    SetVisible(c.ButtonKasujMapeGaz, false);
-    SetVisible(c.QZVexoLabelBenz, false);
-    SetVisible(c.QZVexoLabelGaz, false);
-    for (auto* line : {o.WykresMapa_3DwskaznikX, o.WykresMapa_3DwskaznikY, o.WykresMapa_3DwskaznikZ}) {
-      SetActive(line, true);
-    }
+    ShowSurfaceControls(true);
   } else {
     SetActive(o.WykresMapaBenz_3Dsurface, false);
     SetActive(o.WykresMapaWarunkowZebraniaBottom_3Dsurface, false);
@@ -385,17 +391,7 @@ void T3DViewChanger::ShowGasSurface(bool on) {
   if (on) {
     view_ = vwGasSurface;
     SetActive(o.WykresMapaGaz_3Dsurface, true);
-    for (auto* edit : {c.KlawiaturaWykresuMapa, c.KlawiaturaWykresuMapa3D, c.KlawiaturaWykresuMapa3D_2}) {
-      SetEnabled(edit, false);
-    }
-    SetEnabled(c.KlawiaturaWykresuMapa3DObrot, o.EdycjaDozwolona);
-    SetVisible(c.ButtonKasujMapeBenz, false);
-    SetVisible(c.ButtonKasujMapeGaz, false);
-    SetVisible(c.QZVexoLabelBenz, false);
-    SetVisible(c.QZVexoLabelGaz, false);
-    for (auto* line : {o.WykresMapa_3DwskaznikX, o.WykresMapa_3DwskaznikY, o.WykresMapa_3DwskaznikZ}) {
-      SetActive(line, true);
-    }
+    ShowSurfaceControls(true);
   } else {
     SetActive(o.WykresMapaGaz_3Dsurface, false);
     SetVisible(c.ButtonKasujMapeGaz, false);
@@ -408,22 +404,11 @@ void T3DViewChanger::ShowGasSurface(bool on) {
 void T3DViewChanger::ShowDeviationSurface(bool on) {
   if (Blocked() || animating_) return;
   TGuiWykresMap& o = *owner_;
-  const WykresMapControls& c = o.Controls();
   PrepareSurfaceView();
   if (on) {
     view_ = vwDeviationSurface;
     SetActive(o.WykresMapaOdchylka_3Dsurface, true);
-    for (auto* edit : {c.KlawiaturaWykresuMapa, c.KlawiaturaWykresuMapa3D, c.KlawiaturaWykresuMapa3D_2}) {
-      SetEnabled(edit, false);
-    }
-    SetEnabled(c.KlawiaturaWykresuMapa3DObrot, o.EdycjaDozwolona);
-    SetVisible(c.ButtonKasujMapeBenz, false);
-    SetVisible(c.ButtonKasujMapeGaz, false);
-    SetVisible(c.QZVexoLabelBenz, false);
-    SetVisible(c.QZVexoLabelGaz, false);
-    for (auto* line : {o.WykresMapa_3DwskaznikX, o.WykresMapa_3DwskaznikY, o.WykresMapa_3DwskaznikZ}) {
-      SetActive(line, false);
-    }
+    ShowSurfaceControls(false);
   } else {
     SetActive(o.WykresMapaOdchylka_3Dsurface, false);
   }

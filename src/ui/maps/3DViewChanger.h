@@ -96,6 +96,10 @@ class T3DViewChanger {
   void ApplyView();
   void ApplyTheme(const charts::ChartTheme* theme);
   void PrepareSurfaceView();
+  // A surface shown: only the rotation edit works (while editing is allowed),
+  // the erase buttons and their labels are hidden, and the pointer lines are
+  // shown or hidden.
+  void ShowSurfaceControls(bool pointer_lines);
   void RememberAngles();
   void GiveBackAngles();
   void SeriesFor2D();
