@@ -19,6 +19,7 @@
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "emulator/Vexo7Controller.h"
+#include "support/EmulatedFirmware.h"
 #include "support/HexText.h"
 #include "support/qt/RealTimeEvents.h"
 #include "support/qt/WholeProgram.h"
@@ -47,17 +48,9 @@ constexpr std::size_t kFailureModeByte = 2;
 constexpr std::uint8_t kFailureModeBit = 0x08;
 constexpr std::uint8_t kFailureStarts = 0x6A;  // sub-byte 1: the counter cleared
 
-emulator::Vexo2ControllerOptions Generation7() {
-  emulator::Vexo2ControllerOptions options;
-  options.generation = 7;
-  options.firmware_major = 7;
-  options.firmware_minor = 5;
-  return options;
-}
-
 class ProgramGeneration7Test : public testing_support::ProgramOnPseudoTerminal<emulator::Vexo7Controller> {
  protected:
-  ProgramGeneration7Test() : ProgramOnPseudoTerminal(Generation7()) {
+  ProgramGeneration7Test() : ProgramOnPseudoTerminal(testing_support::kGeneration7Firmware) {
     // A VEXO-725 premium (the controller model in the firmware and
     // bootloader blocks) that allows three starts in failure mode, has made
     // two, and empties the reducer above 2.0 bar at 5 pulses a second.

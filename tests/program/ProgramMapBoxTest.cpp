@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "emulator/Vexo7Controller.h"
+#include "support/EmulatedFirmware.h"
 #include "support/qt/RealTimeEvents.h"
 #include "support/qt/WholeProgram.h"
 #include "support/qt/WidgetDriver.h"
@@ -37,17 +38,9 @@ constexpr std::uint8_t kAdaptationOn = 0x01;
 constexpr std::uint8_t kAssistantOff = 0x20;
 constexpr std::uint8_t kLiveFrame = 0x01;
 
-emulator::Vexo2ControllerOptions MapBoxGeneration7() {
-  emulator::Vexo2ControllerOptions options;
-  options.generation = 7;
-  options.firmware_major = 7;
-  options.firmware_minor = 5;
-  return options;
-}
-
 class ProgramMapBoxTest : public testing_support::ProgramOnPseudoTerminal<emulator::Vexo7Controller> {
  protected:
-  ProgramMapBoxTest() : ProgramOnPseudoTerminal(MapBoxGeneration7()) {
+  ProgramMapBoxTest() : ProgramOnPseudoTerminal(testing_support::kGeneration7Firmware) {
     // A VEXO-725 NDR4 (the controller model in the firmware and bootloader
     // blocks) with both adaptation switches on; its maps are empty and it
     // reports the petrol map not collected.

@@ -36,6 +36,7 @@
 #include "emulator/Vexo7Controller.h"
 #include "emulator/Vexo8Controller.h"
 #include "platform/system/PcIdentifier.h"
+#include "support/EmulatedFirmware.h"
 #include "support/FixedWallClock.h"
 #include "support/HexText.h"
 #include "support/ManualClock.h"
@@ -76,12 +77,9 @@ emulator::Vexo2ControllerOptions Options() {
     options.firmware_major = 5;
     options.firmware_minor = 4;
   } else if constexpr (std::is_same_v<Controller, emulator::Vexo7Controller>) {
-    options.generation = 7;
-    options.firmware_major = 7;
-    options.firmware_minor = 5;
+    options = testing_support::kGeneration7Firmware;
   } else {
-    options.firmware_major = 8;
-    options.firmware_minor = 9;
+    options = testing_support::kGeneration8Firmware;
   }
   return options;
 }

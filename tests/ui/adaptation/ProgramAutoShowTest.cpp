@@ -22,6 +22,7 @@
 #include "emulator/EmulatorLoop.h"
 #include "emulator/PseudoTerminal.h"
 #include "emulator/Vexo7Controller.h"
+#include "support/EmulatedFirmware.h"
 #include "support/TestPaths.h"
 #include "support/qt/RealTimeEvents.h"
 #include "ui/adaptation/FormAutoAdaptacja.h"
@@ -41,14 +42,6 @@ constexpr std::uint8_t kAutoShowLiveFrameCommand = 0x01;
 // The controller model with the OBD adapter, in the firmware's and the
 // bootloader's identification.
 constexpr std::uint8_t kAutoShowPremiumModel = 6;
-
-emulator::Vexo2ControllerOptions AutoShowGeneration7() {
-  emulator::Vexo2ControllerOptions options;
-  options.generation = 7;
-  options.firmware_major = 7;
-  options.firmware_minor = 5;
-  return options;
-}
 
 class ProgramAutoShowTest : public ::testing::Test {
  protected:
@@ -119,7 +112,7 @@ class ProgramAutoShowTest : public ::testing::Test {
   QByteArray old_config_;
   bool had_config_ = false;
   emulator::PseudoTerminal terminal_;
-  emulator::Vexo7Controller controller_{AutoShowGeneration7()};
+  emulator::Vexo7Controller controller_{testing_support::kGeneration7Firmware};
   emulator::EmulatorLoop loop_{terminal_, controller_};
   testing_support::ScriptedMessageBoxSink boxes_;
   std::string instance_name_;

@@ -12,6 +12,7 @@
 #include "core/vexo/gen8/Vexo_v8.h"
 #include "emulator/Vexo7Controller.h"
 #include "emulator/Vexo8Controller.h"
+#include "support/EmulatedFirmware.h"
 #include "ui/autocalibration/CalibrationRig.h"
 #include "ui/autocalibration/FormMsgBoxWyborOpcjiNDQPoAutoKalibracji.h"
 #include "ui/components/QZVexoBitBtn.h"
@@ -27,16 +28,8 @@ constexpr int kAdaptationSwitches = 0x4D;  // [0, 0, 0, 0, 0, 813, 1232, 720]
 constexpr int kAssistantBit = 0x04;
 constexpr int kAdaptationBit = 0x02;
 
-emulator::Vexo2ControllerOptions Generation7() {
-  emulator::Vexo2ControllerOptions options;
-  options.generation = 7;
-  options.firmware_major = 7;
-  options.firmware_minor = 5;
-  return options;
-}
-
 TEST(Generation7, CalibratesThenOffersAndWritesTheAdaptationOptions) {
-  Gen7Rig rig(Generation7(), {}, kModelNdr4);
+  Gen7Rig rig(testing_support::kGeneration7Firmware, {}, kModelNdr4);
   TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji options;
   rig.Connect();
   options.SetVirtualVexo(rig.model);
@@ -77,11 +70,7 @@ TEST(Generation7, CalibratesThenOffersAndWritesTheAdaptationOptions) {
 }
 
 TEST(Generation8, EndOfCalibrationCarriesTheManifoldPressureAndAsksForTheLambdaThreshold) {
-  emulator::Vexo2ControllerOptions options;
-  options.generation = 8;
-  options.firmware_major = 8;
-  options.firmware_minor = 9;
-  CalibrationRig<TVexo_v8, emulator::Vexo8Controller> rig(options, {}, kModelNdr4);
+  CalibrationRig<TVexo_v8, emulator::Vexo8Controller> rig(testing_support::kGeneration8Firmware, {}, kModelNdr4);
   rig.Connect();
   rig.ClickStart();
   rig.RunToEnd();
@@ -124,7 +113,7 @@ class OptionsDialogPictures : public ::testing::TestWithParam<DialogPicture> {};
 TEST_P(OptionsDialogPictures, ShownAfterCalibrationFitsItsTexts) {
   const DialogPicture& c = GetParam();
   const std::string file = std::string(c.language) == "Polish" ? params_test::PolishFile() : params_test::EnglishFile();
-  Gen7Rig rig(Generation7(), {}, kModelNdr4, c.ppi, file);
+  Gen7Rig rig(testing_support::kGeneration7Firmware, {}, kModelNdr4, c.ppi, file);
   TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji options(nullptr, vexo::params::DesignScale(c.ppi));
   options.LangTranslator.SetLanguageFileName(file);
   rig.Connect();

@@ -10,6 +10,7 @@
 
 #include "core/vexo/gen8/Vexo_v8.h"
 #include "emulator/Vexo8Controller.h"
+#include "support/EmulatedFirmware.h"
 #include "ui/autocalibration/CalibrationRig.h"
 
 namespace autocal_test {
@@ -17,14 +18,6 @@ namespace {
 
 // Where the emulated controller keeps the injector type (parameter 112).
 constexpr std::size_t kInjectorTypeByte = 339 + 24;
-
-emulator::Vexo2ControllerOptions Generation8() {
-  emulator::Vexo2ControllerOptions options;
-  options.generation = 8;
-  options.firmware_major = 8;
-  options.firmware_minor = 9;
-  return options;
-}
 
 struct Handle {
   int sample;  // tenths of a millisecond
@@ -44,7 +37,7 @@ double LineAt(const std::vector<Handle>& handles, int sample) {
 // Injector type 19 ("QZ-K27"): six points, 1.35 flat up to 5.5 ms, then
 // 1.30 at 8.2, 1.23 at 10.8, 1.10 at 15.2 and 1.04 at 25.5 ms.
 TEST(InjectorCurve, Generation8TypeWithACurveScalesItThroughTheMeasuredMultiplier) {
-  CalibrationRig<TVexo_v8, emulator::Vexo8Controller> rig(Generation8(), {}, kModelNdr4);
+  CalibrationRig<TVexo_v8, emulator::Vexo8Controller> rig(testing_support::kGeneration8Firmware, {}, kModelNdr4);
   rig.controller.SetImageByte(kInjectorTypeByte, 19);
   rig.Connect();
   ASSERT_DOUBLE_EQ(rig.Scalar(112).GetFirstValue(), 19.0);
@@ -98,7 +91,7 @@ TEST(InjectorCurve, Generation8TypeWithACurveScalesItThroughTheMeasuredMultiplie
 // Injector type 12 has no built-in curve: the generic curve, flat at M up to
 // T and straight down to M x 74.5 / 97 at 25.5 ms.
 TEST(InjectorCurve, Generation8TypeWithoutACurveGetsTheGenericCurve) {
-  CalibrationRig<TVexo_v8, emulator::Vexo8Controller> rig(Generation8(), {}, kModelNdr4);
+  CalibrationRig<TVexo_v8, emulator::Vexo8Controller> rig(testing_support::kGeneration8Firmware, {}, kModelNdr4);
   rig.controller.SetImageByte(kInjectorTypeByte, 12);
   rig.Connect();
   ASSERT_DOUBLE_EQ(rig.Scalar(112).GetFirstValue(), 12.0);

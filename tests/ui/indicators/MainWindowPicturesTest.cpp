@@ -21,6 +21,7 @@
 #include "emulator/Vexo2Controller.h"
 #include "emulator/Vexo4Controller.h"
 #include "emulator/Vexo7Controller.h"
+#include "support/EmulatedFirmware.h"
 #include "support/qt/RealTimeEvents.h"
 #include "support/qt/WholeProgram.h"
 #include "ui/components/QZVexoGroupBox.h"
@@ -58,10 +59,7 @@ std::unique_ptr<emulator::Vexo2Controller> ControllerOf(int generation) {
       return controller;
     }
     case 7: {
-      options.generation = 7;
-      options.firmware_major = 7;
-      options.firmware_minor = 5;
-      auto controller = std::make_unique<emulator::Vexo7Controller>(options);
+      auto controller = std::make_unique<emulator::Vexo7Controller>(testing_support::kGeneration7Firmware);
       controller->SetLiveFrameByte(kLoad7, 64);
       // On board 1 the controller offers the lambda emulation, which
       // gives the second lambda its longer caption.

@@ -41,6 +41,7 @@
 #include "emulator/Vexo7Controller.h"
 #include "emulator/Vexo8Controller.h"
 #include "emulator/Vexo9Controller.h"
+#include "support/EmulatedFirmware.h"
 #include "support/FakeCommPort.h"
 #include "support/HexText.h"
 #include "support/ManualClock.h"
@@ -104,15 +105,8 @@ template <class Controller>
 emulator::Vexo2ControllerOptions ControllerOptions() {
   emulator::Vexo2ControllerOptions options;
   if constexpr (std::is_same_v<Controller, emulator::Vexo4Controller>) options.firmware_major = 4;
-  if constexpr (std::is_same_v<Controller, emulator::Vexo7Controller>) {
-    options.generation = 7;
-    options.firmware_major = 7;
-    options.firmware_minor = 5;
-  }
-  if constexpr (std::is_same_v<Controller, emulator::Vexo8Controller>) {
-    options.firmware_major = 8;
-    options.firmware_minor = 9;
-  }
+  if constexpr (std::is_same_v<Controller, emulator::Vexo7Controller>) options = testing_support::kGeneration7Firmware;
+  if constexpr (std::is_same_v<Controller, emulator::Vexo8Controller>) options = testing_support::kGeneration8Firmware;
   if constexpr (std::is_same_v<Controller, emulator::Vexo9Controller>) {
     options.firmware_major = 9;
     options.firmware_minor = 0;
