@@ -28,8 +28,7 @@ bool FakeCommPort::Open() {
 
 bool FakeCommPort::IsOpen() {
   Guard guard(GetLock());
-  openMark_ = deviceOpen_ && devicePresent_;
-  return openMark_;
+  return RefreshOpenMark(deviceOpen_ && devicePresent_);
 }
 
 bool FakeCommPort::Close() {

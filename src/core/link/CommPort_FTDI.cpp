@@ -65,11 +65,10 @@ bool TCommPort_FTDI::Open() {
 bool TCommPort_FTDI::IsOpen() {
   Guard guard(GetLock());
   if (IsDriverFailed()) return false;
-  openMark_ = CallDriver(false, [&] {
+  return RefreshOpenMark(CallDriver(false, [&] {
     std::size_t waiting = 0;
     return device_->GetQueueStatus(waiting) == FtdiStatus::kOk;
-  });
-  return openMark_;
+  }));
 }
 
 bool TCommPort_FTDI::Close() {

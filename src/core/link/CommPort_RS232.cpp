@@ -57,8 +57,7 @@ bool TCommPort_RS232::IsOpen() {
   if (IsDriverFailed()) return false;
   // A line that disappears while open is noticed through failed reads and
   // writes only.
-  openMark_ = CallDriver(false, [&] { return device_->IsOpen(); });
-  return openMark_;
+  return RefreshOpenMark(CallDriver(false, [&] { return device_->IsOpen(); }));
 }
 
 bool TCommPort_RS232::Close() {

@@ -111,8 +111,7 @@ bool TVirtualVexoCommPort::Open() {
   for (TVirtualVexoCommPortSocket* channel : waitingChannels_) channel->EndTransfer(true);
   waitingChannels_.clear();
   inputBuffer_.clear();
-  openMark_ = true;
-  WakeWorker();  // stray input is read from now on
+  SetOpenMark(true);  // stray input is read from now on
   return true;
 }
 
@@ -122,8 +121,20 @@ bool TVirtualVexoCommPort::IsOpen() {
 
 bool TVirtualVexoCommPort::Close() {
   Guard guard(*lock_);
-  openMark_ = false;
+  SetOpenMark(false);
   return true;
+}
+
+bool TVirtualVexoCommPort::RefreshOpenMark(bool open) {
+  Guard guard(*lock_);
+  SetOpenMark(open);
+  return open;
+}
+
+void TVirtualVexoCommPort::SetOpenMark(bool open) {
+  const bool opened = open && !openMark_;
+  openMark_ = open;
+  if (opened) WakeWorker();
 }
 
 TVirtualVexoCommPortSocket* TVirtualVexoCommPort::CreateChannel() {

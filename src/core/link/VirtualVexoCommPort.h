@@ -135,14 +135,17 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
     return fallback;
   }
 
-  // The device is open: set by Open, cleared by Close, refreshed by the
-  // device classes' IsOpen. The worker writes and reads only while it is set.
-  bool openMark_ = false;
+  // The device classes' IsOpen refreshes the open mark with what the device
+  // says; returns `open`.
+  bool RefreshOpenMark(bool open);
 
  private:
   friend class TVirtualVexoCommPortSocket;
 
   void Execute();
+  // Sets the open mark; a port that turns open wakes the worker, which may be
+  // sleeping without a time limit while the port is closed.
+  void SetOpenMark(bool open);
   // Ends the worker's sleep: a channel was started or released, or the port
   // opened.
   void WakeWorker();
@@ -188,6 +191,10 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
   std::optional<std::string> lastError_;
   bool driverFailed_ = false;
   boost::shared_ptr<vexo::IPortErrorSink> errorSink_;
+
+  // The device is open: set by Open, cleared by Close, refreshed by the
+  // device classes' IsOpen. The worker writes and reads only while it is set.
+  bool openMark_ = false;
 
   std::thread worker_;
   std::mutex wakeMutex_;

@@ -220,7 +220,10 @@ void Chart::QueuedReplot() {
 }
 
 void Chart::CatchUpReplot() {
-  if (replot_deferred_) replot(rpQueuedRefresh);
+  if (!replot_deferred_) return;
+  // A redraw still queued would only repeat this one.
+  replot_timer_.stop();
+  replot(rpQueuedRefresh);
 }
 
 void Chart::ReplotNow() {

@@ -50,10 +50,10 @@ using MouseMoveEvent = TClosure<void(QObject* sender, vcl::ShiftState shift, int
 //
 // Redraws are coalesced: every change asks for one, and one redraw runs when
 // the event loop next gets to it (while AutoRepaint is on). A hidden chart
-// (on a page not in front, or in a window not shown) keeps its data, ranges
-// and layout but leaves the drawing until it is shown, or painted for a
-// picture of it (grab). Sizes are designed at 96 pixels per inch and scaled to the
-// chart's.
+// (on a page not in front, or in a window not shown) keeps its data and
+// ranges but leaves the layout until something maps values and pixels, and
+// the drawing until it is shown or painted for a picture of it (grab). Sizes
+// are designed at 96 pixels per inch and scaled to the chart's.
 class Chart : public vcl::ControlOf<QCustomPlot> {
  public:
   explicit Chart(QWidget* parent = nullptr, int pixels_per_inch = vcl::Screen::PixelsPerInch());

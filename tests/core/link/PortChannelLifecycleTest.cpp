@@ -2,6 +2,8 @@
 // destruction on either side, and the end of a port after a driver failure.
 #include <chrono>
 #include <optional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "PortFixture.h"
@@ -250,7 +252,8 @@ TEST_F(PortChannelTest, DeviceFailureInADrivenPassReachesTheCaller) {
 }
 
 // The worker thread itself: a few exchanges end to end. The manual clock
-// stands still, so no deadline passes while the test waits for the worker.
+// stands still unless a test moves it on, so no deadline passes while the
+// test waits for the worker.
 class PortWorkerTest : public ::testing::Test {
  protected:
   PortWorkerTest() : sink_(new RecordingErrorSink), port_(FakeCommPort::Worker::kRunning, sink_) {
@@ -332,21 +335,52 @@ TEST_F(PortWorkerTest, ChannelsStartedTogetherAreTakenUpInOnePassWhateverTheWork
   }
 }
 
-TEST_F(PortWorkerTest, OpeningThePortWakesTheSleepingWorkerToReadStrayInput) {
-  // An answer awaited on a port that then closes: the worker keeps timing
-  // it, fails it when its deadline passes and, closed and idle, goes to sleep
-  // with no time limit. Only the open can end that sleep.
+// How a port stops being open and becomes open again: closed and opened by
+// the program, or its device gone and back (seen by the device's IsOpen).
+struct ReopenCase {
+  const char* name;
+  void (*close)(FakeCommPort&);
+  void (*open)(FakeCommPort&);
+};
+
+void PrintTo(const ReopenCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const ReopenCase kReopenCases[] = {
+    {"CloseAndOpen", [](FakeCommPort& port) { port.Close(); }, [](FakeCommPort& port) { port.Open(); }},
+    {"DeviceGoneAndBack",
+     [](FakeCommPort& port) {
+       port.SetDevicePresent(false);
+       port.IsOpen();
+     },
+     [](FakeCommPort& port) {
+       port.SetDevicePresent(true);
+       port.IsOpen();
+     }},
+};
+
+class PortReopenTest : public PortWorkerTest, public ::testing::WithParamInterface<ReopenCase> {};
+
+TEST_P(PortReopenTest, APortTurningOpenWakesTheSleepingWorkerToReadStrayInput) {
+  // An answer awaited on a port that then stops being open: the worker keeps
+  // timing it (this test moves the clock on to its deadline), fails it and,
+  // closed and idle, goes to sleep with no time limit. Only the port turning
+  // open can end that sleep.
   Channel channel(port_.CreateChannel());
   StartExchange(*channel, {0x01}, {0xF0}, 2);
   ASSERT_TRUE(WaitUntil([&] { return port_.GetWaitingCount() == 1; }));
-  port_.Close();
+  GetParam().close(port_);
   clock_.Advance(60000);
   ASSERT_TRUE(WaitUntil([&] { return !channel->IsBusy(); }));
 
-  port_.Open();
+  GetParam().open(port_);
   port_.Feed({0x55, 0x66, 0x77});
   EXPECT_TRUE(WaitUntil([&] { return port_.GetInputSize() == 3; }, std::chrono::seconds(5)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, PortReopenTest, ::testing::ValuesIn(kReopenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct WorkerFailureCase {
   const char* name;

@@ -25,8 +25,7 @@ class EmulatedPort final : public TVirtualVexoCommPort {
   }
   bool IsOpen() override {
     Guard guard(GetLock());
-    openMark_ = open_;
-    return open_;
+    return RefreshOpenMark(open_);
   }
   bool Close() override {
     Guard guard(GetLock());

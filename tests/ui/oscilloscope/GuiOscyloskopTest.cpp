@@ -442,6 +442,19 @@ TEST_F(GuiOscyloskopTest, AHiddenChartKeepsItsSamplesAndDrawsThemWhenShown) {
   chart.ReplotNow();
   EXPECT_TRUE(ChartPicture(chart) == hidden);
   EXPECT_EQ(hiddenNewest, newestAt());
+  ASSERT_EQ(replots, 5);
+
+  // Shown while the redraw of a newer sample is still queued: the show's
+  // redraw draws it, and the queued one is not run as well.
+  page.ShowOther();
+  sample(60);
+  Set(1030, 1000);
+  Gui().AddProbka();
+  page.ShowOscilloscope();
+  EXPECT_EQ(replots, 6);
+  QApplication::processEvents();
+  EXPECT_EQ(replots, 6);
+  EXPECT_EQ(rpm.Count(), 62);
 }
 
 TEST_F(GuiOscyloskopTest, AnInvalidSampleIsAGapThatMovesLeft) {
