@@ -64,6 +64,12 @@ constexpr int kSensorsHeightWithoutPressure = 64;
 constexpr int kPanel8Height = 51;
 constexpr int kFuelHeight = 44;
 
+}  // namespace
+
+// Named, not file-local: the frame's row records (TFrameTabParametry::RowParts)
+// point at these rows.
+namespace frame_tab_rows {
+
 enum class Kind { Combo, Spin, Check, Value, Button };
 enum class Extra { None, PlainCheck, BoundCheck, Button };
 
@@ -104,6 +110,15 @@ struct Row {
   // The caption stands on its own line above a control as wide as the row.
   bool caption_above = false;
 };
+
+}  // namespace frame_tab_rows
+
+namespace {
+
+using frame_tab_rows::Extra;
+using frame_tab_rows::Kind;
+using frame_tab_rows::Row;
+using frame_tab_rows::SpinLook;
 
 // clang-format off
 constexpr Row kRows[] = {

@@ -36,6 +36,15 @@ inline std::string NameOf(const QWidget* widget) {
   return name;
 }
 
+// The text in double quotes. Appended piece by piece: GCC 12 warns falsely
+// (-Wrestrict) about a string literal put in front of a temporary string.
+inline std::string Quoted(const QString& text) {
+  std::string quoted = "\"";
+  quoted += text.toStdString();
+  quoted += '"';
+  return quoted;
+}
+
 inline std::string SizeText(int width, int height) {
   return std::to_string(width) + " x " + std::to_string(height);
 }
@@ -95,15 +104,15 @@ inline std::vector<std::string> FitProblems(QWidget* root) {
       const QRect area = label->contentsRect();
       const QRect needed = metrics.boundingRect(QRect(0, 0, area.width(), 100000), flags, text);
       if (needed.width() > area.width() || needed.height() > area.height()) {
-        report(label, "\"" + text.toStdString() + "\" needs " + SizeText(needed.width(), needed.height()) + ", has " +
+        report(label, Quoted(text) + " needs " + SizeText(needed.width(), needed.height()) + ", has " +
                           SizeText(area.width(), area.height()));
       }
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
       const QRect field = ComboField(combo);
       const int needed = metrics.horizontalAdvance(combo->currentText());
       if (needed > field.width()) {
-        report(combo, "\"" + combo->currentText().toStdString() + "\" needs " + std::to_string(needed) +
-                          " pixels, its field has " + std::to_string(field.width()));
+        report(combo, Quoted(combo->currentText()) + " needs " + std::to_string(needed) + " pixels, its field has " +
+                          std::to_string(field.width()));
       }
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
       const QString text = button->text();
@@ -111,8 +120,8 @@ inline std::vector<std::string> FitProblems(QWidget* root) {
       const bool mark = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
       const int needed = mark ? button->sizeHint().width() : metrics.horizontalAdvance(text) + 8;
       if (needed > button->width()) {
-        report(button, "\"" + text.toStdString() + "\" needs " + std::to_string(needed) + " pixels, has " +
-                           std::to_string(button->width()));
+        report(button,
+               Quoted(text) + " needs " + std::to_string(needed) + " pixels, has " + std::to_string(button->width()));
       }
     } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
       for (QToolButton* arrow : tabs->findChildren<QToolButton*>()) {
