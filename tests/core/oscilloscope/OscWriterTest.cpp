@@ -7,7 +7,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <typeinfo>
@@ -24,6 +23,7 @@
 namespace osc_test {
 namespace {
 
+using testing_support::ReadBytes;
 using testing_support::ScopedKeyTranslator;
 using testing_support::ScriptedMessageBoxSink;
 using testing_support::TempDir;
@@ -31,11 +31,6 @@ using V2 = TStrukturaPlikuOscyloskopu_VexoOscV2_v2;
 using V4 = TStrukturaPlikuOscyloskopu_VexoOscV2_v4;
 using V7 = TStrukturaPlikuOscyloskopu_VexoOscV2_v7;
 using V14 = TStrukturaPlikuOscyloskopu_VexoOscV2_v14;
-
-Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 Bytes WrittenContent(TSerializacjaDanych& stream) {
   Bytes bytes(static_cast<std::size_t>(stream.GetSize()));
