@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/shared_ptr.hpp>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -263,6 +264,23 @@ class EventLog {
 
   Strings& log_;
 };
+
+// What sits on a line: `device`, a controller with firmware `major`.0.
+inline emulator::RecognitionScript Script(emulator::RecognitionDevice device, std::uint8_t major = 2) {
+  emulator::RecognitionScript script;
+  script.device = device;
+  script.firmware_major = major;
+  return script;
+}
+
+// A controller of generation 8 with firmware 8.`minor` (served through
+// Firmware8Factory).
+inline emulator::RecognitionScript Firmware8(std::uint8_t minor) {
+  emulator::RecognitionScript script = Script(emulator::RecognitionDevice::kController, 8);
+  script.generation = 8;
+  script.firmware_minor = minor;
+  return script;
+}
 
 // The application controller over emulated serial lines and FTDI adapters,
 // the recording brand controller, the scripted dialog box and the manual

@@ -24,22 +24,6 @@ using ::testing::ElementsAreArray;
 
 constexpr const char* kLine = "/dev/ttyEMU0";
 
-RecognitionScript Script(RecognitionDevice device, std::uint8_t major = 2) {
-  RecognitionScript script;
-  script.device = device;
-  script.firmware_major = major;
-  return script;
-}
-
-// A controller of generation 8 with firmware 8.`minor` (served through
-// Firmware8Factory).
-RecognitionScript Firmware8(std::uint8_t minor) {
-  RecognitionScript script = Script(RecognitionDevice::kController, 8);
-  script.generation = 8;
-  script.firmware_minor = minor;
-  return script;
-}
-
 // One way a connect command ends: what is on the line, what the installer
 // does meanwhile, and what must follow. Box lines read "Box <text>
 // [<caption key>]": caption keys 1400 warning, 1402 information.

@@ -17,13 +17,6 @@ using emulator::RecognitionDevice;
 using emulator::RecognitionScript;
 using ::testing::ElementsAre;
 
-RecognitionScript SearchScript(RecognitionDevice device, std::uint8_t major = 2) {
-  RecognitionScript script;
-  script.device = device;
-  script.firmware_major = major;
-  return script;
-}
-
 // The log without the port refreshes, which the watcher below lists.
 Strings WithoutPorts(const Strings& log) {
   Strings kept;
@@ -53,8 +46,8 @@ class SearchWatcher {
 
 TEST(PortAutoSearch, ProbesOncePerStartAndTellsFoundFromNotFound) {
   ApplicationRig rig;
-  rig.AddLine("/dev/ttyEMU0", SearchScript(RecognitionDevice::kController, 10));  // too new: found
-  rig.AddLine("/dev/ttyEMU1", SearchScript(RecognitionDevice::kSilence));
+  rig.AddLine("/dev/ttyEMU0", Script(RecognitionDevice::kController, 10));  // too new: found
+  rig.AddLine("/dev/ttyEMU1", Script(RecognitionDevice::kSilence));
   rig.Start();
   TPortAutoSearch search(&rig.application->GetInicjalizator());
   EXPECT_FALSE(search.IsProbeArmed());
@@ -94,7 +87,7 @@ TEST(PortAutoSearch, StopBeforeAnyStartOnlyAborts) {
 
 TEST(PortAutoSearch, TheProbeTimerRunsAnArmedProbe) {
   ApplicationRig rig;
-  rig.AddLine("/dev/ttyEMU0", SearchScript(RecognitionDevice::kForeignDevice));
+  rig.AddLine("/dev/ttyEMU0", Script(RecognitionDevice::kForeignDevice));
   rig.Start();
   TPortAutoSearch search(&rig.application->GetInicjalizator());
   rig.rs232().SelectDevice("/dev/ttyEMU0");
@@ -108,10 +101,10 @@ TEST(PortAutoSearch, TheProbeTimerRunsAnArmedProbe) {
 // on the second adapter is mute in the first round.
 TEST(PortSearch, FindsAControllerInTheSecondRound) {
   ApplicationRig rig;
-  rig.AddAdapter("FT0001", SearchScript(RecognitionDevice::kSilence));
-  emulator::EmulatedDevice& controller = rig.AddAdapter("FT0002", SearchScript(RecognitionDevice::kController));
+  rig.AddAdapter("FT0001", Script(RecognitionDevice::kSilence));
+  emulator::EmulatedDevice& controller = rig.AddAdapter("FT0002", Script(RecognitionDevice::kController));
   controller.SetFault(emulator::Fault::Silence());
-  rig.AddLine("/dev/ttyEMU0", SearchScript(RecognitionDevice::kSilence));
+  rig.AddLine("/dev/ttyEMU0", Script(RecognitionDevice::kSilence));
   rig.AddBrokenLine("/dev/ttyEMU1");
   rig.Start();
   SearchWatcher watcher(*rig.application);
@@ -147,17 +140,10 @@ struct BootModeCase {
   Strings identification;
 };
 
-RecognitionScript SearchFirmware8(std::uint8_t minor) {
-  RecognitionScript script = SearchScript(RecognitionDevice::kController, 8);
-  script.generation = 8;
-  script.firmware_minor = minor;
-  return script;
-}
-
 const BootModeCase kBootModes[] = {
-    {"bootloader", SearchScript(RecognitionDevice::kBootloader), {"Bootloader", "ShowControllerUpdate"}},
-    {"firmware_8_0", SearchFirmware8(0), {"Bootloader", "Box 835 [1400]", "ShowControllerUpdate"}},
-    {"firmware_8_1", SearchFirmware8(1), {"Bootloader", "Box 835 [1400]", "ShowControllerUpdate"}},
+    {"bootloader", Script(RecognitionDevice::kBootloader), {"Bootloader", "ShowControllerUpdate"}},
+    {"firmware_8_0", Firmware8(0), {"Bootloader", "Box 835 [1400]", "ShowControllerUpdate"}},
+    {"firmware_8_1", Firmware8(1), {"Bootloader", "Box 835 [1400]", "ShowControllerUpdate"}},
 };
 
 class SearchInBootMode : public ::testing::TestWithParam<BootModeCase> {};
@@ -166,9 +152,9 @@ TEST_P(SearchInBootMode, CountsAsFound) {
   const BootModeCase& c = GetParam();
   ApplicationRig rig;
   rig.factoryMaker = &Firmware8Factory::Make;
-  rig.AddLine("/dev/ttyEMU0", SearchScript(RecognitionDevice::kSilence));
+  rig.AddLine("/dev/ttyEMU0", Script(RecognitionDevice::kSilence));
   rig.AddLine("/dev/ttyEMU1", c.script);
-  rig.AddLine("/dev/ttyEMU2", SearchScript(RecognitionDevice::kController));
+  rig.AddLine("/dev/ttyEMU2", Script(RecognitionDevice::kController));
   rig.Start();
   SearchWatcher watcher(*rig.application);
 
@@ -195,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(BootModes, SearchInBootMode, ::testing::ValuesIn(kBootM
 
 TEST(PortSearch, TriesTheChosenPortFirst) {
   ApplicationRig rig;
-  rig.AddAdapter("FT0001", SearchScript(RecognitionDevice::kSilence));
-  rig.AddLine("/dev/ttyEMU0", SearchScript(RecognitionDevice::kController));
+  rig.AddAdapter("FT0001", Script(RecognitionDevice::kSilence));
+  rig.AddLine("/dev/ttyEMU0", Script(RecognitionDevice::kController));
   rig.Start();
   SearchWatcher watcher(*rig.application);
   rig.rs232().SelectDevice("/dev/ttyEMU0");
@@ -214,10 +200,10 @@ TEST(PortSearch, TriesTheChosenPortFirst) {
 
 TEST(PortSearch, AStopDuringTheThirdProbeEndsTheSearch) {
   ApplicationRig rig;
-  rig.AddAdapter("FT0001", SearchScript(RecognitionDevice::kSilence));
-  rig.AddAdapter("FT0002", SearchScript(RecognitionDevice::kSilence));
-  rig.AddLine("/dev/ttyEMU0", SearchScript(RecognitionDevice::kSilence));
-  rig.AddLine("/dev/ttyEMU1", SearchScript(RecognitionDevice::kController));
+  rig.AddAdapter("FT0001", Script(RecognitionDevice::kSilence));
+  rig.AddAdapter("FT0002", Script(RecognitionDevice::kSilence));
+  rig.AddLine("/dev/ttyEMU0", Script(RecognitionDevice::kSilence));
+  rig.AddLine("/dev/ttyEMU1", Script(RecognitionDevice::kController));
   rig.Start();
   SearchWatcher watcher(*rig.application);
   bool stopped = false;
@@ -293,9 +279,9 @@ class SearchFailure : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(SearchFailure, EndsTheSearchAndGivesTheTimersBack) {
   const FailureCase& c = GetParam();
   ApplicationRig rig;
-  rig.AddLine("/dev/ttyEMU0", SearchScript(RecognitionDevice::kSilence));
-  rig.AddLine("/dev/ttyEMU1", SearchScript(RecognitionDevice::kSilence));
-  rig.AddLine("/dev/ttyEMU2", SearchScript(RecognitionDevice::kController));
+  rig.AddLine("/dev/ttyEMU0", Script(RecognitionDevice::kSilence));
+  rig.AddLine("/dev/ttyEMU1", Script(RecognitionDevice::kSilence));
+  rig.AddLine("/dev/ttyEMU2", Script(RecognitionDevice::kController));
   rig.Start();
   rig.application->Resume();  // the refresh timer runs, as while connected
   SearchWatcher watcher(*rig.application);

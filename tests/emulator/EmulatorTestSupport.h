@@ -23,7 +23,6 @@ inline Bytes Request(std::uint8_t command, const Bytes& payload) {
   return emulator::protocol2::BuildRequest(emulator::protocol2::kControllerAddress, command, payload);
 }
 
-// The answer data of a well-formed answer frame.
 // Options of a controller with the firmware version major.minor.
 inline emulator::Vexo2ControllerOptions Firmware(std::uint8_t major, std::uint8_t minor) {
   emulator::Vexo2ControllerOptions options;
@@ -32,6 +31,7 @@ inline emulator::Vexo2ControllerOptions Firmware(std::uint8_t major, std::uint8_
   return options;
 }
 
+// The answer data of a well-formed answer frame.
 inline Bytes AnswerData(const Bytes& answer) {
   return Bytes(answer.begin() + emulator::protocol2::kAnswerHeaderBytes, answer.end() - 1);
 }

@@ -2,7 +2,7 @@
 // whose reads block until the test hands something over, as a USB read waits
 // for the adapter, and which the receiver can interrupt.
 #include "platform/ftdi/BackgroundReceiver.h"
-#include "support/HexText.h"
+#include "support/ByteSequence.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +148,7 @@ TEST_F(FtdiBackgroundReceiverTest, HandsOverTheBytesInTheOrderTheyCame) {
   source_->Deliver({1, 2, 3});
   source_->Deliver({4});
   source_->Deliver({5, 6, 7, 8, 9});
-  EXPECT_EQ(ReadExactly(4), Sequence(1, 4));
+  EXPECT_EQ(ReadExactly(4), Sequence(4));
   EXPECT_EQ(ReadExactly(5), Sequence(5, 5));
   EXPECT_EQ(Waiting(), 0u);
 }
@@ -181,7 +181,7 @@ TEST_F(FtdiBackgroundReceiverTest, AnswersAtOnceWhileTheDeviceKeepsItsReadWaitin
   EXPECT_TRUE(a.status_ok);
   EXPECT_EQ(a.waiting, 3u);
   EXPECT_TRUE(a.read_ok);
-  EXPECT_EQ(a.read, Sequence(1, 3));
+  EXPECT_EQ(a.read, Sequence(3));
 }
 
 TEST_F(FtdiBackgroundReceiverTest, AFullFifoPausesTheReaderAndLosesNothing) {
@@ -194,7 +194,7 @@ TEST_F(FtdiBackgroundReceiverTest, AFullFifoPausesTheReaderAndLosesNothing) {
     receiver_->QueueStatus(waiting);
     held_at_read.push_back(waiting);
   });
-  for (std::uint8_t first = 0; first < 20; first += kChunk) source_->Deliver(Sequence(first, kChunk));
+  for (std::uint8_t first = 0; first < 20; first += kChunk) source_->Deliver(Sequence(kChunk, first));
 
   // Only a full FIFO holds this much: the reader had to stop there.
   Bytes received = ReadExactly(kCapacity);
@@ -202,7 +202,7 @@ TEST_F(FtdiBackgroundReceiverTest, AFullFifoPausesTheReaderAndLosesNothing) {
     const Bytes part = ReadExactly(3);
     received.insert(received.end(), part.begin(), part.end());
   }
-  EXPECT_EQ(received, Sequence(0, 20));
+  EXPECT_EQ(received, Sequence(20, 0));
 
   receiver_->Stop();
   for (std::size_t held : held_at_read) EXPECT_LE(held + kChunk, kCapacity) << "read with no room for a chunk";
@@ -226,7 +226,7 @@ TEST_P(FtdiReceiverFailureTest, IsReportedAfterTheBytesThatCameBeforeIt) {
   std::size_t got = 0;
   EXPECT_TRUE(receiver_->Read(buffer.data(), buffer.size(), kPatienceMs, got));
   ASSERT_EQ(got, 3u);
-  EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 3), Sequence(1, 3));
+  EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 3), Sequence(3));
 
   // Then the next call reports it.
   std::size_t waiting = 99;
@@ -313,7 +313,7 @@ TEST_F(FtdiBackgroundReceiverTest, AReadWaitsForMissingBytesUntilTheyCome) {
   source_->Deliver({3});
   source_->Deliver({4, 5, 6});
   ASSERT_EQ(read.wait_for(kPatience), std::future_status::ready);
-  EXPECT_EQ(read.get(), Sequence(1, 5));
+  EXPECT_EQ(read.get(), Sequence(5));
   // The byte that came with the last chunk waits for the next read.
   EXPECT_EQ(Waiting(), 1u);
 }

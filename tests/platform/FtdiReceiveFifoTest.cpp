@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/HexText.h"
+#include "support/ByteSequence.h"
 
 namespace {
 
@@ -22,23 +22,23 @@ Bytes TakeAll(ReceiveFifo& fifo) {
 
 TEST(FtdiReceiveFifoTest, KeepsTheOrderAcrossTheWrapOfItsStorage) {
   ReceiveFifo fifo(8);
-  const Bytes first = Sequence(0, 6);
+  const Bytes first = Sequence(6, 0);
   ASSERT_EQ(fifo.Append(first.data(), first.size()), 6u);
   Bytes taken(4);
   ASSERT_EQ(fifo.Take(taken.data(), 4), 4u);
-  EXPECT_EQ(taken, Sequence(0, 4));
+  EXPECT_EQ(taken, Sequence(4, 0));
 
   // Two bytes held from index 4; six more wrap round the end of the storage.
   const Bytes second = Sequence(6, 6);
   ASSERT_EQ(fifo.Append(second.data(), second.size()), 6u);
   EXPECT_EQ(fifo.Size(), 8u);
   EXPECT_EQ(fifo.Room(), 0u);
-  EXPECT_EQ(TakeAll(fifo), Sequence(4, 8));
+  EXPECT_EQ(TakeAll(fifo), Sequence(8, 4));
 }
 
 TEST(FtdiReceiveFifoTest, TakesOnlyWhatThereIsRoomForAndSaysSo) {
   ReceiveFifo fifo(4);
-  const Bytes bytes = Sequence(10, 6);
+  const Bytes bytes = Sequence(6, 10);
   EXPECT_EQ(fifo.Append(bytes.data(), bytes.size()), 4u);
   EXPECT_EQ(fifo.Append(bytes.data() + 4, 2), 0u);
   std::uint8_t one = 0;
@@ -46,7 +46,7 @@ TEST(FtdiReceiveFifoTest, TakesOnlyWhatThereIsRoomForAndSaysSo) {
   EXPECT_EQ(one, 10);
   // The caller kept the rest and offers it again.
   EXPECT_EQ(fifo.Append(bytes.data() + 4, 2), 1u);
-  EXPECT_EQ(TakeAll(fifo), Sequence(11, 4));
+  EXPECT_EQ(TakeAll(fifo), Sequence(4, 11));
 }
 
 TEST(FtdiReceiveFifoTest, TakeHandsOverNoMoreThanIsHeld) {

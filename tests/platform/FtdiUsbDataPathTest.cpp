@@ -15,7 +15,7 @@
 
 #include "platform/ftdi/BackgroundReceiver.h"
 #include "platform/ftdi/UsbPacketReader.h"
-#include "support/HexText.h"
+#include "support/ByteSequence.h"
 #include "support/ManualClock.h"
 
 namespace {
@@ -118,11 +118,11 @@ TEST(FtdiUsbPacketTest, EachTransferBringsItsPacketWithoutTheStatusBytes) {
 }
 
 TEST(FtdiUsbPacketTest, ALengthBeyondThePacketBringsNoMoreThanThePacket) {
-  Bytes packet = Packet(Sequence(1, kPacketBytes - 2));
+  Bytes packet = Packet(Sequence(kPacketBytes - 2));
   Bytes buffer(kPacketBytes, 0xEE);
   EXPECT_EQ(ChunkFromTransfer(UsbTransferOutcome::kCompleted, packet.data(), 512, kPacketBytes, buffer.data()),
             static_cast<int>(kPacketBytes - 2));
-  EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + kPacketBytes - 2), Sequence(1, kPacketBytes - 2));
+  EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + kPacketBytes - 2), Sequence(kPacketBytes - 2));
   EXPECT_EQ(buffer[kPacketBytes - 2], 0xEE);
 }
 
@@ -147,7 +147,7 @@ class FtdiUsbDataPathTest : public ::testing::Test {
 };
 
 TEST_F(FtdiUsbDataPathTest, AReadSpansPacketsAndNeverSeesAStatusByte) {
-  const Bytes full = Sequence(0x01, kPacketBytes - 2);  // 62 bytes: 0x01 .. 0x3E
+  const Bytes full = Sequence(kPacketBytes - 2);  // 62 bytes: 0x01 .. 0x3E
   source_->Deliver(Packet(full));
   source_->Deliver(Packet({}));                  // the latency timer ran out with nothing
   source_->Deliver(Packet({0x40, 0x41, 0x42}));  // a short packet

@@ -3,34 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/volume/RawVolume.h"
+#include "support/FileBytes.h"
 #include "support/TestPaths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void Write(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 TEST(RawVolume, ReadsExactlyThePlaceAsked) {
   testing_support::TempDir dir;
   Bytes image(4096);
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7);
-  Write(dir.path() / "volume.img", image);
+  WriteBytes(dir.path() / "volume.img", image);
   const auto read = platform::ReadAt(dir.File("volume.img"), 1000, 512);
   ASSERT_TRUE(read.opened);
   EXPECT_FALSE(read.failed);
@@ -45,11 +36,11 @@ TEST(RawVolume, SyncedWriteNeverCreatesTheFile) {
   testing_support::TempDir dir;
   EXPECT_FALSE(platform::WriteAtSynced(dir.File("SYS.IN"), 0, Bytes(512, 1)));
   EXPECT_FALSE(fs::exists(dir.path() / "SYS.IN"));
-  Write(dir.path() / "SYS.IN", Bytes(600, 9));
+  WriteBytes(dir.path() / "SYS.IN", Bytes(600, 9));
   ASSERT_TRUE(platform::WriteAtSynced(dir.File("SYS.IN"), 0, Bytes(512, 1)));
   Bytes expected(600, 9);
   std::fill(expected.begin(), expected.begin() + 512, 1);
-  EXPECT_EQ(Read(dir.path() / "SYS.IN"), expected);
+  EXPECT_EQ(ReadBytes(dir.path() / "SYS.IN"), expected);
   // A folder is no mailbox file.
   fs::create_directories(dir.path() / "folder");
   EXPECT_FALSE(platform::WriteAtSynced(dir.File("folder"), 0, Bytes(512, 1)));
@@ -57,9 +48,9 @@ TEST(RawVolume, SyncedWriteNeverCreatesTheFile) {
 
 TEST(RawVolume, WholeFileReplacesTheTargetOrLeavesIt) {
   testing_support::TempDir dir;
-  Write(dir.path() / "firmware.img", Bytes(10, 5));
+  WriteBytes(dir.path() / "firmware.img", Bytes(10, 5));
   ASSERT_TRUE(platform::WriteWholeFileSynced(dir.File("firmware.img"), Bytes(3000, 6)));
-  EXPECT_EQ(Read(dir.path() / "firmware.img"), Bytes(3000, 6));
+  EXPECT_EQ(ReadBytes(dir.path() / "firmware.img"), Bytes(3000, 6));
   EXPECT_FALSE(fs::exists(dir.path() / "firmware.img.part"));
   // A folder that is not there: nothing written, nothing left.
   EXPECT_FALSE(platform::WriteWholeFileSynced(dir.File("gone/firmware.img"), Bytes(3, 1)));
@@ -68,7 +59,7 @@ TEST(RawVolume, WholeFileReplacesTheTargetOrLeavesIt) {
 
 TEST(RawVolume, ModificationTimeOfAFile) {
   testing_support::TempDir dir;
-  Write(dir.path() / "a.osc", Bytes(1, 0));
+  WriteBytes(dir.path() / "a.osc", Bytes(1, 0));
   const auto time = platform::FileModificationTime(dir.File("a.osc"));
   ASSERT_TRUE(time);
   EXPECT_GE(time->year, 2000);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FileBytes.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -24,6 +25,8 @@ using platform::ZipArchive;
 using platform::ZipBytes;
 using platform::ZipError;
 using platform::ZipReader;
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 ZipBytes TextBytes(const std::string& text) {
   return ZipBytes(text.begin(), text.end());
@@ -34,16 +37,6 @@ ZipBytes RandomBytes(std::size_t size, unsigned seed) {
   ZipBytes bytes(size);
   for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
   return bytes;
-}
-
-ZipBytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return ZipBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const ZipBytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The encryption method libzip reads from the archive's directory for an entry.
@@ -299,8 +292,8 @@ class ZipCorrupt : public ZipArchiveFixture, public ::testing::WithParamInterfac
 
 TEST_P(ZipCorrupt, DamagedArchiveIsRefusedAndNeverOverwritten) {
   MakeArchive(Path(), "secret");
-  const ZipBytes bad = GetParam().apply(ReadFile(Path()));
-  WriteFile(Path(), bad);
+  const ZipBytes bad = GetParam().apply(ReadBytes(Path()));
+  WriteBytes(Path(), bad);
 
   ZipArchive zip;
   EXPECT_FALSE(zip.Open(Path(), "secret"));
@@ -310,7 +303,7 @@ TEST_P(ZipCorrupt, DamagedArchiveIsRefusedAndNeverOverwritten) {
   EXPECT_EQ(zip.LastError(), ZipError::kNotAnArchive);
   // Writing into it would throw away whatever is left of it.
   EXPECT_FALSE(zip.WriteEntry("header.txt", TextBytes("new")));
-  EXPECT_EQ(ReadFile(Path()), bad);
+  EXPECT_EQ(ReadBytes(Path()), bad);
   EXPECT_FALSE(ZipReader::OpenMemory(bad));
 }
 
@@ -327,10 +320,10 @@ TEST_F(ZipArchiveFixture, DamagedEntryDataAreReportedAndOtherEntriesStillRead) {
   const ZipBytes image = RandomBytes(4000, 3);  // stays incompressible, so stored near the start
   ASSERT_TRUE(zip.WriteEntry("image.bin", image));
   ASSERT_TRUE(zip.WriteEntry("tail.txt", TextBytes("intact")));
-  ZipBytes bytes = ReadFile(Path());
+  ZipBytes bytes = ReadBytes(Path());
   // Local header (30 bytes) + name (9 bytes); flip bytes well inside the data.
   for (std::size_t i = 30 + 9 + 100; i < 30 + 9 + 110; ++i) bytes[i] ^= 0x5A;
-  WriteFile(Path(), bytes);
+  WriteBytes(Path(), bytes);
 
   ASSERT_TRUE(zip.Open(Path(), ""));
   EXPECT_FALSE(zip.ReadEntry("image.bin"));
@@ -342,13 +335,13 @@ TEST_F(ZipArchiveFixture, UnknownEncryptionOrCompressionMethodIsReportedAsDamage
   ZipArchive zip;
   zip.Open(Path(), "pw");
   ASSERT_TRUE(zip.WriteEntry("a.bin", TextBytes("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")));
-  const ZipBytes good = ReadFile(Path());
+  const ZipBytes good = ReadBytes(Path());
   const std::size_t eocd = good.size() - 22;
   const std::size_t central = good[eocd + 16] | good[eocd + 17] << 8 | good[eocd + 18] << 16;
 
   ZipBytes strong = good;
   strong[central + 8] |= 0x40;  // general purpose flag: strong encryption
-  WriteFile(Path(), strong);
+  WriteBytes(Path(), strong);
   ASSERT_TRUE(zip.Open(Path(), "pw")) << zip.LastErrorText();
   EXPECT_FALSE(zip.ReadEntry("a.bin"));
   EXPECT_EQ(zip.LastError(), ZipError::kEntryDamaged) << zip.LastErrorText();
@@ -356,7 +349,7 @@ TEST_F(ZipArchiveFixture, UnknownEncryptionOrCompressionMethodIsReportedAsDamage
   ZipBytes odd_method = good;
   odd_method[central + 10] = 0x2A;  // compression method 42, which no tool defines
   odd_method[central + 11] = 0x00;
-  WriteFile(Path(), odd_method);
+  WriteBytes(Path(), odd_method);
   ASSERT_TRUE(zip.Open(Path(), "pw")) << zip.LastErrorText();
   EXPECT_FALSE(zip.ReadEntry("a.bin"));
   EXPECT_EQ(zip.LastError(), ZipError::kEntryDamaged) << zip.LastErrorText();
@@ -364,13 +357,13 @@ TEST_F(ZipArchiveFixture, UnknownEncryptionOrCompressionMethodIsReportedAsDamage
 
 TEST_F(ZipArchiveFixture, ReadOnlyArchiveIsNotReplaced) {
   MakeArchive(Path(), "");
-  const ZipBytes before = ReadFile(Path());
+  const ZipBytes before = ReadBytes(Path());
   fs::permissions(Path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   ZipArchive zip;
   ASSERT_TRUE(zip.Open(Path(), ""));
   EXPECT_FALSE(zip.WriteEntry("header.txt", TextBytes("changed")));
   EXPECT_EQ(zip.LastError(), ZipError::kReadOnly);
-  EXPECT_EQ(ReadFile(Path()), before);
+  EXPECT_EQ(ReadBytes(Path()), before);
   EXPECT_EQ(zip.ReadEntry("header.txt"), std::optional<ZipBytes>(TextBytes("FIRMWARE PACKAGE v1")));
 }
 
@@ -396,7 +389,7 @@ TEST_F(ZipArchiveFixture, EncryptionOnceAskedForStaysOnAndNeedsAPassword) {
 
 TEST_F(ZipArchiveFixture, WriteReplacesTheArchiveWholeThroughATemporaryFile) {
   MakeArchive(Path(), "");
-  const ZipBytes before = ReadFile(Path());
+  const ZipBytes before = ReadBytes(Path());
   struct stat old_stat {};
   ASSERT_EQ(::stat(Path().c_str(), &old_stat), 0);
   // A reader that has the old archive open keeps seeing it complete.
@@ -526,7 +519,7 @@ class PkwareArchiveBuilder {
 
 TEST_F(ZipArchiveFixture, ReadsTraditionallyEncryptedEntriesOfOtherTools) {
   const ZipBytes plain = TextBytes("VEXO firmware image 9.0\x01\x02\x03");
-  WriteFile(Path(), PkwareArchiveBuilder::Build("FIRMWARE.IMG", plain, "Q9z!pass"));
+  WriteBytes(Path(), PkwareArchiveBuilder::Build("FIRMWARE.IMG", plain, "Q9z!pass"));
 
   ZipArchive zip;
   ASSERT_TRUE(zip.Open(Path(), "Q9z!pass")) << zip.LastErrorText();
@@ -540,7 +533,7 @@ TEST_F(ZipArchiveFixture, ReadsTraditionallyEncryptedEntriesOfOtherTools) {
 
 TEST_F(ZipArchiveFixture, ReaderOpensAnArchiveFromMemory) {
   const std::vector<Entry> entries = MakeArchive(Path(), "pw");
-  ZipBytes bytes = ReadFile(Path());
+  ZipBytes bytes = ReadBytes(Path());
   std::optional<ZipReader> reader = ZipReader::OpenMemory(bytes);
   bytes.assign(bytes.size(), 0);  // the reader holds its own copy
   ASSERT_TRUE(reader);

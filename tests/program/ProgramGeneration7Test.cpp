@@ -69,7 +69,7 @@ class ProgramGeneration7Test : public testing_support::ProgramOnPseudoTerminal<e
 
 TEST_F(ProgramGeneration7Test, TheScreensServeTheStartsInFailureMode) {
   Start();
-  ASSERT_TRUE(testing_support::RunEventsUntil([this] { return App().GetState() == TKontrolerAplikacji::kStateRun; }));
+  ASSERT_TRUE(RunUntilConnected());
   ASSERT_TRUE(App().GetVirtualVexo()->IsConnected());
 
   // The advanced-settings tab has its rows, with the controller's values

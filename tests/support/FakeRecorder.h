@@ -17,6 +17,7 @@
 
 #include "core/recorder/RecorderMailbox.h"
 #include "platform/volume/VolumeList.h"
+#include "support/FileBytes.h"
 #include "support/ManualClock.h"
 
 namespace testing_support {
@@ -33,16 +34,6 @@ inline std::uint16_t Xmodem(const std::uint8_t* bytes, std::size_t length) {
     }
   }
   return crc;
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const RecorderBytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline RecorderBytes ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return RecorderBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // A configuration file: byte 0, the magic, the stored value, the raw

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,14 +17,6 @@ inline std::string Hex(const std::vector<std::uint8_t>& bytes) {
     text += kDigits[byte & 0x0F];
   }
   return text;
-}
-
-// `count` bytes counting up from `first` (wrapping after 0xFF): a payload
-// whose every byte tells where it belongs.
-inline std::vector<std::uint8_t> Sequence(std::uint8_t first, std::size_t count) {
-  std::vector<std::uint8_t> bytes(count);
-  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(first + i);
-  return bytes;
 }
 
 }  // namespace testing_support

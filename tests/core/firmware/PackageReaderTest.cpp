@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <boost/shared_ptr.hpp>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -24,6 +23,7 @@
 #include "core/vexo/gen4/Vexo_v4.h"
 #include "core/vexo/gen7/Vexo_v7.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
+#include "support/FileBytes.h"
 #include "support/FirmwarePackage.h"
 #include "support/FixedWallClock.h"
 #include "support/ManualClock.h"
@@ -37,7 +37,9 @@ namespace {
 using ::testing::ElementsAre;
 using testing_support::ControllerEntry;
 using testing_support::PackageEntries;
+using testing_support::ReadBytes;
 using testing_support::SegmentImage;
+using testing_support::WriteBytes;
 using testing_support::WritePackage;
 using Bytes = std::vector<std::uint8_t>;
 namespace fs = std::filesystem;
@@ -270,16 +272,6 @@ struct BadPackage {
 
 class BadPackageTest : public PackageReaderTest, public ::testing::WithParamInterface<BadPackage> {};
 
-void WriteFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST_P(BadPackageTest, ListsNothingQuietlyAndLeavesTheSetAsTheRulesSay) {
   const std::string path = (folder_ / "bad.fpg").string();
   GetParam().write(path);
@@ -387,13 +379,13 @@ INSTANTIATE_TEST_SUITE_P(
                      Write(p, {{"1", With([](auto& e) { e.model = 9; }).Bytes()}});
                    },
                    true},
-        BadPackage{"NotAZipArchive", [](const std::string& p) { WriteFile(p, Bytes(600, 0x4B)); }, false},
+        BadPackage{"NotAZipArchive", [](const std::string& p) { WriteBytes(p, Bytes(600, 0x4B)); }, false},
         BadPackage{"TruncatedZip",
                    [](const std::string& p) {
                      Write(p, {{"1", Fitting().Bytes()}});
-                     Bytes bytes = ReadFile(p);
+                     Bytes bytes = ReadBytes(p);
                      bytes.resize(bytes.size() / 2);
-                     WriteFile(p, bytes);
+                     WriteBytes(p, bytes);
                    },
                    false},
         BadPackage{"ZipWithAPlainFile",
@@ -401,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
                      Write(p, {{"readme.txt", Bytes{'h', 'e', 'l', 'l', 'o'}}}, "");
                    },
                    true},
-        BadPackage{"EmptyFile", [](const std::string& p) { WriteFile(p, {}); }, false}),
+        BadPackage{"EmptyFile", [](const std::string& p) { WriteBytes(p, {}); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PackageReaderTest, ASecondBadEntryKeepsTheFirstImageButDropsThePackage) {

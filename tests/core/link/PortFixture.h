@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/link/VirtualVexoCommPortSocket.h"
+#include "support/ByteSequence.h"
 #include "support/FakeCommPort.h"
 #include "support/ManualClock.h"
 
@@ -66,11 +67,7 @@ class PortFixture : public ::testing::Test {
   bool expectDriverErrors_ = false;
 };
 
-inline Bytes Sequence(std::size_t count, std::uint8_t first = 1) {
-  Bytes bytes(count);
-  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(first + i);
-  return bytes;
-}
+using testing_support::Sequence;
 
 inline Bytes Concat(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());

@@ -49,7 +49,7 @@ class CzytnikPlikuOscyloskopuTest : public ::testing::Test {
   // Loads a good version-14 file first, so that a refusal shows what it
   // does to the structure held.
   TStrukturaPlikuOscyloskopu* LoadGood() {
-    WriteFile(dir.File("good.osc"), File(VersionOf(Family::kSecond, 14), 3, SampleTables(), 1));
+    WriteBytes(dir.File("good.osc"), File(VersionOf(Family::kSecond, 14), 3, SampleTables(), 1));
     EXPECT_TRUE(reader.LoadFromFile(dir.File("good.osc")));
     return reader.GetStruktura();
   }
@@ -116,7 +116,7 @@ Bytes Head(const Bytes& bytes, std::size_t count) {
 }
 
 auto Content(Bytes bytes) {
-  return [bytes](const std::string& path) { WriteFile(path, bytes); };
+  return [bytes](const std::string& path) { WriteBytes(path, bytes); };
 }
 
 const std::tuple<std::string, std::string, int> kUnknownFormat{"Error", "unknown format", mb::kIconError};
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                 Held::kUnchanged},
         Refusal{"BeyondWhatAStreamAddresses",
                 [](const std::string& path) {
-                  WriteFile(path, File(VersionOf(Family::kSecond, 14), 3, SampleTables(), 1));
+                  WriteBytes(path, File(VersionOf(Family::kSecond, 14), 3, SampleTables(), 1));
                   std::filesystem::resize_file(path, std::uintmax_t{1} << 31);
                 },
                 {{"Error", "%path", mb::kIconError}},
@@ -167,7 +167,7 @@ TEST_F(CzytnikPlikuOscyloskopuTest, PaddingAfterTheMagicIsNotExamined) {
   for (const Version* version : {&VersionOf(Family::kFirst, 13), &VersionOf(Family::kSecond, 2)}) {
     Bytes bytes = File(*version, 3, SampleTables(), 1);
     for (std::size_t i = 1 + (version->family == Family::kFirst ? 7 : 9); i < 11; ++i) bytes[i] = 0xA5;
-    WriteFile(dir.File("padded.osc"), bytes);
+    WriteBytes(dir.File("padded.osc"), bytes);
     EXPECT_TRUE(reader.LoadFromFile(dir.File("padded.osc"))) << Name(*version);
   }
   EXPECT_TRUE(sink.boxes().empty());
@@ -182,7 +182,7 @@ TEST_F(CzytnikPlikuOscyloskopuTest, FirstFamilyVersion10ReadsNoProgramVersion) {
   bytes[13] = 1;   // onGas of the first record
   bytes[14] = 20;  // rpm 20 × 100
   bytes[15] = 0;
-  WriteFile(dir.File("v10.osc"), bytes);
+  WriteBytes(dir.File("v10.osc"), bytes);
   ASSERT_TRUE(reader.LoadFromFile(dir.File("v10.osc")));
   auto& s = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_10&>(*reader.GetStruktura());
   EXPECT_EQ(typeid(s), typeid(TStrukturaPlikuOscyloskopu_v1_10));
@@ -211,7 +211,7 @@ TEST_F(CzytnikPlikuOscyloskopuTest, LoadedRecordingIsCaptionedWithItsNameAndDate
   const testing_support::ScopedDateTimeFormat format;
   std::filesystem::create_directory(dir.File("folder"));
   const std::string path = dir.File("folder/drive 7.osc");
-  WriteFile(path, File(VersionOf(Family::kSecond, 9), 3, SampleTables(), 1));
+  WriteBytes(path, File(VersionOf(Family::kSecond, 9), 3, SampleTables(), 1));
   std::tm local{};
   local.tm_year = 2021 - 1900;
   local.tm_mon = 2;
@@ -253,7 +253,7 @@ TEST_F(CzytnikPlikuOscyloskopuTest, ASaveThatCannotWriteShowsItsMessage) {
   EXPECT_FALSE(reader.SaveToFile(dir.File("missing/folder.osc"), &live));
   EXPECT_EQ(sink.boxes().size(), 1u);
   const std::string locked = dir.File("locked.osc");
-  WriteFile(locked, {1, 2, 3});
+  WriteBytes(locked, {1, 2, 3});
   std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
   EXPECT_FALSE(reader.SaveToFile(locked, &live));
   ASSERT_EQ(sink.boxes().size(), 2u);
@@ -268,7 +268,7 @@ TEST_F(CzytnikPlikuOscyloskopuTest, ASaveThatCannotWriteShowsItsMessage) {
 TEST_F(CzytnikPlikuOscyloskopuTest, WithoutADialogBoxRefusalsAreSilent) {
   DialogBox.reset();
   EXPECT_FALSE(reader.LoadFromFile(dir.File("none.osc")));
-  WriteFile(dir.File("empty.osc"), {});
+  WriteBytes(dir.File("empty.osc"), {});
   EXPECT_FALSE(reader.LoadFromFile(dir.File("empty.osc")));
   EXPECT_TRUE(sink.boxes().empty());
 }

@@ -69,7 +69,7 @@ class RecorderFileTest : public ::testing::Test {
     Bytes bytes = Header(1, 0, VersionBlock(2, 5));
     for (const Bytes& sample : samples) Append(bytes, Record(sample));
     Append(bytes, tail);
-    WriteFile(dir.File(name), bytes);
+    WriteBytes(dir.File(name), bytes);
     return dir.File(name);
   }
 
@@ -147,7 +147,7 @@ TEST_F(RecorderFileTest, RefusesWhatItCannotShowWithItsMessage) {
     ASSERT_NE(reader.GetStruktura(), nullptr);
     const std::string path = dir.File("refused.rec");
     std::filesystem::remove(path);
-    if (refusal.writeFile) WriteFile(path, refusal.content);
+    if (refusal.writeFile) WriteBytes(path, refusal.content);
     const std::size_t boxes = sink.boxes().size();
 
     EXPECT_EQ(reader.Open(path), refusal.opened);
@@ -170,7 +170,7 @@ TEST_F(RecorderFileTest, AFolderIsNoRecorderFile) {
 }
 
 TEST_F(RecorderFileTest, WarningsUseTheWarningCaption) {
-  WriteFile(dir.File("old.rec"), Gen2OneRecord(VersionBlock(2, 5), 0, 1));
+  WriteBytes(dir.File("old.rec"), Gen2OneRecord(VersionBlock(2, 5), 0, 1));
   ASSERT_TRUE(reader.Open(dir.File("old.rec")));
   ASSERT_EQ(sink.boxes().size(), 1u);
   EXPECT_EQ(sink.last().caption, "Warning");
@@ -208,7 +208,7 @@ TEST_F(RecorderFileTest, DecodesEachRecordIntoThePlaybackModel) {
   Append(bytes, Record(Gen2Sample(820, 15, false)));
   Append(bytes, Record(Gen2Sample(2510, 71, true)));
   Append(bytes, damaged);
-  WriteFile(dir.File("values.rec"), bytes);
+  WriteBytes(dir.File("values.rec"), bytes);
   ASSERT_TRUE(reader.Open(dir.File("values.rec")));
   TVexo_v2& model = *Structure().GetModel();
 
@@ -237,7 +237,7 @@ TEST_F(RecorderFileTest, DecodesEachRecordIntoThePlaybackModel) {
 TEST_F(RecorderFileTest, TheModelIsOfTheRecordedGenerationAndIdentity) {
   for (int major = 2; major <= static_cast<int>(initializer.GetMaxVersion()); ++major) {
     SCOPED_TRACE(major);
-    WriteFile(dir.File("gen.rec"), Header(1, 0, VersionBlock(major, 12, 3, 1, 2)));
+    WriteBytes(dir.File("gen.rec"), Header(1, 0, VersionBlock(major, 12, 3, 1, 2)));
     ASSERT_TRUE(reader.Open(dir.File("gen.rec")));
     boost::shared_ptr<TVexo_v2> model = Structure().GetModel();
     ASSERT_TRUE(model);
@@ -255,7 +255,7 @@ TEST_F(RecorderFileTest, TheModelIsOfTheRecordedGenerationAndIdentity) {
 }
 
 TEST_F(RecorderFileTest, TitleNamesTheFileTheModelAndTheFirmware) {
-  WriteFile(dir.File("trip 7.rec"), Header(1, 0, VersionBlock(4, 12)));
+  WriteBytes(dir.File("trip 7.rec"), Header(1, 0, VersionBlock(4, 12)));
   ASSERT_TRUE(reader.Open(dir.File("trip 7.rec")));
   const std::string modelName = Structure().GetModel()->GetKontroler()->GetModelName();
   EXPECT_EQ(Structure().fileName, "Recorder file  \"trip 7.rec\"  " + modelName + " Firmware version 4.12");
@@ -287,7 +287,7 @@ TEST_F(RecorderFileTest, RecordLengthComesFromTheFirstRecord) {
     for (int i = 0; i < 8; ++i) Append(bytes, Record(Gen2Sample(1000 + i, 0, false)));
     bytes[41 + 1] = c.high;
     bytes[41 + 2] = c.low;
-    WriteFile(dir.File("length.rec"), bytes);
+    WriteBytes(dir.File("length.rec"), bytes);
     auto file = std::make_shared<CountingFile>();
     ASSERT_TRUE(file->LoadFromFile(dir.File("length.rec")));
     file->SetPosition(19);
@@ -341,7 +341,7 @@ TEST_F(RecorderFileTest, CopiesTheFileByteForByte) {
   EXPECT_DOUBLE_EQ(Value(*Structure().GetModel(), 1030), 900);
 
   // Onto a read-only file: refused, that file untouched.
-  WriteFile(dir.File("locked.rec"), Bytes{1, 2, 3});
+  WriteBytes(dir.File("locked.rec"), Bytes{1, 2, 3});
   ::chmod(dir.File("locked.rec").c_str(), 0444);
   EXPECT_FALSE(Structure().CopyToFile(dir.File("locked.rec")));
   ASSERT_TRUE(vexo::ReadWholeFile(dir.File("locked.rec"), copy));
@@ -397,7 +397,7 @@ TEST_F(RecorderFileTest, AFileCutShortWhileOpenReadsNoMore) {
 
 TEST(SerializacjaDanychNaPlikuTest, ReadsTheFileWithoutLoadingIt) {
   TempDir dir;
-  WriteFile(dir.File("data.bin"), Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9});
+  WriteBytes(dir.File("data.bin"), Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9});
   TSerializacjaDanychNaPliku file;
   EXPECT_FALSE(file.LoadFromFile(dir.File("none.bin")));
   EXPECT_FALSE(file.IsOpen());
@@ -427,7 +427,7 @@ TEST(SerializacjaDanychNaPlikuTest, ReadsTheFileWithoutLoadingIt) {
   // Reads across the read-ahead block's end and back again.
   std::vector<std::uint8_t> big(200000);
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
-  WriteFile(dir.File("big.bin"), big);
+  WriteBytes(dir.File("big.bin"), big);
   ASSERT_TRUE(file.LoadFromFile(dir.File("big.bin")));
   for (const int at : {0, 65530, 65536, 3, 131000, 199990, 100}) {
     file.SetPosition(at);
@@ -447,7 +447,7 @@ TEST(SerializacjaDanychNaPlikuTest, ReadsTheFileWithoutLoadingIt) {
 
 TEST(SerializacjaDanychNaPlikuTest, ClearLeavesAnEmptyFileOfTheName) {
   TempDir dir;
-  WriteFile(dir.File("data.bin"), Bytes{1, 2, 3});
+  WriteBytes(dir.File("data.bin"), Bytes{1, 2, 3});
   TSerializacjaDanychNaPliku file;
   ASSERT_TRUE(file.LoadFromFile(dir.File("data.bin")));
   file.Clear();

@@ -64,7 +64,7 @@ class OscFileLayoutTest : public ::testing::TestWithParam<Version> {
 TEST_P(OscFileLayoutTest, EveryFieldOfEveryRecordLoadsWithItsScale) {
   const Version& version = GetParam();
   const std::string path = dir.File("rec.osc");
-  WriteFile(path, File(version, kProgramVersion, SampleTables(), 3));
+  WriteBytes(path, File(version, kProgramVersion, SampleTables(), 3));
 
   TCzytnikPlikuOscyloskopu reader;
   ASSERT_TRUE(reader.LoadFromFile(path));
@@ -93,14 +93,14 @@ TEST_P(OscFileLayoutTest, OnlyWholeRecordsLoad) {
   const std::string path = dir.File("rec.osc");
   for (int tail : {0, 1, version.recordBytes - 1}) {
     SCOPED_TRACE(tail);
-    WriteFile(path, File(version, kProgramVersion, SampleTables(), 2, tail));
+    WriteBytes(path, File(version, kProgramVersion, SampleTables(), 2, tail));
     TCzytnikPlikuOscyloskopu reader;
     ASSERT_TRUE(reader.LoadFromFile(path));
     for (const Field& field : FieldsOf(version))
       EXPECT_EQ(field.channel.size(*reader.GetStruktura()), 2u) << field.name;
   }
   // A header alone is a recording of no samples.
-  WriteFile(path, File(version, kProgramVersion, SampleTables(), 0));
+  WriteBytes(path, File(version, kProgramVersion, SampleTables(), 0));
   TCzytnikPlikuOscyloskopu reader;
   ASSERT_TRUE(reader.LoadFromFile(path));
   for (const Field& field : FieldsOf(version)) EXPECT_EQ(field.channel.size(*reader.GetStruktura()), 0u) << field.name;
@@ -110,7 +110,7 @@ TEST_P(OscFileLayoutTest, OnlyWholeRecordsLoad) {
 TEST_P(OscFileLayoutTest, HeaderCurvesLoadAsTheirTablesDescribe) {
   const Version& version = GetParam();
   const std::string path = dir.File("rec.osc");
-  WriteFile(path, File(version, kProgramVersion, SampleTables(), 1));
+  WriteBytes(path, File(version, kProgramVersion, SampleTables(), 1));
   TCzytnikPlikuOscyloskopu reader;
   ASSERT_TRUE(reader.LoadFromFile(path));
   if (!version.curves) {
@@ -167,7 +167,7 @@ TEST_P(OscFileLayoutTest, CutAtEveryByteGivesTheRightOutcome) {
     // A new file for every cut: rewriting one file in place makes the file
     // system flush it each time.
     const std::string path = dir.File("cut" + std::to_string(cut) + ".osc");
-    WriteFile(path, Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)));
+    WriteBytes(path, Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)));
     const RemoveAfter remove{path};
     const std::size_t before = sink.boxes().size();
     const bool loaded = reader.LoadFromFile(path);

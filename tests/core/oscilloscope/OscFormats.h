@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu.h"
+#include "support/FileBytes.h"
 
 namespace osc_test {
 
@@ -25,7 +26,7 @@ using Structure = TStrukturaPlikuOscyloskopu;
 inline constexpr int kProgramVersion = 517;
 
 // Writes `bytes` as the whole file `path`.
-void WriteFile(const std::string& path, const Bytes& bytes);
+using testing_support::WriteBytes;
 
 enum class Stored { kU8, kU16, kU32, kS8, kDouble, kByte };
 int Width(Stored stored);

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <typeinfo>
@@ -19,32 +18,21 @@
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_VexoOscV2.h"
 #include "support/ScopedKeyTranslator.h"
 #include "support/ScriptedMessageBoxSink.h"
+#include "support/StreamContent.h"
 #include "support/TestPaths.h"
 
 namespace osc_test {
 namespace {
 
+using testing_support::ReadBytes;
 using testing_support::ScopedKeyTranslator;
 using testing_support::ScriptedMessageBoxSink;
+using testing_support::StreamContent;
 using testing_support::TempDir;
 using V2 = TStrukturaPlikuOscyloskopu_VexoOscV2_v2;
 using V4 = TStrukturaPlikuOscyloskopu_VexoOscV2_v4;
 using V7 = TStrukturaPlikuOscyloskopu_VexoOscV2_v7;
 using V14 = TStrukturaPlikuOscyloskopu_VexoOscV2_v14;
-
-Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-Bytes WrittenContent(TSerializacjaDanych& stream) {
-  Bytes bytes(static_cast<std::size_t>(stream.GetSize()));
-  const auto position = stream.GetPosition();
-  stream.SetPosition(0);
-  if (!bytes.empty()) stream.ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
-  stream.SetPosition(static_cast<int>(position));
-  return bytes;
-}
 
 // Pushes record `record`'s values (those of the hand-built files) into every
 // channel, as the oscilloscope's sample push does.
@@ -257,7 +245,7 @@ TEST_P(OscEveryWrittenVersionTest, ResetLeavesOnlyAFreshHeader) {
   s->Reset();
   EXPECT_EQ(s->buffer.GetSize(), version.headerBytes);
   EXPECT_EQ(s->buffer.GetPosition(), version.headerBytes);
-  const Bytes header = WrittenContent(s->buffer);
+  const Bytes header = StreamContent(s->buffer);
   EXPECT_EQ(header, Header(version, kProgramVersion, MapTables{}));
 }
 
@@ -313,7 +301,7 @@ TEST_F(OscWriterTest, ValuesAreRoundedIntoTheirFields) {
     (s.*c.channel)[0] = c.value;
     TSerializacjaDanych target;
     ASSERT_TRUE(s.WriteRecord(target, 0));
-    const Bytes record = WrittenContent(target);
+    const Bytes record = StreamContent(target);
     ASSERT_EQ(record.size(), 185u);
     Bytes expected = Record(version, 0);
     PutLittleEndian(expected, c.offset, static_cast<std::uint64_t>(c.stored), c.width);
@@ -347,7 +335,7 @@ TEST_F(OscWriterTest, ARecordingAlwaysBeginsWithItsHeader) {
   EXPECT_EQ(s.buffer.GetSize(), 527 + 185);
   PushSample(version, s, 1);
   s.AppendRecord();
-  EXPECT_EQ(WrittenContent(s.buffer), File(version, kProgramVersion, MapTables{}, 2));
+  EXPECT_EQ(StreamContent(s.buffer), File(version, kProgramVersion, MapTables{}, 2));
 }
 
 // A failed sample whose fresh header cannot be written either (curves of the
@@ -365,14 +353,14 @@ TEST_F(OscWriterTest, AFailedSampleWithBrokenCurvesDoesNotLeaveAppendRecord) {
   s.petrolMapX.push_back(0.0);
   PushSample(version, s, 0);
   s.AppendRecord();
-  EXPECT_EQ(WrittenContent(s.buffer), File(version, kProgramVersion, MapTables{}, 1));
+  EXPECT_EQ(StreamContent(s.buffer), File(version, kProgramVersion, MapTables{}, 1));
 }
 
 TEST_F(OscWriterTest, ProgramVersionIsItsLow16Bits) {
   vexo::SetRecordingProgramVersion(0x12345);
   V14 s;
   s.Reset();
-  const Bytes header = WrittenContent(s.buffer);
+  const Bytes header = StreamContent(s.buffer);
   EXPECT_EQ(header[13], 0x45);
   EXPECT_EQ(header[14], 0x23);
 }
@@ -397,7 +385,7 @@ TEST_F(OscWriterTest, Version2HeaderPlacesPresentPointsByTheirX) {
   tables.petrolDoubles[255] = 4.5;
   tables.petrolDoubles[37] = 2.0;
   tables.gasDoubles[0] = 6.0;
-  EXPECT_EQ(WrittenContent(target), Header(VersionOf(Family::kSecond, 2), kProgramVersion, tables));
+  EXPECT_EQ(StreamContent(target), Header(VersionOf(Family::kSecond, 2), kProgramVersion, tables));
 }
 
 TEST_F(OscWriterTest, Version2HeaderRefusesAPointBeyondItsTable) {
@@ -452,7 +440,7 @@ TEST_F(OscWriterTest, ByteTableHeaderPlacesEveryPointByItsY) {
   tables.petrolBytes[38] = 20;
   tables.gasBytes[0] = 3;
   tables.gasBytes[9] = 4;
-  EXPECT_EQ(WrittenContent(target), Header(VersionOf(Family::kSecond, 4), kProgramVersion, tables));
+  EXPECT_EQ(StreamContent(target), Header(VersionOf(Family::kSecond, 4), kProgramVersion, tables));
 }
 
 TEST_F(OscWriterTest, CurvesOfTheWrongSizeRefuseTheHeaderBeforeItsTables) {

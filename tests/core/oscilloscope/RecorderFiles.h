@@ -4,13 +4,15 @@
 // of live-frame answers, laid out byte by byte as the recorder writes them.
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/FileBytes.h"
 
 namespace recorder_test {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing_support::WriteBytes;
 
 // The version block: the memory-image answer's head and the first 12 bytes
 // of the image (firmware major and minor, 7 bytes of build date, model,
@@ -74,9 +76,9 @@ inline void Append(Bytes& to, const Bytes& more) {
   to.insert(to.end(), more.begin(), more.end());
 }
 
+// The screen tests' name for testing_support::WriteBytes.
 inline void WriteFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  testing_support::WriteBytes(path, bytes);
 }
 
 }  // namespace recorder_test

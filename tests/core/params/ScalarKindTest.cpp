@@ -77,13 +77,13 @@ TEST_P(FrameTest, EncodeRunsOnlyWhileMarked) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FrameTest,
     ::testing::Values(
-        FrameCase{"OneByteKind", Make<TVXPar_template1ByteParam>(0.0, 300.0, 1.0)},
+        FrameCase{"OneByte", Make<TVXPar_template1ByteParam>(0.0, 300.0, 1.0)},
         FrameCase{"OneByteWithOffset", Make<TVXPar_template1ByteWithOffsetParam>(0.0, 300.0, 1.0, 2.0)},
-        FrameCase{"InverseKind", Make<TVXPar_template1ByteFunkcjaOdwroconaParam>(1.0, 100.0, 100.0, 0.0)},
+        FrameCase{"Inverse", Make<TVXPar_template1ByteFunkcjaOdwroconaParam>(1.0, 100.0, 100.0, 0.0)},
         FrameCase{"Signed", Make<TVXPar_template1ByteZnakParam>(-100.0, 100.0, 1.0)},
-        FrameCase{"TwoBytesKind", Make<TVXPar_template2ByteParam>(0.0, 1e6, 1.0)},
+        FrameCase{"TwoBytes", Make<TVXPar_template2ByteParam>(0.0, 1e6, 1.0)},
         FrameCase{"FourBytes", Make<TVXPar_template4ByteParam>(0.0, 1e12, 1.0)},
-        FrameCase{"MultiBitValueKind", Make<TVXPar_templateMultiBitValueParam>(5, 0.0, 100.0, 1.0, 3.0)},
+        FrameCase{"MultiBitValue", Make<TVXPar_templateMultiBitValueParam>(5, 0.0, 100.0, 1.0, 3.0)},
         FrameCase{"Bcd", Make<TVXPar_template2ByteBCDParam>(0.0, 9999.0, 1.0, 100.0)},
         FrameCase{"OffsetByteWithDisable", Make<TVXPar_template1OffsetByteWithDisable>(0.0, 300.0, 1.0, 2.0)},
         FrameCase{"SignedWithDisable", Make<TVXPar_template1ByteZnakWithDisable>(-100.0, 100.0, 1.0)},

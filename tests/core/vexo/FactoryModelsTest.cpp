@@ -6,6 +6,7 @@
 #include <typeindex>
 #include <typeinfo>
 
+#include "ModelClasses.h"
 #include "core/params/AVirtualVexoParams.h"
 #include "core/vexo/InicjalizatorWersji.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
@@ -23,11 +24,8 @@
 
 namespace {
 
-// The model class of each generation the factory serves; a generation's
-// class joins this table with its model.
-const std::type_index kModelClasses[] = {typeid(TVexo_v2), typeid(TVexo_v3), typeid(TVexo_v4), typeid(TVexo_v5),
-                                         typeid(TVexo_v6), typeid(TVexo_v7), typeid(TVexo_v8), typeid(TVexo_v9)};
-constexpr int kFirstGeneration = 2;
+using vexo_test::kFirstGeneration;
+using vexo_test::kModelClasses;
 
 double Value(TVexo_v2& model, int number) {
   TAVirtualVexoScalarParam* param = nullptr;

@@ -18,18 +18,12 @@
 #include <typeinfo>
 #include <vector>
 
+#include "ModelClasses.h"
 #include "RecognitionRig.h"
 #include "core/params/AVirtualVexoParams.h"
 #include "core/params/VirtualVexoInternalParam.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
-#include "core/vexo/gen3/Vexo_v3.h"
-#include "core/vexo/gen4/Vexo_v4.h"
-#include "core/vexo/gen5/Vexo_v5.h"
-#include "core/vexo/gen6/Vexo_v6.h"
-#include "core/vexo/gen7/Vexo_v7.h"
-#include "core/vexo/gen8/Vexo_v8.h"
-#include "core/vexo/gen9/Vexo_v9.h"
 
 namespace recognition_test {
 namespace {
@@ -206,11 +200,6 @@ ModelView View(FakeModel& model) {
   return view;
 }
 
-// The model class of each generation the program serves, from generation 2
-// on; a generation's class joins this table with its model.
-const std::type_index kOutcomeModelClasses[] = {typeid(TVexo_v2), typeid(TVexo_v3), typeid(TVexo_v4), typeid(TVexo_v5),
-                                                typeid(TVexo_v6), typeid(TVexo_v7), typeid(TVexo_v8), typeid(TVexo_v9)};
-
 int Decoded(TVexo_v2& model, int number) {
   // The image places raw bytes; the value follows with a decode.
   model.GetParamObject(number)->DecodeRaw();
@@ -222,8 +211,9 @@ ModelView View(TVexo_v2& model) {
   ModelView view;
   view.generation = Decoded(model, 1);
   EXPECT_GE(view.generation, 2);
-  if (view.generation >= 2 && view.generation < 2 + static_cast<int>(std::size(kOutcomeModelClasses))) {
-    EXPECT_EQ(std::type_index(typeid(model)), kOutcomeModelClasses[view.generation - 2]);
+  if (view.generation >= vexo_test::kFirstGeneration &&
+      view.generation < vexo_test::kFirstGeneration + static_cast<int>(std::size(vexo_test::kModelClasses))) {
+    EXPECT_EQ(std::type_index(typeid(model)), vexo_test::kModelClasses[view.generation - vexo_test::kFirstGeneration]);
   }
   view.port = model.GetPort();
   view.connected = model.IsConnected();

@@ -57,11 +57,16 @@ TKontrolerAplikacji::Services ProgramServices::Make(bool instance_available) {
   return services;
 }
 
-std::unique_ptr<vexo::Program> MakeProgram(const std::string& port, const ProgramFolder& folder,
-                                           ProgramServices& services, int ppi) {
+vexo::ProgramOptions ProgramOptionsOn(const std::string& port) {
   vexo::ProgramOptions options;
   options.port = port;
-  return std::make_unique<vexo::Program>(options, folder.Folders(), services.Make(), &services.boxes, ppi);
+  return options;
+}
+
+std::unique_ptr<vexo::Program> MakeProgram(const std::string& port, const ProgramFolder& folder,
+                                           ProgramServices& services, int ppi) {
+  return std::make_unique<vexo::Program>(ProgramOptionsOn(port), folder.Folders(), services.Make(), &services.boxes,
+                                         ppi);
 }
 
 vcl::MenuItem* LanguageMenuItem(const TFormMain& window, const QString& caption) {

@@ -73,6 +73,9 @@ struct ProgramServices {
   vexo::ISystemPower::PowerHandler power_handler;
 };
 
+// The program's options for a start on the serial line `port`.
+vexo::ProgramOptions ProgramOptionsOn(const std::string& port);
+
 // The program, not started yet, on the serial line `port`, drawn for a
 // screen of `ppi` pixels per inch.
 std::unique_ptr<vexo::Program> MakeProgram(const std::string& port, const ProgramFolder& folder,
@@ -122,11 +125,7 @@ class ProgramOnPseudoTerminal : public Base {
   // latest, after the test has set the controller up.
   void StartEmulator() { loop_.Start(); }
 
-  vexo::ProgramOptions Options() const {
-    vexo::ProgramOptions options;
-    options.port = terminal_.slave_path();
-    return options;
-  }
+  vexo::ProgramOptions Options() const { return ProgramOptionsOn(terminal_.slave_path()); }
   void Make(int ppi = 96) {
     StartEmulator();
     program_ = MakeProgram(terminal_.slave_path(), folder_, services_, ppi);

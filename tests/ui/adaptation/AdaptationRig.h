@@ -197,11 +197,8 @@ class AdaptationRig {
     }
     return payloads;
   }
-  // A recording of `count` samples; with OBD data, OBD active in all.
-  std::string Recording(const std::string& name, int count, bool obd) {
-    return Recording(name, count, obd ? 0 : count);
-  }
-  // A recording of `count` samples with OBD active from sample `obd_from` on.
+  // A recording of `count` samples with OBD active from sample `obd_from` on
+  // (0: in all of them; `count`: in none).
   std::string Recording(const std::string& name, int count, int obd_from) {
     TStrukturaPlikuOscyloskopu_VexoOscV2_v14 live;
     live.Open("");

@@ -434,8 +434,8 @@ TEST(Playback, HidesTheWindowShowsItForObdDataAndRestoresIt) {
   rig.Connect(true);
   RealWindow& w = *rig.window;
   w.hide();
-  const std::string without = rig.Recording("plain.osc", 10, false);
-  const std::string with = rig.Recording("obd.osc", 10, true);
+  const std::string without = rig.Recording("plain.osc", 10, 10);
+  const std::string with = rig.Recording("obd.osc", 10, 0);
 
   ASSERT_TRUE(rig.oscilloscope().LoadFromFile(without));
   EXPECT_TRUE(rig.gui().IsPlayback());

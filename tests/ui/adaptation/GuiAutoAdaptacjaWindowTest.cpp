@@ -127,7 +127,7 @@ TEST(AdaptationWindowPictures, LiveAndPlaybackInBothLanguagesAtBothResolutions) 
       Save(&w, "adaptation_ndr4_" + tag);
 
       // A recording with OBD data plays: the window follows it.
-      ASSERT_TRUE(rig.oscilloscope().LoadFromFile(rig.Recording("obd.osc", 20, true)));
+      ASSERT_TRUE(rig.oscilloscope().LoadFromFile(rig.Recording("obd.osc", 20, 0)));
       rig.Run(200);
       EXPECT_TRUE(w.isVisible());
       Save(&w, "adaptation_playback_" + tag);

@@ -23,15 +23,9 @@
 namespace {
 
 using app_test::ApplicationRig;
+using app_test::Script;
 using emulator::RecognitionDevice;
-using emulator::RecognitionScript;
 using ::testing::ElementsAre;
-
-RecognitionScript Script(RecognitionDevice device) {
-  RecognitionScript script;
-  script.device = device;
-  return script;
-}
 
 class FormAutoSearchTest : public ::testing::Test {
  protected:

@@ -27,15 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using app_test::ApplicationRig;
+using app_test::Script;
 using emulator::RecognitionDevice;
-using emulator::RecognitionScript;
 using ::testing::ElementsAre;
-
-RecognitionScript MenuScript(RecognitionDevice device) {
-  RecognitionScript script;
-  script.device = device;
-  return script;
-}
 
 std::vector<std::string> Captions(const vcl::MenuItem* menu, int from = 0) {
   std::vector<std::string> captions;
@@ -78,9 +72,9 @@ TEST_F(MainMenusTest, TheWindowStartsAtItsDesignSizeScaled) {
 }
 
 TEST_F(MainMenusTest, PortEntriesFollowThePortsAndTheChosenOneStaysChecked) {
-  rig_.AddLine("/dev/ttyUSB0", MenuScript(RecognitionDevice::kSilence));
-  rig_.AddLine("/dev/ttyUSB1", MenuScript(RecognitionDevice::kSilence));
-  rig_.AddAdapter("A1B2C3", MenuScript(RecognitionDevice::kSilence));
+  rig_.AddLine("/dev/ttyUSB0", Script(RecognitionDevice::kSilence));
+  rig_.AddLine("/dev/ttyUSB1", Script(RecognitionDevice::kSilence));
+  rig_.AddAdapter("A1B2C3", Script(RecognitionDevice::kSilence));
   Start();
   Bind();
   EXPECT_THAT(PortCaptions(),
@@ -100,7 +94,7 @@ TEST_F(MainMenusTest, PortEntriesFollowThePortsAndTheChosenOneStaysChecked) {
   EXPECT_TRUE(Ports().GetItems()[1]->IsChecked());
 
   // A new adapter rebuilds the list at the next refresh; the choice stays.
-  rig_.AddAdapter("D4E5F6", MenuScript(RecognitionDevice::kSilence));
+  rig_.AddAdapter("D4E5F6", Script(RecognitionDevice::kSilence));
   rig_.timers.Advance(TGuiPortMenu::kRefreshIntervalMs);
   EXPECT_THAT(PortCaptions(), ElementsAre("/dev/ttyUSB0 - emulated", "/dev/ttyUSB1 - emulated [x]",
                                           "USB0 - FT232R USB UART", "USB1 - FT232R USB UART"));
@@ -120,7 +114,7 @@ TEST_F(MainMenusTest, PortEntriesFollowThePortsAndTheChosenOneStaysChecked) {
 }
 
 TEST_F(MainMenusTest, ConnectWithoutAutoSearchAndWithoutAPortDoesNothing) {
-  rig_.AddLine("/dev/ttyUSB0", MenuScript(RecognitionDevice::kSilence));
+  rig_.AddLine("/dev/ttyUSB0", Script(RecognitionDevice::kSilence));
   Start();
   Bind();
   window_->MainMenuAutoWyszukiwanie->SetChecked(false);
@@ -133,7 +127,7 @@ TEST_F(MainMenusTest, ConnectWithoutAutoSearchAndWithoutAPortDoesNothing) {
 // The command-line port is chosen when the settings name none, but is opened
 // only when the listing holds it.
 TEST_F(MainMenusTest, TheDefaultPortIsCheckedOnlyWhenListed) {
-  rig_.AddLine("/dev/ttyUSB0", MenuScript(RecognitionDevice::kSilence));
+  rig_.AddLine("/dev/ttyUSB0", Script(RecognitionDevice::kSilence));
   Start();
   window_->GetPortMenu().SetDefaultSerialPort("/dev/pts/9");
   Bind();

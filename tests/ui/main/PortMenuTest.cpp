@@ -19,15 +19,9 @@
 namespace {
 
 using app_test::ApplicationRig;
+using app_test::Script;
 using emulator::RecognitionDevice;
-using emulator::RecognitionScript;
 using ::testing::ElementsAre;
-
-RecognitionScript Script(RecognitionDevice device) {
-  RecognitionScript script;
-  script.device = device;
-  return script;
-}
 
 class PortMenuTest : public ::testing::Test {
  protected:

@@ -16,6 +16,7 @@
 
 #include "app/ApplicationRig.h"
 #include "support/TestPaths.h"
+#include "support/qt/WholeProgram.h"
 #include "ui/charts/Chart3D.h"
 #include "ui/main/FormMain.h"
 #include "ui/main/FrameWykresMap.h"
@@ -142,10 +143,8 @@ TEST_P(MapsPageTextsTest, LabelsAndTitlesStayApartAndOnTheChart) {
             << title.text.toStdString();
       }
       EXPECT_TRUE(right_title);
-      EXPECT_TRUE(chart.grab().save(QString::fromStdString(
-          (testing_support::OutputDir() / ("maps_page_chart_" + std::string(size.name) + "_2d_" +
-                                           std::to_string(page.ppi) + "_" + page.language + ".png"))
-              .string())));
+      testing_support::SaveWindowPicture(chart, "maps_page_chart_" + std::string(size.name) + "_2d_" +
+                                                    std::to_string(page.ppi) + "_" + page.language + ".png");
     }
 
     views.Show3D(true);
@@ -168,10 +167,8 @@ TEST_P(MapsPageTextsTest, LabelsAndTitlesStayApartAndOnTheChart) {
         }
         EXPECT_TRUE(engine_speeds);
       }
-      EXPECT_TRUE(chart.grab().save(QString::fromStdString(
-          (testing_support::OutputDir() /
-           ("maps_page_chart_" + what + "_" + std::to_string(page.ppi) + "_" + page.language + ".png"))
-              .string())));
+      testing_support::SaveWindowPicture(
+          chart, "maps_page_chart_" + what + "_" + std::to_string(page.ppi) + "_" + page.language + ".png");
     }
   }
 }

@@ -34,7 +34,7 @@ class SettingsFileTest : public kontroler2_test::KontrolerVexo2Test {
   Bytes Save(TKontrolerVexo_v2& logic) {
     TSerializacjaDanych stream;
     EXPECT_TRUE(logic.SaveSettings(stream));
-    return Content(stream);
+    return StreamContent(stream);
   }
   int Load(TKontrolerVexo_v2& logic, const Bytes& file, Identity& identity) {
     TSerializacjaDanych stream;
@@ -44,7 +44,7 @@ class SettingsFileTest : public kontroler2_test::KontrolerVexo2Test {
   Bytes RawRecord(TVexo_v2& model, int number) {
     TSerializacjaDanych stream;
     model.GetParamObject(number)->SaveRaw(stream);
-    return Content(stream);
+    return StreamContent(stream);
   }
 };
 

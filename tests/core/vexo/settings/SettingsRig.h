@@ -16,11 +16,13 @@
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "emulator/Vexo2Controller.h"
 #include "emulator/Vexo2Layout.h"
+#include "support/StreamContent.h"
 
 namespace settings_test {
 
 using Bytes = std::vector<std::uint8_t>;
 using Identity = TKontrolerVexo_v2::IdentityRecord;
+using testing_support::StreamContent;
 
 // The family byte stands after the header (11 bytes) and the class tag (51).
 inline constexpr std::size_t kFamilyOffset = 62;
@@ -29,16 +31,6 @@ inline constexpr std::size_t kFamilyOffset = 62;
 inline constexpr std::size_t kModelByteOffset = 137 + 8;
 inline constexpr std::size_t kBoardByteOffset = 155 + 8;
 inline constexpr std::size_t kBodyOffset = 182;
-
-// The whole content of a stream.
-inline Bytes Content(TSerializacjaDanych& stream) {
-  Bytes bytes(static_cast<std::size_t>(stream.GetSize()));
-  const std::int64_t position = stream.GetPosition();
-  stream.SetPosition(0);
-  if (!bytes.empty()) stream.ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
-  stream.SetPosition(static_cast<int>(position));
-  return bytes;
-}
 
 inline void Fill(TSerializacjaDanych& stream, const Bytes& bytes) {
   stream.Clear();
@@ -59,7 +51,7 @@ std::unique_ptr<TVexo_v2> Offline() {
 inline Bytes SaveFile(TVexo_v2& model) {
   TSerializacjaDanych stream;
   EXPECT_TRUE(model.GetKontroler()->SaveSettings(stream));
-  return Content(stream);
+  return StreamContent(stream);
 }
 
 // Loads a settings file into a model; the logic's result.
@@ -75,7 +67,7 @@ inline int LoadFile(TVexo_v2& model, const Bytes& file) {
 inline Bytes Snapshot(TVexo_v2& model) {
   TSerializacjaDanych stream;
   model.SaveParams(stream);
-  return Content(stream);
+  return StreamContent(stream);
 }
 
 // A current-format settings file saved from an offline generation-2 model.
@@ -84,7 +76,7 @@ inline Bytes SavedOfflineFile() {
   model->Initialize(nullptr);
   TSerializacjaDanych stream;
   EXPECT_TRUE(model->GetKontroler()->SaveSettings(stream));
-  return Content(stream);
+  return StreamContent(stream);
 }
 
 // A generation-2 model connected to the emulated controller (a VEXO-725
