@@ -6,24 +6,24 @@
 #include <string>
 
 #include "emulator/Vexo2Controller.h"
+#include "emulator/Vexo2Layout.h"
 #include "emulator/Vexo4Controller.h"
 #include "emulator/Vexo5Controller.h"
 #include "emulator/Vexo6Controller.h"
 #include "emulator/Vexo7Controller.h"
 #include "emulator/Vexo8Controller.h"
 #include "emulator/Vexo9Controller.h"
-#include "emulator/Vexo2Layout.h"
 
 namespace emulator {
 
 namespace {
 
 bool IsImageRequest(const protocol2::Request& request) {
-  return request.command == vexo2::kCmdMemoryImage && request.payload == Bytes{vexo2::kSubImage};
+  return request.command == vexo2::kCmdMemoryImage && request.IsOnlySub(vexo2::kSubImage);
 }
 
 bool IsBootloaderInfoRequest(const protocol2::Request& request) {
-  return request.command == vexo2::kCmdBootloaderInfo && request.payload == Bytes{vexo2::kSubBootloaderInfo};
+  return request.command == vexo2::kCmdBootloaderInfo && request.IsOnlySub(vexo2::kSubBootloaderInfo);
 }
 
 }  // namespace

@@ -19,10 +19,6 @@ std::optional<std::size_t> RequestPayloadLength9(std::uint8_t command) {
   return vexo8::RequestPayloadLengthFor(9, 0)(command);
 }
 
-bool IsRead(const protocol2::Request& request) {
-  return request.payload.size() == 1 && request.payload[0] == kSubRead;
-}
-
 }  // namespace
 
 Vexo9Controller::Vexo9Controller(Vexo2ControllerOptions options)
@@ -52,11 +48,11 @@ int Vexo9Controller::GetMaxInjectorIndexReads() const {
 
 std::optional<Bytes> Vexo9Controller::Handle(const protocol2::Request& request) {
   if (request.command == vexo8::kCmdReadCharacteristics) {
-    if (!IsRead(request)) return std::nullopt;
+    if (!request.IsOnlySub(kSubRead)) return std::nullopt;
     return characteristics9_;
   }
   if (request.command == kCmdReadMaxInjectorIndex) {
-    if (!IsRead(request)) return std::nullopt;
+    if (!request.IsOnlySub(kSubRead)) return std::nullopt;
     ++max_index_reads_;
     return Bytes{max_injector_index_};
   }

@@ -625,7 +625,7 @@ void Chart3D::DrawAxes(QPainter& painter, const Projection& projection) {
 }
 
 void Chart3D::DrawAxisLabels(QPainter& painter, const QString& owner, const std::vector<QString>& texts,
-                             std::vector<QRectF> boxes) {
+                             const std::vector<QRectF>& boxes) {
   const QFontMetrics metrics(painter.font());
   // A label the legend would cover (and that cannot move out beside it), or
   // that would lie on an axis title, is left out before the rest are
@@ -653,10 +653,9 @@ bool Chart3D::UnderLegend(const QRectF& box) const {
   return legend_.active && box.intersects(QRectF(legend_.left, legend_.top, legend_.width, legend_.height));
 }
 
-QString Chart3D::FittedTitle(const QString& title, double length) const {
+QString Chart3D::FittedTitle(const QFontMetrics& title_metrics, const QString& title, double length) {
   // A title longer than its axis is cut short with an ellipsis, as the tab
   // captions are: a smaller font would soon be unreadable on a short chart.
-  const QFontMetrics title_metrics(ChartFont(kLabelFontPixels, true));
   return title_metrics.elidedText(title, Qt::ElideRight, std::max(0, static_cast<int>(std::floor(length))));
 }
 
@@ -666,7 +665,7 @@ void Chart3D::PlaceAxisTitles(const Projection& projection) {
   // A title read upwards along a vertical axis, its baseline at `baseline`
   // pixels from the left, centred on the plot's height.
   const auto upwards = [&](const QString& owner, const QString& title, double baseline) {
-    const QString shown = FittedTitle(title, plot.height());
+    const QString shown = FittedTitle(title_metrics, title, plot.height());
     if (shown.isEmpty()) return;
     const double length = title_metrics.horizontalAdvance(shown);
     drawn_titles_.push_back(
@@ -677,7 +676,7 @@ void Chart3D::PlaceAxisTitles(const Projection& projection) {
     upwards(QStringLiteral("left"), left_.title, Scaled(4) + title_metrics.ascent());
   }
   if (bottom_.visible && !bottom_.title.isEmpty()) {
-    const QString shown = FittedTitle(bottom_.title, plot.width());
+    const QString shown = FittedTitle(title_metrics, bottom_.title, plot.width());
     const double length = title_metrics.horizontalAdvance(shown);
     const double baseline = height() - Scaled(6);
     drawn_titles_.push_back(
@@ -716,7 +715,7 @@ void Chart3D::DrawAxisTitles(QPainter& painter, const Projection& projection) {
   }
   if (projection.flat || !depth_.visible || depth_.title.isEmpty()) return;
   const QPointF at = Project(projection, bottom_.maximum, left_.minimum, depth_.maximum, VerticalAxis::kLeft);
-  const QString shown = FittedTitle(depth_.title, width() - 2.0 * gap);
+  const QString shown = FittedTitle(title_metrics, depth_.title, width() - 2.0 * gap);
   const double length = title_metrics.horizontalAdvance(shown);
   const double line = title_metrics.height();
   const QRectF bounds = QRectF(rect()).adjusted(gap, 0, -gap, 0);
@@ -865,7 +864,7 @@ void Chart3D::DrawMarks(QPainter& painter, const Point3DSeries& series, const Pr
     const vcl::TColor font_color =
         series.GetMarksFontColor() == vcl::clBlack ? theme_->text_color : series.GetMarksFontColor();
     painter.setPen(vcl::ToQColor(font_color));
-    DrawAxisLabels(painter, series.GetName(), texts, std::move(boxes));
+    DrawAxisLabels(painter, series.GetName(), texts, boxes);
     return;
   }
   for (int i = 0; i < series.Count(); ++i) {

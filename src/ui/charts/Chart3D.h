@@ -16,6 +16,7 @@
 #include "ui/vcl/Events.h"
 #include "ui/vcl/Screen.h"
 
+class QFontMetrics;
 class QPainter;
 
 namespace charts {
@@ -340,10 +341,11 @@ class Chart3D : public vcl::ControlOf<QWidget> {
   // Draws the labels of one axis (every n-th when crowded, inside the
   // chart) and records them under `owner`.
   void DrawAxisLabels(QPainter& painter, const QString& owner, const std::vector<QString>& texts,
-                      std::vector<QRectF> boxes);
+                      const std::vector<QRectF>& boxes);
   // The left, bottom and right titles' places, before the labels.
   void PlaceAxisTitles(const Projection& projection);
-  QString FittedTitle(const QString& title, double length) const;
+  // `title` as it fits in `length` pixels in the font of `title_metrics`.
+  static QString FittedTitle(const QFontMetrics& title_metrics, const QString& title, double length);
   // Draws the placed titles and places and draws the depth title.
   void DrawAxisTitles(QPainter& painter, const Projection& projection);
   // Whether the active legend covers the box.

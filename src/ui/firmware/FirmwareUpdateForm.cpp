@@ -1,5 +1,7 @@
 #include "ui/firmware/FirmwareUpdateForm.h"
 
+#include <utility>
+
 #include "core/link/AVirtualVexo.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoGroupBox.h"
@@ -73,10 +75,10 @@ TQZVexoGroupBox* FirmwareUpdateForm::BuildInfoGroup(const char* name, const char
 
 TQZVexoGroupBox* FirmwareUpdateForm::BuildPackageGroup(const char* name, int height, bool bold_cells) {
   TQZVexoGroupBox* group = NewGroup(name, "1020", kPackageGroupTop, height, vcl::clGreen);
-  const int button_top = height - 10 - kButtonHeight;
-  const int gauge_top = button_top - 10 - kGaugeHeight;
+  const int button_top = height - kButtonsAboveBottom;
+  const int gauge_top = height - kGaugeAboveBottom;
   const int grid_width = GroupWidth() - 2 * kGridLeft;
-  DrawGrid2 = NewGrid(group, "DrawGrid2", gauge_top - 8 - kGridTop, bold_cells);
+  DrawGrid2 = NewGrid(group, "DrawGrid2", height - kBelowPackageGrid - kGridTop, bold_cells);
   DrawGrid2->SetScrollBars(vcl::ScrollBars::Vertical);
 
   CGauge1 = new vcl::Gauge(group);
@@ -100,17 +102,25 @@ TQZVexoGroupBox* FirmwareUpdateForm::BuildPackageGroup(const char* name, int hei
   return group;
 }
 
-void FirmwareUpdateForm::AttachScreen(FirmwareUpdateScreen& screen) {
+void FirmwareUpdateForm::AttachScreen(FirmwareUpdateScreen& screen, const char* caption_key) {
+  screen_ = &screen;
+  caption_key_ = caption_key;
   screen.SetForm(this);
   screen.SetGrids(DrawGrid1, DrawGrid2);
   screen.SetButtons(ButtonAktualizuj, ButtonWczytajAkt);
   screen.SetGauge(CGauge1);
 }
 
-void FirmwareUpdateForm::BindSourceAndCaption(TAVirtualVexo* model, const char* caption_key) {
-  QZVirtualVexoSource1->SetVirtualVexo(model);
+void FirmwareUpdateForm::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
+  QZVirtualVexoSource1->SetVirtualVexo(model.get());
   QZVirtualVexoSource1->Initialize();
-  SetCaption(ToQString(LangTranslator.Translate(caption_key)));
+  SetCaption(ToQString(LangTranslator.Translate(caption_key_)));
+  screen_->SetVirtualVexo(std::move(model));
+}
+
+void FirmwareUpdateForm::Process() {
+  QZVirtualVexoSource1->Process();
+  screen_->Process();
 }
 
 }  // namespace vexo

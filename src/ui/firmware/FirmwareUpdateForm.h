@@ -1,5 +1,7 @@
 #pragma once
 
+#include <boost/shared_ptr.hpp>
+
 #include "core/lang/QZVexoLangTranslator.h"
 #include "ui/vcl/Color.h"
 #include "ui/vcl/Form.h"
@@ -35,6 +37,12 @@ class FirmwareUpdateForm : public vcl::Form {
   TQZVirtualVexoSource* QZVirtualVexoSource1;
   TQZVexoLangTranslator LangTranslator;
 
+  // Binds the source and the window's GUI controller to `model` and captions
+  // the window.
+  void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model);
+  // One step of the source, then of the GUI controller.
+  void Process();
+
  protected:
   // The design's margins and the groups' inner layout.
   static constexpr int kMargin = 8;
@@ -47,8 +55,11 @@ class FirmwareUpdateForm : public vcl::Form {
   static constexpr int kGaugeHeight = 22;
   static constexpr int kButtonWidth = 140;
   static constexpr int kButtonHeight = 30;
-  // Below the package grid: the gauge, then the buttons, each with its gap.
-  static constexpr int kBelowPackageGrid = 8 + kGaugeHeight + 10 + kButtonHeight + 10;
+  // Below the package grid, counted up from the package group's bottom: a
+  // gap, the buttons, a gap, the gauge and the gap under the grid.
+  static constexpr int kButtonsAboveBottom = 10 + kButtonHeight;
+  static constexpr int kGaugeAboveBottom = kButtonsAboveBottom + 10 + kGaugeHeight;
+  static constexpr int kBelowPackageGrid = kGaugeAboveBottom + 8;
 
   // The package group's height that shows `rows` rows of the package grid.
   static constexpr int PackageGroupHeightForRows(int rows) {
@@ -70,17 +81,17 @@ class FirmwareUpdateForm : public vcl::Form {
   // The package group of `height` with DrawGrid2, CGauge1 and the two
   // buttons (the update button off until there is an image).
   TQZVexoGroupBox* BuildPackageGroup(const char* name, int height, bool bold_cells);
-  // Hands the window's controls to its GUI controller.
-  void AttachScreen(FirmwareUpdateScreen& screen);
-  // Binds the source to `model` and captions the window with the text of
-  // `caption_key`.
-  void BindSourceAndCaption(TAVirtualVexo* model, const char* caption_key);
+  // Hands the window's controls to its GUI controller, which the window then
+  // binds and steps; `caption_key`: the window's caption once it has a model.
+  void AttachScreen(FirmwareUpdateScreen& screen, const char* caption_key);
 
  private:
   TQZVexoGroupBox* NewGroup(const char* name, const char* caption_key, int top, int height, vcl::TColor colour);
   vcl::DrawGrid* NewGrid(QWidget* parent, const char* name, int height, bool bold_cells);
 
   int design_width_ = 0;
+  FirmwareUpdateScreen* screen_ = nullptr;
+  const char* caption_key_ = nullptr;
 };
 
 }  // namespace vexo

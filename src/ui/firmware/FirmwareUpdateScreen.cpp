@@ -135,13 +135,13 @@ void FirmwareUpdateScreen::KeepInFront() {
   if (form_ && form_->isVisible()) form_->BringToFront();
 }
 
-void FirmwareUpdateScreen::DrawCell(bool packages, vcl::DrawGrid* grid, vcl::Canvas& canvas, int col, int row,
-                                    const QRect& rect, vcl::GridDrawState state) const {
+void FirmwareUpdateScreen::DrawCell(bool packages, vcl::Canvas& canvas, int col, int row, const QRect& rect,
+                                    vcl::GridDrawState state) const {
   if (state.selected || state.focused) {
     canvas.SetBrushColor(vcl::clHighlight);
     canvas.SetFontColor(vcl::clHighlightText);
   } else if (state.fixed) {
-    canvas.SetBrushColor(grid->GetFixedColor());
+    canvas.SetBrushColor((packages ? package_grid_ : info_grid_)->GetFixedColor());
   }
   canvas.FillRect(rect);
   QString text;
@@ -157,12 +157,12 @@ void FirmwareUpdateScreen::DrawCell(bool packages, vcl::DrawGrid* grid, vcl::Can
 
 void FirmwareUpdateScreen::DrawInfoCell(QObject*, vcl::Canvas& canvas, int col, int row, const QRect& rect,
                                         vcl::GridDrawState state) {
-  DrawCell(false, info_grid_, canvas, col, row, rect, state);
+  DrawCell(false, canvas, col, row, rect, state);
 }
 
 void FirmwareUpdateScreen::DrawPackageCell(QObject*, vcl::Canvas& canvas, int col, int row, const QRect& rect,
                                            vcl::GridDrawState state) {
-  DrawCell(true, package_grid_, canvas, col, row, rect, state);
+  DrawCell(true, canvas, col, row, rect, state);
 }
 
 }  // namespace vexo

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QString>
 #include <array>
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -49,6 +50,10 @@ class FirmwareUpdateScreen {
   void SetGrids(vcl::DrawGrid* info, vcl::DrawGrid* packages);
   void SetButtons(TQZVexoBitBtn* update, TQZVexoBitBtn* load);
   void SetGauge(vcl::Gauge* gauge);
+
+  // The device model the window follows, and one step of the window's work.
+  virtual void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) = 0;
+  virtual void Process() = 0;
 
   // Handlers.
   virtual void FormShow(QObject* sender) = 0;
@@ -97,8 +102,6 @@ class FirmwareUpdateScreen {
   void ShowProgress(int percent);
   void KeepInFront();
 
-  const std::string& FirmwareFolder() const { return firmware_folder_; }
-
   std::array<std::array<QString, kInfoRows>, kMaxGridCols> info_;
   std::array<std::array<QString, kPackageRows>, kMaxGridCols> packages_;
   vcl::Form* form_ = nullptr;
@@ -109,7 +112,8 @@ class FirmwareUpdateScreen {
   vcl::Gauge* gauge_ = nullptr;
 
  private:
-  void DrawCell(bool packages, vcl::DrawGrid* grid, vcl::Canvas& canvas, int col, int row, const QRect& rect,
+  // `packages`: a cell of the package grid, else of the data grid.
+  void DrawCell(bool packages, vcl::Canvas& canvas, int col, int row, const QRect& rect,
                 vcl::GridDrawState state) const;
 
   std::string firmware_folder_;

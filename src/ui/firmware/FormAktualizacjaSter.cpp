@@ -1,8 +1,6 @@
 #include "ui/firmware/FormAktualizacjaSter.h"
 
-#include "ui/components/QZVirtualVexoSource.h"
 #include "ui/firmware/GuiAktualizacjaSter.h"
-#include "ui/vcl/DrawGrid.h"
 
 namespace {
 
@@ -25,17 +23,7 @@ TFormAktualizacjaSter::TFormAktualizacjaSter(QWidget* owner, vexo::IControllerUp
       BuildPackageGroup("GroupBoxDostepneAktualizacje", PackageGroupHeightForRows(kControllerPackageGridRows), false);
 
   gui_ = std::make_unique<TGuiAktualizacjaSter>(host, std::move(firmware_folder));
-  AttachScreen(*gui_);
+  AttachScreen(*gui_, "1000");
 }
 
 TFormAktualizacjaSter::~TFormAktualizacjaSter() = default;
-
-void TFormAktualizacjaSter::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
-  BindSourceAndCaption(model.get(), "1000");
-  gui_->SetVirtualVexo(std::move(model));
-}
-
-void TFormAktualizacjaSter::Process() {
-  QZVirtualVexoSource1->Process();
-  gui_->Process();
-}

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <boost/shared_ptr.hpp>
 #include <memory>
 #include <string>
 
 #include "ui/firmware/FirmwareUpdateForm.h"
 
-class TAVirtualVexo;
 class TGuiAktualizacjaSter;
 class TQZVexoGroupBox;
 
@@ -26,9 +24,6 @@ class TFormAktualizacjaSter : public vexo::FirmwareUpdateForm {
   // `firmware_folder`: where the program's firmware packages are.
   TFormAktualizacjaSter(QWidget* owner, vexo::IControllerUpdateHost& host, std::string firmware_folder);
   ~TFormAktualizacjaSter() override;
-
-  void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model);
-  void Process();
 
   TGuiAktualizacjaSter& GetGui() const { return *gui_; }
 

@@ -65,13 +65,11 @@ class TGuiAktualizacjaSter : public vexo::FirmwareUpdateScreen {
   // the program, else in the installed data folder).
   TGuiAktualizacjaSter(vexo::IControllerUpdateHost& host, std::string firmware_folder);
   ~TGuiAktualizacjaSter() override;
-  TGuiAktualizacjaSter(const TGuiAktualizacjaSter&) = delete;
-  TGuiAktualizacjaSter& operator=(const TGuiAktualizacjaSter&) = delete;
 
   void SetForm(vcl::Form* form) override;
 
-  void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model);
-  void Process();
+  void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) override;
+  void Process() override;
   void ShowForm();
   void SetAutoNotify(bool on);
 

@@ -48,18 +48,8 @@ TFormAktualizacjaAdapteraOBD::TFormAktualizacjaAdapteraOBD(QWidget* owner, vexo:
   LabelProszeCzekac->SetVisible(false);
 
   gui_ = std::make_unique<TGuiAktualizacjaAdapteraOBD>(host, std::move(firmware_folder));
-  AttachScreen(*gui_);
+  AttachScreen(*gui_, "1000");
   gui_->SetSearchControls(GroupBox1, GroupBox2, LabelProszeCzekac, PanelProszeCzekac);
 }
 
 TFormAktualizacjaAdapteraOBD::~TFormAktualizacjaAdapteraOBD() = default;
-
-void TFormAktualizacjaAdapteraOBD::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
-  BindSourceAndCaption(model.get(), "1000");
-  gui_->SetVirtualVexo(std::move(model));
-}
-
-void TFormAktualizacjaAdapteraOBD::Process() {
-  QZVirtualVexoSource1->Process();
-  gui_->Process();
-}

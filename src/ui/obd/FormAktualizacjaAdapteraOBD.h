@@ -1,12 +1,10 @@
 #pragma once
 
-#include <boost/shared_ptr.hpp>
 #include <memory>
 #include <string>
 
 #include "ui/firmware/FirmwareUpdateForm.h"
 
-class TAVirtualVexo;
 class TGuiAktualizacjaAdapteraOBD;
 class TQZVexoGroupBox;
 class TQZVexoLabel;
@@ -28,9 +26,6 @@ class TFormAktualizacjaAdapteraOBD : public vexo::FirmwareUpdateForm {
   // `firmware_folder`: where the program's firmware packages are.
   TFormAktualizacjaAdapteraOBD(QWidget* owner, vexo::IAdapterUpdateHost& host, std::string firmware_folder);
   ~TFormAktualizacjaAdapteraOBD() override;
-
-  void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model);
-  void Process();
 
   TGuiAktualizacjaAdapteraOBD& GetGui() const { return *gui_; }
 

@@ -59,15 +59,13 @@ class TGuiAktualizacjaAdapteraOBD : public vexo::FirmwareUpdateScreen {
   // `firmware_folder`: where the program's packages are.
   TGuiAktualizacjaAdapteraOBD(vexo::IAdapterUpdateHost& host, std::string firmware_folder);
   ~TGuiAktualizacjaAdapteraOBD() override;
-  TGuiAktualizacjaAdapteraOBD(const TGuiAktualizacjaAdapteraOBD&) = delete;
-  TGuiAktualizacjaAdapteraOBD& operator=(const TGuiAktualizacjaAdapteraOBD&) = delete;
 
   // The two groups the search hides, and the wait panel with its label.
   void SetSearchControls(TQZVexoGroupBox* info_group, TQZVexoGroupBox* package_group, TQZVexoLabel* wait_label,
                          TQZVexoPanel* wait_panel);
 
-  void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model);
-  void Process();
+  void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) override;
+  void Process() override;
   void ShowForm();
 
   void ListUpdates();

@@ -1,6 +1,5 @@
 #include "ui/recorder/FormAktualizacjaRejestratora.h"
 
-#include "ui/components/QZVirtualVexoSource.h"
 #include "ui/recorder/GuiAktualizacjaRejestratora.h"
 #include "ui/vcl/Font.h"
 
@@ -22,17 +21,7 @@ TFormAktualizacjaRejestratora::TFormAktualizacjaRejestratora(QWidget* owner, TFr
   QZVexoGroupBox2 = BuildPackageGroup("QZVexoGroupBox2", PackageGroupHeightToBottom(kClientHeight), true);
 
   gui_ = std::make_unique<TGuiAktualizacjaRejestratora>(frame, std::move(firmware_folder));
-  AttachScreen(*gui_);
+  AttachScreen(*gui_, "555");
 }
 
 TFormAktualizacjaRejestratora::~TFormAktualizacjaRejestratora() = default;
-
-void TFormAktualizacjaRejestratora::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
-  BindSourceAndCaption(model.get(), "555");
-  gui_->SetVirtualVexo(std::move(model));
-}
-
-void TFormAktualizacjaRejestratora::Process() {
-  QZVirtualVexoSource1->Process();
-  gui_->Process();
-}

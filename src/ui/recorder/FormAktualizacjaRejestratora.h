@@ -1,12 +1,10 @@
 #pragma once
 
-#include <boost/shared_ptr.hpp>
 #include <memory>
 #include <string>
 
 #include "ui/firmware/FirmwareUpdateForm.h"
 
-class TAVirtualVexo;
 class TFrameRejestrator;
 class TGuiAktualizacjaRejestratora;
 class TQZVexoGroupBox;
@@ -24,8 +22,6 @@ class TFormAktualizacjaRejestratora : public vexo::FirmwareUpdateForm {
   TFormAktualizacjaRejestratora(QWidget* owner, TFrameRejestrator& frame, std::string firmware_folder);
   ~TFormAktualizacjaRejestratora() override;
 
-  void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model);
-  void Process();
   TGuiAktualizacjaRejestratora& GetGui() const { return *gui_; }
 
   TQZVexoGroupBox* QZVexoGroupBox1;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <boost/shared_ptr.hpp>
 #include <string>
 
@@ -25,8 +24,8 @@ class TGuiAktualizacjaRejestratora : public vexo::FirmwareUpdateScreen {
   TGuiAktualizacjaRejestratora(TFrameRejestrator& frame, std::string firmware_folder);
   ~TGuiAktualizacjaRejestratora() override;
 
-  void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model);
-  void Process();
+  void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) override;
+  void Process() override;
   void ShowForm();
 
   void ListUpdates();
@@ -39,8 +38,6 @@ class TGuiAktualizacjaRejestratora : public vexo::FirmwareUpdateScreen {
 
   TCzytnikAktualizacjiRejestratora& GetReader() const { return *reader_; }
   bool IsStepTimerOn() const { return step_timer_.GetEnabled(); }
-  QString PackageText(int col, int row) const { return GetPackageText(col, row); }
-  QString InfoText(int col, int row) const { return GetInfoText(col, row); }
 
  private:
   TFrameRejestrator& frame_;

@@ -25,6 +25,8 @@ namespace {
 class CountingScreen final : public vexo::FirmwareUpdateScreen {
  public:
   explicit CountingScreen(int grid_cols) : vexo::FirmwareUpdateScreen("", grid_cols) {}
+  void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo>) override {}
+  void Process() override {}
   void FormShow(QObject*) override { ++shows; }
   void FormClose(QObject*, vcl::CloseAction&) override { ++closes; }
   void ButtonUpdateClick(QObject*) override { ++update_clicks; }

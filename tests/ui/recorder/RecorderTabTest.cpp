@@ -661,24 +661,24 @@ TEST_F(RecorderFirmwareWindowTest, ListBuiltWhenTheRecorderIsFoundAndKeptWhenLos
   Make();
   Open();
   EXPECT_FALSE(window_->ButtonAktualizuj->GetEnabled());
-  EXPECT_TRUE(Gui().PackageText(2, 1).isEmpty());
+  EXPECT_TRUE(Gui().GetPackageText(2, 1).isEmpty());
   volumes_.volumes = {system_, recorder_.Volume()};
   frame_->Activate();
   timers_.Advance(11000);
   ASSERT_TRUE(frame_->IsPresent());
-  EXPECT_EQ(Gui().InfoText(0, 1).toStdString(), "Data recorder");
-  EXPECT_EQ(Gui().InfoText(2, 1).toStdString(), "42.18");
+  EXPECT_EQ(Gui().GetInfoText(0, 1).toStdString(), "Data recorder");
+  EXPECT_EQ(Gui().GetInfoText(2, 1).toStdString(), "42.18");
   EXPECT_EQ(window_->DrawGrid2->GetRowCount(), 3);
-  EXPECT_EQ(Gui().PackageText(2, 1).toStdString(), "4.3.2");
-  EXPECT_EQ(Gui().PackageText(2, 2).toStdString(), "4.2.18");
-  EXPECT_EQ(Gui().PackageText(1, 1).toStdString(), "2026-11-05 08:15:00");
+  EXPECT_EQ(Gui().GetPackageText(2, 1).toStdString(), "4.3.2");
+  EXPECT_EQ(Gui().GetPackageText(2, 2).toStdString(), "4.2.18");
+  EXPECT_EQ(Gui().GetPackageText(1, 1).toStdString(), "2026-11-05 08:15:00");
   EXPECT_TRUE(window_->ButtonAktualizuj->GetEnabled());
 
   recorder_.Pull();
   volumes_.volumes = {system_};
   Tick();
   EXPECT_FALSE(window_->ButtonAktualizuj->GetEnabled());
-  EXPECT_EQ(Gui().PackageText(2, 1).toStdString(), "4.3.2");
+  EXPECT_EQ(Gui().GetPackageText(2, 1).toStdString(), "4.3.2");
 }
 
 TEST_F(RecorderFirmwareWindowTest, UpdateHandsTheWholeEntryOverAndFollowsTheTime) {
