@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "ApplicationRig.h"
 #include "core/foundation/SerializacjaDanych.h"
@@ -17,6 +15,7 @@
 #include "emulator/Fault.h"
 #include "emulator/Vexo2Controller.h"
 #include "emulator/Vexo2Layout.h"
+#include "support/FileBytes.h"
 
 namespace app_test {
 namespace {
@@ -40,16 +39,6 @@ constexpr std::size_t kFamilyOffset = 62;
 constexpr std::size_t kModelByteOffset = 64 + 4 * 9 + 10 + 3 * 9 + 8;  // 145
 constexpr std::size_t kBoardByteOffset = kModelByteOffset + 2 * 9;     // 163
 constexpr std::size_t kBodyOffset = kModelByteOffset + 1 + 4 * 9;      // 182
-
-Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::int32_t Int32At(const Bytes& bytes, std::size_t at) {
   return static_cast<std::int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
@@ -130,11 +119,11 @@ class SettingsFileFront : public ::testing::Test {
   Bytes SavedFile() {
     const std::string path = folder_.File("saved.ust");
     EXPECT_TRUE(rig_.application->SaveSettingsFile(path));
-    return ReadFile(path);
+    return testing_support::ReadBytes(path);
   }
   std::string Write(const Bytes& bytes, const std::string& name = "file.ust") {
     const std::string path = folder_.File(name);
-    WriteFile(path, bytes);
+    testing_support::WriteBytes(path, bytes);
     return path;
   }
   std::size_t MemoryWrites() const {
@@ -362,7 +351,7 @@ TEST_F(SettingsFileFront, SavingReadsTheControllerFirst) {
   const std::string path = folder_.File("car.ust");
   ASSERT_TRUE(rig_.application->SaveSettingsFile(path));
   EXPECT_TRUE(Boxes().empty());
-  const Bytes file = ReadFile(path);
+  const Bytes file = testing_support::ReadBytes(path);
   ASSERT_GT(file.size(), kBodyOffset + 9);
   EXPECT_EQ(std::string(file.begin(), file.begin() + 10), "\x09NoweUstV2");
   // The controller's own setting, read by the save.
@@ -393,7 +382,7 @@ TEST_F(SettingsFileFront, WithoutAControllerTheModelsSettingsAreSaved) {
   const std::string path = folder_.File("offline.ust");
   EXPECT_TRUE(rig_.application->SaveSettingsFile(path));
   EXPECT_TRUE(Boxes().empty());
-  EXPECT_EQ(ReadFile(path).size() > kBodyOffset, true);
+  EXPECT_EQ(testing_support::ReadBytes(path).size() > kBodyOffset, true);
 }
 
 // ---- factory settings --------------------------------------------------------

@@ -195,7 +195,6 @@ TEST(Vexo7StandaloneTest, GenerationSevenFromTheCommandLine) {
   EXPECT_EQ(emulator::DescribeStandalone(options).rfind("generation-7 controller, firmware 7.5", 0), 0u);
 }
 
-}  // namespace
 
 // Byte 67 carries the OBD link bit by bit (active 0x01, new frame 0x02,
 // connection impossible 0x08, connecting 0x10, open loop 0x40, no loop
@@ -230,3 +229,5 @@ TEST_F(Vexo7ControllerTest, ObdLinkLandsInByteSixtySeven) {
   EXPECT_EQ(frame[67], 0xE5);
   EXPECT_EQ(frame[69], 0x85);
 }
+
+}  // namespace

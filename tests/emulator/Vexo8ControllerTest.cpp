@@ -211,7 +211,6 @@ TEST(Vexo8StandaloneTest, GenerationEightFromTheCommandLine) {
   EXPECT_EQ(emulator::DescribeStandalone(options).rfind("generation-8 controller, firmware 8.7", 0), 0u);
 }
 
-}  // namespace
 
 // Byte 56 of frames whose chunk number ends in binary 01 carries the maps'
 // second status flags (petrol 0x40, gas 0x80): they follow SetMapStatus
@@ -230,3 +229,5 @@ TEST_F(Vexo8ControllerTest, SecondMapFlagsOfTheirOwn) {
   controller_.SetMapSecondFlags(false, false);
   EXPECT_EQ(status_of_chunk(13), 0x0D);
 }
+
+}  // namespace

@@ -76,9 +76,4 @@ inline void Append(Bytes& to, const Bytes& more) {
   to.insert(to.end(), more.begin(), more.end());
 }
 
-// The screen tests' name for testing_support::WriteBytes.
-inline void WriteFile(const std::string& path, const Bytes& bytes) {
-  testing_support::WriteBytes(path, bytes);
-}
-
 }  // namespace recorder_test

@@ -15,6 +15,7 @@
 #include "core/oscilloscope/StrukturaPlikuRejestratora_v1_0.h"
 #include "core/vexo/InicjalizatorWersji.h"
 #include "core/vexo/gen2/Vexo_v2.h"
+#include "support/FileBytes.h"
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
 #include "support/TestPaths.h"
@@ -182,7 +183,7 @@ class RecordingSearchTest : public ::testing::Test {
       if (i >= 480) rpm = 3000 + i;
       Append(bytes, Record(Gen2Sample(rpm, 40, i >= 100)));
     }
-    WriteFile(dir.File("drive.rec"), bytes);
+    testing_support::WriteBytes(dir.File("drive.rec"), bytes);
     EXPECT_TRUE(reader.Open(dir.File("drive.rec")));
     structure = dynamic_cast<TStrukturaPlikuRejestratora_v1_0*>(reader.GetStruktura());
     EXPECT_NE(structure, nullptr);

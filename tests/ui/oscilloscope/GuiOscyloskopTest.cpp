@@ -25,6 +25,7 @@
 #include "core/params/AVirtualVexoParams.h"
 #include "core/vexo/InicjalizatorWersji.h"
 #include "core/vexo/gen7/Vexo_v7.h"
+#include "support/FileBytes.h"
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
 #include "support/ScopedKeyTranslator.h"
@@ -178,9 +179,9 @@ class GuiOscyloskopTest : public ::testing::Test {
   GuiOscyloskopTest() {
     DialogBox.reset(new TDialogBox(boxes_));
     model_ = NewModel();
-    frame_ = testing_support::NewOscilloscopeFrame([this] { return boost::shared_ptr<TAVirtualVexo>(model_); },
-                                                   [] { return boost::shared_ptr<TVexo_v2>(NewModel()); },
-                                                   initializer_);
+    frame_ =
+        testing_support::NewOscilloscopeFrame([this] { return boost::shared_ptr<TAVirtualVexo>(model_); },
+                                              [] { return boost::shared_ptr<TVexo_v2>(NewModel()); }, initializer_);
     frame_->resize(TFrameOscyloskop::kDesignWidth, TFrameOscyloskop::kDesignHeight);
     frame_->ChartOscyloskop->EnsureLayout();
     Gui().SetDialogRunner([this](bool save) {
@@ -737,7 +738,7 @@ TEST_F(GuiOscyloskopTest, ARecorderFileIsReadOneWindowAtATime) {
     recorder_test::Append(bytes, recorder_test::Record(recorder_test::Gen2Sample(1000 + 10 * i, 40, i % 2 == 1)));
   }
   const std::string path = dir_.File("recorder.osc");
-  recorder_test::WriteFile(path, bytes);
+  testing_support::WriteBytes(path, bytes);
   Counter shown;
   Gui().EventsPlikRejestratora.AddSimpleEvent(shown.Event());
   ASSERT_TRUE(Gui().LoadFromFile(path));

@@ -31,6 +31,7 @@
 #include "core/vexo/InicjalizatorWersji.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "support/FakeRecorder.h"
+#include "support/FileBytes.h"
 #include "support/FirmwarePackage.h"
 #include "support/FixedWallClock.h"
 #include "support/ManualClock.h"
@@ -152,7 +153,7 @@ class RecorderTabTest : public ::testing::Test {
     recorder_test::Bytes bytes = recorder_test::Header(1, 0, recorder_test::VersionBlock(2, 5));
     recorder_test::Append(bytes, recorder_test::Record(recorder_test::Gen2Sample(rpm, 20, true)));
     recorder_test::Append(bytes, recorder_test::Record(recorder_test::Gen2Sample(rpm + 100, 21, true)));
-    recorder_test::WriteFile((recorder_.DataFolder() / name).string(), bytes);
+    testing_support::WriteBytes((recorder_.DataFolder() / name).string(), bytes);
   }
   void Log(const std::vector<std::string>& lines) {
     std::ofstream out(recorder_.DataFolder() / "INFO.LOG", std::ios::binary);
