@@ -80,7 +80,7 @@ void TIKZakonczenieKalibracji::Start() {
   multiplier_ = Bind(kParMultiplier);
   calibration_temperature_ = Bind(kParCalibrationTemperature);
   calibration_manifold_ = Bind(kParCalibrationManifold);
-  rpm_map_ = Bind(kParRpmMap);
+  rpm_map_ = Bind(kParRpmCorrectionMap);
   temperature_map_ = Bind(kParTemperatureMap);
   temperature_anchors_ = Bind(kParTemperatureAnchors);
   pressure_map_ = Bind(kParPressureMap);

@@ -62,7 +62,7 @@ void TInstrukcja_v2::Abort() {
 void TInstrukcja_v2::Start() {
   rpm_ = Bind(kParRpm);
   manifold_pressure_ = Bind(kParManifold);
-  ignition_ = Bind(kParIgnition);
+  ignition_ = Bind(kParIgnitionOn);
   controller_error_ = Bind(kParControllerError);
   injector_errors_.assign(kInjectorErrorEntries, nullptr);
   injector_errors_[0] = Bind(kParAnyInjectorError);
