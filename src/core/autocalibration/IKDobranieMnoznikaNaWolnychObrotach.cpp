@@ -24,7 +24,7 @@ void TIKDobranieMnoznikaNaWolnychObrotach::Start() {
   cng_ = Bind(kParCng);
   gas_pressure_ = Bind(kParGasPressure);
   gas_temperature_ = Bind(kParGasTemperature);
-  manifold_ = Bind(kParManifold);
+  manifold_ = Bind(kParManifoldPressure);
   petrol_time_ = Bind(kParPetrolTimeCylinder1);
   reference_ = Bind(kParInjectionTime);
   reference_hysteresis_ = Bind(kParHysteresis);

@@ -71,7 +71,7 @@ void TIKZakonczenieKalibracji::Start() {
   TInstrukcja_v2::Start();
   gas_temperature_ = Bind(kParGasTemperature);
   gas_pressure_ = Bind(kParGasPressure);
-  manifold_ = Bind(kParManifold);
+  manifold_ = Bind(kParManifoldPressure);
   rpm_now_ = Bind(kParRpm);
   minimum_pressure_ = Bind(kParMinimumPressure);
   working_pressure_ = Bind(kParWorkingPressure);

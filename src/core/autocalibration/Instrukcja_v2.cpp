@@ -61,7 +61,7 @@ void TInstrukcja_v2::Abort() {
 
 void TInstrukcja_v2::Start() {
   rpm_ = Bind(kParRpm);
-  manifold_pressure_ = Bind(kParManifold);
+  manifold_pressure_ = Bind(kParManifoldPressure);
   ignition_ = Bind(kParIgnitionOn);
   controller_error_ = Bind(kParControllerError);
   injector_errors_.assign(kInjectorErrorEntries, nullptr);
