@@ -299,9 +299,7 @@ void TGuiAutoAdaptacja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
     }
   }
 
-  petrol_map_ = nullptr;
-  TAVirtualVexoParamHandler* map = nullptr;
-  if (model_ && model_->GetParamHandler(kParPetrolMap, map)) petrol_map_ = dynamic_cast<TVXPar_template3DMap*>(map);
+  petrol_map_ = Find3DMap(model_.get(), kParPetrolMap);
 
   UpdateMode();
   ArrangeRows();
