@@ -358,8 +358,6 @@ void TGuiAutoAdaptacja::UpdateMode() {
     mode_shown_ = mode;
     if (mode != previous) {
       const bool obd = mode == kModeObd;
-      ShowIf(PanelAdaptacjaOBD, false);
-      if (!obd) ArrangeRows();
       EnableIf(RadioButtonAdaptacjaOBD, obd_adaptation_ != nullptr);
       EnableIf(RadioButtonAdaptacjaNDR4, ndr4_adaptation_ != nullptr);
       if (RadioButtonAdaptacjaOBD) RadioButtonAdaptacjaOBD->SetChecked(obd);
