@@ -245,13 +245,12 @@ void TGuiAutoAdaptacja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   if (Has(model_, kParObdThreshold) || Has(model_, kParObdThresholdLocked)) {
     ShowIf(PanelProgWlaczeniaAdaptacjiOBD, true);
     // The locked threshold wins when the model has both.
-    if (RxSpinEditProgWlaczeniaAdaptacjiOBD && Has(model_, kParObdThreshold)) {
-      RxSpinEditProgWlaczeniaAdaptacjiOBD->SetEnabled(true);
-      RxSpinEditProgWlaczeniaAdaptacjiOBD->SetParameterNumber(kParObdThreshold);
-    }
-    if (RxSpinEditProgWlaczeniaAdaptacjiOBD && Has(model_, kParObdThresholdLocked)) {
-      RxSpinEditProgWlaczeniaAdaptacjiOBD->SetEnabled(false);
-      RxSpinEditProgWlaczeniaAdaptacjiOBD->SetParameterNumber(kParObdThresholdLocked);
+    if (RxSpinEditProgWlaczeniaAdaptacjiOBD) {
+      if (Has(model_, kParObdThreshold)) RxSpinEditProgWlaczeniaAdaptacjiOBD->SetParameterNumber(kParObdThreshold);
+      if (Has(model_, kParObdThresholdLocked)) {
+        RxSpinEditProgWlaczeniaAdaptacjiOBD->SetParameterNumber(kParObdThresholdLocked);
+      }
+      RxSpinEditProgWlaczeniaAdaptacjiOBD->SetEnabled(!ThresholdLocked());
     }
   } else {
     ShowIf(PanelProgWlaczeniaAdaptacjiOBD, false);
@@ -587,18 +586,18 @@ void TGuiAutoAdaptacja::UpdateEnabling() {
 void TGuiAutoAdaptacja::EnableObdControls() {
   EnableAll(obd_data_controls_, true);
   EnableAll(adaptation_controls_, true);
-  // Bound to 731 the threshold edit only shows what the controller uses: a
-  // controller that takes no threshold of the PC must not be sent one.
-  if (RxSpinEditProgWlaczeniaAdaptacjiOBD &&
-      RxSpinEditProgWlaczeniaAdaptacjiOBD->GetParameterNumber() == kParObdThresholdLocked) {
-    RxSpinEditProgWlaczeniaAdaptacjiOBD->SetEnabled(false);
-  }
+  if (ThresholdLocked()) RxSpinEditProgWlaczeniaAdaptacjiOBD->SetEnabled(false);
   if (Is(obd_no_loop_info_, 1.0)) {
     for (int index : kLegendsWithoutLoopInfo) {
       if (TLegendaWykresu* legend = GetLegend(index)) legend->SetEnabled(false);
     }
     EnableAll(adaptation_controls_, false);
   }
+}
+
+bool TGuiAutoAdaptacja::ThresholdLocked() const {
+  return RxSpinEditProgWlaczeniaAdaptacjiOBD &&
+         RxSpinEditProgWlaczeniaAdaptacjiOBD->GetParameterNumber() == kParObdThresholdLocked;
 }
 
 void TGuiAutoAdaptacja::DisableObdDataControls() {

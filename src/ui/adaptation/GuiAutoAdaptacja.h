@@ -215,6 +215,10 @@ class TGuiAutoAdaptacja {
   void UnsubscribeModel();
   void SetLegendsEnabled(int group, bool enabled);
   void StackRows(vcl::Panel* panel, const std::vector<vcl::Panel*>& rows);
+  // Bound to 731 the threshold edit only shows what the controller uses: a
+  // controller that takes no threshold of the PC must not be sent one, so the
+  // edit stays disabled.
+  bool ThresholdLocked() const;
   int ObdBarHeight() const;
   int FoldedObdRowsHeight() const;
   int GroupHeightAround(int content) const;
