@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "app/IniFile.h"
 #include "app/KontrolerAplikacji.h"
@@ -398,12 +399,25 @@ void TGuiAutoAdaptacja::StackRows(vcl::Panel* panel, const std::vector<vcl::Pane
   }
 }
 
+std::vector<vcl::Panel*> TGuiAutoAdaptacja::ObdRows() const {
+  return {PanelSTFT_B1,
+          PanelLTFT_B1,
+          PanelSTFT_B2,
+          PanelLTFT_B2,
+          PanelOdwrotnaKorekcjaOBD,
+          PanelAdaptacjaPrzyPetliOtwartej,
+          PanelRedukcjaKorekcjiOBD,
+          PanelProgWlaczeniaAdaptacjiOBD,
+          PanelProgRPMWlaczeniaAdaptacjiOBD,
+          PanelZadanaKorekcjaB1,
+          PanelZadanaKorekcjaB2,
+          PanelAkceptowanyZakresB1,
+          PanelAkceptowanyZakresB2,
+          PanelButtonKasujAdaptacje};
+}
+
 void TGuiAutoAdaptacja::ArrangeRows() {
-  StackRows(PanelAdaptacjaOBD,
-            {PanelSTFT_B1, PanelLTFT_B1, PanelSTFT_B2, PanelLTFT_B2, PanelOdwrotnaKorekcjaOBD,
-             PanelAdaptacjaPrzyPetliOtwartej, PanelRedukcjaKorekcjiOBD, PanelProgWlaczeniaAdaptacjiOBD,
-             PanelProgRPMWlaczeniaAdaptacjiOBD, PanelZadanaKorekcjaB1, PanelZadanaKorekcjaB2, PanelAkceptowanyZakresB1,
-             PanelAkceptowanyZakresB2, PanelButtonKasujAdaptacje});
+  StackRows(PanelAdaptacjaOBD, ObdRows());
   if (PanelButtonZaawansowane && PanelAdaptacjaOBD) {
     PanelButtonZaawansowane->SetTop(PanelAdaptacjaOBD->GetHeight() - PanelButtonZaawansowane->GetHeight());
     PanelButtonZaawansowane->BringToFront();
@@ -422,8 +436,9 @@ int TGuiAutoAdaptacja::ObdBarHeight() const {
 int TGuiAutoAdaptacja::FoldedObdRowsHeight() const {
   // Folded, the group shows the controller's four trims (rows that never
   // hide) and the advanced bar below them, nothing of the row that follows.
+  const std::vector<vcl::Panel*> all = ObdRows();
   int rows = 0;
-  for (vcl::Panel* row : {PanelSTFT_B1, PanelLTFT_B1, PanelSTFT_B2, PanelLTFT_B2}) {
+  for (vcl::Panel* row : std::span(all).first(kFoldedObdRows)) {
     if (row) rows += row->GetHeight();
   }
   return rows + ObdBarHeight();
@@ -445,10 +460,7 @@ int TGuiAutoAdaptacja::UnfoldedObdGroupHeight() const {
   // Unfolded, every row the panel can hold, shown or not, over the bar:
   // the height does not change when a later binding offers more rows.
   int rows = 0;
-  for (vcl::Panel* row : {PanelSTFT_B1, PanelLTFT_B1, PanelSTFT_B2, PanelLTFT_B2, PanelOdwrotnaKorekcjaOBD,
-                          PanelAdaptacjaPrzyPetliOtwartej, PanelRedukcjaKorekcjiOBD, PanelProgWlaczeniaAdaptacjiOBD,
-                          PanelProgRPMWlaczeniaAdaptacjiOBD, PanelZadanaKorekcjaB1, PanelZadanaKorekcjaB2,
-                          PanelAkceptowanyZakresB1, PanelAkceptowanyZakresB2, PanelButtonKasujAdaptacje}) {
+  for (vcl::Panel* row : ObdRows()) {
     if (row) rows += row->GetHeight();
   }
   return GroupHeightAround(rows + ObdBarHeight());
