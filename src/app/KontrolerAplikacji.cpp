@@ -5,7 +5,6 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
-#include <stdexcept>
 
 #include "app/KontrolerAplikacjiMarki.h"
 #include "app/PortAutoSearch.h"

@@ -20,12 +20,12 @@ void TIKDobranieMnoznikaNaWolnychObrotach::Start() {
   TInstrukcja_v2::Start();
   cylinder_count_ = Bind(kParCylinderCount);
   for (int i = 0; i < kCylinders; ++i) injectors_[static_cast<std::size_t>(i)] = Bind(kParFirstGasInjector + i);
-  gas_valve_ = Bind(kParGasValve);
+  gas_valve_ = Bind(kParGasValveOpen);
   cng_ = Bind(kParCng);
   gas_pressure_ = Bind(kParGasPressure);
   gas_temperature_ = Bind(kParGasTemperature);
-  manifold_ = Bind(kParManifold);
-  petrol_time_ = Bind(kParPetrolTime1);
+  manifold_ = Bind(kParManifoldPressure);
+  petrol_time_ = Bind(kParPetrolTimeCylinder1);
   reference_ = Bind(kParInjectionTime);
   reference_hysteresis_ = Bind(kParHysteresis);
   current_multiplier_ = Bind(kParCurrentMultiplier);

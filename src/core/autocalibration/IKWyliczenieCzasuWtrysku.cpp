@@ -46,9 +46,9 @@ std::string TIKWyliczenieCzasuWtrysku::Describe() const {
 
 void TIKWyliczenieCzasuWtrysku::Start() {
   TInstrukcja_v2::Start();
-  open_close_time_ = Bind(kParOpenCloseTime);
+  open_close_time_ = Bind(kParInjectorOpenCloseTime);
   cng_ = Bind(kParCng);
-  petrol_time_ = Bind(kParPetrolTime1);
+  petrol_time_ = Bind(kParPetrolTimeCylinder1);
   petrol_time_raw_ = dynamic_cast<TVXPar_template2ByteParam*>(petrol_time_);
   injection_time_ = Bind(kParInjectionTime);
   multiplier_ = Bind(kParMultiplier);

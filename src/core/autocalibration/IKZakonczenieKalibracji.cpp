@@ -71,7 +71,7 @@ void TIKZakonczenieKalibracji::Start() {
   TInstrukcja_v2::Start();
   gas_temperature_ = Bind(kParGasTemperature);
   gas_pressure_ = Bind(kParGasPressure);
-  manifold_ = Bind(kParManifold);
+  manifold_ = Bind(kParManifoldPressure);
   rpm_now_ = Bind(kParRpm);
   minimum_pressure_ = Bind(kParMinimumPressure);
   working_pressure_ = Bind(kParWorkingPressure);
@@ -80,7 +80,7 @@ void TIKZakonczenieKalibracji::Start() {
   multiplier_ = Bind(kParMultiplier);
   calibration_temperature_ = Bind(kParCalibrationTemperature);
   calibration_manifold_ = Bind(kParCalibrationManifold);
-  rpm_map_ = Bind(kParRpmMap);
+  rpm_map_ = Bind(kParRpmCorrectionMap);
   temperature_map_ = Bind(kParTemperatureMap);
   temperature_anchors_ = Bind(kParTemperatureAnchors);
   pressure_map_ = Bind(kParPressureMap);

@@ -61,8 +61,8 @@ void TInstrukcja_v2::Abort() {
 
 void TInstrukcja_v2::Start() {
   rpm_ = Bind(kParRpm);
-  manifold_pressure_ = Bind(kParManifold);
-  ignition_ = Bind(kParIgnition);
+  manifold_pressure_ = Bind(kParManifoldPressure);
+  ignition_ = Bind(kParIgnitionOn);
   controller_error_ = Bind(kParControllerError);
   injector_errors_.assign(kInjectorErrorEntries, nullptr);
   injector_errors_[0] = Bind(kParAnyInjectorError);

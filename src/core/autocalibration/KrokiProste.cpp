@@ -40,7 +40,7 @@ void TIKStartKalibracji::Start() {
   TInstrukcja_v2::Start();
   multiplier_ = Bind(kParMultiplier);
   start_rpm_ = Bind(kParRpm);
-  start_ignition_ = Bind(kParIgnition);
+  start_ignition_ = Bind(kParIgnitionOn);
   TVXTransmissionCombinedPacket_v2* packet = PacketOf(vexo2_, Packet::kStartCalibration);
   Unsubscribe();
   if (packet) {
@@ -77,7 +77,7 @@ void TIKPrzerwanieKalibracji::Start() {
   second_text_ = std::string();
   SetFirstCaption(first_text_.GetText());
   SetSecondCaption(second_text_.GetText());
-  gas_valve_ = Bind(kParGasValve);
+  gas_valve_ = Bind(kParGasValveOpen);
   if (gas_valve_) gas_valve_->SetFirstValue(0.0);
   if (TVXTransmissionCombinedPacket_v2* packet = PacketOf(vexo2_, Packet::kAbortCalibration)) packet->Send();
 }
@@ -140,7 +140,7 @@ void TIKUstawInfoOrazStatus::Process() {
 
 void TIKPrzelacz::Start() {
   TInstrukcja_v2::Start();
-  gas_valve_ = Bind(kParGasValve);
+  gas_valve_ = Bind(kParGasValveOpen);
   if (!gas_valve_) return;
   if (target_ == kGas) gas_valve_->SetFirstValue(1.0);
   if (target_ == kPetrol) gas_valve_->SetFirstValue(0.0);

@@ -1,5 +1,6 @@
 #include "core/foundation/DialogBox.h"
 
+#include "core/foundation/Exceptions.h"
 #include "core/foundation/FormatFloat.h"
 #include "core/foundation/TranslateKey.h"
 
@@ -128,7 +129,6 @@ int TDialogBox::ShowMessageBox(const std::string& text, const std::string& capti
 
 void ShowExceptionBox(const std::string& message) {
   if (!DialogBox) return;
-  std::string text = message;
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
-  DialogBox->Show(TDialogBox::kPlain, text, vexo::message_box::kOk | vexo::message_box::kIconError);
+  DialogBox->Show(TDialogBox::kPlain, ExceptionDisplayText(message),
+                  vexo::message_box::kOk | vexo::message_box::kIconError);
 }

@@ -60,6 +60,6 @@ class TDialogBox {
 extern boost::shared_ptr<TDialogBox> DialogBox;
 
 // The application's standard exception display through the shared dialog
-// box: the failure's text, ended with a full stop unless it ends in one, "!"
-// or ")", with the error icon and an OK button. Nothing while there is no box.
+// box: the failure's text as ExceptionDisplayText ends it, with the error
+// icon and an OK button. Nothing while there is no box.
 void ShowExceptionBox(const std::string& message);

@@ -30,3 +30,8 @@ class EWriteError : public std::runtime_error {
  public:
   EWriteError();
 };
+
+// The exception display's text: the message, with a full stop added when
+// its last character comes after the full stop in the character order (a
+// letter, a digit, a colon); one ending in a full stop, "!" or ")" stays.
+std::string ExceptionDisplayText(const std::string& message);

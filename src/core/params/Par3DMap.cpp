@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/link/AVirtualVexo.h"
 #include "core/params/ParamRounding.h"
 
 TVXPar_template3DMap::TVXPar_template3DMap(int chunkSize, int columns, int rows)
@@ -204,4 +205,10 @@ void TVXPar_template3DMap::ClearCells() {
   std::fill(row_fitted_.begin(), row_fitted_.end(), false);
   passes_b_ = 0;
   fit_done_ = false;
+}
+
+TVXPar_template3DMap* Find3DMap(TAVirtualVexo* model, int number) {
+  TAVirtualVexoParamHandler* handler = nullptr;
+  if (!model || !model->GetParamHandler(number, handler)) return nullptr;
+  return dynamic_cast<TVXPar_template3DMap*>(handler);
 }

@@ -8,6 +8,8 @@
 #include "core/foundation/VirtualVexoEvent.h"
 #include "core/params/VirtualVexo2DParam.h"
 
+class TAVirtualVexo;
+
 // A grid of one-byte cells that the controller fills by itself while the
 // engine runs, over two operating quantities (one along the columns, one
 // along the rows). Cells are numbered row by row, n = column + row x columns;
@@ -172,3 +174,7 @@ class TVXPar_template3DMap : public TVirtualVexo2DParam {
   int chunk_selections_ = 0;
   bool second_flag_ = false;
 };
+
+// The model's 3-D map with the parameter number `number`; null when there is
+// no model or the model has no 3-D map of that number.
+TVXPar_template3DMap* Find3DMap(TAVirtualVexo* model, int number);

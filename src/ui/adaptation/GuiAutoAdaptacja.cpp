@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "app/IniFile.h"
 #include "app/KontrolerAplikacji.h"
@@ -245,13 +246,12 @@ void TGuiAutoAdaptacja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   if (Has(model_, kParObdThreshold) || Has(model_, kParObdThresholdLocked)) {
     ShowIf(PanelProgWlaczeniaAdaptacjiOBD, true);
     // The locked threshold wins when the model has both.
-    if (RxSpinEditProgWlaczeniaAdaptacjiOBD && Has(model_, kParObdThreshold)) {
-      RxSpinEditProgWlaczeniaAdaptacjiOBD->SetEnabled(true);
-      RxSpinEditProgWlaczeniaAdaptacjiOBD->SetParameterNumber(kParObdThreshold);
-    }
-    if (RxSpinEditProgWlaczeniaAdaptacjiOBD && Has(model_, kParObdThresholdLocked)) {
-      RxSpinEditProgWlaczeniaAdaptacjiOBD->SetEnabled(false);
-      RxSpinEditProgWlaczeniaAdaptacjiOBD->SetParameterNumber(kParObdThresholdLocked);
+    if (RxSpinEditProgWlaczeniaAdaptacjiOBD) {
+      if (Has(model_, kParObdThreshold)) RxSpinEditProgWlaczeniaAdaptacjiOBD->SetParameterNumber(kParObdThreshold);
+      if (Has(model_, kParObdThresholdLocked)) {
+        RxSpinEditProgWlaczeniaAdaptacjiOBD->SetParameterNumber(kParObdThresholdLocked);
+      }
+      RxSpinEditProgWlaczeniaAdaptacjiOBD->SetEnabled(!ThresholdLocked());
     }
   } else {
     ShowIf(PanelProgWlaczeniaAdaptacjiOBD, false);
@@ -299,9 +299,7 @@ void TGuiAutoAdaptacja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
     }
   }
 
-  petrol_map_ = nullptr;
-  TAVirtualVexoParamHandler* map = nullptr;
-  if (model_ && model_->GetParamHandler(kParPetrolMap, map)) petrol_map_ = dynamic_cast<TVXPar_template3DMap*>(map);
+  petrol_map_ = Find3DMap(model_.get(), kParPetrolMap);
 
   UpdateMode();
   ArrangeRows();
@@ -360,8 +358,6 @@ void TGuiAutoAdaptacja::UpdateMode() {
     mode_shown_ = mode;
     if (mode != previous) {
       const bool obd = mode == kModeObd;
-      ShowIf(PanelAdaptacjaOBD, false);
-      if (!obd) ArrangeRows();
       EnableIf(RadioButtonAdaptacjaOBD, obd_adaptation_ != nullptr);
       EnableIf(RadioButtonAdaptacjaNDR4, ndr4_adaptation_ != nullptr);
       if (RadioButtonAdaptacjaOBD) RadioButtonAdaptacjaOBD->SetChecked(obd);
@@ -403,12 +399,25 @@ void TGuiAutoAdaptacja::StackRows(vcl::Panel* panel, const std::vector<vcl::Pane
   }
 }
 
+std::vector<vcl::Panel*> TGuiAutoAdaptacja::ObdRows() const {
+  return {PanelSTFT_B1,
+          PanelLTFT_B1,
+          PanelSTFT_B2,
+          PanelLTFT_B2,
+          PanelOdwrotnaKorekcjaOBD,
+          PanelAdaptacjaPrzyPetliOtwartej,
+          PanelRedukcjaKorekcjiOBD,
+          PanelProgWlaczeniaAdaptacjiOBD,
+          PanelProgRPMWlaczeniaAdaptacjiOBD,
+          PanelZadanaKorekcjaB1,
+          PanelZadanaKorekcjaB2,
+          PanelAkceptowanyZakresB1,
+          PanelAkceptowanyZakresB2,
+          PanelButtonKasujAdaptacje};
+}
+
 void TGuiAutoAdaptacja::ArrangeRows() {
-  StackRows(PanelAdaptacjaOBD,
-            {PanelSTFT_B1, PanelLTFT_B1, PanelSTFT_B2, PanelLTFT_B2, PanelOdwrotnaKorekcjaOBD,
-             PanelAdaptacjaPrzyPetliOtwartej, PanelRedukcjaKorekcjiOBD, PanelProgWlaczeniaAdaptacjiOBD,
-             PanelProgRPMWlaczeniaAdaptacjiOBD, PanelZadanaKorekcjaB1, PanelZadanaKorekcjaB2, PanelAkceptowanyZakresB1,
-             PanelAkceptowanyZakresB2, PanelButtonKasujAdaptacje});
+  StackRows(PanelAdaptacjaOBD, ObdRows());
   if (PanelButtonZaawansowane && PanelAdaptacjaOBD) {
     PanelButtonZaawansowane->SetTop(PanelAdaptacjaOBD->GetHeight() - PanelButtonZaawansowane->GetHeight());
     PanelButtonZaawansowane->BringToFront();
@@ -427,8 +436,9 @@ int TGuiAutoAdaptacja::ObdBarHeight() const {
 int TGuiAutoAdaptacja::FoldedObdRowsHeight() const {
   // Folded, the group shows the controller's four trims (rows that never
   // hide) and the advanced bar below them, nothing of the row that follows.
+  const std::vector<vcl::Panel*> all = ObdRows();
   int rows = 0;
-  for (vcl::Panel* row : {PanelSTFT_B1, PanelLTFT_B1, PanelSTFT_B2, PanelLTFT_B2}) {
+  for (vcl::Panel* row : std::span(all).first(kFoldedObdRows)) {
     if (row) rows += row->GetHeight();
   }
   return rows + ObdBarHeight();
@@ -450,10 +460,7 @@ int TGuiAutoAdaptacja::UnfoldedObdGroupHeight() const {
   // Unfolded, every row the panel can hold, shown or not, over the bar:
   // the height does not change when a later binding offers more rows.
   int rows = 0;
-  for (vcl::Panel* row : {PanelSTFT_B1, PanelLTFT_B1, PanelSTFT_B2, PanelLTFT_B2, PanelOdwrotnaKorekcjaOBD,
-                          PanelAdaptacjaPrzyPetliOtwartej, PanelRedukcjaKorekcjiOBD, PanelProgWlaczeniaAdaptacjiOBD,
-                          PanelProgRPMWlaczeniaAdaptacjiOBD, PanelZadanaKorekcjaB1, PanelZadanaKorekcjaB2,
-                          PanelAkceptowanyZakresB1, PanelAkceptowanyZakresB2, PanelButtonKasujAdaptacje}) {
+  for (vcl::Panel* row : ObdRows()) {
     if (row) rows += row->GetHeight();
   }
   return GroupHeightAround(rows + ObdBarHeight());
@@ -591,18 +598,18 @@ void TGuiAutoAdaptacja::UpdateEnabling() {
 void TGuiAutoAdaptacja::EnableObdControls() {
   EnableAll(obd_data_controls_, true);
   EnableAll(adaptation_controls_, true);
-  // Bound to 731 the threshold edit only shows what the controller uses: a
-  // controller that takes no threshold of the PC must not be sent one.
-  if (RxSpinEditProgWlaczeniaAdaptacjiOBD &&
-      RxSpinEditProgWlaczeniaAdaptacjiOBD->GetParameterNumber() == kParObdThresholdLocked) {
-    RxSpinEditProgWlaczeniaAdaptacjiOBD->SetEnabled(false);
-  }
+  if (ThresholdLocked()) RxSpinEditProgWlaczeniaAdaptacjiOBD->SetEnabled(false);
   if (Is(obd_no_loop_info_, 1.0)) {
     for (int index : kLegendsWithoutLoopInfo) {
       if (TLegendaWykresu* legend = GetLegend(index)) legend->SetEnabled(false);
     }
     EnableAll(adaptation_controls_, false);
   }
+}
+
+bool TGuiAutoAdaptacja::ThresholdLocked() const {
+  return RxSpinEditProgWlaczeniaAdaptacjiOBD &&
+         RxSpinEditProgWlaczeniaAdaptacjiOBD->GetParameterNumber() == kParObdThresholdLocked;
 }
 
 void TGuiAutoAdaptacja::DisableObdDataControls() {

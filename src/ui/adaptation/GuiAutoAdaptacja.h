@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <array>
 #include <boost/shared_ptr.hpp>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -215,6 +216,14 @@ class TGuiAutoAdaptacja {
   void UnsubscribeModel();
   void SetLegendsEnabled(int group, bool enabled);
   void StackRows(vcl::Panel* panel, const std::vector<vcl::Panel*>& rows);
+  // The OBD panel's rows in their designed order; folded, the group shows
+  // only the first kFoldedObdRows of them (the controller's four trims).
+  std::vector<vcl::Panel*> ObdRows() const;
+  static constexpr std::size_t kFoldedObdRows = 4;
+  // Bound to 731 the threshold edit only shows what the controller uses: a
+  // controller that takes no threshold of the PC must not be sent one, so the
+  // edit stays disabled.
+  bool ThresholdLocked() const;
   int ObdBarHeight() const;
   int FoldedObdRowsHeight() const;
   int GroupHeightAround(int content) const;

@@ -4,7 +4,6 @@
 // one-shot warnings.
 
 #include "core/foundation/DialogBox.h"
-#include "core/foundation/FormatFloat.h"
 #include "core/foundation/TranslateKey.h"
 #include "core/params/Par3DMap.h"
 #include "ui/adaptation/AdaptationParams.h"
@@ -119,9 +118,7 @@ void TGuiAutoAdaptacja::Process() {
   if (ndr4_deviation_ && ndr4_deviation_valid_ && (Changed(ndr4_deviation_) || Changed(ndr4_deviation_valid_)) &&
       LabelValueIOdchylkaNDR4) {
     if (Is(ndr4_deviation_valid_, 1.0)) {
-      const char separator = static_cast<char>(vcl::DecimalSeparator().toLatin1());
-      LabelValueIOdchylkaNDR4->SetCaption(
-          vexo::ToQString(vexo::FormatFloat(ndr4_deviation_->GetFirstValue(), "0.0", separator)));
+      LabelValueIOdchylkaNDR4->SetCaption(vcl::FormatWithSeparator(ndr4_deviation_->GetFirstValue(), "0.0"));
     } else {
       LabelValueIOdchylkaNDR4->SetCaption(QStringLiteral("--"));
     }

@@ -6,7 +6,7 @@
 #include "core/link/AVirtualVexo.h"
 #include "core/params/AVirtualVexoParams.h"
 #include "core/params/Par3DMap.h"
-#include "ui/autocalibration/AdaptationMaps.h"
+#include "core/vexo/gen7/Tables.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoLabel.h"
 #include "ui/components/QZVirtualVexoSource.h"
@@ -16,7 +16,10 @@
 #include "ui/vcl/Panel.h"
 #include "ui/vcl/RichEdit.h"
 
-using namespace vexo::adaptation_maps;
+using vexo::gen7::kParAdaptation3DOn;
+using vexo::gen7::kParAdaptationAssistantOn;
+using vexo::gen7::kParGasMap3D;
+using vexo::gen7::kParPetrolMap3D;
 
 TFormMsgBoxMapaNieZebrana::TFormMsgBoxMapaNieZebrana(QWidget* owner, vexo::params::DesignScale scale)
     : vcl::Form(owner), S(scale) {
@@ -88,14 +91,14 @@ void TFormMsgBoxMapaNieZebrana::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> 
   QZVirtualVexoSource1->Initialize();
   model_ = std::move(model);
   SetCaption(vexo::ToQString(TranslateKey("1402")));
-  petrol_map_ = MapOf(model_.get(), kParPetrolMap);
-  gas_map_ = MapOf(model_.get(), kParGasMap);
+  petrol_map_ = Find3DMap(model_.get(), kParPetrolMap3D);
+  gas_map_ = Find3DMap(model_.get(), kParGasMap3D);
   SubscribeApplication();
   auto_adaptation_ = nullptr;
   assistant_ = nullptr;
   if (model_) {
-    model_->GetScalarParam(kParAutoAdaptation, auto_adaptation_);
-    model_->GetScalarParam(kParAssistant, assistant_);
+    model_->GetScalarParam(kParAdaptation3DOn, auto_adaptation_);
+    model_->GetScalarParam(kParAdaptationAssistantOn, assistant_);
   }
   if (petrol_map_) petrol_map_->OnStatusCheck.AddEvent(this, &TFormMsgBoxMapaNieZebrana::OnPetrolMapEvent);
 }

@@ -8,7 +8,7 @@
 #include "core/link/AVirtualVexo.h"
 #include "core/params/AVirtualVexoParams.h"
 #include "core/params/Par3DMap.h"
-#include "ui/autocalibration/AdaptationMaps.h"
+#include "core/vexo/gen7/Tables.h"
 #include "ui/autocalibration/GuiAutoKalibracja.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoCheckBox.h"
@@ -19,7 +19,10 @@
 #include "ui/vcl/GroupBox.h"
 #include "ui/vcl/Panel.h"
 
-using namespace vexo::adaptation_maps;
+using vexo::gen7::kParAdaptation3DOn;
+using vexo::gen7::kParAdaptationAssistantOn;
+using vexo::gen7::kParGasMap3D;
+using vexo::gen7::kParPetrolMap3D;
 
 TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji::TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji(QWidget* owner,
                                                                                    vexo::params::DesignScale scale)
@@ -101,14 +104,14 @@ void TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji::SetVirtualVexo(boost::shared_ptr<
   auto_adaptation_ = nullptr;
   assistant_ = nullptr;
   if (model_) {
-    model_->GetScalarParam(kParAutoAdaptation, auto_adaptation_);
-    model_->GetScalarParam(kParAssistant, assistant_);
+    model_->GetScalarParam(kParAdaptation3DOn, auto_adaptation_);
+    model_->GetScalarParam(kParAdaptationAssistantOn, assistant_);
   }
   CheckBoxAutoAdaptacja->SetShowHint(true);
   CheckBoxAutoAdaptacja->SetHint(vexo::ToQString(TranslateKey("1892")));
   CheckBoxAsystentAdaptacji->SetShowHint(true);
-  petrol_map_ = MapOf(model_.get(), kParPetrolMap);
-  gas_map_ = MapOf(model_.get(), kParGasMap);
+  petrol_map_ = Find3DMap(model_.get(), kParPetrolMap3D);
+  gas_map_ = Find3DMap(model_.get(), kParGasMap3D);
 }
 
 void TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji::Process() {

@@ -1,10 +1,8 @@
 #include "ui/components/QZVexoLabelValue.h"
 
-#include "core/foundation/FormatFloat.h"
 #include "core/params/AVirtualVexoParams.h"
 #include "ui/components/BoundControl.h"
 #include "ui/components/QZVirtualVexoSource.h"
-#include "ui/foundation/EngineText.h"
 #include "ui/vcl/FormatSettings.h"
 
 using vexo::components::Translated;
@@ -15,8 +13,7 @@ TQZVexoLabelValue::TQZVexoLabelValue(QWidget* parent) : vcl::Label(parent) {
 
 void TQZVexoLabelValue::Przerysuj() {
   if (param_) value_ = param_->GetValue(static_cast<unsigned>(index_));
-  const char separator = static_cast<char>(vcl::DecimalSeparator().toLatin1());
-  SetCaption(vexo::ToQString(vexo::FormatFloat(value_, float_format_, separator)));
+  SetCaption(vcl::FormatWithSeparator(value_, float_format_.c_str()));
 }
 
 void TQZVexoLabelValue::SetValue(double value) {

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <algorithm>
 
-#include "core/foundation/FormatFloat.h"
 #include "core/foundation/TranslateKey.h"
 #include "core/link/AVirtualVexo.h"
 #include "core/params/AVirtualVexoParams.h"

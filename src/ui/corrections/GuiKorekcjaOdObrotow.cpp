@@ -13,7 +13,6 @@
 #include "app/IniFile.h"
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/EditableMap_v2.h"
-#include "core/foundation/FormatFloat.h"
 #include "core/foundation/MessageBoxSink.h"
 #include "core/foundation/TranslateKey.h"
 #include "core/link/AVirtualVexo.h"
@@ -76,12 +75,6 @@ T* Find(TAVirtualVexo* model, int number) {
   TAVirtualVexoScalarParam* param = nullptr;
   if (!model || !model->GetScalarParam(number, param)) return nullptr;
   return param;
-}
-
-TAVirtualVexoParamHandler* Find3DMap(TAVirtualVexo* model, int number) {
-  TAVirtualVexoParamHandler* handler = nullptr;
-  if (!model || !model->GetParamHandler(number, handler)) return nullptr;
-  return dynamic_cast<TVXPar_template3DMap*>(handler) ? handler : nullptr;
 }
 
 bool Changed(const TAVirtualVexoParamHandler* param) {

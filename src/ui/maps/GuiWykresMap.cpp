@@ -333,15 +333,10 @@ void TGuiWykresMap::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
     if (!model || !model->GetScalarParam(number, param)) return static_cast<TAVirtualVexoScalarParam*>(nullptr);
     return param;
   };
-  const auto map3d = [&model](int number) {
-    TAVirtualVexoParamHandler* handler = nullptr;
-    if (!model || !model->GetParamHandler(number, handler)) return static_cast<TVXPar_template3DMap*>(nullptr);
-    return dynamic_cast<TVXPar_template3DMap*>(handler);
-  };
   Par173 = scalar(173);
   Par1310 = scalar(1310);
-  MapaBenz3D = map3d(1220);
-  MapaGaz3D = map3d(1221);
+  MapaBenz3D = Find3DMap(model.get(), 1220);
+  MapaGaz3D = Find3DMap(model.get(), 1221);
   Par1030Wskaznik = scalar(1030);
   Par1051Wskaznik = scalar(1051);
   Par1001Wskaznik = scalar(1001);

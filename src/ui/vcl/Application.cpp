@@ -83,9 +83,4 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   }
 }
 
-std::string ExceptionDisplayText(const std::string& message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
-  return message;
-}
-
 }  // namespace vcl

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/foundation/SystemDateTimeFormat.h"
+#include "core/foundation/Exceptions.h"
 
 namespace vexo {
 class IMessageBoxSink;
@@ -84,9 +85,7 @@ class Application : public QApplication {
   vexo::SystemDateTimeFormat date_time_format_;
 };
 
-// The exception display's text: the message, with a full stop added when
-// its last character comes after the full stop in the character order (a
-// letter, a digit, a colon); one ending in a full stop, "!" or ")" stays.
-std::string ExceptionDisplayText(const std::string& message);
+// The exception display's text, shared with the core's exception box.
+using ::ExceptionDisplayText;
 
 }  // namespace vcl

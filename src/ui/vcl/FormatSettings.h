@@ -10,7 +10,8 @@ namespace vcl {
 QChar DecimalSeparator();
 void SetDecimalSeparator(QChar separator);
 
-// `value` in the C format `format` ("%.1f") with the decimal separator.
+// `value` in the number pattern `format` of vexo::FormatFloat ("0.0") with
+// the decimal separator.
 QString FormatWithSeparator(double value, const char* format);
 
 // The program's own numbers with a decimal comma, set once at start-up: the

@@ -30,7 +30,7 @@ constexpr int kParMaxLoadOnGas = 710;
 constexpr int kParEngineLoad = 719;
 constexpr int kParExtraInjectionCutOff = 700;
 constexpr int kParLeaningAtHalfSequence = 702;
-constexpr int kParAdaptation = 720;
+using vexo::gen4::kParAdaptation;
 constexpr int kParFirstBank = 2011;
 constexpr int kParLastBank = 2018;
 constexpr int kObdType = 6;

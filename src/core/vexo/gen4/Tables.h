@@ -15,6 +15,9 @@
 // one loop.
 namespace vexo::gen4 {
 
+// Adaptation on (0 or 1), registered from generation 4 on.
+inline constexpr int kParAdaptation = 720;
+
 // The protocol-2 packets generation 4 adds, in the order the model creates
 // them; the comment names the command.
 enum class Packet : std::uint8_t {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/vexo/gen2/LogicParams.h"
 #include "core/vexo/gen2/Packets.h"
 #include "core/vexo/gen2/Placement.h"
 #include "core/vexo/gen5/Tables.h"
@@ -56,14 +57,14 @@ inline constexpr int kParMaxManifoldPressure = 1381;
 inline constexpr int kParStartedInFailureMode = 1512;
 
 // Parameters of earlier generations the answers and the live frame fill.
-inline constexpr int kParGasRpmMin = 117;
-inline constexpr int kParTurbo = 173;
-inline constexpr int kParAdaptation = 720;
-inline constexpr int kParRpm = 1030;
-inline constexpr int kParManifoldPressure = 1051;
-inline constexpr int kParRpmCorrectionMap = 1210;
+using gen4::kParAdaptation;
+using logic2::kParGasLevelSensorKind;
+using logic2::kParGasRpmMin;
+using logic2::kParManifoldPressure;
+using logic2::kParRpm;
+using logic2::kParRpmCorrectionMap;
+using logic2::kParTurbo;
 inline constexpr int kParLedThresholds[] = {150, 151, 152, 153};
-inline constexpr int kParGasLevelSensorKind = 160;
 inline constexpr int kParObdActive = 680;
 
 // The requests generation 7 adds, in the order the model creates them; the
