@@ -7,10 +7,19 @@
 
 #include "core/link/AVirtualVexo.h"
 #include "core/params/AVirtualVexoParams.h"
+#include "core/vexo/gen2/LogicParams.h"
+#include "core/vexo/gen4/Tables.h"
+#include "core/vexo/gen7/Tables.h"
 #include "ui/vcl/Color.h"
 #include "ui/vcl/Control.h"
 
 namespace vexo::adaptation {
+
+// Named where the generations that bring them define them.
+using vexo::gen4::kParAdaptation;
+using vexo::gen7::kParAdaptation3DOn;
+using vexo::gen7::kParPetrolMap3D;
+using vexo::logic2::kParIgnitionOn;
 
 inline constexpr int kParCalibrated = 174;
 inline constexpr int kParLambdaKind = 120;
@@ -20,7 +29,6 @@ inline constexpr int kParObdImpossible = 682;
 inline constexpr int kParObdConnecting = 683;
 inline constexpr int kParObdOpenLoop = 686;
 inline constexpr int kParObdNoLoopInfo = 687;
-inline constexpr int kParObdAdaptation = 720;
 inline constexpr int kParObdThreshold = 730;
 inline constexpr int kParObdThresholdLocked = 731;
 inline constexpr int kParNdr4Deviation = 807;
@@ -32,9 +40,6 @@ inline constexpr int kParTargetB1 = 910;
 inline constexpr int kParTargetB2 = 911;
 inline constexpr int kParRangeB1 = 914;
 inline constexpr int kParRangeB2 = 916;
-inline constexpr int kParPetrolMap = 1220;
-inline constexpr int kParNdr4Adaptation = 1232;
-inline constexpr int kParIgnition = 1300;
 inline constexpr int kParAdaptationInOpenLoop = 1357;
 inline constexpr int kParCorrectionReduction = 2120;
 

@@ -223,9 +223,9 @@ void TGuiAutoAdaptacja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
     obd_connecting_ = ScalarOf(model_, kParObdConnecting);
     obd_open_loop_ = ScalarOf(model_, kParObdOpenLoop);
     obd_no_loop_info_ = ScalarOf(model_, kParObdNoLoopInfo);
-    ignition_ = ScalarOf(model_, kParIgnition);
-    obd_adaptation_ = ScalarOf(model_, kParObdAdaptation);
-    ndr4_adaptation_ = ScalarOf(model_, kParNdr4Adaptation);
+    ignition_ = ScalarOf(model_, kParIgnitionOn);
+    obd_adaptation_ = ScalarOf(model_, kParAdaptation);
+    ndr4_adaptation_ = ScalarOf(model_, kParAdaptation3DOn);
     if (obd_new_frame_) {
       const bool on = Is(obd_new_frame_, 1.0);
       blink_on_ = on;
@@ -264,8 +264,8 @@ void TGuiAutoAdaptacja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   ShowIf(PanelRedukcjaKorekcjiOBD, Has(model_, kParCorrectionReduction));
 
   lambda_kind_ = ScalarOf(model_, kParLambdaKind);
-  obd_adaptation_ = ScalarOf(model_, kParObdAdaptation);
-  ndr4_adaptation_ = ScalarOf(model_, kParNdr4Adaptation);
+  obd_adaptation_ = ScalarOf(model_, kParAdaptation);
+  ndr4_adaptation_ = ScalarOf(model_, kParAdaptation3DOn);
   ndr4_deviation_ = ScalarOf(model_, kParNdr4Deviation);
   ndr4_deviation_valid_ = ScalarOf(model_, kParNdr4DeviationValid);
   lambda_threshold_ = ScalarOf(model_, kParLambdaThreshold);
@@ -299,7 +299,7 @@ void TGuiAutoAdaptacja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
     }
   }
 
-  petrol_map_ = Find3DMap(model_.get(), kParPetrolMap);
+  petrol_map_ = Find3DMap(model_.get(), kParPetrolMap3D);
 
   UpdateMode();
   ArrangeRows();
@@ -592,7 +592,7 @@ void TGuiAutoAdaptacja::UpdateEnabling() {
     DisableObdLegends();
     DisableObdDataControls();
   }
-  SetLegendsEnabled(kGroupNdr4, Has(model_, kParNdr4Adaptation));
+  SetLegendsEnabled(kGroupNdr4, Has(model_, kParAdaptation3DOn));
 }
 
 void TGuiAutoAdaptacja::EnableObdControls() {

@@ -13,6 +13,7 @@
 #include "core/params/AVirtualVexoParams.h"
 #include "core/vexo/KontrolerMarkiVexo.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
+#include "core/vexo/gen2/LogicParams.h"
 #include "core/vexo/gen2/Packets.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
@@ -30,7 +31,6 @@ constexpr int kParInjectorSwitchInterval = 110;
 constexpr int kParCylinderCount = 102;
 constexpr int kParFirstPetrolTime = 1001;
 constexpr int kParRpm = 1030;
-constexpr int kParIgnition = 1300;
 constexpr int kParWankel = 1326;
 constexpr int kParInjectorBanks = 2011;
 constexpr int kCylinders = 8;
@@ -141,7 +141,7 @@ void TGuiAutoKalibracja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) 
   petrol_times_.assign(kCylinders, nullptr);
   for (int i = 0; i < kCylinders; ++i) petrol_times_[static_cast<std::size_t>(i)] = bind(kParFirstPetrolTime + i);
   rpm_ = bind(kParRpm);
-  ignition_ = bind(kParIgnition);
+  ignition_ = bind(vexo::logic2::kParIgnitionOn);
   wankel_ = bind(kParWankel);
 
   if (!colour_captured_ && status_label_) {

@@ -19,7 +19,6 @@ using vexo::gen4::AdapterPacket;
 
 namespace {
 
-constexpr int kParIgnition = 1300;
 constexpr double kProbeEverySeconds = 5.0;
 constexpr double kSearchForSeconds = 35.0;
 
@@ -107,11 +106,11 @@ void TKontrolerVexo_v4::ProcessAdapter() {
   if (search_mode_) {
     if (probe_counter_.IsTimeOut()) {
       probe_counter_.Restart();
-      if (DecodedValue(kParIgnition) == 1.0) SendAdapterPacket(static_cast<int>(AdapterPacket::kProbe));
+      if (DecodedValue(vexo::logic2::kParIgnitionOn) == 1.0) SendAdapterPacket(static_cast<int>(AdapterPacket::kProbe));
     }
     if (search_counter_.IsTimeOut()) {
       EndAdapterSearch();
-    } else if (DecodedValue(kParIgnition) == 0.0) {
+    } else if (DecodedValue(vexo::logic2::kParIgnitionOn) == 0.0) {
       EndAdapterSearch();
     }
   }
@@ -128,7 +127,7 @@ void TKontrolerVexo_v4::SetAdapterSearch(bool on) {
     search_mode_ = false;
     return;
   }
-  if (DecodedValue(kParIgnition) != 1.0) {
+  if (DecodedValue(vexo::logic2::kParIgnitionOn) != 1.0) {
     // Nothing is sent; the next tick ends the search.
     EndAdapterSearch();
     search_mode_ = true;
