@@ -1,5 +1,6 @@
 #include "emulator/Vexo9Controller.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -19,14 +20,20 @@ std::optional<std::size_t> RequestPayloadLength9(std::uint8_t command) {
   return vexo8::RequestPayloadLengthFor(9, 0)(command);
 }
 
+// Generation 8's characteristic masks, then zeros for characteristics 40 to
+// 63: the curves of types 31 to 34 are not numbered by type code, so the
+// controller reports none of them by default.
+Bytes DefaultCharacteristics9() {
+  Bytes masks(kCharacteristicBytes, 0x00);
+  const Bytes generation8 = vexo8::DefaultCharacteristics();
+  std::copy_n(generation8.begin(), std::min(generation8.size(), masks.size()), masks.begin());
+  return masks;
+}
+
 }  // namespace
 
 Vexo9Controller::Vexo9Controller(Vexo2ControllerOptions options)
-    : Vexo8Controller(options, 9, &RequestPayloadLength9), characteristics9_(vexo8::DefaultCharacteristics()) {
-  // Characteristics 40 to 63: the curves of types 31 to 34 are not numbered
-  // by type code, so the controller reports none of them by default.
-  characteristics9_.resize(kCharacteristicBytes, 0x00);
-}
+    : Vexo8Controller(options, 9, &RequestPayloadLength9), characteristics9_(DefaultCharacteristics9()) {}
 
 void Vexo9Controller::SetInjectorCharacteristics9(const Bytes& masks) {
   if (masks.size() != kCharacteristicBytes) {
