@@ -145,6 +145,7 @@ void TFrameRejestrator::ShowPresent() {
   } else if (recorder::Bytes data; mailbox_.ReadResponseData(data)) {
     mailbox_.SetFirmwareVersion(data[0], data[1]);
     mailbox_.SetRawModeByFirmware(data[0], data[1]);
+    if (mailbox_.IsRawMode() && mailbox_.IsRawVolumeDenied()) KeepFileModeWithoutRawAccess();
     LabelFirmware->SetCaption(QString::number(data[0]) + "." + QString::number(data[1]));
   }
 
@@ -182,7 +183,19 @@ void TFrameRejestrator::ShowPresent() {
   RecorderFoundEvents.Fire(this);
 }
 
+// Without read access to the drive's device every answer in raw mode
+// would time out and the tab would show dashes without a reason: the
+// answers stay in the answer file, and the installer is told once why.
+void TFrameRejestrator::KeepFileModeWithoutRawAccess() {
+  mailbox_.SetRawModeOff();
+  if (raw_access_denied_told_ || !DialogBox) return;
+  raw_access_denied_told_ = true;
+  DialogBox->AddTextArgument("%s", mailbox_.GetRawDevice());
+  DialogBox->Show(TDialogBox::kWarning, TranslateKey("550_RAW"), vexo::message_box::kOk);
+}
+
 void TFrameRejestrator::ShowAbsent() {
+  raw_access_denied_told_ = false;
   StopPlayback();
   opened_row_ = -1;
   selected_row_ = -1;

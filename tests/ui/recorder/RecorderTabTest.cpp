@@ -281,6 +281,41 @@ TEST_F(RecorderTabTest, NewerFirmwareAnswersFromTheRawVolume) {
   EXPECT_TRUE(raw_seen);
 }
 
+TEST_F(RecorderTabTest, RawVolumeThisUserMayNotReadKeepsFileModeAndSaysWhy) {
+  recorder_.SetFirmware(42, 19);
+  recorder_.raw_denied = true;
+  TwoRecordings();
+  Connect();
+  ASSERT_TRUE(frame_->IsPresent());
+  EXPECT_EQ(Firmware(), "42.19");
+  EXPECT_FALSE(frame_->GetMailbox().IsRawMode());
+  // The answers come from the answer file: the clock is set, and the last
+  // error, which only raw mode asks for, is not asked.
+  EXPECT_EQ(Date(), "2026-12-16 09:30:05");
+  EXPECT_EQ(recorder_.Commands(), (std::vector<std::uint8_t>{63, 1, 2}));
+  EXPECT_EQ(frame_->GetGridRows().size(), 3u);
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.last().text, "This user may not read the recorder drive's device " + recorder_.Image() +
+                                    ", where the recorder puts its answers.\nThe recorder is reached through its "
+                                    "answer file instead. To read its answers, install the recorder's udev rule as "
+                                    "the README describes.");
+  EXPECT_EQ(boxes_.last().flags & vexo::message_box::kIconMask, vexo::message_box::kIconWarning);
+
+  // Said once while the recorder stays: not at the next tick, nor at a
+  // forced refresh; again when it has been away.
+  Tick();
+  frame_->RefreshStatusNow();
+  EXPECT_FALSE(frame_->GetMailbox().IsRawMode());
+  EXPECT_EQ(boxes_.boxes().size(), 1u);
+  volumes_.volumes = {system_};
+  Tick();
+  ASSERT_FALSE(frame_->IsPresent());
+  volumes_.volumes = {system_, recorder_.Volume()};
+  timers_.Advance(11000);
+  ASSERT_TRUE(frame_->IsPresent());
+  EXPECT_EQ(boxes_.boxes().size(), 2u);
+}
+
 TEST_F(RecorderTabTest, ErrorsOfTheRecorder) {
   const struct {
     const char* what;
