@@ -169,6 +169,7 @@ class TFrameRejestrator : public vcl::Frame {
   void StopPlayback();
   void OpenRow();
   void DeleteSelectedRecording();
+  bool HasRecording(const std::string& name, const std::string& file) const;
   TZdarzenieRekordu* RowEvent(int row) const;
   void DrawArrow(vcl::Canvas& canvas, int left, int top) const;
   void DrawWrapped(vcl::Canvas& canvas, const QRect& rect, const QString& text) const;

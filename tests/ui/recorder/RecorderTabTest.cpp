@@ -526,6 +526,79 @@ TEST_F(RecorderTabTest, ClearAsksWithNoAsDefaultAndDeletesEverything) {
   EXPECT_TRUE(fs::exists(recorder_.SettingsFolder() / "SYS.IN"));
 }
 
+// The drive pulled while the question of a deletion is open: the refresh
+// runs inside the question and frees the recordings. Yes then deletes
+// nothing, says nothing, and never touches a drive the question was not
+// about (the same drive mounted again at another place).
+TEST_F(RecorderTabTest, DrivePulledDuringTheQuestionDeletesNothing) {
+  enum class Ask { kDelete, kClear };
+  const struct {
+    const char* what;
+    Ask ask;
+    bool mounted_again;
+  } cases[] = {
+      {"deleting one recording, drive pulled", Ask::kDelete, false},
+      {"deleting one recording, drive mounted again elsewhere", Ask::kDelete, true},
+      {"clearing, drive pulled", Ask::kClear, false},
+      {"clearing, drive mounted again elsewhere", Ask::kClear, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder_.Lay();
+    TwoRecordings();
+    Connect();
+    ASSERT_TRUE(frame_->IsPresent());
+    ASSERT_EQ(frame_->GetGridRows().size(), 3u);
+    // The same drive's files at another mount folder, as the system mounts a
+    // drive again while its old folder is still busy.
+    const fs::path again = temp_.path() / "VEXO-REJ1";
+    const platform::MountedVolume moved{again.string() + "/", "VEXO-REJ", recorder_.Image()};
+    const fs::path moved_data = again / "Rejestrator" / "Dane rejestracji";
+    bool pulled = false;
+    boxes_.while_open = [&](const testing_support::ScriptedMessageBoxSink::Box&) {
+      if (pulled) return;
+      pulled = true;
+      if (c.mounted_again) fs::rename(recorder_.Root(), again);
+      recorder_.Pull();
+      volumes_.volumes = {system_};
+      Tick();
+      ASSERT_FALSE(frame_->IsPresent());
+      if (c.mounted_again) {
+        volumes_.volumes = {system_, moved};
+        timers_.Advance(11000);
+        ASSERT_TRUE(frame_->IsPresent());
+        ASSERT_EQ(frame_->GetDataFolder(), moved.root + "/Rejestrator/Dane rejestracji/");
+      }
+    };
+    const std::size_t before = boxes_.boxes().size();
+    boxes_.QueueAnswer(vexo::message_box::kIdYes);
+    if (c.ask == Ask::kDelete) {
+      frame_->SelectRow(1);
+      Key(Qt::Key_Delete);
+    } else {
+      frame_->ButtonClearClick(nullptr);
+    }
+    boxes_.while_open = nullptr;
+    EXPECT_TRUE(pulled);
+    EXPECT_EQ(boxes_.boxes().size(), before + 1) << "only the question";
+    if (c.mounted_again) {
+      EXPECT_TRUE(fs::exists(moved_data / "0001 16-12-2026.osc"));
+      EXPECT_TRUE(fs::exists(moved_data / "0002 16-12-2026.osc"));
+      EXPECT_TRUE(fs::exists(moved_data / "INFO.LOG"));
+      std::ifstream log(moved_data / "INFO.LOG");
+      const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+      EXPECT_NE(text.find("0001"), std::string::npos);
+      EXPECT_EQ(frame_->GetGridRows().size(), 3u);
+      fs::remove_all(again);
+    } else {
+      EXPECT_FALSE(frame_->IsPresent());
+      EXPECT_TRUE(frame_->GetGridRows().empty());
+    }
+    frame_.reset();
+    volumes_.volumes = {system_};
+  }
+}
+
 TEST_F(RecorderTabTest, ImpossibleDatesAreShownAndDamagedRecordingsListed) {
   RecordingFile("0001 16-12-2026.osc", 1500);
   testing_support::WriteBytes(recorder_.DataFolder() / "0002 16-12-2026.osc", RecorderBytes(2, 7));
