@@ -31,8 +31,6 @@ struct AlignedRange {
   std::uint64_t start = 0;
   std::size_t length = 0;
   std::size_t skip = 0;
-
-  bool operator==(const AlignedRange&) const = default;
 };
 AlignedRange AlignToBlocks(std::uint64_t offset, std::size_t length, std::size_t block);
 
