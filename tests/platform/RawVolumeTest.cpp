@@ -1,8 +1,19 @@
-// Positioned reads of a volume image, synced writes into existing files and
-// whole-file writes through a temporary file.
+// Positioned reads of a volume image, reads past the system's cache (the
+// block arithmetic, files, a file system that refuses them, and a loop
+// device held open while its backing image changes), synced writes into
+// existing files and whole-file writes through a temporary file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/loop.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +41,199 @@ TEST(RawVolume, ReadsExactlyThePlaceAsked) {
   EXPECT_EQ(platform::ReadAt(dir.File("volume.img"), 3800, 512).bytes.size(), 296u);
   EXPECT_TRUE(platform::ReadAt(dir.File("volume.img"), 1u << 30, 512).bytes.empty());
   EXPECT_FALSE(platform::ReadAt(dir.File("missing.img"), 0, 512).opened);
+}
+
+TEST(RawVolume, BlocksHoldingAFrame) {
+  const struct {
+    const char* what;
+    std::uint64_t offset;
+    std::size_t block;
+    platform::AlignedRange expected;
+  } cases[] = {
+      {"offset 0, 512-byte blocks", 0, 512, {0, 512, 0}},
+      {"offset 0, 4096-byte blocks", 0, 4096, {0, 4096, 0}},
+      {"offset 2048, 512-byte blocks", 2048, 512, {2048, 512, 0}},
+      {"offset 2048, 4096-byte blocks", 2048, 4096, {0, 4096, 2048}},
+      {"offset 9216, 512-byte blocks", 9216, 512, {9216, 512, 0}},
+      {"offset 9216, 4096-byte blocks", 9216, 4096, {8192, 4096, 1024}},
+      {"odd offset, 512-byte blocks", 1001, 512, {512, 1024, 489}},
+      {"odd offset, 4096-byte blocks", 1001, 4096, {0, 4096, 1001}},
+      {"across a 4096-byte boundary", 3800, 4096, {0, 8192, 3800}},
+      {"last bytes of a 4096-byte block", 3584, 4096, {0, 4096, 3584}},
+      {"across a 512-byte boundary", 700, 512, {512, 1024, 188}},
+      {"past 4 GiB", 0x100000000ull + 9216, 4096, {0x100000000ull + 8192, 4096, 1024}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const platform::AlignedRange range = platform::AlignToBlocks(c.offset, 512, c.block);
+    EXPECT_EQ(range.start, c.expected.start);
+    EXPECT_EQ(range.length, c.expected.length);
+    EXPECT_EQ(range.skip, c.expected.skip);
+  }
+}
+
+TEST(RawVolume, UncachedReadsExactlyThePlaceAsked) {
+  testing_support::TempDir dir;
+  Bytes image(3 * 4096 + 700);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+  WriteBytes(dir.path() / "volume.img", image);
+  const std::string file = dir.File("volume.img");
+  for (const std::uint64_t offset : {0ull, 1001ull, 2048ull, 3800ull, 9216ull}) {
+    SCOPED_TRACE(offset);
+    const auto read = platform::ReadAtUncached(file, offset, 512);
+    ASSERT_TRUE(read.opened);
+    EXPECT_FALSE(read.failed);
+    EXPECT_EQ(read.bytes, Bytes(image.begin() + static_cast<std::ptrdiff_t>(offset),
+                                image.begin() + static_cast<std::ptrdiff_t>(offset + 512)));
+  }
+  // At the end fewer bytes come, past it none; a missing file says why.
+  EXPECT_EQ(platform::ReadAtUncached(file, image.size() - 100, 512).bytes, Bytes(image.end() - 100, image.end()));
+  EXPECT_TRUE(platform::ReadAtUncached(file, 1u << 30, 512).bytes.empty());
+  const auto missing = platform::ReadAtUncached(dir.File("missing.img"), 0, 512);
+  EXPECT_FALSE(missing.opened);
+  EXPECT_EQ(missing.open_error, ENOENT);
+  EXPECT_FALSE(missing.IsAccessDenied());
+}
+
+TEST(RawVolume, FileSystemWithoutDirectReadsIsReadThroughTheCacheNotedOnce) {
+  // The kernel's own files refuse O_DIRECT; this one reads "Linux".
+  const std::string file = "/proc/sys/kernel/ostype";
+  if (!fs::exists(file)) GTEST_SKIP() << file << " is not there to stand for such a file system";
+  testing::internal::CaptureStderr();
+  const auto first = platform::ReadAtUncached(file, 1, 512);
+  const auto second = platform::ReadAtUncached(file, 0, 3);
+  const std::string noted = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(first.opened);
+  EXPECT_FALSE(first.failed);
+  EXPECT_EQ(std::string(first.bytes.begin(), first.bytes.end()), "inux\n");
+  EXPECT_EQ(std::string(second.bytes.begin(), second.bytes.end()), "Lin");
+  const auto once = noted.find(file);
+  ASSERT_NE(once, std::string::npos) << noted;
+  EXPECT_EQ(noted.find(file, once + 1), std::string::npos) << noted;
+}
+
+// A loop device attached from the test to an image file, held open as a
+// mount holds its drive, and detached again on every path.
+class LoopDevice {
+ public:
+  // Why the device could not be attached; empty once it is.
+  std::string why_not;
+
+  LoopDevice(const std::string& image, unsigned block_bytes, const fs::path& node_folder) {
+    const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    if (control < 0) {
+      why_not = std::string("/dev/loop-control: ") + std::strerror(errno);
+      return;
+    }
+    image_ = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
+    // Another process may take the free device first: ask again.
+    for (int attempt = 0; attempt < 5 && loop_ < 0 && why_not.empty(); ++attempt) {
+      const int number = ::ioctl(control, LOOP_CTL_GET_FREE);
+      if (number < 0) {
+        why_not = std::string("no free loop device: ") + std::strerror(errno);
+        break;
+      }
+      device_ = "/dev/loop" + std::to_string(number);
+      if (!fs::exists(device_)) {
+        // A /dev without the node (a container): make one of our own.
+        device_ = (node_folder / ("loop" + std::to_string(number))).string();
+        if (::mknod(device_.c_str(), S_IFBLK | 0600, makedev(7, static_cast<unsigned>(number))) != 0) {
+          why_not = std::string("cannot make a loop device node: ") + std::strerror(errno);
+          break;
+        }
+      }
+      const int fd = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
+      if (fd < 0) {
+        why_not = device_ + ": " + std::strerror(errno);
+        break;
+      }
+      if (::ioctl(fd, LOOP_SET_FD, image_) == 0) {
+        loop_ = fd;
+      } else {
+        const int error = errno;
+        ::close(fd);
+        if (error != EBUSY) why_not = std::string("cannot attach the image: ") + std::strerror(error);
+      }
+    }
+    ::close(control);
+    if (loop_ < 0) {
+      if (why_not.empty()) why_not = "every free loop device was taken by another process";
+      return;
+    }
+    if (block_bytes != 512 && ::ioctl(loop_, LOOP_SET_BLOCK_SIZE, static_cast<unsigned long>(block_bytes)) != 0) {
+      why_not = "cannot set a logical block size of " + std::to_string(block_bytes) + ": " + std::strerror(errno);
+      return;
+    }
+    held_ = ::open(device_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (held_ < 0) why_not = device_ + ": " + std::strerror(errno);
+  }
+  ~LoopDevice() {
+    if (held_ >= 0) ::close(held_);
+    if (loop_ >= 0) {
+      ::ioctl(loop_, LOOP_CLR_FD, 0);
+      ::close(loop_);
+    }
+    if (image_ >= 0) ::close(image_);
+  }
+  LoopDevice(const LoopDevice&) = delete;
+  LoopDevice& operator=(const LoopDevice&) = delete;
+
+  const std::string& Device() const { return device_; }
+  // A read through the descriptor held open, as the mounted file system's
+  // readers fill the cache.
+  Bytes ReadHeld(std::uint64_t offset, std::size_t length) const {
+    Bytes bytes(length);
+    const ssize_t n = ::pread(held_, bytes.data(), length, static_cast<off_t>(offset));
+    bytes.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+    return bytes;
+  }
+
+ private:
+  std::string device_;
+  int image_ = -1;
+  int loop_ = -1;
+  int held_ = -1;
+};
+
+// Changes bytes of the backing image behind the device's back, flushed.
+void ChangeImage(const std::string& image, std::uint64_t offset, const Bytes& bytes) {
+  const int fd = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)), static_cast<ssize_t>(bytes.size()));
+  ASSERT_EQ(::fsync(fd), 0);
+  ::close(fd);
+}
+
+TEST(RawVolume, UncachedReadSeesWhatTheDeviceWroteBehindTheSystemsBack) {
+  for (const unsigned block : {512u, 4096u}) {
+    SCOPED_TRACE("logical block size " + std::to_string(block));
+    testing_support::TempDir dir;
+    const std::string image = dir.File("recorder.img");
+    WriteBytes(image, Bytes(64 * 1024, 0xEE));
+    const Bytes old_frame(512, 1);
+    const Bytes new_frame(512, 2);
+    constexpr std::uint64_t kAnswerOffset = 9216;
+    ASSERT_NO_FATAL_FAILURE(ChangeImage(image, kAnswerOffset, old_frame));
+
+    LoopDevice loop(image, block, dir.path());
+    if (!loop.why_not.empty()) GTEST_SKIP() << "loop devices cannot be attached here: " << loop.why_not;
+    // The mounted drive's readers have the old answer in the cache.
+    ASSERT_EQ(loop.ReadHeld(kAnswerOffset, 512), old_frame);
+    EXPECT_EQ(platform::ReadAtUncached(loop.Device(), kAnswerOffset, 512).bytes, old_frame);
+
+    ASSERT_NO_FATAL_FAILURE(ChangeImage(image, kAnswerOffset, new_frame));
+    const auto read = platform::ReadAtUncached(loop.Device(), kAnswerOffset, 512);
+    ASSERT_TRUE(read.opened);
+    EXPECT_FALSE(read.failed);
+    EXPECT_EQ(read.bytes, new_frame);
+
+    // A frame across a block boundary, changed again.
+    Bytes across(512);
+    for (std::size_t i = 0; i < across.size(); ++i) across[i] = static_cast<std::uint8_t>(i * 3 + 1);
+    ASSERT_EQ(loop.ReadHeld(4000, 512), Bytes(512, 0xEE));
+    ASSERT_NO_FATAL_FAILURE(ChangeImage(image, 4000, across));
+    EXPECT_EQ(platform::ReadAtUncached(loop.Device(), 4000, 512).bytes, across);
+  }
 }
 
 TEST(RawVolume, SyncedWriteNeverCreatesTheFile) {

@@ -8,6 +8,7 @@
 // millisecond, so a recorder that never answers runs into the tool's
 // deadline.
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +137,9 @@ class FakeRecorder final : public vexo::recorder::IMailboxIo {
 
   // A drive mounted read-only refuses every write as the system does.
   bool read_only = false;
+  // The raw volume refuses this user, as a drive's block device does
+  // without a rule that grants a desktop user access.
+  bool raw_denied = false;
 
   bool WriteRequest(const std::string& path, const RecorderBytes& frame) override {
     if (read_only || !IMailboxIo::WriteRequest(path, frame)) return false;
@@ -156,6 +160,11 @@ class FakeRecorder final : public vexo::recorder::IMailboxIo {
   platform::PositionedRead ReadAnswer(const std::string& path, std::uint64_t offset, std::size_t length) override {
     clock_.Advance(1);
     reads_.push_back(Read{path, offset, length});
+    if (raw_denied && path == Image()) {
+      platform::PositionedRead refused;
+      refused.open_error = EACCES;
+      return refused;
+    }
     return IMailboxIo::ReadAnswer(path, offset, length);
   }
 

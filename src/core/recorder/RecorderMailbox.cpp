@@ -170,6 +170,11 @@ void RecorderMailbox::SetRawModeByFirmware(int major, int minor) {
   if (IsRawModeFirmware(major, minor)) raw_mode_ = true;
 }
 
+bool RecorderMailbox::IsRawVolumeDenied() {
+  if (raw_device_.empty()) return false;
+  return io_.ReadAnswer(raw_device_, raw_offset_, kFrameBytes).IsAccessDenied();
+}
+
 bool RecorderMailbox::ReadLastError(int& code, std::string& text) {
   code = 0;
   text.clear();

@@ -69,8 +69,11 @@ class IMailboxIo {
   virtual bool WriteRequest(const std::string& path, const Bytes& frame) {
     return platform::WriteAtSynced(path, 0, frame);
   }
+  // The recorder writes its answers to its drive behind the system's back,
+  // and a mounted drive keeps serving its old blocks from the cache: every
+  // answer is read from the drive itself.
   virtual platform::PositionedRead ReadAnswer(const std::string& path, std::uint64_t offset, std::size_t length) {
-    return platform::ReadAt(path, offset, length);
+    return platform::ReadAtUncached(path, offset, length);
   }
   virtual platform::PositionedRead ReadWhole(const std::string& path, std::size_t limit) {
     return platform::ReadAt(path, 0, limit);
@@ -118,6 +121,9 @@ class RecorderMailbox {
   bool IsCrcValid(const Bytes& buffer) const;
   static bool IsRawModeFirmware(int major, int minor);
   void SetRawModeByFirmware(int major, int minor);
+  // The raw volume is there but this user may not read it (a desktop user
+  // has no access to a drive's block device without a rule that grants it).
+  bool IsRawVolumeDenied();
   bool ReadLastError(int& code, std::string& text);
 
   static std::string FormatRecorderTime(std::uint32_t seconds);

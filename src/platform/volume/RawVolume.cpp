@@ -1,12 +1,18 @@
 #include "platform/volume/RawVolume.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <mutex>
+#include <set>
 
 namespace platform {
 namespace {
@@ -33,6 +39,71 @@ class Descriptor {
   int fd_;
 };
 
+// Direct reads of a file are aligned to its file system's block size, but
+// never to less than a page: every logical block size of the drives in use
+// divides it. Larger block sizes are taken up to a bound, so that one
+// answer never costs a big read.
+constexpr std::size_t kSmallestLogicalBlockBytes = 512;
+constexpr std::size_t kFileAlignmentBytes = 4096;
+constexpr std::size_t kLargestFileAlignmentBytes = 64 * 1024;
+
+bool IsPowerOfTwo(std::size_t value) {
+  return value != 0 && (value & (value - 1)) == 0;
+}
+
+// The alignment of offsets, lengths and memory that O_DIRECT needs on the
+// open file or device.
+std::size_t DirectReadAlignment(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return kFileAlignmentBytes;
+  if (S_ISBLK(info.st_mode)) {
+    int logical = 0;
+    if (::ioctl(fd, BLKSSZGET, &logical) == 0 && logical > 0) {
+      const auto bytes = static_cast<std::size_t>(logical);
+      if (bytes >= kSmallestLogicalBlockBytes && IsPowerOfTwo(bytes)) return bytes;
+    }
+    return kFileAlignmentBytes;
+  }
+  const auto preferred = static_cast<std::size_t>(info.st_blksize > 0 ? info.st_blksize : 0);
+  if (IsPowerOfTwo(preferred) && preferred > kFileAlignmentBytes && preferred <= kLargestFileAlignmentBytes) {
+    return preferred;
+  }
+  return kFileAlignmentBytes;
+}
+
+// Memory aligned for a direct read, freed on every path.
+class AlignedBuffer {
+ public:
+  AlignedBuffer(std::size_t alignment, std::size_t size) {
+    if (::posix_memalign(&data_, alignment, size) != 0) data_ = nullptr;
+  }
+  ~AlignedBuffer() { std::free(data_); }
+  AlignedBuffer(const AlignedBuffer&) = delete;
+  AlignedBuffer& operator=(const AlignedBuffer&) = delete;
+  std::uint8_t* data() const { return static_cast<std::uint8_t*>(data_); }
+
+ private:
+  void* data_ = nullptr;
+};
+
+// A plain read where direct reads are refused, noted once per path: a
+// device's answers may then come from the cache.
+PositionedRead ReadThroughCache(const std::string& path, std::uint64_t offset, std::size_t length) {
+  static std::mutex mutex;
+  static std::set<std::string> noted;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (noted.insert(path).second) {
+      std::fprintf(stderr,
+                   "%s refuses direct reads: it is read through the system's cache, which may not show what a "
+                   "device wrote to it behind the system's back.\n",
+                   path.c_str());
+      std::fflush(stderr);
+    }
+  }
+  return ReadAt(path, offset, length);
+}
+
 bool WriteAll(int fd, std::uint64_t offset, const std::vector<std::uint8_t>& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -46,10 +117,27 @@ bool WriteAll(int fd, std::uint64_t offset, const std::vector<std::uint8_t>& byt
 
 }  // namespace
 
+bool PositionedRead::IsAccessDenied() const {
+  return !opened && (open_error == EACCES || open_error == EPERM);
+}
+
+AlignedRange AlignToBlocks(std::uint64_t offset, std::size_t length, std::size_t block) {
+  const std::uint64_t mask = static_cast<std::uint64_t>(block) - 1;
+  AlignedRange range;
+  range.start = offset & ~mask;
+  const std::uint64_t end = (offset + length + mask) & ~mask;
+  range.length = static_cast<std::size_t>(end - range.start);
+  range.skip = static_cast<std::size_t>(offset - range.start);
+  return range;
+}
+
 PositionedRead ReadAt(const std::string& path, std::uint64_t offset, std::size_t length) {
   PositionedRead result;
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return result;
+  if (!fd.valid()) {
+    result.open_error = errno;
+    return result;
+  }
   result.opened = true;
   result.bytes.resize(length);
   std::size_t done = 0;
@@ -64,6 +152,51 @@ PositionedRead ReadAt(const std::string& path, std::uint64_t offset, std::size_t
     done += static_cast<std::size_t>(n);
   }
   result.bytes.resize(done);
+  return result;
+}
+
+PositionedRead ReadAtUncached(const std::string& path, std::uint64_t offset, std::size_t length) {
+  const int opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECT);
+  const int open_error = errno;
+  Descriptor fd(opened);
+  if (!fd.valid()) {
+    if (open_error == EINVAL) return ReadThroughCache(path, offset, length);
+    PositionedRead refused;
+    refused.open_error = open_error;
+    return refused;
+  }
+  PositionedRead result;
+  result.opened = true;
+  if (length == 0) return result;
+  const std::size_t block = DirectReadAlignment(fd.get());
+  const AlignedRange range = AlignToBlocks(offset, length, block);
+  const AlignedBuffer buffer(block, range.length);
+  if (!buffer.data()) {
+    result.failed = true;
+    return result;
+  }
+  std::size_t done = 0;
+  while (done < range.length) {
+    const ssize_t n =
+        ::pread(fd.get(), buffer.data() + done, range.length - done, static_cast<off_t>(range.start + done));
+    if (n < 0 && errno == EINTR) continue;
+    // The file system takes O_DIRECT at the open but not this read (an
+    // alignment it wants larger than the one found).
+    if (n < 0 && errno == EINVAL) return ReadThroughCache(path, offset, length);
+    if (n < 0) {
+      result.failed = true;
+      break;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+    // A short read ends at the end of the file or device; a further read
+    // from a place off the block boundary would be refused.
+    if (done % block != 0) break;
+  }
+  if (done > range.skip) {
+    const std::size_t available = std::min(length, done - range.skip);
+    result.bytes.assign(buffer.data() + range.skip, buffer.data() + range.skip + available);
+  }
   return result;
 }
 

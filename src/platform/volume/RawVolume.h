@@ -12,17 +12,41 @@ namespace platform {
 
 // What one positioned read of a file or block device gave: the bytes read
 // (fewer than asked at the end of the device) and whether the read itself
-// failed. A device that could not be opened gives `opened` false.
+// failed. A device that could not be opened gives `opened` false and the
+// system's error number of the open in `open_error`.
 struct PositionedRead {
   bool opened = false;
   bool failed = false;
+  int open_error = 0;
   std::vector<std::uint8_t> bytes;
+
+  // The file or device is there but this user may not read it.
+  bool IsAccessDenied() const;
 };
+
+// The whole blocks that hold `length` bytes at `offset`: they start at
+// `start`, span `length` bytes, and the bytes asked for begin `skip` bytes
+// into them. `block` is a power of two.
+struct AlignedRange {
+  std::uint64_t start = 0;
+  std::size_t length = 0;
+  std::size_t skip = 0;
+};
+AlignedRange AlignToBlocks(std::uint64_t offset, std::size_t length, std::size_t block);
 
 // Reads at most `length` bytes from `offset` of an existing file or block
 // device, opened read-only. Nothing before `offset` or after
 // `offset + length` is read.
 PositionedRead ReadAt(const std::string& path, std::uint64_t offset, std::size_t length);
+
+// As ReadAt, but past the system's page cache: what a device wrote behind
+// the system's back (a mounted drive keeps its old blocks cached for as
+// long as it is held open) is read from the device itself. The whole
+// blocks holding the bytes are read with O_DIRECT into a buffer aligned to
+// the device's logical block size. A file system that refuses O_DIRECT
+// gets a plain read instead, noted once per path on the standard error
+// stream; the read never fails for that reason alone.
+PositionedRead ReadAtUncached(const std::string& path, std::uint64_t offset, std::size_t length);
 
 // Writes `bytes` at `offset` of an existing file (it is never created) and
 // flushes them to the device before closing, so a device that watches the

@@ -27,6 +27,15 @@
 namespace {
 
 constexpr int kStatusGroupHeight = 60;
+// The three status lines, each as high as its text, one under the other
+// (each line's top is a whole number of scaled line heights below the first,
+// so no rounding lets two lines overlap).
+constexpr int kStatusFirstLineTop = 16;
+constexpr int kStatusLineHeight = 14;
+// The search buttons, centred in the height the status group leaves below
+// its caption.
+constexpr int kSearchButtonTop = 8;
+constexpr int kSearchButtonSize = 28;
 constexpr int kButtonPanelHeight = 30;
 constexpr int kSplitterHeight = 6;
 constexpr int kColumnWidths[3] = {140, 120, 80};
@@ -109,7 +118,7 @@ void TFrameRejestrator::BuildControls() {
     made->SetAlign(align);
     return made;
   };
-  const auto label = [this](QWidget* parent, const char* name, int left, int top, int width, bool bold) {
+  const auto label = [this](QWidget* parent, const char* name, int left, int line, int width, bool bold) {
     auto* made = new vcl::Label(parent);
     made->setObjectName(name);
     made->SetAutoSize(false);
@@ -117,7 +126,7 @@ void TFrameRejestrator::BuildControls() {
     font.SetHeight(S(11));
     font.SetBold(bold);
     made->SetFont(font);
-    made->SetBounds(S(left), S(top), S(width), S(14));
+    made->SetBounds(S(left), S(kStatusFirstLineTop) + line * S(kStatusLineHeight), S(width), S(kStatusLineHeight));
     return made;
   };
   const auto button = [this](QWidget* parent, const char* name, int left, int width) {
@@ -135,12 +144,12 @@ void TFrameRejestrator::BuildControls() {
   GroupBox1->setObjectName("GroupBox1");
   GroupBox1->SetHeight(S(kStatusGroupHeight));
   GroupBox1->SetAlign(vcl::Align::Top);
-  Label2 = label(GroupBox1, "Label2", 8, 18, 110, false);
-  LabelStatus = label(GroupBox1, "LabelStatus", 120, 18, 200, true);
-  Label3 = label(GroupBox1, "Label3", 8, 31, 110, false);
-  LabelFirmware = label(GroupBox1, "LabelFirmware", 120, 31, 200, false);
-  Label6 = label(GroupBox1, "Label6", 8, 44, 110, false);
-  LabelData = label(GroupBox1, "LabelData", 120, 44, 200, false);
+  Label2 = label(GroupBox1, "Label2", 8, 0, 110, false);
+  LabelStatus = label(GroupBox1, "LabelStatus", 120, 0, 200, true);
+  Label3 = label(GroupBox1, "Label3", 8, 1, 110, false);
+  LabelFirmware = label(GroupBox1, "LabelFirmware", 120, 1, 200, false);
+  Label6 = label(GroupBox1, "Label6", 8, 2, 110, false);
+  LabelData = label(GroupBox1, "LabelData", 120, 2, 200, false);
   LabelFirmware->SetCaption("-");
   LabelData->SetCaption("-");
 
@@ -153,14 +162,14 @@ void TFrameRejestrator::BuildControls() {
   ButtonAuto->setObjectName("ButtonAuto");
   ButtonAuto->SetGroupIndex(1);
   ButtonAuto->SetGlyph(DriveGlyph(glyph));
-  ButtonAuto->SetBounds(S(6), S(18), S(28), S(28));
+  ButtonAuto->SetBounds(S(6), S(kSearchButtonTop), S(kSearchButtonSize), S(kSearchButtonSize));
   ButtonAuto->SetDown(true);
   ButtonAuto->SetOnClick(vcl::NotifyEvent(this, &TFrameRejestrator::ButtonAutoClick));
   ButtonFolder = new vcl::SpeedButton(GroupBox2);
   ButtonFolder->setObjectName("ButtonFolder");
   ButtonFolder->SetGroupIndex(1);
   ButtonFolder->SetGlyph(FolderGlyph(glyph));
-  ButtonFolder->SetBounds(S(38), S(18), S(28), S(28));
+  ButtonFolder->SetBounds(S(38), S(kSearchButtonTop), S(kSearchButtonSize), S(kSearchButtonSize));
   ButtonFolder->SetOnClick(vcl::NotifyEvent(this, &TFrameRejestrator::ButtonFolderClick));
 
   ButtonAktualizacja = new vcl::Button(GroupBox1);

@@ -165,9 +165,11 @@ class TFrameRejestrator : public vcl::Frame {
   void SetStatusText(bool present);
   void ShowPresent();
   void ShowAbsent();
+  void KeepFileModeWithoutRawAccess();
   void StopPlayback();
   void OpenRow();
   void DeleteSelectedRecording();
+  bool HasRecording(const std::string& name, const std::string& file) const;
   TZdarzenieRekordu* RowEvent(int row) const;
   void DrawArrow(vcl::Canvas& canvas, int left, int top) const;
   void DrawWrapped(vcl::Canvas& canvas, const QRect& rect, const QString& text) const;
@@ -197,6 +199,9 @@ class TFrameRejestrator : public vcl::Frame {
   int opened_row_ = -1;
   bool open_guard_ = true;
   bool panel_shown_ = false;
+  // The installer was told, since the recorder was found, that its raw
+  // volume cannot be read.
+  bool raw_access_denied_told_ = false;
   TVirtualVexoTimeCounter drive_list_counter_;
   TVirtualVexoTimeCounter blink_counter_;
   TVirtualVexoTimeCounter firmware_update_counter_;

@@ -145,6 +145,7 @@ void TFrameRejestrator::ShowPresent() {
   } else if (recorder::Bytes data; mailbox_.ReadResponseData(data)) {
     mailbox_.SetFirmwareVersion(data[0], data[1]);
     mailbox_.SetRawModeByFirmware(data[0], data[1]);
+    if (mailbox_.IsRawMode() && mailbox_.IsRawVolumeDenied()) KeepFileModeWithoutRawAccess();
     LabelFirmware->SetCaption(QString::number(data[0]) + "." + QString::number(data[1]));
   }
 
@@ -182,7 +183,19 @@ void TFrameRejestrator::ShowPresent() {
   RecorderFoundEvents.Fire(this);
 }
 
+// Without read access to the drive's device every answer in raw mode
+// would time out and the tab would show dashes without a reason: the
+// answers stay in the answer file, and the installer is told once why.
+void TFrameRejestrator::KeepFileModeWithoutRawAccess() {
+  mailbox_.SetRawModeOff();
+  if (raw_access_denied_told_ || !DialogBox) return;
+  raw_access_denied_told_ = true;
+  DialogBox->AddTextArgument("%s", mailbox_.GetRawDevice());
+  DialogBox->Show(TDialogBox::kWarning, TranslateKey("550_RAW"), vexo::message_box::kOk);
+}
+
 void TFrameRejestrator::ShowAbsent() {
+  raw_access_denied_told_ = false;
   StopPlayback();
   opened_row_ = -1;
   selected_row_ = -1;
@@ -363,40 +376,55 @@ void TFrameRejestrator::OnPlaybackStopped() {
   StringGrid->Invalidate();
 }
 
+// The status refresh goes on while a question is open, and a drive pulled
+// meanwhile frees the recordings and empties the data folder: across a
+// question only names are kept, and the answer acts only on what is still
+// there under the same name afterwards.
+bool TFrameRejestrator::HasRecording(const std::string& name, const std::string& file) const {
+  return present_ && std::any_of(recordings_.begin(), recordings_.end(),
+                                 [&](const std::shared_ptr<TRekordRejestratora>& recording) {
+                                   return recording->name == name && recording->file == file;
+                                 });
+}
+
 void TFrameRejestrator::DeleteSelectedRecording() {
-  TZdarzenieRekordu* event = RowEvent(selected_row_);
+  const TZdarzenieRekordu* event = RowEvent(selected_row_);
   if (selected_row_ < 1 || !event || !DialogBox) return;
-  TRekordRejestratora* recording = event->owner;
-  DialogBox->AddTextArgument("%s", recording->name);
+  const std::string name = event->owner->name;
+  const std::string file = event->owner->file;
+  DialogBox->AddTextArgument("%s", name);
   if (DialogBox->Show(TDialogBox::kQuestion, TranslateKey("567"), vexo::message_box::kYesNo) !=
       vexo::message_box::kIdYes) {
     return;
   }
-  if (selected_row_ == opened_row_ && oscilloscope_) oscilloscope_->StopOdtwarzania();
+  if (!HasRecording(name, file) || !platform::RegularFileExists(file)) return;
+  if (selected_row_ > 0 && selected_row_ == opened_row_ && oscilloscope_) oscilloscope_->StopOdtwarzania();
   const std::string log = data_folder_ + "/" + recorder::kEventLogName;
-  if (!recorder::RemoveLogLines(log, recording->name)) {
+  if (!recorder::RemoveLogLines(log, name)) {
     // The log could not be read or written back: nothing is deleted.
     ShowException("Cannot open file \"" + log + "\"");
     return;
   }
   std::error_code error;
-  fs::remove(recording->file, error);
+  fs::remove(file, error);
   ReadRecordings();
 }
 
 void TFrameRejestrator::ButtonClearClick(QObject*) {
   if (!present_ || !DialogBox) return;
+  const std::string folder = data_folder_;
   if (DialogBox->Show(TDialogBox::kQuestion, TranslateKey("569"),
                       vexo::message_box::kYesNo | vexo::message_box::kDefaultButton2) != vexo::message_box::kIdYes) {
     return;
   }
+  std::error_code error;
+  if (!present_ || folder.empty() || data_folder_ != folder || !fs::is_directory(folder, error)) return;
   ButtonZamknijClick(this);
   vcl::HourGlassCursor hourglass;
   if (selected_row_ == opened_row_ && selected_row_ > 0 && oscilloscope_) oscilloscope_->StopOdtwarzania();
-  std::error_code error;
-  fs::remove(data_folder_ + "/" + recorder::kEventLogName, error);
+  fs::remove(folder + "/" + recorder::kEventLogName, error);
   try {
-    for (const std::string& file : recorder::ListOscFiles(data_folder_)) fs::remove(file, error);
+    for (const std::string& file : recorder::ListOscFiles(folder)) fs::remove(file, error);
   } catch (const std::exception&) {
     // The folder went away: there is nothing left to delete.
   }

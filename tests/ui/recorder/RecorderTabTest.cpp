@@ -2,9 +2,12 @@
 // out as the recorder's drive, an image file for its raw volume, and the
 // recorder answering its mailbox), all on the manual clock: finding the
 // drive once the drive list has settled, the refresh's commands and what it
-// shows, the recorder's last error, the drive pulled, damaged files,
-// opening a recording in the oscilloscope's playback, deleting, the folder
-// mode, the firmware hand-over, and pictures of the tab.
+// shows, the recorder's last error, a raw volume this user may not read,
+// the drive pulled (also while a question is open), damaged files, opening
+// a recording in the oscilloscope's playback, deleting, the folder mode, the
+// firmware hand-over, and the tab and the firmware window whole, with
+// nothing cut or overlapping, in both languages at 96 and 120 ppi.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -40,11 +43,14 @@
 #include "support/TestPaths.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/controller/ControllerFixture.h"
+#include "ui/params/LayoutChecks.h"
 #include "ui/recorder/FormAktualizacjaRejestratora.h"
 #include "ui/recorder/FrameRejestrator.h"
 #include "ui/recorder/GuiAktualizacjaRejestratora.h"
 #include "ui/recorder/OscyloskopRejestratora.h"
 #include "ui/vcl/Button.h"
+#include "ui/vcl/Canvas.h"
+#include "ui/vcl/Control.h"
 #include "ui/vcl/DrawGrid.h"
 #include "ui/vcl/Gauge.h"
 #include "ui/vcl/Label.h"
@@ -114,6 +120,81 @@ class PlaybackDouble final : public IOscyloskopRejestratora {
       {&initializer_, [] { return std::string("ZORVA 517"); }, [] { return std::string("2.7.1"); }}};
 };
 
+// A canvas that measures text in the fonts the grid really draws with and
+// writes down what a cell draws outside itself: a text cut by the cell's
+// edges or by the clip it is drawn in, a fill (the arrow) beyond the cell.
+class CellCanvas final : public vcl::PainterCanvas {
+ public:
+  explicit CellCanvas(const QFont& font) : vcl::PainterCanvas(nullptr, font) {}
+  void Begin(const QRect& cell, int col, int row) {
+    cell_ = cell;
+    where_ = "cell " + std::to_string(col) + "," + std::to_string(row);
+  }
+  void FillRect(const QRect& rect) override {
+    if (!cell_.contains(rect)) problems.push_back(where_ + ": a fill reaches out of the cell");
+  }
+  void TextOut(int x, int y, const QString& text) override { Check(cell_, x, y, text); }
+  void TextRect(const QRect& clip, int x, int y, const QString& text) override { Check(clip, x, y, text); }
+
+  std::vector<std::string> problems;
+
+ private:
+  void Check(const QRect& clip, int x, int y, const QString& text) {
+    const QRect drawn(x, y, TextWidth(text), TextHeight(text));
+    if (!cell_.contains(drawn) || !clip.contains(drawn)) {
+      problems.push_back(where_ + ": " + layout_test::Quoted(text) + " needs " +
+                         layout_test::SizeText(drawn.width(), drawn.height()) + ", the cell has " +
+                         layout_test::SizeText(cell_.width(), cell_.height()));
+    }
+  }
+
+  QRect cell_;
+  std::string where_;
+};
+
+// What the tab shows cut or overlapping: every text whole and every control
+// inside its parent, the controls of one parent clear of each other, the
+// grid's columns inside the grid, and every cell's text and arrow inside
+// the cell.
+std::vector<std::string> TabProblems(TFrameRejestrator& frame) {
+  std::vector<std::string> problems = layout_test::FitProblems(&frame);
+  QList<QWidget*> parents = frame.findChildren<QWidget*>();
+  parents.prepend(&frame);
+  for (QWidget* parent : parents) {
+    if (parent != &frame && !parent->isVisibleTo(&frame)) continue;
+    std::vector<QWidget*> shown;
+    for (QObject* child : parent->children()) {
+      auto* widget = qobject_cast<QWidget*>(child);
+      if (widget && vcl::AsControl(widget) && widget->isVisibleTo(&frame)) shown.push_back(widget);
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      for (std::size_t j = i + 1; j < shown.size(); ++j) {
+        if (shown[i]->geometry().intersects(shown[j]->geometry())) {
+          problems.push_back(layout_test::NameOf(shown[i]) + " overlaps " + layout_test::NameOf(shown[j]));
+        }
+      }
+    }
+  }
+  vcl::StringGrid& grid = *frame.StringGrid;
+  int columns = 0;
+  for (int col = 0; col < grid.GetColCount(); ++col) columns += grid.GetColWidth(col) + grid.GetGridLineWidth();
+  if (columns > grid.viewport()->width()) {
+    problems.push_back("the grid's columns need " + std::to_string(columns) + " pixels, it has " +
+                       std::to_string(grid.viewport()->width()));
+  }
+  CellCanvas canvas(grid.font());
+  for (int row = 0; row < grid.GetRowCount(); ++row) {
+    for (int col = 0; col < grid.GetColCount(); ++col) {
+      const QRect cell = grid.CellRect(col, row);
+      if (cell.isEmpty()) continue;
+      canvas.Begin(cell, col, row);
+      frame.StringGridDrawCell(&grid, canvas, col, row, cell, {});
+    }
+  }
+  problems.insert(problems.end(), canvas.problems.begin(), canvas.problems.end());
+  return problems;
+}
+
 class RecorderTabTest : public ::testing::Test {
  protected:
   RecorderTabTest() : recorder_(temp_.path() / "VEXO-REJ", clock_.clock()) {
@@ -178,10 +259,13 @@ class RecorderTabTest : public ::testing::Test {
     QKeyEvent press(QEvent::KeyPress, qt_key, Qt::NoModifier);
     QApplication::sendEvent(frame_->StringGrid, &press);
   }
+  // The tab as it shows now: nothing in it cut or overlapping; its picture
+  // is kept for a look.
   void Picture(const std::string& name, int ppi) {
     QApplication::processEvents();
+    EXPECT_THAT(TabProblems(*frame_), ::testing::IsEmpty()) << name << " at " << ppi << " ppi";
     const fs::path file = testing_support::OutputDir() / ("recorder_tab_" + name + "_" + std::to_string(ppi) + ".png");
-    ASSERT_TRUE(frame_->grab().save(QString::fromStdString(file.string())));
+    EXPECT_TRUE(frame_->grab().save(QString::fromStdString(file.string())));
   }
 
   testing_support::TempDir temp_;
@@ -279,6 +363,41 @@ TEST_F(RecorderTabTest, NewerFirmwareAnswersFromTheRawVolume) {
     EXPECT_EQ(read.length, 512u);
   }
   EXPECT_TRUE(raw_seen);
+}
+
+TEST_F(RecorderTabTest, RawVolumeThisUserMayNotReadKeepsFileModeAndSaysWhy) {
+  recorder_.SetFirmware(42, 19);
+  recorder_.raw_denied = true;
+  TwoRecordings();
+  Connect();
+  ASSERT_TRUE(frame_->IsPresent());
+  EXPECT_EQ(Firmware(), "42.19");
+  EXPECT_FALSE(frame_->GetMailbox().IsRawMode());
+  // The answers come from the answer file: the clock is set, and the last
+  // error, which only raw mode asks for, is not asked.
+  EXPECT_EQ(Date(), "2026-12-16 09:30:05");
+  EXPECT_EQ(recorder_.Commands(), (std::vector<std::uint8_t>{63, 1, 2}));
+  EXPECT_EQ(frame_->GetGridRows().size(), 3u);
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.last().text, "This user may not read the recorder drive's device " + recorder_.Image() +
+                                    ", where the recorder puts its answers.\nThe recorder is reached through its "
+                                    "answer file instead. To read its answers, install the recorder's udev rule as "
+                                    "the README describes.");
+  EXPECT_EQ(boxes_.last().flags & vexo::message_box::kIconMask, vexo::message_box::kIconWarning);
+
+  // Said once while the recorder stays: not at the next tick, nor at a
+  // forced refresh; again when it has been away.
+  Tick();
+  frame_->RefreshStatusNow();
+  EXPECT_FALSE(frame_->GetMailbox().IsRawMode());
+  EXPECT_EQ(boxes_.boxes().size(), 1u);
+  volumes_.volumes = {system_};
+  Tick();
+  ASSERT_FALSE(frame_->IsPresent());
+  volumes_.volumes = {system_, recorder_.Volume()};
+  timers_.Advance(11000);
+  ASSERT_TRUE(frame_->IsPresent());
+  EXPECT_EQ(boxes_.boxes().size(), 2u);
 }
 
 TEST_F(RecorderTabTest, ErrorsOfTheRecorder) {
@@ -491,6 +610,79 @@ TEST_F(RecorderTabTest, ClearAsksWithNoAsDefaultAndDeletesEverything) {
   EXPECT_TRUE(fs::exists(recorder_.SettingsFolder() / "SYS.IN"));
 }
 
+// The drive pulled while the question of a deletion is open: the refresh
+// runs inside the question and frees the recordings. Yes then deletes
+// nothing, says nothing, and never touches a drive the question was not
+// about (the same drive mounted again at another place).
+TEST_F(RecorderTabTest, DrivePulledDuringTheQuestionDeletesNothing) {
+  enum class Ask { kDelete, kClear };
+  const struct {
+    const char* what;
+    Ask ask;
+    bool mounted_again;
+  } cases[] = {
+      {"deleting one recording, drive pulled", Ask::kDelete, false},
+      {"deleting one recording, drive mounted again elsewhere", Ask::kDelete, true},
+      {"clearing, drive pulled", Ask::kClear, false},
+      {"clearing, drive mounted again elsewhere", Ask::kClear, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder_.Lay();
+    TwoRecordings();
+    Connect();
+    ASSERT_TRUE(frame_->IsPresent());
+    ASSERT_EQ(frame_->GetGridRows().size(), 3u);
+    // The same drive's files at another mount folder, as the system mounts a
+    // drive again while its old folder is still busy.
+    const fs::path again = temp_.path() / "VEXO-REJ1";
+    const platform::MountedVolume moved{again.string() + "/", "VEXO-REJ", recorder_.Image()};
+    const fs::path moved_data = again / "Rejestrator" / "Dane rejestracji";
+    bool pulled = false;
+    boxes_.while_open = [&](const testing_support::ScriptedMessageBoxSink::Box&) {
+      if (pulled) return;
+      pulled = true;
+      if (c.mounted_again) fs::rename(recorder_.Root(), again);
+      recorder_.Pull();
+      volumes_.volumes = {system_};
+      Tick();
+      ASSERT_FALSE(frame_->IsPresent());
+      if (c.mounted_again) {
+        volumes_.volumes = {system_, moved};
+        timers_.Advance(11000);
+        ASSERT_TRUE(frame_->IsPresent());
+        ASSERT_EQ(frame_->GetDataFolder(), moved.root + "/Rejestrator/Dane rejestracji/");
+      }
+    };
+    const std::size_t before = boxes_.boxes().size();
+    boxes_.QueueAnswer(vexo::message_box::kIdYes);
+    if (c.ask == Ask::kDelete) {
+      frame_->SelectRow(1);
+      Key(Qt::Key_Delete);
+    } else {
+      frame_->ButtonClearClick(nullptr);
+    }
+    boxes_.while_open = nullptr;
+    EXPECT_TRUE(pulled);
+    EXPECT_EQ(boxes_.boxes().size(), before + 1) << "only the question";
+    if (c.mounted_again) {
+      EXPECT_TRUE(fs::exists(moved_data / "0001 16-12-2026.osc"));
+      EXPECT_TRUE(fs::exists(moved_data / "0002 16-12-2026.osc"));
+      EXPECT_TRUE(fs::exists(moved_data / "INFO.LOG"));
+      std::ifstream log(moved_data / "INFO.LOG");
+      const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+      EXPECT_NE(text.find("0001"), std::string::npos);
+      EXPECT_EQ(frame_->GetGridRows().size(), 3u);
+      fs::remove_all(again);
+    } else {
+      EXPECT_FALSE(frame_->IsPresent());
+      EXPECT_TRUE(frame_->GetGridRows().empty());
+    }
+    frame_.reset();
+    volumes_.volumes = {system_};
+  }
+}
+
 TEST_F(RecorderTabTest, ImpossibleDatesAreShownAndDamagedRecordingsListed) {
   RecordingFile("0001 16-12-2026.osc", 1500);
   testing_support::WriteBytes(recorder_.DataFolder() / "0002 16-12-2026.osc", RecorderBytes(2, 7));
@@ -574,8 +766,9 @@ TEST_F(RecorderTabTest, SplitterPositionFromTheSettings) {
 }
 
 // The tab with recordings and in each of its error states, in both
-// languages at 96 and 120 pixels per inch.
-TEST_F(RecorderTabTest, Pictures) {
+// languages at 96 and 120 pixels per inch: nothing in it cut or overlapping
+// (the pictures are kept for a look).
+TEST_F(RecorderTabTest, NothingCutOrOverlappingInEveryState) {
   for (const char* language : {"English", "Polish"}) {
     keys_.SetFile(LanguageFile(language == std::string("English") ? "English.lng" : "Polish.lng"));
     for (const int ppi : {96, 120}) {
@@ -744,7 +937,7 @@ TEST_F(RecorderFirmwareWindowTest, ImageThatCannotBeWrittenStartsNoUpdate) {
   EXPECT_TRUE(window_->ButtonWczytajAkt->GetEnabled());
 }
 
-TEST_F(RecorderFirmwareWindowTest, Pictures) {
+TEST_F(RecorderFirmwareWindowTest, EveryTextWholeInBothLanguagesAndScreens) {
   ASSERT_TRUE(
       testing_support::WritePackage((firmware_ / "rec.fpg").string(), {{"a", Entry(42, 18)}, {"b", Entry(43, 2)}}));
   for (const char* language : {"English.lng", "Polish.lng"}) {
@@ -759,7 +952,8 @@ TEST_F(RecorderFirmwareWindowTest, Pictures) {
           testing_support::OutputDir() /
           ("recorder_firmware_window_" + std::string(language).substr(0, std::string(language).find('.')) + "_" +
            std::to_string(ppi) + ".png");
-      ASSERT_TRUE(window_->grab().save(QString::fromStdString(file.string())));
+      EXPECT_THAT(layout_test::FitProblems(window_.get()), ::testing::IsEmpty()) << file.filename();
+      EXPECT_TRUE(window_->grab().save(QString::fromStdString(file.string())));
       window_.reset();
       frame_.reset();
     }
