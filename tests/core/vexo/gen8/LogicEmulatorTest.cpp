@@ -3,7 +3,8 @@
 // tables read after the image (the lock map only with the 3-D adaptation
 // switched on, the open-loop map only on a controller with the 3-D
 // adaptation), the three-step refresh cycle, the settings send of a loaded
-// file and when it counts as written, the gas-level sensor read when the
+// file (the learned maps it writes surviving the adaptation reset after
+// them) and when it counts as written, the gas-level sensor read when the
 // ignition comes on, and the LED thresholds of sensor kind 13.
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 
 namespace {
 
+using Map = emulator::Vexo7Controller::Map;
 using Strings = std::vector<std::string>;
 
 // The 3-D adaptation switch: bit 0 of image byte 1393.
@@ -76,13 +78,26 @@ class Gen8LogicEmulatorTest : public Gen8EmulatorTest {
   }
 
   // Saves the settings, loads them back and checks the requests from the
-  // settings block on (`expectedTail`), and that the settings-written event
-  // fires once, after the controller has received `lastCommand`.
-  void CheckLoadedFileIsSent(const Strings& expectedTail, std::uint8_t lastCommand) {
+  // settings block on (`expectedTail`), that the settings-written event
+  // fires once, after the controller has received `lastCommand`, and the
+  // learned maps the controller ends with: those of the file when
+  // `mapsTaken` (written before the adaptation reset, they stay), else
+  // those the load's factory restore erased.
+  void CheckLoadedFileIsSent(const Strings& expectedTail, std::uint8_t lastCommand, bool mapsTaken) {
+    emulator::Bytes petrol(257, 0);
+    petrol[1] = 0x01;  // cell 8
+    petrol[29 + 8] = 44;
+    emulator::Bytes gas(257, 0);
+    gas[0] = 0x04;  // cell 2
+    gas[29 + 2] = 33;
+    controller_.SetMap3D(Map::kPetrol, petrol);
+    controller_.SetMap3D(Map::kGas, gas);
     ReadImage();
     TSerializacjaDanych stream;
     ASSERT_TRUE(logic().SaveSettings(stream));
     stream.SetPosition(0);
+    controller_.SetMap3D(Map::kPetrol, emulator::Bytes(257, 0));
+    controller_.SetMap3D(Map::kGas, emulator::Bytes(257, 0));
     controller_.ClearRequests();
 
     int written = 0;
@@ -106,6 +121,8 @@ class Gen8LogicEmulatorTest : public Gen8EmulatorTest {
     EXPECT_EQ(written, 1);
     EXPECT_EQ(lastSeen, 1u);
     EXPECT_FALSE(logic().IsSettingsSendPending());
+    EXPECT_EQ(controller_.GetMap3D(Map::kPetrol), mapsTaken ? petrol : emulator::Bytes(257, 0));
+    EXPECT_EQ(controller_.GetMap3D(Map::kGas), mapsTaken ? gas : emulator::Bytes(257, 0));
 
     // A later write of the petrol map alone signals nothing.
     model_->GetPacket7(vexo::gen7::Packet::kWritePetrolMap)->Send();
@@ -164,13 +181,14 @@ TEST_F(Gen8LogicEmulatorTest, RefreshCycleWithoutThreeDAdaptationReadsEverySecon
 // A loaded file goes to the controller as the settings block, the gas map,
 // the petrol map, the adaptation reset and, on a controller with the 3-D
 // adaptation, the open-loop correction map; it counts as written when the
-// last of them is done, once.
+// last of them is done, once, and the maps stay as the file had them.
 TEST_F(Gen8LogicEmulatorTest, LoadedFileEndsWithTheResetAndTheOpenLoopMap) {
-  CheckLoadedFileIsSent({"1A", "5C", "5B", "4F", "78"}, 0x78);
+  CheckLoadedFileIsSent({"1A", "5C", "5B", "4F", "78"}, 0x78, true);
 }
 
 TEST_F(Gen8LogicEmulatorWithout3DTest, LoadedFileEndsWithTheReset) {
-  CheckLoadedFileIsSent({"1A", "5C", "5B", "4F"}, 0x4F);
+  // This controller skips the file's maps.
+  CheckLoadedFileIsSent({"1A", "5C", "5B", "4F"}, 0x4F, false);
 }
 
 // The ignition coming on (live-frame byte 1, mask 0x01) reads the gas-level
