@@ -157,13 +157,15 @@ TEST_F(Vexo7ControllerTest, LiveFrameStreamsBothMaps) {
   EXPECT_EQ(controller_.GetNextLiveChunk(), 0u) << "after chunk 56 the maps start again";
 }
 
-TEST_F(Vexo7ControllerTest, AdaptationResetEmptiesBothMaps) {
+// The adaptation reset is answered; the learned maps stay (only the erase
+// requests empty them).
+TEST_F(Vexo7ControllerTest, AdaptationResetIsAnsweredAndKeepsBothMaps) {
   controller_.SetMap3D(Map::kPetrol, Bytes(257, 0x33));
   controller_.SetMap3D(Map::kGas, Bytes(257, 0x44));
   const Bytes answer = Ask(Request(79, {0xFF}));
   ASSERT_TRUE(IsWellFormedAnswer(answer));
-  EXPECT_EQ(controller_.GetMap3D(Map::kPetrol), Bytes(257, 0));
-  EXPECT_EQ(controller_.GetMap3D(Map::kGas), Bytes(257, 0));
+  EXPECT_EQ(controller_.GetMap3D(Map::kPetrol), Bytes(257, 0x33));
+  EXPECT_EQ(controller_.GetMap3D(Map::kGas), Bytes(257, 0x44));
 }
 
 TEST_F(Vexo7ControllerTest, ClearingErrorsClearsTheFailureModeFlag) {

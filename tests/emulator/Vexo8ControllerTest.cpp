@@ -121,10 +121,12 @@ TEST_F(Vexo8ControllerTest, OptionFlagsReportTheFiveBitsOfByte1566) {
   controller_.SetImageByte(1566, 0x00);
   controller_.SetPetrolMapInvalid(true);
   EXPECT_EQ(OptionFlags(), 0x08);
-  // Erasing the petrol map makes it valid; erasing the gas map does not.
+  // Erasing a map leaves the flag as it is.
   EXPECT_TRUE(Data(Request(0x2A, {0x02})).empty());
   EXPECT_EQ(OptionFlags(), 0x08);
   EXPECT_TRUE(Data(Request(0x2A, {0x01})).empty());
+  EXPECT_EQ(OptionFlags(), 0x08);
+  controller_.SetPetrolMapInvalid(false);
   EXPECT_EQ(OptionFlags(), 0x00);
   EXPECT_TRUE(Ask(Request(0x7A, {0x01})).empty()) << "sub-byte 0 only";
 }

@@ -160,10 +160,6 @@ std::optional<Bytes> Vexo7Controller::Handle(const Request& request) {
       if (request.StartsWithSub(vexo7::kSubPetrolMap)) std::fill(petrol_map_.begin(), petrol_map_.end(), 0x00);
       if (request.StartsWithSub(vexo7::kSubGasMap)) std::fill(gas_map_.begin(), gas_map_.end(), 0x00);
       return Vexo6Controller::Handle(request);
-    case vexo7::kCmdClearAdaptation:
-      std::fill(petrol_map_.begin(), petrol_map_.end(), 0x00);
-      std::fill(gas_map_.begin(), gas_map_.end(), 0x00);
-      return Vexo6Controller::Handle(request);
     default:
       break;
   }

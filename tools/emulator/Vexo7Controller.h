@@ -24,8 +24,9 @@ namespace emulator {
 //   also clears the counter that F0 6B 00 reads);
 // - the pressure limits of the auto-adaptation map (F0 69 00) and the
 //   level-sensor read (F0 6E 00: the LED thresholds and the sensor kind);
-// - the adaptation reset (command 79), which empties both learned maps, and
-//   the erase-map requests (F0 2A 01 / 02), each of which empties one;
+// - the erase-map requests (F0 2A 01 / 02), each of which empties one
+//   learned map (the adaptation reset, command 79, is answered as in
+//   generation 4 and leaves both maps as they are);
 // - clearing the errors also clears the started-in-failure-mode flag.
 class Vexo7Controller : public Vexo6Controller {
  public:

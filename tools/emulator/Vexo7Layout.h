@@ -32,7 +32,6 @@ inline constexpr std::uint8_t kCmdReadFailureStarts = 0x6B;        // sub-byte 0
 inline constexpr std::uint8_t kCmdAdaptationLedOff = 0x6D;         // from firmware 7.5 on
 inline constexpr std::uint8_t kCmdReadLevelSensor = 0x6E;          // sub-byte 0
 inline constexpr std::uint8_t kCmdAdaptationSwitch = 77;
-inline constexpr std::uint8_t kCmdClearAdaptation = 79;
 inline constexpr std::uint8_t kCmdEraseMap = 0x2A;  // sub-byte 1 petrol, 2 gas
 
 inline constexpr std::uint8_t kSubPetrolMap = 0x01;

@@ -122,11 +122,6 @@ std::optional<Bytes> Vexo8Controller::Handle(const Request& request) {
       // As many settings as this firmware's request carries.
       std::copy(payload.begin(), payload.end(), image_.begin() + vexo8::kGasInjectionTimeLimitOffset);
       return Bytes{};
-    case vexo7::kCmdEraseMap:
-      // An erased petrol map is a valid one again.
-      if (request.StartsWithSub(vexo7::kSubPetrolMap))
-        image_[vexo8::kOptionFlagsOffset] &= ~vexo8::kOptionPetrolMapInvalid;
-      return Vexo7Controller::Handle(request);
     case vexo2::kCmdClearErrors:
       if (request.StartsWithSub(vexo2::kSubClearErrors)) {
         live_frame_[vexo8::kLiveErrorsOffset] |= vexo8::kLivePressureSensorOkMask;

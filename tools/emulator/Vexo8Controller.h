@@ -25,8 +25,9 @@ namespace emulator {
 // - the gas temperature of the calibration alone (F0 72) and the manifold
 //   pressure that ends the calibration-end request (command 2);
 // - F0 79 01, answered with one byte.
-// Erasing the petrol map clears the petrol-map-invalid flag; clearing the
-// errors clears the gas-pressure-sensor error of the live frame too.
+// Erasing the petrol map leaves the petrol-map-invalid flag as it is;
+// clearing the errors clears the gas-pressure-sensor error of the live frame
+// too.
 class Vexo8Controller : public Vexo7Controller {
  public:
   // `options.generation` is taken as 8.

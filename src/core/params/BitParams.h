@@ -56,6 +56,7 @@ class TVXPar_templateMultiBitParam : public vexo::ScalarKind {
   // Resizes the bit group; existing bits keep their values, new ones are 0.
   virtual void SetBitCount(std::uint8_t count);
   virtual void AddCode(std::uint8_t code, double value);
+  bool HasCode(std::uint8_t code) const { return table_.IndexOfCode(code) != vexo::CodeTable::kNone; }
   // Removes the first entry of the value; a removed default moves to the
   // first remaining value.
   virtual void RemoveValue(double value);

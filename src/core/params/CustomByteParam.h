@@ -21,6 +21,7 @@ class TVXPar_template1ByteCustomParam : public vexo::ScalarKind {
   std::string GetClassName() const override { return "TVXPar_template1ByteCustomParam"; }
 
   virtual void AddCode(std::uint8_t code, double value) { table_.Add(code, value); }
+  bool HasCode(std::uint8_t code) const { return table_.IndexOfCode(code) != vexo::CodeTable::kNone; }
   virtual void RemoveValue(double value) { table_.RemoveFirst(value); }
   virtual void ClearCodes() { table_.Clear(); }
   // The table and its settings; subscriptions of InvalidCodeEvent stay.

@@ -212,9 +212,9 @@ class TKontrolerVexo_v2 {
   // The family of the last body read; 0 until one was read in the current
   // load.
   virtual int GetLoadedSettingsFamily();
-  // The last body read ended early, between two groups of a block: the
-  // groups after that point kept their values.
-  bool IsSettingsBodyCutShort() const;
+  // The last body read ended the block of `generation` early, between two of
+  // its groups: the groups after that point kept their values.
+  bool IsSettingsBlockCutShort(int generation) const;
   // The next load that meets another controller type accepts it, once.
   virtual void AllowTypeMismatchOnce();
   virtual bool IsTypeMismatchAllowed();
@@ -364,7 +364,8 @@ class TKontrolerVexo_v2 {
 
   bool settings_send_pending_ = false;
   std::int32_t loaded_family_ = 0;
-  bool settings_body_cut_short_ = false;
+  // The generations whose block the last body read ended early.
+  std::vector<int> cut_short_blocks_;
   // OnRecognised has run.
   bool recognised_step_done_ = false;
   bool type_mismatch_allowed_ = false;

@@ -3,6 +3,7 @@
 // the loaded settings to it.
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 
+#include <algorithm>
 #include <exception>
 #include <iterator>
 #include <string>
@@ -302,22 +303,23 @@ bool TKontrolerVexo_v2::FitsThisController(const IdentityRecord& identity) {
 
 void TKontrolerVexo_v2::ReadSettingsBody(TSerializacjaDanych& stream, int family, const IdentityRecord& identity) {
   loaded_family_ = family;
-  settings_body_cut_short_ = false;
+  cut_short_blocks_.clear();
   for (const BodyBlock& block : SettingsBlocks()) {
     // A file of an older family ends before this block; the settings stay
     // at the values the reset gave them.
     if (family < block.family) break;
-    for (const BodyEntry& entry : block.entries) {
+    for (std::size_t i = 0; i < block.entries.size(); ++i) {
       // A file written when the block was shorter ends between two of its
       // groups (the check before the load refuses any other end): the
-      // groups read stay, the others keep their values.
-      if (entry.end != BlockEnd::kNever && stream.GetRemaining() == 0) {
-        if (entry.end == BlockEnd::kGroupStart) {
-          settings_body_cut_short_ = true;
-          if (DialogBox) DialogBox->Show(TDialogBox::kInformation, TranslateKey("90_V2"), vexo::message_box::kOk);
-        }
-        return;
+      // groups read stay, the others keep their values. Only this block
+      // ends; the next one is read from here.
+      const BlockEnd end = EndBefore(block.entries, i, stream.GetRemaining());
+      if (end == BlockEnd::kGroupStart) {
+        cut_short_blocks_.push_back(block.family);
+        if (DialogBox) DialogBox->Show(TDialogBox::kInformation, TranslateKey("90_V2"), vexo::message_box::kOk);
       }
+      if (end != BlockEnd::kNever) break;
+      const BodyEntry& entry = block.entries[i];
       TVirtualVexoInternalParam* param = FindParam(entry.number);
       if (entry.kind == RecordKind::kGasLevelSensor) {
         stream.ReadInt();
@@ -371,8 +373,8 @@ int TKontrolerVexo_v2::GetLoadedSettingsFamily() {
   return loaded_family_;
 }
 
-bool TKontrolerVexo_v2::IsSettingsBodyCutShort() const {
-  return settings_body_cut_short_;
+bool TKontrolerVexo_v2::IsSettingsBlockCutShort(int generation) const {
+  return std::find(cut_short_blocks_.begin(), cut_short_blocks_.end(), generation) != cut_short_blocks_.end();
 }
 
 void TKontrolerVexo_v2::AllowTypeMismatchOnce() {

@@ -151,6 +151,23 @@ bool SkipRecord(TSerializacjaDanych& stream) {
 
 // int32 2, two bit bytes, int32 0.
 constexpr std::uint32_t kGasLevelRecordBytes = 10;
+// A parameter record holds at least its two counts.
+constexpr std::uint32_t kRecordCountBytes = 8;
+
+// The file bytes an entry takes at least.
+std::uint32_t LeastBytes(const BodyEntry& entry) {
+  switch (entry.kind) {
+    case RecordKind::kGasLevelSensor:
+      return kGasLevelRecordBytes;
+    case RecordKind::kBits:
+    case RecordKind::kBytes:
+    case RecordKind::kPadding:
+      return entry.count;
+    case RecordKind::kRaw:
+      break;
+  }
+  return kRecordCountBytes;
+}
 
 }  // namespace
 
@@ -162,27 +179,42 @@ std::span<const OlderField> OlderFormat() {
   return kOlderFormat;
 }
 
+BlockEnd EndBefore(std::span<const BodyEntry> block, std::size_t index, std::uint64_t remaining) {
+  const BodyEntry& entry = block[index];
+  switch (entry.end) {
+    case BlockEnd::kNever:
+      break;
+    case BlockEnd::kGroupStart:
+      if (remaining == 0) return BlockEnd::kGroupStart;
+      break;
+    case BlockEnd::kOptional: {
+      std::uint64_t part = LeastBytes(entry);
+      for (std::size_t i = index + 1; i < block.size() && block[i].end == BlockEnd::kNever; ++i)
+        part += LeastBytes(block[i]);
+      if (remaining < part) return BlockEnd::kOptional;
+      break;
+    }
+  }
+  return BlockEnd::kNever;
+}
+
 bool IsWellFormedBody(TSerializacjaDanych& stream, int family, std::span<const BodyBlock> blocks) {
   const std::int64_t start = stream.GetPosition();
   bool ok = stream.GetSize() >= start;
   for (std::size_t i = 0; ok && i < std::size(kIdentityRecords); ++i) ok = SkipRecord(stream);
   for (const BodyBlock& block : blocks) {
     if (!ok || family < block.family) break;
-    for (const BodyEntry& entry : block.entries) {
-      // The file may end before this entry: what follows is not read.
-      if (entry.end != BlockEnd::kNever && stream.GetRemaining() == 0) {
-        stream.SetPosition(static_cast<int>(start));
-        return true;
-      }
-      if (entry.kind == RecordKind::kGasLevelSensor || entry.kind == RecordKind::kBits ||
-          entry.kind == RecordKind::kBytes || entry.kind == RecordKind::kPadding) {
-        const std::uint32_t bytes = entry.kind == RecordKind::kGasLevelSensor ? kGasLevelRecordBytes : entry.count;
+    for (std::size_t i = 0; ok && i < block.entries.size(); ++i) {
+      // The block may end before this entry: the rest of it is not read.
+      if (EndBefore(block.entries, i, stream.GetRemaining()) != BlockEnd::kNever) break;
+      const BodyEntry& entry = block.entries[i];
+      if (entry.kind == RecordKind::kRaw) {
+        ok = SkipRecord(stream);
+      } else {
+        const std::uint32_t bytes = LeastBytes(entry);
         ok = stream.GetRemaining() >= bytes;
         if (ok) stream.Skip(static_cast<int>(bytes));
-      } else {
-        ok = SkipRecord(stream);
       }
-      if (!ok) break;
     }
   }
   stream.SetPosition(static_cast<int>(start));

@@ -108,17 +108,22 @@ enum class LoadWhen : std::uint8_t {
   kPressureCorrection,
 };
 
-// Whether a file may end before a body entry. Files of some generations were
-// written by programs whose block was shorter: such a block ends between two
-// of its groups, never inside one.
+// Whether a block may end before a body entry. Files of some generations
+// were written by programs whose block was shorter: such a block ends
+// between two of its groups, never inside one. A block that ends early ends
+// alone: the blocks of later generations are still read from where it
+// stopped (and, the file being over, end at their first group too).
 enum class BlockEnd : std::uint8_t {
   // The entry's bytes must be there.
   kNever,
   // The entry starts a group: a file that ends here is read up to here, the
-  // rest keeps its values, and the user is told that the file ended early.
+  // rest of the block keeps its values, and the user is told that the file
+  // ended early.
   kGroupStart,
-  // The last entry of a block that older files lack: a file that ends here
-  // is read whole, without a word.
+  // The entry starts a last part of its block that older files lack (the
+  // entry and the kNever entries after it): when the file holds less than
+  // all of that part, the block ends here without a word, and what is left
+  // of the file is not read for it.
   kOptional,
 };
 
@@ -162,13 +167,18 @@ struct OlderField {
 // dropped.
 std::span<const OlderField> OlderFormat();
 
+// How the entries of `block` from `index` on fit the `remaining` bytes of a
+// file: kNever when the entry is read (the file may still end inside it),
+// kGroupStart or kOptional when the block ends before it.
+BlockEnd EndBefore(std::span<const BodyEntry> block, std::size_t index, std::uint64_t remaining);
+
 // Checks, without changing anything, that `stream` holds from its position
 // the thirteen identity records and then, for a file of `family`, every body
 // record of `blocks` that a reader takes: each record's two counts not
 // negative, its bits and bytes within the stream, the gas-level record and
-// the single bits and bytes whole. A file may end only where an entry allows
-// it (BlockEnd); one that ends anywhere else, inside a group of single bytes
-// included, is not well formed.
+// the single bits and bytes whole. A block may end early only where an entry
+// allows it (BlockEnd); one that ends anywhere else, inside a group of single
+// bytes included, is not well formed.
 // The position is left where it was. Trailing bytes (blocks of newer
 // generations) are allowed.
 bool IsWellFormedBody(TSerializacjaDanych& stream, int family, std::span<const BodyBlock> blocks);

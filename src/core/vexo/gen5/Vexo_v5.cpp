@@ -21,15 +21,20 @@ using vexo::logic2::kParModelVersion;
 // The information part that precedes the settings in the memory image.
 constexpr std::size_t kSettingsOffset = vexo::gen4::kImageBytes - vexo::gen4::kSettingsBytes;
 
-// Adds a code and a plain text to a choice list of either kind.
-void AddCode(TVirtualVexoInternalParam* param, std::uint8_t code, double value) {
+// Adds a code to a choice list of either kind; false when the list holds
+// the code already (and is left as it is).
+bool AddCode(TVirtualVexoInternalParam* param, std::uint8_t code, double value) {
   if (auto* byteList = dynamic_cast<TVXPar_template1ByteCustomStringParam*>(param)) {
+    if (byteList->HasCode(code)) return false;
     byteList->AddCode(code, value);
-  } else if (auto* bitList = dynamic_cast<TVXPar_templateMultiBitStringParam*>(param)) {
-    bitList->AddCode(code, value);
-  } else {
-    throw std::logic_error("TVexo_v5: parameter without a choice list");
+    return true;
   }
+  if (auto* bitList = dynamic_cast<TVXPar_templateMultiBitStringParam*>(param)) {
+    if (bitList->HasCode(code)) return false;
+    bitList->AddCode(code, value);
+    return true;
+  }
+  throw std::logic_error("TVexo_v5: parameter without a choice list");
 }
 
 }  // namespace
@@ -81,10 +86,15 @@ void TVexo_v5::AddListEntries(std::span<const vexo::gen5::ListEntry> entries) {
     std::size_t end = i;
     while (end < entries.size() && entries[end].number == entries[i].number) ++end;
     TVirtualVexoInternalParam* list = GetParamObject(entries[i].number).get();
-    for (std::size_t j = i; j < end; ++j) AddCode(list, entries[j].code, entries[j].value);
     auto* texts = dynamic_cast<TVirtualVexoParamWithString*>(list);
     if (texts == nullptr) throw std::logic_error("TVexo_v5: choice list without texts");
-    for (std::size_t j = i; j < end; ++j) texts->AddValueLiteral(entries[j].text, entries[j].value);
+    // An entry whose code the list holds already leaves the list as it is,
+    // the text of that code included.
+    std::vector<bool> added;
+    for (std::size_t j = i; j < end; ++j) added.push_back(AddCode(list, entries[j].code, entries[j].value));
+    for (std::size_t j = i; j < end; ++j) {
+      if (added[j - i]) texts->AddValueLiteral(entries[j].text, entries[j].value);
+    }
     i = end;
   }
 }

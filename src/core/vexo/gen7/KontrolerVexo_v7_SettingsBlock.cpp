@@ -3,7 +3,8 @@
 // raw byte of a parameter, or a raw bit stored as a byte of 0 or 1.
 //
 // Files written while the block was shorter end between two of its groups:
-// such a file is read up to there and the user is told; a file that ends
+// such a file is read up to there and the user is told (a later
+// generation's block, finding the file over, tells again); a file that ends
 // inside a group is refused before anything changes. The last byte (815)
 // may be missing without a word.
 #include "core/vexo/KontrolerMarkiVexo.h"
@@ -87,6 +88,7 @@ bool TKontrolerVexo_v7::IsSettingsEntryLoaded(LoadWhen when, const IdentityRecor
 void TKontrolerVexo_v7::ReadSettingsBody(TSerializacjaDanych& stream, int family, const IdentityRecord& identity) {
   TKontrolerVexo_v6::ReadSettingsBody(stream, family, identity);
   // The bytes just read are decoded later: this compares the turbo setting
-  // the model shows now.
-  if (!IsSettingsBodyCutShort()) OnTurboSet();
+  // the model shows now. A block of a later generation that ends early does
+  // not undo this one.
+  if (!IsSettingsBlockCutShort(kGeneration)) OnTurboSet();
 }

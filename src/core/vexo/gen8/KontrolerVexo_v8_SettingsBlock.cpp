@@ -8,8 +8,8 @@
 // pressure-correction map read before that end are dropped, so the map is
 // taken whole or not at all. A file that ends inside a group is refused
 // before anything changes. The injection-time limit (time and temperature
-// together), its engine speed and the valve switch may be missing without a
-// word.
+// together: a file holding only one byte of it ends before it), its engine
+// speed and the valve switch may be missing without a word.
 #include <cstddef>
 #include <vector>
 
@@ -125,7 +125,7 @@ void TKontrolerVexo_v8::ReadSettingsBody(TSerializacjaDanych& stream, int family
   }
   // A block that ended early leaves the map and its anchors as they were,
   // whichever of their pieces it held.
-  if (IsSettingsBodyCutShort()) {
+  if (IsSettingsBlockCutShort(kGeneration)) {
     PutBack(map, mapBefore);
     PutBack(anchors, anchorsBefore);
   }

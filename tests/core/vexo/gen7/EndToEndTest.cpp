@@ -315,6 +315,7 @@ TEST_F(Vexo7EndToEndTest, LockMapAndAdaptationReset) {
   EXPECT_DOUBLE_EQ(rig_.Value(1230, 7), 1);
   EXPECT_DOUBLE_EQ(rig_.Value(1230, 337), 1);
 
+  // The adaptation reset reaches the controller and leaves its learned map.
   controller_.SetMap3D(Map::kPetrol, Bytes(257, 0x21));
   Send(Gen7Packet::kReadPetrolMap);
   EXPECT_TRUE(PetrolMap().IsCellFilled(0));
@@ -322,8 +323,8 @@ TEST_F(Vexo7EndToEndTest, LockMapAndAdaptationReset) {
   rig_.RunUntilIdle();
   EXPECT_EQ(controller_.CountRequests(79), 1u);
   Send(Gen7Packet::kReadPetrolMap);
-  EXPECT_FALSE(PetrolMap().IsCellFilled(0));
-  EXPECT_DOUBLE_EQ(PetrolMap().GetCellValue(0), 0.0);
+  EXPECT_TRUE(PetrolMap().IsCellFilled(0));
+  EXPECT_DOUBLE_EQ(PetrolMap().GetCellValue(0), 3.3);
 }
 
 TEST_F(Vexo7EndToEndTest, FailureStartsPressuresAndLevelSensor) {

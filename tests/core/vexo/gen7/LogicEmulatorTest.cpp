@@ -29,27 +29,7 @@ Strings Concat(Strings a, const Strings& b) {
   return a;
 }
 
-class Gen7LogicEmulatorTest : public Gen7EmulatorTest {
- protected:
-  // Runs `ms` and returns, for each watched request the controller
-  // received, when (ms since the start) and what.
-  std::vector<std::pair<long, std::string>> Timeline(int ms) {
-    std::vector<std::pair<long, std::string>> seen;
-    const long start = elapsed_;
-    std::size_t known = Requests().size();
-    for (int i = 0; i < ms; ++i) {
-      Run(1);
-      const Strings now = Requests();
-      for (; known < now.size(); ++known) seen.emplace_back(elapsed_ - start, now[known]);
-    }
-    return seen;
-  }
-  static Strings Texts(const std::vector<std::pair<long, std::string>>& timeline) {
-    Strings texts;
-    for (const auto& entry : timeline) texts.push_back(entry.second);
-    return texts;
-  }
-};
+using Gen7LogicEmulatorTest = Gen7EmulatorTest;
 
 // The failure-start counter, the gas map, the petrol map and the pressure
 // limits follow every image read and every factory restore (which erases

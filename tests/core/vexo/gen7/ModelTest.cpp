@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "core/params/CustomByteParam.h"
 #include "core/params/DisableValueParams.h"
 #include "core/params/VirtualVexoParamWithString.h"
 #include "core/vexo/gen6/Vexo_v6.h"
@@ -394,6 +398,43 @@ TEST_F(Gen7ModelTest, NewInjectorTypesAndGasTemperatureSensor) {
     EXPECT_DOUBLE_EQ(Value(c.number), c.raw);
     EXPECT_EQ(Text(c.number), c.text);
   }
+}
+
+// A list entry whose code the list holds already changes nothing: neither
+// the code's value nor its text, nor the texts of other values. A new code
+// is added with its text.
+TEST_F(Gen7ModelTest, ListEntryWithACodeTheListHoldsLeavesTheListUnchanged) {
+  struct ListEditor : TVexo_v7 {
+    ListEditor() : TVexo_v7(boost::shared_ptr<TAVirtualVexoCommPort>(), "") {}
+    using TVexo_v7::AddListEntries;
+  } model;
+  const auto table = [&model](int number) {
+    std::vector<double> values;
+    std::vector<std::string> texts;
+    dynamic_cast<TVirtualVexoParamWithString&>(*model.GetParamObject(number)).GetValueTexts(values, texts);
+    return std::make_pair(values, texts);
+  };
+  const auto before112 = table(112);
+  const auto before160 = table(160);
+  // 21 and 22 are generation 7's, 59 (value 10, "TAA MSG352370 CNG") generation 5's.
+  const vexo::gen5::ListEntry entries[] = {
+      {112, 21, 21.0, "other text"}, {112, 22, 50.0, "other value"}, {160, 59, 12.0, "other sensor"}};
+  model.AddListEntries(entries);
+  EXPECT_EQ(table(112), before112);
+  EXPECT_EQ(table(160), before160);
+  auto& types = dynamic_cast<TVXPar_template1ByteCustomParam&>(*model.GetParamObject(112));
+  types.PutReceivedByte(0, 22);
+  types.DecodeRaw();
+  EXPECT_DOUBLE_EQ(types.GetFirstValue(), 22.0);
+  EXPECT_EQ(dynamic_cast<TVirtualVexoParamWithString&>(types).GetText(), "HANA 2000 RED");
+
+  const vexo::gen5::ListEntry added[] = {{112, 40, 40.0, "NEW TYPE"}};
+  model.AddListEntries(added);
+  types.PutReceivedByte(0, 40);
+  types.DecodeRaw();
+  EXPECT_DOUBLE_EQ(types.GetFirstValue(), 40.0);
+  EXPECT_EQ(dynamic_cast<TVirtualVexoParamWithString&>(types).GetText(), "NEW TYPE");
+  EXPECT_EQ(table(112).first.size(), before112.first.size() + 1);
 }
 
 // ---- answers -------------------------------------------------------------

@@ -104,7 +104,14 @@ class EndToEndRig {
     rig.model->GetMainQueue()->AllowWrites();
   }
   void PollLiveFrame() {
-    ASSERT_TRUE(rig.model->RequestLiveFrame());
+    // A live frame waits while the main queue works; the refresh cycle's
+    // timer may just have queued a read.
+    bool requested = false;
+    for (int attempt = 0; attempt < 100 && !requested; ++attempt) {
+      rig.RunUntilIdle();
+      requested = rig.model->RequestLiveFrame();
+    }
+    ASSERT_TRUE(requested);
     for (int guard = 0; guard < 100000 && rig.model->GetFastQueue()->IsBusy(); ++guard) {
       rig.model->Process();
       rig.Step();

@@ -210,7 +210,7 @@ TEST_F(Gen7FilesTest, BlockWithoutItsLastByteLoadsSilently) {
   std::unique_ptr<TVexo_v2> reader = Offline<TVexo_v7>();
   ASSERT_EQ(LoadFile(*reader, file), TKontrolerVexo_v2::kSettingsLoaded);
   EXPECT_EQ(MessagesShown(), 0);
-  EXPECT_FALSE(reader->GetKontroler()->IsSettingsBodyCutShort());
+  EXPECT_FALSE(reader->GetKontroler()->IsSettingsBlockCutShort(7));
   for (const Field& field : kFields) {
     if (field.number == 815) continue;
     EXPECT_EQ(Raw(*reader, field), Raw(*writer, field)) << field.number;
@@ -235,7 +235,7 @@ TEST_F(Gen7FilesTest, BlockEndingBetweenGroupsKeepsWhatWasRead) {
     ASSERT_EQ(LoadFile(*reader, file), TKontrolerVexo_v2::kSettingsLoaded) << end;
     EXPECT_EQ(MessagesShown(), shownBefore + 1) << end;
     EXPECT_EQ(sink_.last().text, "The file ends early.");
-    EXPECT_TRUE(reader->GetKontroler()->IsSettingsBodyCutShort()) << end;
+    EXPECT_TRUE(reader->GetKontroler()->IsSettingsBlockCutShort(7)) << end;
     std::size_t offset = 0;
     for (const Field& field : kFields) {
       if (field.number == 1324) ++offset;  // the byte before 1324 belongs to nothing

@@ -4,8 +4,9 @@
 // last fields that files of older programs lack; a block that ends between
 // two groups (read up to there, the user told, the pressure-correction map
 // taken whole or not at all) or inside one (refused before anything
-// changes); older files on newer models; and generation 9 showing an
-// injector type its list lacks as type 27.
+// changes); a generation-7 block that ends early, told of twice; the turbo
+// check of a complete generation-7 block; older files on newer models; and
+// generation 9 showing an injector type its list lacks as type 27.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,9 +40,19 @@ constexpr Gen8Field kGen8Fields[] = {
     {1216, false, 26, 6, 42}, {2120, true, 0, 1, 48},   {1216, false, 32, 94, 49}, {828, false, 0, 96, 143},
     {2200, false, 0, 1, 239}, {2201, false, 0, 1, 240}, {2202, false, 0, 1, 241},  {2205, true, 0, 1, 242},
 };
-// Where a block may end with the message, and where silently.
+// Where a block may end with the message.
 constexpr std::size_t kGen8GroupStarts[] = {0, 1, 39, 41, 42, 48, 49};
-constexpr std::size_t kQuietEnds[] = {239, 241, 242};
+// Blocks that end silently: their length, and the offset of the first field
+// left unread. The time and the temperature of the injection-time limit go
+// together: a block holding only the first ends before both.
+constexpr struct {
+  std::size_t bytes;
+  std::size_t unread_from;
+} kQuietEnds[] = {{239, 239}, {240, 239}, {241, 241}, {242, 242}};
+// The generation-7 block before this one, and where one of its groups
+// starts.
+constexpr std::size_t kGen7BlockBytes = 599;
+constexpr std::size_t kGen7GroupStart = 559;
 
 class Gen8FilesTest : public kontroler2_test::KontrolerVexo2Test {
  protected:
@@ -54,6 +65,9 @@ class Gen8FilesTest : public kontroler2_test::KontrolerVexo2Test {
   static double Value(TVexo_v2& model, int number) {
     model.GetParamObject(number)->DecodeRaw();
     return Scalar(model, number).GetFirstValue();
+  }
+  static void Settle(TVexo_v2& model) {
+    for (int i = 0; i < 1000 && !model.GetMainQueue()->IsEmpty(); ++i) model.GetMainQueue()->Process();
   }
   static Bytes Raw(TVexo_v2& model, const Gen8Field& field) {
     TVirtualVexoHardParameter& param = Hard(model, field.number);
@@ -174,18 +188,19 @@ TEST_F(Gen8FilesTest, ControllersWithoutTheFeaturesKeepTheirFields) {
 }
 
 // Files of older programs lack the last fields: 239 bytes (no injection-time
-// limit), 241 (no engine speed) or 242 (no valve switch) read silently.
+// limit), 240 (one byte of it, not read), 241 (no engine speed) or 242 (no
+// valve switch) read silently.
 TEST_F(Gen8FilesTest, LastFieldsMayBeMissingWithoutAWord) {
   std::unique_ptr<TVexo_v2> writer = Writer<TVexo_v8>();
   const Bytes whole = SaveFile(*writer);
   std::unique_ptr<TVexo_v2> reset = AfterReset();
-  for (const std::size_t end : kQuietEnds) {
+  for (const auto& end : kQuietEnds) {
     std::unique_ptr<TVexo_v2> reader = Offline<TVexo_v8>();
-    ASSERT_EQ(LoadFile(*reader, Cut(whole, end)), TKontrolerVexo_v2::kSettingsLoaded) << end;
-    EXPECT_FALSE(reader->GetKontroler()->IsSettingsBodyCutShort()) << end;
+    ASSERT_EQ(LoadFile(*reader, Cut(whole, end.bytes)), TKontrolerVexo_v2::kSettingsLoaded) << end.bytes;
+    EXPECT_FALSE(reader->GetKontroler()->IsSettingsBlockCutShort(8)) << end.bytes;
     for (const Gen8Field& field : kGen8Fields) {
-      TVexo_v2& expected = field.offset < end ? *writer : *reset;
-      EXPECT_EQ(Raw(*reader, field), Raw(expected, field)) << "block of " << end << ", field " << field.number;
+      TVexo_v2& expected = field.offset < end.unread_from ? *writer : *reset;
+      EXPECT_EQ(Raw(*reader, field), Raw(expected, field)) << "block of " << end.bytes << ", field " << field.number;
     }
   }
   EXPECT_EQ(MessagesShown(), 0);
@@ -221,7 +236,7 @@ TEST_F(Gen8FilesTest, BlockEndingInsideAGroupChangesNothing) {
   std::unique_ptr<TVexo_v2> writer = Writer<TVexo_v8>();
   const Bytes whole = SaveFile(*writer);
   for (const std::size_t end : {std::size_t{2}, std::size_t{30}, std::size_t{38}, std::size_t{40}, std::size_t{45},
-                                std::size_t{100}, std::size_t{143}, std::size_t{200}, std::size_t{240}}) {
+                                std::size_t{100}, std::size_t{143}, std::size_t{200}, std::size_t{238}}) {
     std::unique_ptr<TVexo_v2> reader = Offline<TVexo_v8>();
     const Bytes before = Snapshot(*reader);
     EXPECT_EQ(LoadFile(*reader, Cut(whole, end)), TKontrolerVexo_v2::kSettingsNotAFile) << end;
@@ -267,6 +282,66 @@ TEST_F(Gen8FilesTest, GenerationEightFileWithoutItsBlock) {
   EXPECT_EQ(MessagesShown(), 1);
   std::unique_ptr<TVexo_v2> reset = AfterReset();
   for (const Gen8Field& field : kGen8Fields) EXPECT_EQ(Raw(*reader, field), Raw(*reset, field)) << field.number;
+}
+
+// A file of stored generation 8 whose generation-7 block ends between two of
+// its groups: the generation-7 block tells the user, and the generation-8
+// block, finding the file over, tells again; neither reads further.
+TEST_F(Gen8FilesTest, GenerationSevenBlockEndingEarlyIsToldTwice) {
+  std::unique_ptr<TVexo_v2> writer = Writer<TVexo_v8>();
+  const Bytes whole = SaveFile(*writer);
+  const Bytes file(whole.begin(),
+                   whole.begin() + static_cast<std::ptrdiff_t>(BlockStart(whole) - kGen7BlockBytes + kGen7GroupStart));
+  std::unique_ptr<TVexo_v2> reset = AfterReset();
+  ASSERT_EQ(MessagesShown(), 0);
+  for (const auto& model : {Offline<TVexo_v8>(), Offline<TVexo_v9>()}) {
+    const int shownBefore = MessagesShown();
+    ASSERT_EQ(LoadFile(*model, file), TKontrolerVexo_v2::kSettingsLoaded);
+    EXPECT_EQ(MessagesShown(), shownBefore + 2);
+    EXPECT_EQ(sink_.last().text, "The file ends early.");
+    EXPECT_TRUE(model->GetKontroler()->IsSettingsBlockCutShort(7));
+    EXPECT_TRUE(model->GetKontroler()->IsSettingsBlockCutShort(8));
+    for (const Gen8Field& field : kGen8Fields) EXPECT_EQ(Raw(*model, field), Raw(*reset, field)) << field.number;
+  }
+  // A file of generation 7 cut at the same place: told once.
+  std::unique_ptr<TVexo_v2> gen7Writer = Offline<TVexo_v7>();
+  const Bytes gen7Whole = SaveFile(*gen7Writer);
+  const Bytes gen7File(gen7Whole.begin(),
+                       gen7Whole.end() - static_cast<std::ptrdiff_t>(kGen7BlockBytes - kGen7GroupStart));
+  const int shownBefore = MessagesShown();
+  ASSERT_EQ(LoadFile(*Offline<TVexo_v8>(), gen7File), TKontrolerVexo_v2::kSettingsLoaded);
+  EXPECT_EQ(MessagesShown(), shownBefore + 1);
+}
+
+// The turbo check that ends a complete generation-7 block runs whatever the
+// generation-8 block after it holds: the maps are erased when the turbo
+// setting shown (0 after the load's reset) differs from the one the axes
+// follow (1). A generation-7 block that ends early skips it.
+TEST_F(Gen8FilesTest, TurboCheckFollowsTheGenerationSevenBlockAlone) {
+  std::unique_ptr<TVexo_v2> writer = Writer<TVexo_v8>();
+  const Bytes whole = SaveFile(*writer);
+  const Bytes gen7Early(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(BlockStart(whole) -
+                                                                                    kGen7BlockBytes + kGen7GroupStart));
+  const struct {
+    const char* label;
+    Bytes file;
+    bool erased;
+  } cases[] = {
+      {"whole file", whole, true},
+      {"generation-8 block ending at a group", Cut(whole, 41), true},
+      {"generation-8 block without its last fields", Cut(whole, 240), true},
+      {"generation-7 block ending at a group", gen7Early, false},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<TVexo_v2> reader = Offline<TVexo_v8>();
+    Hard(*reader, 173).PutReceivedBitValue(0, 1);
+    reader->Process();
+    Settle(*reader);
+    ASSERT_EQ(LoadFile(*reader, c.file), TKontrolerVexo_v2::kSettingsLoaded) << c.label;
+    TVirtualVexoTransmissionQueue_v2& queue = *reader->GetMainQueue();
+    EXPECT_EQ(queue.ContainsPacket(reader->GetPacket(vexo::gen2::Packet::kErasePetrolMap)), c.erased) << c.label;
+    EXPECT_EQ(queue.ContainsPacket(reader->GetPacket(vexo::gen2::Packet::kEraseGasMap)), c.erased) << c.label;
+  }
 }
 
 // On generation 9 an injector type the list does not offer (code 2, dropped
