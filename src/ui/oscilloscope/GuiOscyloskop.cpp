@@ -732,14 +732,26 @@ void TGuiOscyloskop::LoadOknoRejestratora() {
   }
   ClearWykresy();
   const int p = ScrollBar->GetPosition();
+  bool unreadable = false;
   try {
     for (int i = 0; i < w; ++i) {
-      if (!StrukturaRejestratora->ReadRecord(static_cast<unsigned>(p + i))) break;
-      AddPunkty(p + i);
+      const auto index = static_cast<unsigned>(p + i);
+      if (StrukturaRejestratora->ReadRecord(index)) {
+        AddPunkty(p + i);
+        continue;
+      }
+      // Past the last record the window simply ends; a record the file held
+      // when it was opened that cannot be read now means the file was cut
+      // short or damaged while shown.
+      unreadable = index < StrukturaRejestratora->GetRecordCount();
+      break;
     }
   } catch (...) {
-    StopOdtwarzania();
+    unreadable = true;
   }
+  // Nothing more can be shown of the file: back to the live chart, without
+  // a message.
+  if (unreadable) StopOdtwarzania();
 }
 
 void TGuiOscyloskop::SetPozycja(double x) {

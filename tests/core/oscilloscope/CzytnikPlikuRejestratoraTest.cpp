@@ -391,6 +391,9 @@ TEST_F(RecorderFileTest, AFileCutShortWhileOpenReadsNoMore) {
   const std::string path = Gen2File("cut.rec", samples);
   ASSERT_TRUE(reader.Open(path));
   std::filesystem::resize_file(path, 41 + 10 * kGen2RecordBytes + 10);
+  // The count stays the file's when it was opened; the oscilloscope tells a
+  // lost record from the end of the file by it.
+  EXPECT_EQ(Structure().GetRecordCount(), 1000u);
   ASSERT_TRUE(Structure().ReadRecord(5));
   EXPECT_DOUBLE_EQ(Value(*Structure().GetModel(), 1030), 1005);
   EXPECT_FALSE(Structure().ReadRecord(999));

@@ -5,9 +5,14 @@
 // events, and the edge scrolling on simulated time.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QStackedWidget>
+#include <QTimer>
 #include <algorithm>
 #include <boost/shared_ptr.hpp>
 #include <cmath>
@@ -540,6 +545,81 @@ TEST_F(GuiOscyloskopTest, RecSavesWhatPlaysBackAndSavingAgainStartsAfresh) {
   EXPECT_FALSE(frame_->ChartOscyloskop->GetTitleVisible());
 }
 
+// A map chart whose petrol and gas curves hold `points` points each.
+class CurvesMapChart : public osc::IMapChartPlayback {
+ public:
+  std::size_t points = 256;
+  void SaveMapyToStruktura(TStrukturaPlikuOscyloskopu& structure) override {
+    auto& recording = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v2&>(structure);
+    for (auto* curve : {&recording.petrolMapX, &recording.petrolMapY, &recording.gasMapX, &recording.gasMapY}) {
+      curve->assign(points, 0.0);
+    }
+  }
+  void StartOdtwarzania(TStrukturaPlikuOscyloskopu&) override {}
+  void StopOdtwarzania() override {}
+};
+
+// A map curve of 255 points refuses the save with "804"; the live recording
+// keeps every sample, before and after, and saves them all once the curves
+// are whole.
+TEST_F(GuiOscyloskopTest, RecRefusedByAShortMapCurveShows804AndKeepsRecording) {
+  testing_support::ScopedKeyTranslator texts{{"804", "not saved"}};
+  CurvesMapChart map;
+  Gui().SetMapChart(&map);
+  for (int n = 0; n < 10; ++n) Gui().AddProbka();
+  map.points = 255;
+  save_as_ = dir_.File("short.osc");
+  MouseClick(frame_->ButtonRec);
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.last().text, "not saved");
+  EXPECT_FALSE(fs::exists(save_as_));
+  for (int n = 0; n < 5; ++n) Gui().AddProbka();
+  constexpr std::int64_t kHeader = 527;
+  constexpr std::int64_t kRecord = TStrukturaPlikuOscyloskopu_VexoOscV2_v14::kRecordBytes;
+  EXPECT_EQ(Gui().GetStrukturaLive().buffer.GetSize(), kHeader + 15 * kRecord);
+  map.points = 256;
+  save_as_ = dir_.File("whole.osc");
+  MouseClick(frame_->ButtonRec);
+  EXPECT_EQ(boxes_.boxes().size(), 1u);
+  ASSERT_TRUE(fs::exists(save_as_));
+  EXPECT_EQ(fs::file_size(save_as_), static_cast<std::uintmax_t>(kHeader + 15 * kRecord));
+  Gui().SetMapChart(nullptr);
+}
+
+// Rec and Eject through their real dialogs: a name typed without its
+// extension is saved as, and opened from, "name.osc".
+TEST_F(GuiOscyloskopTest, RecAndEjectTakeANameTypedWithoutItsExtension) {
+  Gui().SetDialogRunner(nullptr);
+  const QString folder = QString::fromStdString(dir_.path().string());
+  Gui().GetSaveDialog().SetInitialDir(folder);
+  Gui().GetOpenDialog().SetInitialDir(folder);
+  const auto type_name = [] {
+    QTimer::singleShot(0, qApp, [] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(edit, nullptr);
+      edit->setFocus();
+      testing_support::TypeText(edit, "nagranie");
+      // A list of the names that match may have opened over the name.
+      if (edit->completer() && edit->completer()->popup()->isVisible()) edit->completer()->popup()->hide();
+      testing_support::KeyClick(edit, Qt::Key_Return);
+      if (dialog->isVisible()) dialog->reject();
+    });
+  };
+  for (int n = 0; n < 7; ++n) Gui().AddProbka();
+  type_name();
+  MouseClick(frame_->ButtonRec);
+  const std::string saved = dir_.File("nagranie.osc");
+  ASSERT_TRUE(fs::exists(saved));
+  EXPECT_EQ(fs::file_size(saved), 527u + 7u * TStrukturaPlikuOscyloskopu_VexoOscV2_v14::kRecordBytes);
+  type_name();
+  MouseClick(frame_->ButtonEject);
+  ASSERT_TRUE(Gui().IsOdtwarzanie());
+  EXPECT_EQ(Gui().GetLiczbaProbek(), 7);
+  EXPECT_TRUE(frame_->ChartOscyloskop->GetTitle().startsWith("nagranie.osc"));
+}
+
 TEST_F(GuiOscyloskopTest, EveryFamilyAndVersionShowsItsChannels) {
   constexpr int kRecords = 12;
   for (const osc_test::Version& version : osc_test::Versions()) {
@@ -768,6 +848,46 @@ TEST_F(GuiOscyloskopTest, ARecorderFileIsReadOneWindowAtATime) {
   EXPECT_FALSE(Gui().IsPlikRejestratora());
   EXPECT_EQ(Gui().GetVirtualVexo(), model_);
   EXPECT_EQ(Gui().Opiekun(osc::kWykresRPM).VirtualVexo, model_);
+}
+
+// A recorder file cut short while it is shown: the next window that needs
+// records it no longer holds returns the screen to the live chart, without
+// a message, as if Play had been pressed.
+TEST_F(GuiOscyloskopTest, ARecorderFileCutShortWhileShownReturnsToLiveMode) {
+  recorder_test::Bytes bytes = recorder_test::Header(1, 0, recorder_test::VersionBlock(2, 5));
+  for (int i = 0; i < 3000; ++i) {
+    recorder_test::Append(bytes, recorder_test::Record(recorder_test::Gen2Sample(1000 + i, 40, false)));
+  }
+  const std::string path = dir_.File("cut.osc");
+  testing_support::WriteBytes(path, bytes);
+  ASSERT_TRUE(Gui().LoadFromFile(path));
+  ASSERT_TRUE(Gui().IsPlikRejestratora());
+  EXPECT_EQ(frame_->ScrollBar->GetMax(), 2800);
+  Counter ended;
+  Gui().EventsStopOdtwarzania.AddSimpleEvent(ended.Event());
+  // Scrolling within what is left still draws.
+  frame_->ScrollBar->SetPosition(50);
+  ASSERT_TRUE(Gui().IsOdtwarzanie());
+  EXPECT_NEAR(SeriesOf(osc::kWykresRPM).YValue(0), 1050 * 0.001, 1e-9);
+
+  // Cut to its first 1000 records while it plays.
+  fs::resize_file(path, 41 + 1000 * 73);
+  frame_->ScrollBar->SetPosition(2000);
+  EXPECT_FALSE(Gui().IsOdtwarzanie());
+  EXPECT_FALSE(Gui().IsPlikRejestratora());
+  EXPECT_TRUE(Gui().IsLiveWlaczony());
+  EXPECT_EQ(ended.n, 1);
+  EXPECT_EQ(Gui().GetVirtualVexo(), model_);
+  EXPECT_EQ(Gui().GetVirtualVexoOdtwarzania(), nullptr);
+  EXPECT_TRUE(frame_->ScrollBar->isHidden());
+  EXPECT_FALSE(frame_->ChartOscyloskop->GetTitleVisible());
+  EXPECT_EQ(SeriesOf(osc::kWykresRPM).Count(), 0);
+  EXPECT_TRUE(boxes_.boxes().empty());
+  // The live chart runs again.
+  Set(1030, 900);
+  Gui().AddProbka();
+  ASSERT_EQ(SeriesOf(osc::kWykresRPM).Count(), 1);
+  EXPECT_NEAR(SeriesOf(osc::kWykresRPM).YValue(0), 0.9, 1e-12);
 }
 
 TEST_F(GuiOscyloskopTest, MissingFilesAndReentryAreRefused) {
