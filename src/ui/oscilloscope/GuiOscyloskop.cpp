@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <utility>
 
@@ -33,6 +34,12 @@ namespace osc = vexo::oscilloscope;
 namespace vexo::oscilloscope {
 
 namespace {
+
+constexpr const char* kKeyChartHint = "1500";
+// The file-type list of the open and save dialogs.
+constexpr const char* kKeyRecordingFilter = "1550";
+// The extension of the recordings the dialogs save and open.
+constexpr const char* kRecordingExtension = "*.osc";
 
 // clang-format off
 // Indexed by Keeper: series, colour, width, dashed, dotted, flat ends, line hidden, active at start.
@@ -220,6 +227,139 @@ vcl::TColor HlsToColor(int h, int l, int s) {
   return vcl::RGBToColor(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
 }
 
+// Loads recorded channels into the keepers of the channel list.
+class ChannelLoader {
+ public:
+  explicit ChannelLoader(const std::vector<TOpiekunWykresu*>& keepers) : keepers_(keepers) {}
+  void Values(int keeper, const std::vector<double>& values) const { keepers_.at(keeper)->LoadValues(values); }
+  void Bytes(int keeper, const std::vector<std::uint8_t>& values) const { keepers_.at(keeper)->LoadByteValues(values); }
+  // Only the samples whose validity byte is 1; a gap at every other.
+  void Valid(int keeper, const std::vector<double>& values, const std::vector<std::uint8_t>& validity) const {
+    static_cast<TOpiekunWykresuOBD&>(*keepers_.at(keeper)).LoadValuesWithValidity(values, validity);
+  }
+  void ValidBytes(int keeper, const std::vector<std::uint8_t>& values,
+                  const std::vector<std::uint8_t>& validity) const {
+    static_cast<TOpiekunWykresuOBD&>(*keepers_.at(keeper)).LoadByteValuesWithValidity(values, validity);
+  }
+
+ private:
+  const std::vector<TOpiekunWykresu*>& keepers_;
+};
+
+// The first family: one petrol and one gas injection time.
+void LoadFirstFamily(const ChannelLoader& load, TStrukturaPlikuOscyloskopu& s) {
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_10*>(&s)) {
+    load.Values(kWykresPracaNaGazie, v->onGas);
+    load.Values(kWykresRPM, v->rpm);
+    load.Values(kWykresCisnGazu, v->gasPressure);
+    load.Values(kWykresCisnMAP, v->mapPressure);
+    load.Values(kWykresLambda1, v->lambda1);
+    load.Values(kWykresZasilanie, v->supplyVoltage);
+    load.Values(kWykresCzasBenz1, v->petrolTime1);
+    load.Values(kWykresCzasGaz1, v->gasTime1);
+    load.Values(kWykresTempGazu, v->gasTemperature);
+    load.Values(kWykresTempReduktora, v->reducerTemperature);
+  }
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_11*>(&s)) load.Values(kWykresLambda2, v->lambda2);
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_15*>(&s))
+    load.Values(kWykresPodgrzewanieWlaczone, v->heatingOn);
+}
+
+// The second family's channels of the controller's own signals: the 26 of
+// its first version and the engine load of version 4.
+void LoadSecondFamily(const ChannelLoader& load, TStrukturaPlikuOscyloskopu_VexoOscV2_v2& s) {
+  using V2 = TStrukturaPlikuOscyloskopu_VexoOscV2_v2;
+  static constexpr std::pair<int, std::vector<double> V2::*> kV2Channels[] = {
+      {kWykresPracaNaGazie, &V2::onGas},      {kWykresRPM, &V2::rpm},
+      {kWykresCisnGazu, &V2::gasPressure},    {kWykresCisnMAP, &V2::mapPressure},
+      {kWykresLambda1, &V2::lambda1},         {kWykresZasilanie, &V2::supplyVoltage},
+      {kWykresCzasBenz1, &V2::petrolTime1},   {kWykresCzasBenz2, &V2::petrolTime2},
+      {kWykresCzasBenz3, &V2::petrolTime3},   {kWykresCzasBenz4, &V2::petrolTime4},
+      {kWykresCzasBenz5, &V2::petrolTime5},   {kWykresCzasBenz6, &V2::petrolTime6},
+      {kWykresCzasBenz7, &V2::petrolTime7},   {kWykresCzasBenz8, &V2::petrolTime8},
+      {kWykresCzasGaz1, &V2::gasTime1},       {kWykresCzasGaz2, &V2::gasTime2},
+      {kWykresCzasGaz3, &V2::gasTime3},       {kWykresCzasGaz4, &V2::gasTime4},
+      {kWykresCzasGaz5, &V2::gasTime5},       {kWykresCzasGaz6, &V2::gasTime6},
+      {kWykresCzasGaz7, &V2::gasTime7},       {kWykresCzasGaz8, &V2::gasTime8},
+      {kWykresTempGazu, &V2::gasTemperature}, {kWykresTempReduktora, &V2::reducerTemperature},
+      {kWykresLambda2, &V2::lambda2},         {kWykresPodgrzewanieWlaczone, &V2::heatingOn},
+  };
+  for (const auto& [keeper, field] : kV2Channels) load.Values(keeper, s.*field);
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v4*>(&s))
+    load.Values(kWykresObciazenie, v->engineLoad);
+}
+
+// The OBD channels of versions 5 to 8; true when the recording carries OBD
+// data. Version 5 has no validity field, so its OBD data counts whole; from
+// version 6 on the OBD-data-valid field gaps the samples and says whether
+// any is valid.
+bool LoadObdChannels(const ChannelLoader& load, TStrukturaPlikuOscyloskopu& s) {
+  bool obd = false;
+  auto* v5 = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v5*>(&s);
+  auto* v6 = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v6*>(&s);
+  if (v5 && !v6) {
+    load.Values(kWykresOBD_IloscBledow, v5->obdErrorCount);
+    load.Values(kWykresOBD_STFT_B1, v5->obdStftB1);
+    load.Values(kWykresOBD_LTFT_B1, v5->obdLtftB1);
+    load.Values(kWykresOBD_Obroty, v5->obdRpm);
+    load.Values(kWykresSTFT_B1, v5->stftB1);
+    load.Values(kWykresLTFT_B1, v5->ltftB1);
+    obd = true;
+  }
+  if (v6) {
+    const auto& a = v6->obdActive;
+    load.Valid(kWykresOBD_IloscBledow, v6->obdErrorCount, a);
+    load.Valid(kWykresOBD_STFT_B1, v6->obdStftB1, a);
+    load.Valid(kWykresOBD_LTFT_B1, v6->obdLtftB1, a);
+    load.Valid(kWykresOBD_Obroty, v6->obdRpm, a);
+    load.Valid(kWykresSTFT_B1, v6->stftB1, a);
+    load.Valid(kWykresLTFT_B1, v6->ltftB1, a);
+    load.Bytes(kWykresOBD_Aktywnosc, a);
+    if (v6->WasObdActive()) obd = true;
+    load.Valid(kWykresOBD_STFT_B2, v6->obdStftB2, a);
+    load.Valid(kWykresOBD_LTFT_B2, v6->obdLtftB2, a);
+    load.Valid(kWykresSTFT_B2, v6->stftB2, a);
+    load.Valid(kWykresLTFT_B2, v6->ltftB2, a);
+  }
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v7*>(&s)) {
+    load.Valid(kWykresOBD_PetlaZamknieta, v->obdClosedLoop, v->obdActive);
+  }
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v8*>(&s)) {
+    load.Valid(kWykresOBD_KorekcjaWypadkowa_B1, v->obdTotalCorrectionB1, v->obdActive);
+    load.Valid(kWykresOBD_KorekcjaWypadkowa_B2, v->obdTotalCorrectionB2, v->obdActive);
+  }
+  return obd;
+}
+
+// Versions 9 to 14: the channels of the NDR4 adaptation mode, valid where
+// the adaptation-mode flag is 1, and the reducer-emptying state.
+void LoadAdaptationChannels(const ChannelLoader& load, TStrukturaPlikuOscyloskopu& s) {
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v9*>(&s)) {
+    load.Valid(kWykresNDR4_STFT, v->ndr4Stft, v->ndr4Active);
+    load.Bytes(kWykresOproznianieWlaczone, v->reducerEmptyingOn);
+  }
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v10*>(&s)) {
+    load.Valid(kWykresNDR4_Odchylka, v->ndr4Deviation, v->ndr4Active);
+  }
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v11*>(&s)) {
+    load.ValidBytes(kWykresNDR4_WymuszonaPracaNaBenzynie, v->ndr4ForcedPetrol, v->ndr4Active);
+  }
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v12*>(&s)) {
+    load.ValidBytes(kWykresNDR4_OdchylkaPoprawna, v->ndr4DeviationCorrect, v->ndr4Active);
+  }
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v13*>(&s)) {
+    load.ValidBytes(kWykresNDR4_wTrybieOpenLoop, v->ndr4OpenLoop, v->ndr4Active);
+  }
+  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v14*>(&s)) {
+    load.ValidBytes(kWykresNDR4_OczekiwanieNaRozgrzanieSilnika, v->ndr4WaitingForWarmUp, v->ndr4Active);
+  }
+}
+
+// The samples of a recorder file as the chart counts them.
+int SampleCount(unsigned records) {
+  return static_cast<int>(std::min<unsigned>(records, std::numeric_limits<int>::max()));
+}
+
 }  // namespace
 
 const std::array<ChannelLook, kKeeperCount>& ChannelLooks() {
@@ -331,7 +471,7 @@ void TGuiOscyloskop::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   }
   StrukturaLive.Open("");
   VirtualVexo = model;
-  ChartOscyloskop->SetHint(vexo::ToQString(TranslateKey("1500")));
+  ChartOscyloskop->SetHint(vexo::ToQString(TranslateKey(osc::kKeyChartHint)));
   for (int k = 0; k < osc::kKeeperCount; ++k) Opiekun(k).SetNumerParametru(osc::kParameters[k]);
   ParamAktywnoscNDR4 = nullptr;
   if (model) model->GetScalarParam(osc::kAdaptationModeParam, ParamAktywnoscNDR4);
@@ -451,7 +591,7 @@ void TGuiOscyloskop::AddProbka() {
   charts::Series* time_base = Opiekun(osc::kWykresFakeLine).Wykres;
   const int n = time_base ? time_base->Count() : 0;
   ChartOscyloskop->SetAutoRepaint(false);
-  if (n > kProbekNaWykresie) {
+  if (n >= kProbekNaWykresie) {
     // The window is full: the values move one place toward the start while
     // the X values stay, and the last place takes the new sample.
     for (TOpiekunWykresu* keeper : Opiekunowie) {
@@ -463,7 +603,7 @@ void TGuiOscyloskop::AddProbka() {
       if (series && series->Count() == n) series->Delete(n - 1);
     }
   }
-  AddPunkty(n <= kProbekNaWykresie ? n : n - 1);
+  AddPunkty(n < kProbekNaWykresie ? n : n - 1);
   ChartOscyloskop->SetAutoRepaint(true);
   ChartOscyloskop->Refresh();
   osc::RecordSample(StrukturaLive, Opiekunowie, ParamAktywnoscNDR4);
@@ -479,9 +619,18 @@ void TGuiOscyloskop::ClearWykresy() {
   }
 }
 
-bool TGuiOscyloskop::RunDialog(bool save) {
-  if (dialog_runner_) return dialog_runner_(save);
-  return save ? SaveDialog->Execute(ChartOscyloskop) : OpenDialog->Execute(ChartOscyloskop);
+std::string TGuiOscyloskop::ChooseRecording(bool save) {
+  vcl::FileDialog& dialog = save ? static_cast<vcl::FileDialog&>(*SaveDialog) : *OpenDialog;
+  dialog.SetDefaultExt(osc::kRecordingExtension);
+  dialog.SetFilter(vexo::ToQString(TranslateKey(osc::kKeyRecordingFilter)));
+  dialog.SetFileName(QString());
+  const bool chosen = dialog_runner_ ? dialog_runner_(save) : dialog.Execute(ChartOscyloskop);
+  if (!chosen) return {};
+  const QString name = dialog.GetFileName();
+  const QString folder = QFileInfo(name).absolutePath();
+  SaveDialog->SetInitialDir(folder);
+  OpenDialog->SetInitialDir(folder);
+  return name.toStdString();
 }
 
 void TGuiOscyloskop::ButtonPlayClick(QObject*) {
@@ -502,15 +651,8 @@ void TGuiOscyloskop::ButtonStopClick(QObject*) {
 
 void TGuiOscyloskop::ButtonRecClick(QObject*) {
   if (Odtwarzanie && !StrukturaRejestratora) return;
-  SaveDialog->SetDefaultExt("*.osc");
-  SaveDialog->SetFilter(vexo::ToQString(TranslateKey("1550")));
-  SaveDialog->SetFileName(QString());
-  if (!RunDialog(true)) return;
-  const QString chosen = SaveDialog->GetFileName();
-  const QString folder = QFileInfo(chosen).absolutePath();
-  SaveDialog->SetInitialDir(folder);
-  OpenDialog->SetInitialDir(folder);
-  const std::string name = chosen.toStdString();
+  const std::string name = ChooseRecording(true);
+  if (name.empty()) return;
   if (!Odtwarzanie) {
     ClearWykresy();
     if (map_chart_) map_chart_->SaveMapyToStruktura(StrukturaLive);
@@ -567,113 +709,23 @@ bool TGuiOscyloskop::LoadFromFile(const std::string& name) {
   return result;
 }
 
-void TGuiOscyloskop::LoadOscStructure(TStrukturaPlikuOscyloskopu* s, bool& obd) {
-  const auto values = [this](int keeper, const std::vector<double>& v) { Opiekun(keeper).LoadValues(v); };
-  const auto bytes = [this](int keeper, const std::vector<std::uint8_t>& v) { Opiekun(keeper).LoadByteValues(v); };
-  const auto valid = [this](int keeper, const std::vector<double>& v, const std::vector<std::uint8_t>& validity) {
-    static_cast<TOpiekunWykresuOBD&>(Opiekun(keeper)).LoadValuesWithValidity(v, validity);
-  };
-  const auto valid_bytes = [this](int keeper, const std::vector<std::uint8_t>& v,
-                                  const std::vector<std::uint8_t>& validity) {
-    static_cast<TOpiekunWykresuOBD&>(Opiekun(keeper)).LoadByteValuesWithValidity(v, validity);
-  };
-  if (auto* v1 = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_10*>(s)) {
-    ZakresProbek = static_cast<int>(v1->onGas.size());
-    values(osc::kWykresPracaNaGazie, v1->onGas);
-    values(osc::kWykresRPM, v1->rpm);
-    values(osc::kWykresCisnGazu, v1->gasPressure);
-    values(osc::kWykresCisnMAP, v1->mapPressure);
-    values(osc::kWykresLambda1, v1->lambda1);
-    values(osc::kWykresZasilanie, v1->supplyVoltage);
-    values(osc::kWykresCzasBenz1, v1->petrolTime1);
-    values(osc::kWykresCzasGaz1, v1->gasTime1);
-    values(osc::kWykresTempGazu, v1->gasTemperature);
-    values(osc::kWykresTempReduktora, v1->reducerTemperature);
+bool TGuiOscyloskop::LoadOscStructure(TStrukturaPlikuOscyloskopu* structure) {
+  const osc::ChannelLoader load(Opiekunowie);
+  if (auto* first = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_10*>(structure)) {
+    ZakresProbek = static_cast<int>(first->onGas.size());
+    osc::LoadFirstFamily(load, *structure);
   }
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_11*>(s)) values(osc::kWykresLambda2, v->lambda2);
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_15*>(s)) {
-    values(osc::kWykresPodgrzewanieWlaczone, v->heatingOn);
-  }
-  auto* v2 = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v2*>(s);
-  if (!v2) return;
-  ZakresProbek = static_cast<int>(v2->onGas.size());
-  using V2 = TStrukturaPlikuOscyloskopu_VexoOscV2_v2;
-  // The 26 channels of the second family's first version.
-  static constexpr std::pair<int, std::vector<double> V2::*> kV2Channels[] = {
-      {osc::kWykresPracaNaGazie, &V2::onGas},      {osc::kWykresRPM, &V2::rpm},
-      {osc::kWykresCisnGazu, &V2::gasPressure},    {osc::kWykresCisnMAP, &V2::mapPressure},
-      {osc::kWykresLambda1, &V2::lambda1},         {osc::kWykresZasilanie, &V2::supplyVoltage},
-      {osc::kWykresCzasBenz1, &V2::petrolTime1},   {osc::kWykresCzasBenz2, &V2::petrolTime2},
-      {osc::kWykresCzasBenz3, &V2::petrolTime3},   {osc::kWykresCzasBenz4, &V2::petrolTime4},
-      {osc::kWykresCzasBenz5, &V2::petrolTime5},   {osc::kWykresCzasBenz6, &V2::petrolTime6},
-      {osc::kWykresCzasBenz7, &V2::petrolTime7},   {osc::kWykresCzasBenz8, &V2::petrolTime8},
-      {osc::kWykresCzasGaz1, &V2::gasTime1},       {osc::kWykresCzasGaz2, &V2::gasTime2},
-      {osc::kWykresCzasGaz3, &V2::gasTime3},       {osc::kWykresCzasGaz4, &V2::gasTime4},
-      {osc::kWykresCzasGaz5, &V2::gasTime5},       {osc::kWykresCzasGaz6, &V2::gasTime6},
-      {osc::kWykresCzasGaz7, &V2::gasTime7},       {osc::kWykresCzasGaz8, &V2::gasTime8},
-      {osc::kWykresTempGazu, &V2::gasTemperature}, {osc::kWykresTempReduktora, &V2::reducerTemperature},
-      {osc::kWykresLambda2, &V2::lambda2},         {osc::kWykresPodgrzewanieWlaczone, &V2::heatingOn},
-  };
-  for (const auto& [keeper, field] : kV2Channels) values(keeper, v2->*field);
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v4*>(s))
-    values(osc::kWykresObciazenie, v->engineLoad);
-  auto* v5 = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v5*>(s);
-  auto* v6 = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v6*>(s);
-  if (v5 && !v6) {
-    values(osc::kWykresOBD_IloscBledow, v5->obdErrorCount);
-    values(osc::kWykresOBD_STFT_B1, v5->obdStftB1);
-    values(osc::kWykresOBD_LTFT_B1, v5->obdLtftB1);
-    values(osc::kWykresOBD_Obroty, v5->obdRpm);
-    values(osc::kWykresSTFT_B1, v5->stftB1);
-    values(osc::kWykresLTFT_B1, v5->ltftB1);
-    obd = true;
-  }
-  if (v6) {
-    const auto& a = v6->obdActive;
-    valid(osc::kWykresOBD_IloscBledow, v6->obdErrorCount, a);
-    valid(osc::kWykresOBD_STFT_B1, v6->obdStftB1, a);
-    valid(osc::kWykresOBD_LTFT_B1, v6->obdLtftB1, a);
-    valid(osc::kWykresOBD_Obroty, v6->obdRpm, a);
-    valid(osc::kWykresSTFT_B1, v6->stftB1, a);
-    valid(osc::kWykresLTFT_B1, v6->ltftB1, a);
-    bytes(osc::kWykresOBD_Aktywnosc, a);
-    if (v6->WasObdActive()) obd = true;
-    valid(osc::kWykresOBD_STFT_B2, v6->obdStftB2, a);
-    valid(osc::kWykresOBD_LTFT_B2, v6->obdLtftB2, a);
-    valid(osc::kWykresSTFT_B2, v6->stftB2, a);
-    valid(osc::kWykresLTFT_B2, v6->ltftB2, a);
-  }
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v7*>(s)) {
-    valid(osc::kWykresOBD_PetlaZamknieta, v->obdClosedLoop, v->obdActive);
-  }
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v8*>(s)) {
-    valid(osc::kWykresOBD_KorekcjaWypadkowa_B1, v->obdTotalCorrectionB1, v->obdActive);
-    valid(osc::kWykresOBD_KorekcjaWypadkowa_B2, v->obdTotalCorrectionB2, v->obdActive);
-  }
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v9*>(s)) {
-    valid(osc::kWykresNDR4_STFT, v->ndr4Stft, v->ndr4Active);
-    bytes(osc::kWykresOproznianieWlaczone, v->reducerEmptyingOn);
-  }
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v10*>(s)) {
-    valid(osc::kWykresNDR4_Odchylka, v->ndr4Deviation, v->ndr4Active);
-  }
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v11*>(s)) {
-    valid_bytes(osc::kWykresNDR4_WymuszonaPracaNaBenzynie, v->ndr4ForcedPetrol, v->ndr4Active);
-  }
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v12*>(s)) {
-    valid_bytes(osc::kWykresNDR4_OdchylkaPoprawna, v->ndr4DeviationCorrect, v->ndr4Active);
-  }
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v13*>(s)) {
-    valid_bytes(osc::kWykresNDR4_wTrybieOpenLoop, v->ndr4OpenLoop, v->ndr4Active);
-  }
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v14*>(s)) {
-    valid_bytes(osc::kWykresNDR4_OczekiwanieNaRozgrzanieSilnika, v->ndr4WaitingForWarmUp, v->ndr4Active);
-  }
+  auto* second = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v2*>(structure);
+  if (!second) return false;
+  ZakresProbek = static_cast<int>(second->onGas.size());
+  osc::LoadSecondFamily(load, *second);
+  const bool obd = osc::LoadObdChannels(load, *structure);
+  osc::LoadAdaptationChannels(load, *structure);
+  return obd;
 }
 
 void TGuiOscyloskop::ShowStruktura(TStrukturaPlikuOscyloskopu* structure) {
   LiveWlaczony = false;
-  bool obd = false;
   ResetWidoku();
   ChartOscyloskop->SetTitleVisible(true);
   ChartOscyloskop->SetTitle(vexo::ToQString(structure->fileName));
@@ -683,7 +735,7 @@ void TGuiOscyloskop::ShowStruktura(TStrukturaPlikuOscyloskopu* structure) {
   ClearWykresy();
   for (TOpiekunWykresu* keeper : Opiekunowie) keeper->StopOdtwarzania();
   VirtualVexoOdtwarzania.reset();
-  LoadOscStructure(structure, obd);
+  bool obd = LoadOscStructure(structure);
   boost::shared_ptr<TAVirtualVexo> playback;
   if (auto* recorder = dynamic_cast<TStrukturaPlikuRejestratora_v1_0*>(structure)) {
     StrukturaRejestratora = recorder;
@@ -694,7 +746,7 @@ void TGuiOscyloskop::ShowStruktura(TStrukturaPlikuOscyloskopu* structure) {
       obd = true;
     }
     SetVirtualVexo(model);
-    ZakresProbek = static_cast<int>(recorder->GetRecordCount());
+    ZakresProbek = osc::SampleCount(recorder->GetRecordCount());
     ScrollBarChange(nullptr);
     playback = model;
   } else if (services_.createPlaybackModel) {
@@ -778,7 +830,7 @@ void TGuiOscyloskop::SetProbkaSzukania(int i) {
 }
 
 int TGuiOscyloskop::GetLiczbaProbek() {
-  if (StrukturaRejestratora) return static_cast<int>(StrukturaRejestratora->GetRecordCount());
+  if (StrukturaRejestratora) return osc::SampleCount(StrukturaRejestratora->GetRecordCount());
   charts::Series* time_base = Opiekun(osc::kWykresFakeLine).Wykres;
   return time_base ? time_base->Count() : 0;
 }
@@ -814,15 +866,8 @@ void TGuiOscyloskop::SetTrybLive() {
 }
 
 void TGuiOscyloskop::ButtonEjectClick(QObject*) {
-  OpenDialog->SetDefaultExt("*.osc");
-  OpenDialog->SetFilter(vexo::ToQString(TranslateKey("1550")));
-  OpenDialog->SetFileName(QString());
-  if (!RunDialog(false)) return;
-  const QString chosen = OpenDialog->GetFileName();
-  const QString folder = QFileInfo(chosen).absolutePath();
-  SaveDialog->SetInitialDir(folder);
-  OpenDialog->SetInitialDir(folder);
-  LoadFromFile(chosen.toStdString());
+  const std::string name = ChooseRecording(false);
+  if (!name.empty()) LoadFromFile(name);
 }
 
 void TGuiOscyloskop::FireEvents(TNotifyEventList& events) {

@@ -62,19 +62,18 @@ TEST_P(FileDialogDefaultExtTest, TypedNameGetsTheExtension) {
   EXPECT_EQ(dialog.GetFileName().toStdString(), dir.File(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, FileDialogDefaultExtTest,
-    ::testing::Values(ExtCase{"SaveBare", true, "osc", "nagranie", "nagranie.osc"},
-                      ExtCase{"SaveWithDot", true, ".osc", "nagranie", "nagranie.osc"},
-                      ExtCase{"SaveAsPattern", true, "*.osc", "nagranie", "nagranie.osc"},
-                      ExtCase{"OpenBare", false, "osc", "nagranie", "nagranie.osc"},
-                      ExtCase{"OpenWithDot", false, ".osc", "nagranie", "nagranie.osc"},
-                      ExtCase{"OpenAsPattern", false, "*.osc", "nagranie", "nagranie.osc"},
-                      // A name with an extension of its own keeps it.
-                      ExtCase{"OwnExtensionKept", true, "*.osc", "nagranie.bak", "nagranie.bak"},
-                      // Without a default extension the name stays as typed.
-                      ExtCase{"NoDefaultExt", true, "", "nagranie", "nagranie"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Forms, FileDialogDefaultExtTest,
+                         ::testing::Values(ExtCase{"SaveBare", true, "osc", "nagranie", "nagranie.osc"},
+                                           ExtCase{"SaveWithDot", true, ".osc", "nagranie", "nagranie.osc"},
+                                           ExtCase{"SaveAsPattern", true, "*.osc", "nagranie", "nagranie.osc"},
+                                           ExtCase{"OpenBare", false, "osc", "nagranie", "nagranie.osc"},
+                                           ExtCase{"OpenWithDot", false, ".osc", "nagranie", "nagranie.osc"},
+                                           ExtCase{"OpenAsPattern", false, "*.osc", "nagranie", "nagranie.osc"},
+                                           // A name with an extension of its own keeps it.
+                                           ExtCase{"OwnExtensionKept", true, "*.osc", "nagranie.bak", "nagranie.bak"},
+                                           // Without a default extension the name stays as typed.
+                                           ExtCase{"NoDefaultExt", true, "", "nagranie", "nagranie"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileDialogSuffixTest, PatternAndDotAreNotPartOfTheExtension) {
   EXPECT_EQ(vcl::FileDialog::ToSuffix("osc"), "osc");
