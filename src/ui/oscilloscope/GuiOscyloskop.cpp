@@ -116,32 +116,47 @@ constexpr int kParameters[kKeeperCount] = {
 };
 
 // A channel's name: parts joined as they stand; a part starting with '@'
-// is the text of the translation key after it.
+// is the text of the translation key after it. The words that many names
+// share:
+constexpr const char* kPressure = "@601";
+constexpr const char* kTemperature = "@625";
+constexpr const char* kVoltage = "@630";
+constexpr const char* kInjectionTime = "@610";
+constexpr const char* kPetrol = "@611_V0";
+constexpr const char* kGas = "@612_V0";
+constexpr const char* kNdr4 = "@1812";
+constexpr const char* kObd = "@1900";
+constexpr const char* kStft = "@1911";
+constexpr const char* kLtft = "@1912";
+constexpr const char* kTotalCorrection = "@1914";
+// "Bank", joined to the bank's digit.
+constexpr const char* kBank = "@1915_1";
+
 const std::vector<std::vector<const char*>> kNames = {
-    {"@601", " ", "@602"}, {"@601", " ", "@603"}, {"@630", " ", "@631"}, {"@630", " ", "@632"},
-    {"@630", " ", "@633"}, {"@625", " ", "@626"}, {"@625", " ", "@627"}, {"@640"}, {"@660", " [%]"}, {},
+    {kPressure, " ", "@602"}, {kPressure, " ", "@603"}, {kVoltage, " ", "@631"}, {kVoltage, " ", "@632"},
+    {kVoltage, " ", "@633"}, {kTemperature, " ", "@626"}, {kTemperature, " ", "@627"}, {"@640"}, {"@660", " [%]"}, {},
     {"@1564"},
-    {"@610", " ", "@611_V0", " 1"}, {"@610", " ", "@611_V0", " 2"}, {"@610", " ", "@611_V0", " 3"},
-    {"@610", " ", "@611_V0", " 4"}, {"@610", " ", "@611_V0", " 5"}, {"@610", " ", "@611_V0", " 6"},
-    {"@610", " ", "@611_V0", " 7"}, {"@610", " ", "@611_V0", " 8"},
-    {"@610", " ", "@612_V0", " 1"}, {"@610", " ", "@612_V0", " 2"}, {"@610", " ", "@612_V0", " 3"},
-    {"@610", " ", "@612_V0", " 4"}, {"@610", " ", "@612_V0", " 5"}, {"@610", " ", "@612_V0", " 6"},
-    {"@610", " ", "@612_V0", " 7"}, {"@610", " ", "@612_V0", " 8"},
+    {kInjectionTime, " ", kPetrol, " 1"}, {kInjectionTime, " ", kPetrol, " 2"}, {kInjectionTime, " ", kPetrol, " 3"},
+    {kInjectionTime, " ", kPetrol, " 4"}, {kInjectionTime, " ", kPetrol, " 5"}, {kInjectionTime, " ", kPetrol, " 6"},
+    {kInjectionTime, " ", kPetrol, " 7"}, {kInjectionTime, " ", kPetrol, " 8"},
+    {kInjectionTime, " ", kGas, " 1"}, {kInjectionTime, " ", kGas, " 2"}, {kInjectionTime, " ", kGas, " 3"},
+    {kInjectionTime, " ", kGas, " 4"}, {kInjectionTime, " ", kGas, " 5"}, {kInjectionTime, " ", kGas, " 6"},
+    {kInjectionTime, " ", kGas, " 7"}, {kInjectionTime, " ", kGas, " 8"},
     {"@62"}, {"@64"},
-    {"@1900", " - ", "@1910"},
-    {"@1900", " - ", "@1930_1"},
-    {"@1900", " - ", "@1911", " ", "@1915_1", "1"},
-    {"@1900", " - ", "@1912", " ", "@1915_1", "1"},
-    {"@1900", " - ", "@1914", " ", "@1915_1", "1"},
-    {"@1900", " - ", "@1911", " ", "@1915_1", "2"},
-    {"@1900", " - ", "@1912", " ", "@1915_1", "2"},
-    {"@1900", " - ", "@1914", " ", "@1915_1", "2"},
-    {"@1900", " - ", "@1913"},
-    {"@1900", " - ", "@1925_1"},
-    {"@1911", " ", "@1915_1", "1"}, {"@1912", " ", "@1915_1", "1"},
-    {"@1911", " ", "@1915_1", "2"}, {"@1912", " ", "@1915_1", "2"},
-    {"@1812", " - ", "@1911"}, {"@1812", " - ", "@1823"}, {"@1812", " - ", "@1835"}, {"@1812", " - M2"},
-    {"@1812", " - ", "@1916"}, {},
+    {kObd, " - ", "@1910"},
+    {kObd, " - ", "@1930_1"},
+    {kObd, " - ", kStft, " ", kBank, "1"},
+    {kObd, " - ", kLtft, " ", kBank, "1"},
+    {kObd, " - ", kTotalCorrection, " ", kBank, "1"},
+    {kObd, " - ", kStft, " ", kBank, "2"},
+    {kObd, " - ", kLtft, " ", kBank, "2"},
+    {kObd, " - ", kTotalCorrection, " ", kBank, "2"},
+    {kObd, " - ", "@1913"},
+    {kObd, " - ", "@1925_1"},
+    {kStft, " ", kBank, "1"}, {kLtft, " ", kBank, "1"},
+    {kStft, " ", kBank, "2"}, {kLtft, " ", kBank, "2"},
+    {kNdr4, " - ", kStft}, {kNdr4, " - ", "@1823"}, {kNdr4, " - ", "@1835"}, {kNdr4, " - M2"},
+    {kNdr4, " - ", "@1916"}, {},
 };
 // clang-format on
 
