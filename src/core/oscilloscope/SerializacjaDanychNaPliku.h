@@ -60,7 +60,7 @@ class TSerializacjaDanychNaPliku : public TSerializacjaDanych {
   virtual void Seek(std::int64_t position);
 
   std::int64_t GetSize() override;
-  // More than 32 bits can count reads as the most they can.
+  // A remainder of 4 GiB or more reads as 0xFFFFFFFF, never wrapped.
   std::uint32_t GetRemaining() override;
   std::int64_t GetPosition() override;
   void SetPosition(int offset) override;
