@@ -5,7 +5,6 @@
 #include <bit>
 #include <cmath>
 #include <stdexcept>
-#include <string>
 
 #include "core/foundation/SerializacjaDanych.h"
 
@@ -41,7 +40,7 @@ void PlaceTableXs(const std::vector<double>& y, std::vector<double>& x) {
 
 void CheckCurveSizes(const MapCurves& curves) {
   for (const std::vector<double>* curve : {&curves.petrolX, &curves.petrolY, &curves.gasX, &curves.gasY}) {
-    if (curve->size() != kMapPoints) throw std::string(kCurveSizeError);
+    if (curve->size() != kMapPoints) throw CurveSizeError();
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 class TSerializacjaDanych;
@@ -21,9 +22,16 @@ inline constexpr unsigned char kMagicFieldWidth = 10;
 inline constexpr std::size_t kMapPoints = 256;
 // A curve point whose X (or a table entry whose Y) is at most this is absent.
 inline constexpr double kAbsentPointLimit = 0.01;
-// Thrown (as a string) when a header is written from curves that do not hold
-// kMapPoints points each.
+// The text of CurveSizeError.
 inline constexpr const char* kCurveSizeError = "error! TStrukturaPlikuOscyloskopu_VexoOscV2_v2";
+
+// Thrown when a header is written from curves that do not hold kMapPoints
+// points each. A standard exception, so that whoever saves a recording
+// reports it as a failed save.
+class CurveSizeError : public std::runtime_error {
+ public:
+  CurveSizeError() : std::runtime_error(kCurveSizeError) {}
+};
 
 std::uint16_t ReadUInt16(TSerializacjaDanych& source);
 void WriteUInt16(TSerializacjaDanych& target, std::uint16_t value);
@@ -43,8 +51,8 @@ struct MapCurves {
 // curve is brought to exactly 256 points.
 void ReadDoubleMapTables(TSerializacjaDanych& source, const MapCurves& curves);
 // Writes the tables from the curves' present points (X above 0.01); a later
-// point with the same entry wins. Throws kCurveSizeError (a string) when a
-// curve does not hold 256 points, and std::out_of_range when a point's X
+// point with the same entry wins. Throws CurveSizeError when a curve does
+// not hold 256 points, and std::out_of_range when a point's X
 // falls beyond the table; either before any of the tables is written.
 void WriteDoubleMapTables(TSerializacjaDanych& target, const MapCurves& curves);
 
@@ -54,7 +62,7 @@ void ReadByteMapTables(TSerializacjaDanych& source, const MapCurves& curves);
 // Writes every point: the entry is its Y rounded to the nearest integer
 // (ties to even) and limited to 0 .. 255, its content X × 10 rounded the same
 // way, low 8 bits. A later point with the same entry wins. Throws
-// kCurveSizeError before the tables are written when a curve does not hold
+// CurveSizeError before the tables are written when a curve does not hold
 // 256 points.
 void WriteByteMapTables(TSerializacjaDanych& target, const MapCurves& curves);
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -109,7 +110,8 @@ std::int64_t TSerializacjaDanychNaPliku::GetSize() {
 std::uint32_t TSerializacjaDanychNaPliku::GetRemaining() {
   const std::int64_t size = GetSize();
   if (position_ > size) throw std::runtime_error("Stream position > size");
-  return static_cast<std::uint32_t>(size - position_);
+  return static_cast<std::uint32_t>(
+      std::min<std::int64_t>(size - position_, std::numeric_limits<std::uint32_t>::max()));
 }
 
 std::int64_t TSerializacjaDanychNaPliku::GetPosition() {
@@ -117,7 +119,11 @@ std::int64_t TSerializacjaDanychNaPliku::GetPosition() {
 }
 
 void TSerializacjaDanychNaPliku::SetPosition(int offset) {
-  position_ = static_cast<std::uint32_t>(offset);
+  Seek(static_cast<std::uint32_t>(offset));
+}
+
+void TSerializacjaDanychNaPliku::Seek(std::int64_t position) {
+  position_ = position;
 }
 
 void TSerializacjaDanychNaPliku::Skip(int count) {

@@ -55,8 +55,12 @@ class TSerializacjaDanychNaPliku : public TSerializacjaDanych {
   void Clear() override;
   // Lets the held file go.
   virtual void Close();
+  // Moves to a position counted from the file's start in 64 bits: a
+  // recording may be longer than the 32-bit positions of SetPosition reach.
+  virtual void Seek(std::int64_t position);
 
   std::int64_t GetSize() override;
+  // A remainder of 4 GiB or more reads as 0xFFFFFFFF, never wrapped.
   std::uint32_t GetRemaining() override;
   std::int64_t GetPosition() override;
   void SetPosition(int offset) override;

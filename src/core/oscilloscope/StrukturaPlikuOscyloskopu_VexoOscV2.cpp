@@ -166,7 +166,14 @@ void V2::AppendRecord() {
 
 void V2::Reset() {
   buffer.Clear();
-  WriteHeader(buffer);
+  try {
+    WriteHeader(buffer);
+  } catch (...) {
+    // No part of a header stays for records to follow: the next sample
+    // tries the whole header again.
+    buffer.Clear();
+    throw;
+  }
 }
 
 void V2::ReadHeaderPrefix(TSerializacjaDanych& source) {

@@ -54,14 +54,15 @@ class TStrukturaPlikuOscyloskopu_VexoOscV2_v2 : public TStrukturaPlikuOscyloskop
   // the whole recording: the buffer holds a fresh header and the channels
   // are emptied; the failure does not leave the call.
   void AppendRecord() override;
-  // The buffer holds only a fresh header.
+  // The buffer holds only a fresh header. Curves that cannot make one leave
+  // it empty, and the header's failure leaves the call.
   void Reset() override;
 
   // Reads the header into `fileVersion`, `programVersion` and the curves.
   virtual void ReadHeader(TSerializacjaDanych& source);
   // Writes the header from `magic`, `formatVersion`, the program's version
-  // and the curves; throws kCurveSizeError (a string) when a curve does not
-  // hold 256 points.
+  // and the curves; throws vexo::oscilloscope::CurveSizeError when a curve
+  // does not hold 256 points.
   virtual void WriteHeader(TSerializacjaDanych& target);
   // Appends one sample to every channel from a whole record; false, reading
   // nothing, when less than a record remains.

@@ -1,5 +1,7 @@
 #include "core/oscilloscope/StrukturaPlikuRejestratora_v1_0.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "core/foundation/DialogBox.h"
@@ -95,7 +97,8 @@ unsigned TStrukturaPlikuRejestratora_v1_0::GetRecordCount() {
   const std::int64_t size = file_->GetSize();
   const int length = LiveFramePacket(*model_)->GetAnswerLength();
   if (size <= dataStart_ || length <= 0) return 0;
-  return static_cast<unsigned>((size - dataStart_) / length);
+  return static_cast<unsigned>(
+      std::min<std::int64_t>((size - dataStart_) / length, std::numeric_limits<unsigned>::max()));
 }
 
 boost::shared_ptr<TVexo_v2> TStrukturaPlikuRejestratora_v1_0::GetModel() {
@@ -110,7 +113,8 @@ bool TStrukturaPlikuRejestratora_v1_0::ReadRecord(unsigned index) {
   if (position > file_->GetSize() - static_cast<std::int64_t>(recordLength_)) return false;
   // Only a length the file can hold gets here.
   if (record_.size() != recordLength_) record_.resize(recordLength_);
-  if (file_->GetPosition() != position) file_->SetPosition(static_cast<int>(position));
+  // Records of a long recording lie beyond what 32-bit positions reach.
+  if (file_->GetPosition() != position) file_->Seek(position);
   try {
     if (!record_.empty()) file_->ReadBuffer(record_.data(), static_cast<int>(record_.size()));
   } catch (const EReadError&) {

@@ -58,7 +58,8 @@ class TStrukturaPlikuRejestratora_v1_0 : public TStrukturaPlikuOscyloskopu {
   // header throws the stream's read error.
   virtual void ReadHeader(std::shared_ptr<TSerializacjaDanychNaPliku> file);
   // Whole records after the header, counted in the recorded generation's
-  // live-frame length.
+  // live-frame length in the file as it was opened: a file cut short since
+  // keeps its count, and reading a record it lost fails.
   virtual unsigned GetRecordCount();
   virtual boost::shared_ptr<TVexo_v2> GetModel();
   // Decodes record `index` into the playback model and refreshes the model.

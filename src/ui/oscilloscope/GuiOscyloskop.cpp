@@ -11,12 +11,8 @@
 #include "core/foundation/TranslateKey.h"
 #include "core/link/AVirtualVexo.h"
 #include "core/oscilloscope/CzytnikPlikuOscyloskopu.h"
-#include "core/oscilloscope/StrukturaPlikuOscyloskopu_v1.h"
 #include "core/oscilloscope/StrukturaPlikuRejestratora_v1_0.h"
 #include "core/params/AVirtualVexoParams.h"
-#include "core/vexo/gen2/KontrolerVexo_v2.h"
-#include "core/vexo/gen2/Vexo_v2.h"
-#include "core/vexo/gen4/KontrolerVexo_v4.h"
 #include "ui/charts/Axis.h"
 #include "ui/charts/Chart.h"
 #include "ui/charts/CursorTool.h"
@@ -25,7 +21,6 @@
 #include "ui/foundation/EngineText.h"
 #include "ui/oscilloscope/LiveChannels.h"
 #include "ui/vcl/FileDialog.h"
-#include "ui/vcl/Screen.h"
 #include "ui/vcl/ScrollBar.h"
 
 namespace osc = vexo::oscilloscope;
@@ -33,6 +28,12 @@ namespace osc = vexo::oscilloscope;
 namespace vexo::oscilloscope {
 
 namespace {
+
+constexpr const char* kKeyChartHint = "1500";
+// The file-type list of the open and save dialogs.
+constexpr const char* kKeyRecordingFilter = "1550";
+// The extension of the recordings the dialogs save and open.
+constexpr const char* kRecordingExtension = "*.osc";
 
 // clang-format off
 // Indexed by Keeper: series, colour, width, dashed, dotted, flat ends, line hidden, active at start.
@@ -115,32 +116,47 @@ constexpr int kParameters[kKeeperCount] = {
 };
 
 // A channel's name: parts joined as they stand; a part starting with '@'
-// is the text of the translation key after it.
+// is the text of the translation key after it. The words that many names
+// share:
+constexpr const char* kPressure = "@601";
+constexpr const char* kTemperature = "@625";
+constexpr const char* kVoltage = "@630";
+constexpr const char* kInjectionTime = "@610";
+constexpr const char* kPetrol = "@611_V0";
+constexpr const char* kGas = "@612_V0";
+constexpr const char* kNdr4 = "@1812";
+constexpr const char* kObd = "@1900";
+constexpr const char* kStft = "@1911";
+constexpr const char* kLtft = "@1912";
+constexpr const char* kTotalCorrection = "@1914";
+// "Bank", joined to the bank's digit.
+constexpr const char* kBank = "@1915_1";
+
 const std::vector<std::vector<const char*>> kNames = {
-    {"@601", " ", "@602"}, {"@601", " ", "@603"}, {"@630", " ", "@631"}, {"@630", " ", "@632"},
-    {"@630", " ", "@633"}, {"@625", " ", "@626"}, {"@625", " ", "@627"}, {"@640"}, {"@660", " [%]"}, {},
+    {kPressure, " ", "@602"}, {kPressure, " ", "@603"}, {kVoltage, " ", "@631"}, {kVoltage, " ", "@632"},
+    {kVoltage, " ", "@633"}, {kTemperature, " ", "@626"}, {kTemperature, " ", "@627"}, {"@640"}, {"@660", " [%]"}, {},
     {"@1564"},
-    {"@610", " ", "@611_V0", " 1"}, {"@610", " ", "@611_V0", " 2"}, {"@610", " ", "@611_V0", " 3"},
-    {"@610", " ", "@611_V0", " 4"}, {"@610", " ", "@611_V0", " 5"}, {"@610", " ", "@611_V0", " 6"},
-    {"@610", " ", "@611_V0", " 7"}, {"@610", " ", "@611_V0", " 8"},
-    {"@610", " ", "@612_V0", " 1"}, {"@610", " ", "@612_V0", " 2"}, {"@610", " ", "@612_V0", " 3"},
-    {"@610", " ", "@612_V0", " 4"}, {"@610", " ", "@612_V0", " 5"}, {"@610", " ", "@612_V0", " 6"},
-    {"@610", " ", "@612_V0", " 7"}, {"@610", " ", "@612_V0", " 8"},
+    {kInjectionTime, " ", kPetrol, " 1"}, {kInjectionTime, " ", kPetrol, " 2"}, {kInjectionTime, " ", kPetrol, " 3"},
+    {kInjectionTime, " ", kPetrol, " 4"}, {kInjectionTime, " ", kPetrol, " 5"}, {kInjectionTime, " ", kPetrol, " 6"},
+    {kInjectionTime, " ", kPetrol, " 7"}, {kInjectionTime, " ", kPetrol, " 8"},
+    {kInjectionTime, " ", kGas, " 1"}, {kInjectionTime, " ", kGas, " 2"}, {kInjectionTime, " ", kGas, " 3"},
+    {kInjectionTime, " ", kGas, " 4"}, {kInjectionTime, " ", kGas, " 5"}, {kInjectionTime, " ", kGas, " 6"},
+    {kInjectionTime, " ", kGas, " 7"}, {kInjectionTime, " ", kGas, " 8"},
     {"@62"}, {"@64"},
-    {"@1900", " - ", "@1910"},
-    {"@1900", " - ", "@1930_1"},
-    {"@1900", " - ", "@1911", " ", "@1915_1", "1"},
-    {"@1900", " - ", "@1912", " ", "@1915_1", "1"},
-    {"@1900", " - ", "@1914", " ", "@1915_1", "1"},
-    {"@1900", " - ", "@1911", " ", "@1915_1", "2"},
-    {"@1900", " - ", "@1912", " ", "@1915_1", "2"},
-    {"@1900", " - ", "@1914", " ", "@1915_1", "2"},
-    {"@1900", " - ", "@1913"},
-    {"@1900", " - ", "@1925_1"},
-    {"@1911", " ", "@1915_1", "1"}, {"@1912", " ", "@1915_1", "1"},
-    {"@1911", " ", "@1915_1", "2"}, {"@1912", " ", "@1915_1", "2"},
-    {"@1812", " - ", "@1911"}, {"@1812", " - ", "@1823"}, {"@1812", " - ", "@1835"}, {"@1812", " - M2"},
-    {"@1812", " - ", "@1916"}, {},
+    {kObd, " - ", "@1910"},
+    {kObd, " - ", "@1930_1"},
+    {kObd, " - ", kStft, " ", kBank, "1"},
+    {kObd, " - ", kLtft, " ", kBank, "1"},
+    {kObd, " - ", kTotalCorrection, " ", kBank, "1"},
+    {kObd, " - ", kStft, " ", kBank, "2"},
+    {kObd, " - ", kLtft, " ", kBank, "2"},
+    {kObd, " - ", kTotalCorrection, " ", kBank, "2"},
+    {kObd, " - ", "@1913"},
+    {kObd, " - ", "@1925_1"},
+    {kStft, " ", kBank, "1"}, {kLtft, " ", kBank, "1"},
+    {kStft, " ", kBank, "2"}, {kLtft, " ", kBank, "2"},
+    {kNdr4, " - ", kStft}, {kNdr4, " - ", "@1823"}, {kNdr4, " - ", "@1835"}, {kNdr4, " - M2"},
+    {kNdr4, " - ", "@1916"}, {},
 };
 // clang-format on
 
@@ -331,7 +347,7 @@ void TGuiOscyloskop::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   }
   StrukturaLive.Open("");
   VirtualVexo = model;
-  ChartOscyloskop->SetHint(vexo::ToQString(TranslateKey("1500")));
+  ChartOscyloskop->SetHint(vexo::ToQString(TranslateKey(osc::kKeyChartHint)));
   for (int k = 0; k < osc::kKeeperCount; ++k) Opiekun(k).SetNumerParametru(osc::kParameters[k]);
   ParamAktywnoscNDR4 = nullptr;
   if (model) model->GetScalarParam(osc::kAdaptationModeParam, ParamAktywnoscNDR4);
@@ -451,7 +467,7 @@ void TGuiOscyloskop::AddProbka() {
   charts::Series* time_base = Opiekun(osc::kWykresFakeLine).Wykres;
   const int n = time_base ? time_base->Count() : 0;
   ChartOscyloskop->SetAutoRepaint(false);
-  if (n > kProbekNaWykresie) {
+  if (n >= kProbekNaWykresie) {
     // The window is full: the values move one place toward the start while
     // the X values stay, and the last place takes the new sample.
     for (TOpiekunWykresu* keeper : Opiekunowie) {
@@ -463,7 +479,7 @@ void TGuiOscyloskop::AddProbka() {
       if (series && series->Count() == n) series->Delete(n - 1);
     }
   }
-  AddPunkty(n <= kProbekNaWykresie ? n : n - 1);
+  AddPunkty(n < kProbekNaWykresie ? n : n - 1);
   ChartOscyloskop->SetAutoRepaint(true);
   ChartOscyloskop->Refresh();
   osc::RecordSample(StrukturaLive, Opiekunowie, ParamAktywnoscNDR4);
@@ -479,9 +495,18 @@ void TGuiOscyloskop::ClearWykresy() {
   }
 }
 
-bool TGuiOscyloskop::RunDialog(bool save) {
-  if (dialog_runner_) return dialog_runner_(save);
-  return save ? SaveDialog->Execute(ChartOscyloskop) : OpenDialog->Execute(ChartOscyloskop);
+std::string TGuiOscyloskop::ChooseRecording(bool save) {
+  vcl::FileDialog& dialog = save ? static_cast<vcl::FileDialog&>(*SaveDialog) : *OpenDialog;
+  dialog.SetDefaultExt(osc::kRecordingExtension);
+  dialog.SetFilter(vexo::ToQString(TranslateKey(osc::kKeyRecordingFilter)));
+  dialog.SetFileName(QString());
+  const bool chosen = dialog_runner_ ? dialog_runner_(save) : dialog.Execute(ChartOscyloskop);
+  if (!chosen) return {};
+  const QString name = dialog.GetFileName();
+  const QString folder = QFileInfo(name).absolutePath();
+  SaveDialog->SetInitialDir(folder);
+  OpenDialog->SetInitialDir(folder);
+  return name.toStdString();
 }
 
 void TGuiOscyloskop::ButtonPlayClick(QObject*) {
@@ -502,15 +527,8 @@ void TGuiOscyloskop::ButtonStopClick(QObject*) {
 
 void TGuiOscyloskop::ButtonRecClick(QObject*) {
   if (Odtwarzanie && !StrukturaRejestratora) return;
-  SaveDialog->SetDefaultExt("*.osc");
-  SaveDialog->SetFilter(vexo::ToQString(TranslateKey("1550")));
-  SaveDialog->SetFileName(QString());
-  if (!RunDialog(true)) return;
-  const QString chosen = SaveDialog->GetFileName();
-  const QString folder = QFileInfo(chosen).absolutePath();
-  SaveDialog->SetInitialDir(folder);
-  OpenDialog->SetInitialDir(folder);
-  const std::string name = chosen.toStdString();
+  const std::string name = ChooseRecording(true);
+  if (name.empty()) return;
   if (!Odtwarzanie) {
     ClearWykresy();
     if (map_chart_) map_chart_->SaveMapyToStruktura(StrukturaLive);
@@ -523,298 +541,6 @@ void TGuiOscyloskop::ButtonRecClick(QObject*) {
     const auto stamp = std::filesystem::last_write_time(StrukturaRejestratora->sourceFileName, error);
     if (!error) std::filesystem::last_write_time(name, stamp, error);
   }
-}
-
-// --- Playback --------------------------------------------------------------
-
-bool TGuiOscyloskop::LoadFromFile(const std::string& name) {
-  if (!MoznaWczytac) return false;
-  MoznaWczytac = false;
-  std::error_code error;
-  if (!std::filesystem::exists(name, error) || std::filesystem::is_directory(name, error)) {
-    vcl::Screen::SetCursor(vcl::Cursor::Default);
-    MoznaWczytac = true;
-    return false;
-  }
-  vcl::Screen::SetCursor(vcl::Cursor::HourGlass);
-  bool result = false;
-  try {
-    if (Odtwarzanie) FireEvents(EventsStopOdtwarzania);
-    StrukturaRejestratora = nullptr;
-    if (CzytnikRejestratora.Open(name)) {
-      if (TStrukturaPlikuOscyloskopu* structure = CzytnikRejestratora.GetStruktura()) {
-        Odtwarzanie = true;
-        ShowStruktura(structure);
-        if (map_chart_) map_chart_->StopOdtwarzania();
-        result = true;
-      }
-    } else {
-      TCzytnikPlikuOscyloskopu reader;
-      if (reader.LoadFromFile(name) && reader.GetStruktura()) {
-        Odtwarzanie = true;
-        ShowStruktura(reader.GetStruktura());
-        if (map_chart_) map_chart_->StartOdtwarzania(*reader.GetStruktura());
-        result = true;
-      }
-    }
-  } catch (...) {
-    vcl::Screen::SetCursor(vcl::Cursor::Default);
-    MoznaWczytac = true;
-    throw;
-  }
-  vcl::Screen::SetCursor(vcl::Cursor::Default);
-  MoznaWczytac = true;
-  return result;
-}
-
-void TGuiOscyloskop::LoadOscStructure(TStrukturaPlikuOscyloskopu* s, bool& obd) {
-  const auto values = [this](int keeper, const std::vector<double>& v) { Opiekun(keeper).LoadValues(v); };
-  const auto bytes = [this](int keeper, const std::vector<std::uint8_t>& v) { Opiekun(keeper).LoadByteValues(v); };
-  const auto valid = [this](int keeper, const std::vector<double>& v, const std::vector<std::uint8_t>& validity) {
-    static_cast<TOpiekunWykresuOBD&>(Opiekun(keeper)).LoadValuesWithValidity(v, validity);
-  };
-  const auto valid_bytes = [this](int keeper, const std::vector<std::uint8_t>& v,
-                                  const std::vector<std::uint8_t>& validity) {
-    static_cast<TOpiekunWykresuOBD&>(Opiekun(keeper)).LoadByteValuesWithValidity(v, validity);
-  };
-  if (auto* v1 = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_10*>(s)) {
-    ZakresProbek = static_cast<int>(v1->onGas.size());
-    values(osc::kWykresPracaNaGazie, v1->onGas);
-    values(osc::kWykresRPM, v1->rpm);
-    values(osc::kWykresCisnGazu, v1->gasPressure);
-    values(osc::kWykresCisnMAP, v1->mapPressure);
-    values(osc::kWykresLambda1, v1->lambda1);
-    values(osc::kWykresZasilanie, v1->supplyVoltage);
-    values(osc::kWykresCzasBenz1, v1->petrolTime1);
-    values(osc::kWykresCzasGaz1, v1->gasTime1);
-    values(osc::kWykresTempGazu, v1->gasTemperature);
-    values(osc::kWykresTempReduktora, v1->reducerTemperature);
-  }
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_11*>(s)) values(osc::kWykresLambda2, v->lambda2);
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_15*>(s)) {
-    values(osc::kWykresPodgrzewanieWlaczone, v->heatingOn);
-  }
-  auto* v2 = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v2*>(s);
-  if (!v2) return;
-  ZakresProbek = static_cast<int>(v2->onGas.size());
-  using V2 = TStrukturaPlikuOscyloskopu_VexoOscV2_v2;
-  // The 26 channels of the second family's first version.
-  static constexpr std::pair<int, std::vector<double> V2::*> kV2Channels[] = {
-      {osc::kWykresPracaNaGazie, &V2::onGas},      {osc::kWykresRPM, &V2::rpm},
-      {osc::kWykresCisnGazu, &V2::gasPressure},    {osc::kWykresCisnMAP, &V2::mapPressure},
-      {osc::kWykresLambda1, &V2::lambda1},         {osc::kWykresZasilanie, &V2::supplyVoltage},
-      {osc::kWykresCzasBenz1, &V2::petrolTime1},   {osc::kWykresCzasBenz2, &V2::petrolTime2},
-      {osc::kWykresCzasBenz3, &V2::petrolTime3},   {osc::kWykresCzasBenz4, &V2::petrolTime4},
-      {osc::kWykresCzasBenz5, &V2::petrolTime5},   {osc::kWykresCzasBenz6, &V2::petrolTime6},
-      {osc::kWykresCzasBenz7, &V2::petrolTime7},   {osc::kWykresCzasBenz8, &V2::petrolTime8},
-      {osc::kWykresCzasGaz1, &V2::gasTime1},       {osc::kWykresCzasGaz2, &V2::gasTime2},
-      {osc::kWykresCzasGaz3, &V2::gasTime3},       {osc::kWykresCzasGaz4, &V2::gasTime4},
-      {osc::kWykresCzasGaz5, &V2::gasTime5},       {osc::kWykresCzasGaz6, &V2::gasTime6},
-      {osc::kWykresCzasGaz7, &V2::gasTime7},       {osc::kWykresCzasGaz8, &V2::gasTime8},
-      {osc::kWykresTempGazu, &V2::gasTemperature}, {osc::kWykresTempReduktora, &V2::reducerTemperature},
-      {osc::kWykresLambda2, &V2::lambda2},         {osc::kWykresPodgrzewanieWlaczone, &V2::heatingOn},
-  };
-  for (const auto& [keeper, field] : kV2Channels) values(keeper, v2->*field);
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v4*>(s))
-    values(osc::kWykresObciazenie, v->engineLoad);
-  auto* v5 = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v5*>(s);
-  auto* v6 = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v6*>(s);
-  if (v5 && !v6) {
-    values(osc::kWykresOBD_IloscBledow, v5->obdErrorCount);
-    values(osc::kWykresOBD_STFT_B1, v5->obdStftB1);
-    values(osc::kWykresOBD_LTFT_B1, v5->obdLtftB1);
-    values(osc::kWykresOBD_Obroty, v5->obdRpm);
-    values(osc::kWykresSTFT_B1, v5->stftB1);
-    values(osc::kWykresLTFT_B1, v5->ltftB1);
-    obd = true;
-  }
-  if (v6) {
-    const auto& a = v6->obdActive;
-    valid(osc::kWykresOBD_IloscBledow, v6->obdErrorCount, a);
-    valid(osc::kWykresOBD_STFT_B1, v6->obdStftB1, a);
-    valid(osc::kWykresOBD_LTFT_B1, v6->obdLtftB1, a);
-    valid(osc::kWykresOBD_Obroty, v6->obdRpm, a);
-    valid(osc::kWykresSTFT_B1, v6->stftB1, a);
-    valid(osc::kWykresLTFT_B1, v6->ltftB1, a);
-    bytes(osc::kWykresOBD_Aktywnosc, a);
-    if (v6->WasObdActive()) obd = true;
-    valid(osc::kWykresOBD_STFT_B2, v6->obdStftB2, a);
-    valid(osc::kWykresOBD_LTFT_B2, v6->obdLtftB2, a);
-    valid(osc::kWykresSTFT_B2, v6->stftB2, a);
-    valid(osc::kWykresLTFT_B2, v6->ltftB2, a);
-  }
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v7*>(s)) {
-    valid(osc::kWykresOBD_PetlaZamknieta, v->obdClosedLoop, v->obdActive);
-  }
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v8*>(s)) {
-    valid(osc::kWykresOBD_KorekcjaWypadkowa_B1, v->obdTotalCorrectionB1, v->obdActive);
-    valid(osc::kWykresOBD_KorekcjaWypadkowa_B2, v->obdTotalCorrectionB2, v->obdActive);
-  }
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v9*>(s)) {
-    valid(osc::kWykresNDR4_STFT, v->ndr4Stft, v->ndr4Active);
-    bytes(osc::kWykresOproznianieWlaczone, v->reducerEmptyingOn);
-  }
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v10*>(s)) {
-    valid(osc::kWykresNDR4_Odchylka, v->ndr4Deviation, v->ndr4Active);
-  }
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v11*>(s)) {
-    valid_bytes(osc::kWykresNDR4_WymuszonaPracaNaBenzynie, v->ndr4ForcedPetrol, v->ndr4Active);
-  }
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v12*>(s)) {
-    valid_bytes(osc::kWykresNDR4_OdchylkaPoprawna, v->ndr4DeviationCorrect, v->ndr4Active);
-  }
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v13*>(s)) {
-    valid_bytes(osc::kWykresNDR4_wTrybieOpenLoop, v->ndr4OpenLoop, v->ndr4Active);
-  }
-  if (auto* v = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v14*>(s)) {
-    valid_bytes(osc::kWykresNDR4_OczekiwanieNaRozgrzanieSilnika, v->ndr4WaitingForWarmUp, v->ndr4Active);
-  }
-}
-
-void TGuiOscyloskop::ShowStruktura(TStrukturaPlikuOscyloskopu* structure) {
-  LiveWlaczony = false;
-  bool obd = false;
-  ResetWidoku();
-  ChartOscyloskop->SetTitleVisible(true);
-  ChartOscyloskop->SetTitle(vexo::ToQString(structure->fileName));
-  ButtonZmniejsz->SetEnabled(true);
-  ButtonZwieksz->SetEnabled(true);
-  KursorOscyloskopu->SetActive(false);
-  ClearWykresy();
-  for (TOpiekunWykresu* keeper : Opiekunowie) keeper->StopOdtwarzania();
-  VirtualVexoOdtwarzania.reset();
-  LoadOscStructure(structure, obd);
-  boost::shared_ptr<TAVirtualVexo> playback;
-  if (auto* recorder = dynamic_cast<TStrukturaPlikuRejestratora_v1_0*>(structure)) {
-    StrukturaRejestratora = recorder;
-    boost::shared_ptr<TVexo_v2> model = recorder->GetModel();
-    // Generation 4 on, controller type 6 carries OBD data.
-    if (model && model->GetKontroler() && dynamic_cast<TKontrolerVexo_v4*>(model->GetKontroler()) &&
-        model->GetKontroler()->GetTypSterownika() == 6) {
-      obd = true;
-    }
-    SetVirtualVexo(model);
-    ZakresProbek = static_cast<int>(recorder->GetRecordCount());
-    ScrollBarChange(nullptr);
-    playback = model;
-  } else if (services_.createPlaybackModel) {
-    boost::shared_ptr<TVexo_v2> model = services_.createPlaybackModel();
-    if (model && model->GetKontroler()) model->GetKontroler()->SetBootloaderType();
-    playback = model;
-  }
-  VirtualVexoOdtwarzania = playback;
-  Opiekun(osc::kWykresFakeLine).LoadValues(std::vector<double>(static_cast<std::size_t>(std::max(0, ZakresProbek))));
-  ScrollBar->SetMin(0);
-  ScrollBar->SetVisible(true);
-  SetScrollMax(std::max(0, ZakresProbek - SzerokoscOkna));
-  ScrollBarChange(nullptr);
-  for (TOpiekunWykresu* keeper : Opiekunowie) keeper->StartOdtwarzania(VirtualVexoOdtwarzania);
-  KursorOscyloskopu->SetActive(true);
-  if (search_) {
-    search_->SetVirtualVexo(VirtualVexoOdtwarzania);
-    search_->ClearWyniki();
-  }
-  FireEvents(EventsStartOdtwarzania);
-  // The search buttons show with the others, unless a click on the chart
-  // has hidden them all.
-  if (!ButtonPlay->isHidden()) SetSearchButtonsVisible(true);
-  if (obd) FireEvents(EventsDaneOBD);
-  if (StrukturaRejestratora) FireEvents(EventsPlikRejestratora);
-}
-
-void TGuiOscyloskop::LoadOknoRejestratora() {
-  const int w = WindowSamples();
-  if (!StrukturaRejestratora) return;
-  std::error_code error;
-  if (!std::filesystem::exists(StrukturaRejestratora->sourceFileName, error)) {
-    StopOdtwarzania();
-    return;
-  }
-  ClearWykresy();
-  const int p = ScrollBar->GetPosition();
-  try {
-    for (int i = 0; i < w; ++i) {
-      if (!StrukturaRejestratora->ReadRecord(static_cast<unsigned>(p + i))) break;
-      AddPunkty(p + i);
-    }
-  } catch (...) {
-    StopOdtwarzania();
-  }
-}
-
-void TGuiOscyloskop::SetPozycja(double x) {
-  const int w = WindowSamples();
-  SetScrollPosition(static_cast<int>(x - w * 0.5));
-  KursorOscyloskopu->SetXValue(x);
-  ScrollBarChange(nullptr);
-  ZmianaPozycji(x);
-}
-
-void TGuiOscyloskop::ZmianaPozycji(double x) {
-  for (TOpiekunWykresu* keeper : Opiekunowie) keeper->SetPozycja(x);
-  if (VirtualVexoOdtwarzania) VirtualVexoOdtwarzania->Process();
-  FireEvents(EventsZmianaPozycji);
-}
-
-void TGuiOscyloskop::SetProbkaSzukania(int i) {
-  if (StrukturaRejestratora) {
-    StrukturaRejestratora->ReadRecord(static_cast<unsigned>(std::max(0, i)));
-    if (VirtualVexoOdtwarzania) VirtualVexoOdtwarzania->Process();
-    return;
-  }
-  for (TOpiekunWykresu* keeper : Opiekunowie) keeper->SetPozycja(i);
-}
-
-int TGuiOscyloskop::GetLiczbaProbek() {
-  if (StrukturaRejestratora) return static_cast<int>(StrukturaRejestratora->GetRecordCount());
-  charts::Series* time_base = Opiekun(osc::kWykresFakeLine).Wykres;
-  return time_base ? time_base->Count() : 0;
-}
-
-void TGuiOscyloskop::StopOdtwarzania() {
-  if (!Odtwarzanie) return;
-  Odtwarzanie = false;
-  SetTrybLive();
-  if (map_chart_) map_chart_->StopOdtwarzania();
-}
-
-void TGuiOscyloskop::SetTrybLive() {
-  LiveWlaczony = true;
-  KursorOscyloskopu->SetActive(false);
-  ChartOscyloskop->SetTitleVisible(false);
-  ChartOscyloskop->SetTitle(QString());
-  ButtonZmniejsz->SetEnabled(false);
-  ButtonZwieksz->SetEnabled(false);
-  ScrollBar->SetVisible(false);
-  if (StrukturaRejestratora) {
-    StrukturaRejestratora = nullptr;
-    CzytnikRejestratora.Close();
-  }
-  ResetWidoku();
-  for (TOpiekunWykresu* keeper : Opiekunowie) keeper->StopOdtwarzania();
-  FireEvents(EventsZmianaPozycji);
-  VirtualVexoOdtwarzania.reset();
-  ClearWykresy();
-  boost::shared_ptr<TAVirtualVexo> current = services_.currentModel ? services_.currentModel() : nullptr;
-  SetVirtualVexo(current);
-  FireEvents(EventsStopOdtwarzania);
-  SetSearchButtonsVisible(false);
-}
-
-void TGuiOscyloskop::ButtonEjectClick(QObject*) {
-  OpenDialog->SetDefaultExt("*.osc");
-  OpenDialog->SetFilter(vexo::ToQString(TranslateKey("1550")));
-  OpenDialog->SetFileName(QString());
-  if (!RunDialog(false)) return;
-  const QString chosen = OpenDialog->GetFileName();
-  const QString folder = QFileInfo(chosen).absolutePath();
-  SaveDialog->SetInitialDir(folder);
-  OpenDialog->SetInitialDir(folder);
-  LoadFromFile(chosen.toStdString());
-}
-
-void TGuiOscyloskop::FireEvents(TNotifyEventList& events) {
-  events.Fire(nullptr);
 }
 
 // --- View ------------------------------------------------------------------

@@ -107,8 +107,8 @@ class TGuiOscyloskop {
   // Window widths, in samples.
   static constexpr int kDomyslnaSzerokoscOkna = 200;
   static constexpr int kKrokOkna = 100;
-  // The live chart keeps the newest 201 samples.
-  static constexpr int kProbekNaWykresie = 200;
+  // The live chart keeps the newest 201 samples, at X = 0 … 200.
+  static constexpr int kProbekNaWykresie = 201;
   static constexpr double kBrakPozycji = -999999999.0;
 
   explicit TGuiOscyloskop(vexo::oscilloscope::OscilloscopeServices services = {});
@@ -232,8 +232,13 @@ class TGuiOscyloskop {
   void NameChannels();
   void WireEvents();
   void SetSearchButtonsVisible(bool visible);
-  bool RunDialog(bool save);
-  void LoadOscStructure(TStrukturaPlikuOscyloskopu* structure, bool& obd);
+  // Shows the save or the open dialog for a recording. The chosen name,
+  // whose folder becomes the first folder of both dialogs; empty when the
+  // dialog was cancelled.
+  std::string ChooseRecording(bool save);
+  // Fills the keepers from an ".osc" recording and takes its sample count;
+  // true when the recording carries OBD data.
+  bool LoadOscStructure(TStrukturaPlikuOscyloskopu* structure);
   void SetScrollMax(int max);
   void SetScrollPosition(int position);
   int WindowSamples() const;

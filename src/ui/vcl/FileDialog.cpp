@@ -22,6 +22,15 @@ QStringList FileDialog::ToNameFilters(const QString& filter) {
   return filters;
 }
 
+QString FileDialog::ToSuffix(const QString& defaultExt) {
+  QString suffix = defaultExt.trimmed();
+  // The designs write it as a pattern too; the dialog would add the "*"
+  // itself to the name, one a FAT drive cannot hold.
+  if (suffix.startsWith('*')) suffix.remove(0, 1);
+  if (suffix.startsWith('.')) suffix.remove(0, 1);
+  return suffix;
+}
+
 bool FileDialog::Execute(QWidget* parent) {
   QFileDialog dialog(parent, title_, initial_dir_);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -36,7 +45,8 @@ bool FileDialog::Execute(QWidget* parent) {
     dialog.setNameFilters(filters);
     if (filter_index_ >= 1 && filter_index_ <= filters.size()) dialog.selectNameFilter(filters[filter_index_ - 1]);
   }
-  if (!default_ext_.isEmpty()) dialog.setDefaultSuffix(default_ext_);
+  const QString suffix = ToSuffix(default_ext_);
+  if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
   if (!file_name_.isEmpty()) dialog.selectFile(file_name_);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   file_name_ = dialog.selectedFiles().first();

@@ -11,8 +11,10 @@ namespace vcl {
 
 // The open and save file dialogs. Filter is written as the designs write it:
 // "Settings (*.ust)|*.ust|All files|*.*" (description, patterns separated by
-// ";", and so on); FilterIndex counts from 1. DefaultExt (without the dot) is
-// added to a name typed without an extension.
+// ";", and so on); FilterIndex counts from 1. DefaultExt is added to a name
+// typed without an extension, in the save and in the open dialog alike; it
+// may be written "osc", ".osc" or "*.osc", the extension being "osc" each
+// time.
 class FileDialog : public Component {
  public:
   const QString& GetFileName() const { return file_name_; }
@@ -36,6 +38,9 @@ class FileDialog : public Component {
   // which Windows means by it; no pattern at all, every file too). A last
   // description without patterns is dropped.
   static QStringList ToNameFilters(const QString& filter);
+  // The extension a default extension names, without the pattern's "*" and
+  // the dot: "osc" for "osc", ".osc" and "*.osc".
+  static QString ToSuffix(const QString& defaultExt);
 
  protected:
   explicit FileDialog(bool save) : save_(save) {}

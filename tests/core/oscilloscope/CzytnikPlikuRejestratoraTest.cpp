@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <boost/shared_ptr.hpp>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,11 +50,11 @@ double Value(TVexo_v2& model, int number) {
 // A file stream that notes every position it is set to.
 class CountingFile : public TSerializacjaDanychNaPliku {
  public:
-  void SetPosition(int offset) override {
-    moves.push_back(offset);
-    TSerializacjaDanychNaPliku::SetPosition(offset);
+  void Seek(std::int64_t position) override {
+    moves.push_back(position);
+    TSerializacjaDanychNaPliku::Seek(position);
   }
-  std::vector<int> moves;
+  std::vector<std::int64_t> moves;
 };
 
 class RecorderFileTest : public ::testing::Test {
@@ -298,7 +300,7 @@ TEST_F(RecorderFileTest, RecordLengthComesFromTheFirstRecord) {
     file->moves.clear();
     EXPECT_EQ(structure.ReadRecord(c.index), c.read);
     if (c.read) {
-      EXPECT_EQ(file->moves, std::vector<int>{c.position});
+      EXPECT_EQ(file->moves, std::vector<std::int64_t>{c.position});
     }
   }
 }
@@ -318,9 +320,9 @@ TEST_F(RecorderFileTest, ReadingInOrderMovesTheFileOnce) {
     ASSERT_TRUE(structure.ReadRecord(index));
     EXPECT_DOUBLE_EQ(Value(*structure.GetModel(), 1030), 1000 + 100 * index);
   }
-  EXPECT_EQ(file->moves, std::vector<int>{41 + 5 * kGen2RecordBytes});
+  EXPECT_EQ(file->moves, std::vector<std::int64_t>{41 + 5 * kGen2RecordBytes});
   ASSERT_TRUE(structure.ReadRecord(3));
-  EXPECT_EQ(file->moves, (std::vector<int>{41 + 5 * kGen2RecordBytes, 41 + 3 * kGen2RecordBytes}));
+  EXPECT_EQ(file->moves, (std::vector<std::int64_t>{41 + 5 * kGen2RecordBytes, 41 + 3 * kGen2RecordBytes}));
   EXPECT_DOUBLE_EQ(Value(*structure.GetModel(), 1030), 1300);
 }
 
@@ -389,10 +391,60 @@ TEST_F(RecorderFileTest, AFileCutShortWhileOpenReadsNoMore) {
   const std::string path = Gen2File("cut.rec", samples);
   ASSERT_TRUE(reader.Open(path));
   std::filesystem::resize_file(path, 41 + 10 * kGen2RecordBytes + 10);
+  // The count stays the file's when it was opened; the oscilloscope tells a
+  // lost record from the end of the file by it.
+  EXPECT_EQ(Structure().GetRecordCount(), 1000u);
   ASSERT_TRUE(Structure().ReadRecord(5));
   EXPECT_DOUBLE_EQ(Value(*Structure().GetModel(), 1030), 1005);
   EXPECT_FALSE(Structure().ReadRecord(999));
   EXPECT_DOUBLE_EQ(Value(*Structure().GetModel(), 1030), 1005);
+}
+
+// A recording longer than 4 GiB: a record past 2^32 bytes is read from its
+// own place, not from its position cut to 32 bits. The file is sparse: only
+// the header, the first record and the records read take room on the disk.
+TEST_F(RecorderFileTest, RecordsBeyondFourGibibytesAreReadWhereTheyLie) {
+  // The first record to start past 2^32: 41 + 58835168 x 73 = 4294967305,
+  // which cut to 32 bits is 9, inside the header.
+  constexpr unsigned kBeyond = 58835168;
+  constexpr std::int64_t kBeyondAt = 4294967305;
+  static_assert(41 + std::int64_t{kBeyond} * kGen2RecordBytes == kBeyondAt);
+  static_assert(kBeyondAt > (std::int64_t{1} << 32) && kBeyondAt - kGen2RecordBytes < (std::int64_t{1} << 32));
+  const std::string path = Gen2File("long.rec", {Gen2Sample(1000, 1, false)});
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(file.is_open());
+    // The record before it straddles 2^32; the last two follow it.
+    const std::int64_t first = kBeyondAt - kGen2RecordBytes;
+    for (int i = 0; i < 3; ++i) {
+      const Bytes record = Record(Gen2Sample(4100 + 100 * i, 1, false));
+      file.seekp(static_cast<std::streamoff>(first + i * kGen2RecordBytes));
+      file.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+    }
+    ASSERT_TRUE(file.good());
+  }
+  ASSERT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(kBeyondAt + 2 * kGen2RecordBytes));
+  ASSERT_TRUE(reader.Open(path));
+  EXPECT_EQ(Structure().GetRecordCount(), kBeyond + 2);
+  TVexo_v2& model = *Structure().GetModel();
+  ASSERT_TRUE(Structure().ReadRecord(0));
+  EXPECT_DOUBLE_EQ(Value(model, 1030), 1000);
+  // Each read moves the file: none follows the one before it.
+  for (unsigned i : {1u, 0u, 2u}) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(Structure().ReadRecord(kBeyond - 1 + i));
+    EXPECT_DOUBLE_EQ(Value(model, 1030), 4100 + 100 * i);
+  }
+  EXPECT_FALSE(Structure().ReadRecord(kBeyond + 2));
+
+  // What remains of such a file reads as the most 32 bits count, never as
+  // its remainder cut to them.
+  TSerializacjaDanychNaPliku stream;
+  ASSERT_TRUE(stream.LoadFromFile(path));
+  EXPECT_EQ(stream.GetRemaining(), 0xFFFFFFFFu);
+  stream.Seek(kBeyondAt);
+  EXPECT_EQ(stream.GetPosition(), kBeyondAt);
+  EXPECT_EQ(stream.GetRemaining(), 2u * kGen2RecordBytes);
 }
 
 TEST(SerializacjaDanychNaPlikuTest, ReadsTheFileWithoutLoadingIt) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/SerializacjaDanych.h"
 #include "core/oscilloscope/CzytnikPlikuOscyloskopu.h"
+#include "core/oscilloscope/HeaderFields.h"
 #include "core/oscilloscope/OscFormats.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_VexoOscV2.h"
 #include "support/ScopedKeyTranslator.h"
@@ -453,12 +455,64 @@ TEST_F(OscWriterTest, CurvesOfTheWrongSizeRefuseTheHeaderBeforeItsTables) {
     try {
       s.WriteHeader(target);
       ADD_FAILURE() << "no failure";
-    } catch (const std::string& text) {
-      EXPECT_EQ(text, "error! TStrukturaPlikuOscyloskopu_VexoOscV2_v2");
+    } catch (const std::exception& failure) {
+      EXPECT_NE(dynamic_cast<const vexo::oscilloscope::CurveSizeError*>(&failure), nullptr);
+      EXPECT_STREQ(failure.what(), "error! TStrukturaPlikuOscyloskopu_VexoOscV2_v2");
     }
     EXPECT_EQ(target.GetSize(), 15);
-    EXPECT_THROW(s.Open(""), std::string);
+    EXPECT_THROW(s.Open(""), vexo::oscilloscope::CurveSizeError);
   }
+}
+
+// A map curve of 255 points cannot make a header: the save is refused with
+// "804" like any other failed save, and the recording goes on with every
+// sample, so that it can be saved once the curves are whole again.
+TEST_F(OscWriterTest, ACurveOfTheWrongSizeRefusesTheSaveAndKeepsTheRecording) {
+  const Version& version = VersionOf(Family::kSecond, 14);
+  V14 s;
+  s.Open("");
+  for (int r = 0; r < 2; ++r) {
+    PushSample(version, s, r);
+    s.AppendRecord();
+  }
+  s.gasMapX.pop_back();
+  ASSERT_EQ(s.gasMapX.size(), 255u);
+  const std::string path = dir.File("curve.osc");
+  TCzytnikPlikuOscyloskopu writer;
+  EXPECT_FALSE(writer.SaveToFile(path, &s));
+  ASSERT_EQ(sink.boxes().size(), 1u);
+  EXPECT_EQ(sink.last().text, "not saved");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(s.buffer.GetSize(), 527 + 2 * 185);
+  for (int r = 2; r < 4; ++r) {
+    PushSample(version, s, r);
+    s.AppendRecord();
+    EXPECT_EQ(s.buffer.GetSize(), 527 + (r + 1) * 185);
+  }
+  s.gasMapX.push_back(0.0);
+  ASSERT_TRUE(writer.SaveToFile(path, &s));
+  EXPECT_EQ(ReadBytes(path), File(version, kProgramVersion, MapTables{}, 4));
+}
+
+// Restarting the recording with such a curve leaves no part of a header for
+// records to follow; once the curves are whole the next sample starts the
+// recording with its header.
+TEST_F(OscWriterTest, AResetThatCannotWriteItsHeaderLeavesTheBufferEmpty) {
+  const Version& version = VersionOf(Family::kSecond, 14);
+  V14 s;
+  s.Open("");
+  PushSample(version, s, 0);
+  s.AppendRecord();
+  s.petrolMapY.pop_back();
+  EXPECT_THROW(s.Reset(), vexo::oscilloscope::CurveSizeError);
+  EXPECT_EQ(s.buffer.GetSize(), 0);
+  s.petrolMapY.push_back(0.0);
+  PushSample(version, s, 1);
+  s.AppendRecord();
+  Bytes expected = File(version, kProgramVersion, MapTables{}, 0);
+  const Bytes record = Record(version, 1);
+  expected.insert(expected.end(), record.begin(), record.end());
+  EXPECT_EQ(StreamContent(s.buffer), expected);
 }
 
 TEST_F(OscWriterTest, FreshStructureHoldsEmptyChannelsAndZeroCurves) {

@@ -1,8 +1,8 @@
 // What the chart draws: null points break the line, a long series drawn one
 // min/max bar per pixel column still shows every spike, and pictures at 96
-// and 120 pixels per inch of a series with gaps, two value axes, a zoomed
-// hour and the cursor line (written to the test output folder to be looked
-// at).
+// and 120 pixels per inch of a series with gaps, two value axes (each series
+// where its axis maps it, nothing cut), a zoomed hour and the cursor line
+// (also written to the test output folder to be looked at).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,6 +22,17 @@ namespace {
 using namespace charts_test;
 
 const QColor kRed(255, 0, 0);
+
+// Whether a pixel of `colour` lies within `reach` pixels of `at`.
+bool ColourNear(const QImage& picture, QPoint at, const QColor& colour, int reach) {
+  for (int dx = -reach; dx <= reach; ++dx) {
+    for (int dy = -reach; dy <= reach; ++dy) {
+      const QPoint p = at + QPoint(dx, dy);
+      if (picture.rect().contains(p) && picture.pixelColor(p) == colour) return true;
+    }
+  }
+  return false;
+}
 
 // Whether a red pixel lies within one column and `rows` rows of (x, y).
 bool RedNear(const QImage& image, int x, int y, int rows = 1) {
@@ -188,8 +199,60 @@ TEST_P(ChartPictureSetTest, TwoValueAxes) {
   charts::PointSeries* petrol = chart->AddPointSeries(chart->RightAxis());
   petrol->SetColor(vcl::clRed);
   petrol->SetPointerSize(2);
-  for (int kpa = 25; kpa < 95; kpa += 3) petrol->Add(2.0 + kpa * 0.15 + std::sin(kpa) * 0.4, kpa);
+  const auto petrol_time = [](int kpa) { return 2.0 + kpa * 0.15 + std::sin(kpa) * 0.4; };
+  for (int kpa = 25; kpa < 95; kpa += 3) petrol->Add(petrol_time(kpa), kpa);
   SavePicture(*chart, "chart_two_value_axes", ppi);
+
+  const QImage picture = Picture(*chart);
+  const QRect plot = chart->PlotRect();
+  // x = left + t / 25.5 × width; y = last row − v / top × height, with the
+  // multiplier on the left axis (top 2.55) and the pressure on the right
+  // (top 100).
+  const auto x_of = [&plot](double t) { return plot.left() + static_cast<int>(std::lround(t / 25.5 * plot.width())); };
+  const auto y_of = [&plot](double v, double top) {
+    return plot.bottom() - static_cast<int>(std::lround(v / top * plot.height()));
+  };
+  const auto multiplier = [](int i) { return 1.0 + 0.3 * std::sin(i / 40.0); };
+  const QColor blue(0, 0, 255), yellow(255, 255, 0), red(255, 0, 0);
+  // The curve between the handles, on its slopes and its turns.
+  for (int i : {30, 90, 100, 160, 230}) {
+    EXPECT_TRUE(ColourNear(picture, QPoint(x_of(i * 0.1), y_of(multiplier(i), 2.55)), blue, 1)) << "curve " << i;
+  }
+  for (int i : {60, 120, 200}) {
+    EXPECT_EQ(At(picture, x_of(i * 0.1), y_of(multiplier(i), 2.55)), yellow) << "handle " << i;
+  }
+  // The pressure points by the right axis: 25 kPa lies low on the plot,
+  // where the left axis would put it far above.
+  for (int kpa : {25, 52, 91}) {
+    EXPECT_TRUE(ColourNear(picture, QPoint(x_of(petrol_time(kpa)), y_of(kpa, 100.0)), red, 1)) << kpa << " kPa";
+  }
+  // Nothing cut: every edge of the picture is one plain colour, and the
+  // three axis titles show where no tick label is, beside the plot.
+  const QColor edge = At(picture, 0, 0);
+  for (int x = 0; x < picture.width(); ++x) {
+    ASSERT_EQ(At(picture, x, 0), edge) << x;
+    ASSERT_EQ(At(picture, x, picture.height() - 1), edge) << x;
+  }
+  for (int y = 0; y < picture.height(); ++y) {
+    ASSERT_EQ(At(picture, 0, y), edge) << y;
+    ASSERT_EQ(At(picture, picture.width() - 1, y), edge) << y;
+  }
+  const auto ink = [&picture](QPoint from, QPoint step, int count) {
+    for (int k = 0; k < count; ++k, from += step) {
+      if (qGray(At(picture, from.x(), from.y()).rgb()) < 128) return true;
+    }
+    return false;
+  };
+  const int ticks = chart->Scaled(10);
+  // Left title at 1.25 (between the labels 1 and 1.5), right title at 50 kPa
+  // (between 40 and 60), bottom title under 12.75 ms (between 10 and 15).
+  EXPECT_TRUE(ink(QPoint(1, y_of(1.25, 2.55)), QPoint(1, 0), plot.left() - ticks)) << "left title";
+  EXPECT_TRUE(
+      ink(QPoint(plot.right() + ticks, y_of(50, 100.0)), QPoint(1, 0), picture.width() - plot.right() - ticks - 1))
+      << "right title";
+  EXPECT_TRUE(
+      ink(QPoint(x_of(12.75), plot.bottom() + ticks), QPoint(0, 1), picture.height() - plot.bottom() - ticks - 1))
+      << "bottom title";
 }
 
 // One hour of samples at ten a second, drawn whole and zoomed.

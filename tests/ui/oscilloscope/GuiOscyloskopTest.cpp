@@ -5,9 +5,14 @@
 // events, and the edge scrolling on simulated time.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QStackedWidget>
+#include <QTimer>
 #include <algorithm>
 #include <boost/shared_ptr.hpp>
 #include <cmath>
@@ -540,6 +545,81 @@ TEST_F(GuiOscyloskopTest, RecSavesWhatPlaysBackAndSavingAgainStartsAfresh) {
   EXPECT_FALSE(frame_->ChartOscyloskop->GetTitleVisible());
 }
 
+// A map chart whose petrol and gas curves hold `points` points each.
+class CurvesMapChart : public osc::IMapChartPlayback {
+ public:
+  std::size_t points = 256;
+  void SaveMapyToStruktura(TStrukturaPlikuOscyloskopu& structure) override {
+    auto& recording = dynamic_cast<TStrukturaPlikuOscyloskopu_VexoOscV2_v2&>(structure);
+    for (auto* curve : {&recording.petrolMapX, &recording.petrolMapY, &recording.gasMapX, &recording.gasMapY}) {
+      curve->assign(points, 0.0);
+    }
+  }
+  void StartOdtwarzania(TStrukturaPlikuOscyloskopu&) override {}
+  void StopOdtwarzania() override {}
+};
+
+// A map curve of 255 points refuses the save with "804"; the live recording
+// keeps every sample, before and after, and saves them all once the curves
+// are whole.
+TEST_F(GuiOscyloskopTest, RecRefusedByAShortMapCurveShows804AndKeepsRecording) {
+  testing_support::ScopedKeyTranslator texts{{"804", "not saved"}};
+  CurvesMapChart map;
+  Gui().SetMapChart(&map);
+  for (int n = 0; n < 10; ++n) Gui().AddProbka();
+  map.points = 255;
+  save_as_ = dir_.File("short.osc");
+  MouseClick(frame_->ButtonRec);
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.last().text, "not saved");
+  EXPECT_FALSE(fs::exists(save_as_));
+  for (int n = 0; n < 5; ++n) Gui().AddProbka();
+  constexpr std::int64_t kHeader = 527;
+  constexpr std::int64_t kRecord = TStrukturaPlikuOscyloskopu_VexoOscV2_v14::kRecordBytes;
+  EXPECT_EQ(Gui().GetStrukturaLive().buffer.GetSize(), kHeader + 15 * kRecord);
+  map.points = 256;
+  save_as_ = dir_.File("whole.osc");
+  MouseClick(frame_->ButtonRec);
+  EXPECT_EQ(boxes_.boxes().size(), 1u);
+  ASSERT_TRUE(fs::exists(save_as_));
+  EXPECT_EQ(fs::file_size(save_as_), static_cast<std::uintmax_t>(kHeader + 15 * kRecord));
+  Gui().SetMapChart(nullptr);
+}
+
+// Rec and Eject through their real dialogs: a name typed without its
+// extension is saved as, and opened from, "name.osc".
+TEST_F(GuiOscyloskopTest, RecAndEjectTakeANameTypedWithoutItsExtension) {
+  Gui().SetDialogRunner(nullptr);
+  const QString folder = QString::fromStdString(dir_.path().string());
+  Gui().GetSaveDialog().SetInitialDir(folder);
+  Gui().GetOpenDialog().SetInitialDir(folder);
+  const auto type_name = [] {
+    QTimer::singleShot(0, qApp, [] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(edit, nullptr);
+      edit->setFocus();
+      testing_support::TypeText(edit, "nagranie");
+      // A list of the names that match may have opened over the name.
+      if (edit->completer() && edit->completer()->popup()->isVisible()) edit->completer()->popup()->hide();
+      testing_support::KeyClick(edit, Qt::Key_Return);
+      if (dialog->isVisible()) dialog->reject();
+    });
+  };
+  for (int n = 0; n < 7; ++n) Gui().AddProbka();
+  type_name();
+  MouseClick(frame_->ButtonRec);
+  const std::string saved = dir_.File("nagranie.osc");
+  ASSERT_TRUE(fs::exists(saved));
+  EXPECT_EQ(fs::file_size(saved), 527u + 7u * TStrukturaPlikuOscyloskopu_VexoOscV2_v14::kRecordBytes);
+  type_name();
+  MouseClick(frame_->ButtonEject);
+  ASSERT_TRUE(Gui().IsOdtwarzanie());
+  EXPECT_EQ(Gui().GetLiczbaProbek(), 7);
+  EXPECT_TRUE(frame_->ChartOscyloskop->GetTitle().startsWith("nagranie.osc"));
+}
+
 TEST_F(GuiOscyloskopTest, EveryFamilyAndVersionShowsItsChannels) {
   constexpr int kRecords = 12;
   for (const osc_test::Version& version : osc_test::Versions()) {
@@ -770,6 +850,46 @@ TEST_F(GuiOscyloskopTest, ARecorderFileIsReadOneWindowAtATime) {
   EXPECT_EQ(Gui().Opiekun(osc::kWykresRPM).VirtualVexo, model_);
 }
 
+// A recorder file cut short while it is shown: the next window that needs
+// records it no longer holds returns the screen to the live chart, without
+// a message, as if Play had been pressed.
+TEST_F(GuiOscyloskopTest, ARecorderFileCutShortWhileShownReturnsToLiveMode) {
+  recorder_test::Bytes bytes = recorder_test::Header(1, 0, recorder_test::VersionBlock(2, 5));
+  for (int i = 0; i < 3000; ++i) {
+    recorder_test::Append(bytes, recorder_test::Record(recorder_test::Gen2Sample(1000 + i, 40, false)));
+  }
+  const std::string path = dir_.File("cut.osc");
+  testing_support::WriteBytes(path, bytes);
+  ASSERT_TRUE(Gui().LoadFromFile(path));
+  ASSERT_TRUE(Gui().IsPlikRejestratora());
+  EXPECT_EQ(frame_->ScrollBar->GetMax(), 2800);
+  Counter ended;
+  Gui().EventsStopOdtwarzania.AddSimpleEvent(ended.Event());
+  // Scrolling within what is left still draws.
+  frame_->ScrollBar->SetPosition(50);
+  ASSERT_TRUE(Gui().IsOdtwarzanie());
+  EXPECT_NEAR(SeriesOf(osc::kWykresRPM).YValue(0), 1050 * 0.001, 1e-9);
+
+  // Cut to its first 1000 records while it plays.
+  fs::resize_file(path, 41 + 1000 * 73);
+  frame_->ScrollBar->SetPosition(2000);
+  EXPECT_FALSE(Gui().IsOdtwarzanie());
+  EXPECT_FALSE(Gui().IsPlikRejestratora());
+  EXPECT_TRUE(Gui().IsLiveWlaczony());
+  EXPECT_EQ(ended.n, 1);
+  EXPECT_EQ(Gui().GetVirtualVexo(), model_);
+  EXPECT_EQ(Gui().GetVirtualVexoOdtwarzania(), nullptr);
+  EXPECT_TRUE(frame_->ScrollBar->isHidden());
+  EXPECT_FALSE(frame_->ChartOscyloskop->GetTitleVisible());
+  EXPECT_EQ(SeriesOf(osc::kWykresRPM).Count(), 0);
+  EXPECT_TRUE(boxes_.boxes().empty());
+  // The live chart runs again.
+  Set(1030, 900);
+  Gui().AddProbka();
+  ASSERT_EQ(SeriesOf(osc::kWykresRPM).Count(), 1);
+  EXPECT_NEAR(SeriesOf(osc::kWykresRPM).YValue(0), 0.9, 1e-12);
+}
+
 TEST_F(GuiOscyloskopTest, MissingFilesAndReentryAreRefused) {
   EXPECT_FALSE(Gui().LoadFromFile(dir_.File("none.osc")));
   EXPECT_TRUE(boxes_.boxes().empty());
@@ -862,19 +982,109 @@ TEST_F(GuiOscyloskopTest, TheSearchWindowFindsTheRunsOfAHandMadeRecording) {
   Gui().SetSearchWindow(nullptr);
 }
 
-TEST_F(GuiOscyloskopTest, Pictures) {
+// Whether a pixel of `colour` lies within `reach` pixels of `at`.
+bool ColourNear(const QImage& picture, QPoint at, const QColor& colour, int reach = 2) {
+  for (int dx = -reach; dx <= reach; ++dx) {
+    for (int dy = -reach; dy <= reach; ++dy) {
+      const QPoint p = at + QPoint(dx, dy);
+      if (picture.rect().contains(p) && picture.pixelColor(p) == colour) return true;
+    }
+  }
+  return false;
+}
+
+bool Dark(const QColor& colour) {
+  return qGray(colour.rgb()) < 128;
+}
+
+// The live chart as the installer sees it: each channel drawn where its
+// value maps (the bottom axis 0 … 200 samples and the left axis 0 … 5
+// across the plot), nothing right of the newest sample, the frame's edges
+// clear and the axis labels clear of the buttons.
+TEST_F(GuiOscyloskopTest, LivePictureShowsEachChannelWhereItsValueMaps) {
+  const auto rpm = [](int n) { return 2000 + 1500 * std::sin(n / 15.0); };
+  const auto gas_pressure = [](int n) { return 1.2 + 0.1 * std::cos(n / 10.0); };
+  const auto map_pressure = [](int n) { return 0.6 + 0.3 * std::sin(n / 7.0); };
+  const auto petrol_time = [](int n) { return 4 + 2 * std::sin(n / 9.0); };
+  const auto gas_time = [](int n) { return 5 + 2 * std::sin(n / 9.0); };
   for (int n = 0; n < 150; ++n) {
-    Set(1030, 2000 + 1500 * std::sin(n / 15.0));
-    Set(1050, 1.2 + 0.1 * std::cos(n / 10.0));
-    Set(1051, 0.6 + 0.3 * std::sin(n / 7.0));
-    Set(1001, 4 + 2 * std::sin(n / 9.0));
-    Set(1021, 5 + 2 * std::sin(n / 9.0));
+    Set(1030, rpm(n));
+    Set(1050, gas_pressure(n));
+    Set(1051, map_pressure(n));
+    Set(1001, petrol_time(n));
+    Set(1021, gas_time(n));
     Set(1310, n > 40 ? 1 : 0);
     Gui().AddProbka();
   }
   frame_->show();
   Save("oscilloscope_live_96.png");
+  const QImage picture = frame_->grab().toImage().convertToFormat(QImage::Format_RGB32);
   frame_->hide();
+  charts::Chart& chart = *frame_->ChartOscyloskop;
+  const QRect plot = chart.PlotRect().translated(chart.pos());
+  // Sample n and drawn value v: x = left + n × width / 200, y = last row −
+  // v × height / 5.
+  const auto at = [&plot](double n, double v) {
+    return QPoint(plot.left() + static_cast<int>(std::lround(n * plot.width() / 200.0)),
+                  plot.bottom() - static_cast<int>(std::lround(v * plot.height() / 5.0)));
+  };
+  const QColor red(255, 0, 0), green(0, 128, 0), olive(128, 128, 0), blue(0, 0, 255);
+  // Drawn values: engine speed × 0.001, pressures × 1, injection times × 0.1;
+  // samples where no other channel passes near, on slopes and on peaks.
+  struct Point {
+    const char* what;
+    int n;
+    double drawn;
+    QColor colour;
+  };
+  const Point points[] = {
+      {"engine speed at its peak", 24, rpm(24) * 0.001, red},
+      {"engine speed falling", 47, rpm(47) * 0.001, red},
+      {"engine speed rising", 94, rpm(94) * 0.001, red},
+      {"engine speed at its peak", 118, rpm(118) * 0.001, red},
+      {"gas pressure", 0, gas_pressure(0), green},
+      {"gas pressure", 31, gas_pressure(31), green},
+      {"manifold pressure", 11, map_pressure(11), olive},
+      {"petrol time 1", 14, petrol_time(14) * 0.1, blue},
+      {"gas time 1", 14, gas_time(14) * 0.1, green},
+  };
+  for (const Point& p : points) {
+    EXPECT_TRUE(ColourNear(picture, at(p.n, p.drawn), p.colour, 1)) << p.what << " at sample " << p.n;
+  }
+  // On gas from sample 41 on: the 8-pixel band at 5, the plot's top edge;
+  // before it the band lies above the chart.
+  EXPECT_TRUE(ColourNear(picture, at(100, 5.0) + QPoint(0, 1), green, 1));
+  EXPECT_FALSE(ColourNear(picture, at(20, 5.0) + QPoint(0, 2), green, 2));
+  // Nothing right of the newest sample, at X = 149.
+  for (const double n : {155.0, 170.0, 190.0}) {
+    for (int y = plot.top(); y <= plot.bottom(); ++y) {
+      const QColor c = picture.pixelColor(at(n, 0).x(), y);
+      ASSERT_TRUE(c != red && c != green && c != olive && c != blue) << "sample " << n << " row " << y;
+    }
+  }
+  // Nothing cut at the frame's edges: each is one plain colour.
+  const QColor edge = picture.pixelColor(0, 0);
+  for (int x = 0; x < picture.width(); ++x) {
+    ASSERT_EQ(picture.pixelColor(x, 0), edge) << x;
+    ASSERT_EQ(picture.pixelColor(x, picture.height() - 1), edge) << x;
+  }
+  for (int y = 0; y < picture.height(); ++y) {
+    ASSERT_EQ(picture.pixelColor(0, y), edge) << y;
+    ASSERT_EQ(picture.pixelColor(picture.width() - 1, y), edge) << y;
+  }
+  // The labels under the plot end above the buttons: "0" under the first
+  // sample has ink, and the row just above the buttons has none there.
+  const int buttons_top = frame_->ButtonPlay->mapTo(frame_.get(), QPoint(0, 0)).y();
+  ASSERT_GT(buttons_top, plot.bottom());
+  const int zero = at(0, 0).x();
+  int ink_rows = 0;
+  for (int y = plot.bottom() + 2; y < buttons_top; ++y) {
+    bool ink = false;
+    for (int x = zero - 6; x <= zero + 6; ++x) ink = ink || Dark(picture.pixelColor(x, y));
+    if (ink) ++ink_rows;
+  }
+  EXPECT_GE(ink_rows, 5);
+  for (int x = zero - 6; x <= zero + 6; ++x) EXPECT_FALSE(Dark(picture.pixelColor(x, buttons_top - 1))) << x;
 }
 
 }  // namespace
