@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/oscilloscope/OpiekunWykresu.h"
-
 namespace vexo::oscilloscope {
 
 namespace {
@@ -60,7 +58,7 @@ std::vector<SearchRun> FindRuns(int count, const std::function<void(int)>& moveT
   return runs;
 }
 
-ValueEditorSettings EditorSettingsFor(TOpiekunWykresu* keeper) {
+ValueEditorSettings EditorSettingsFor(ISearchChannel* keeper) {
   ValueEditorSettings settings;
   if (!keeper) return settings;
   const double step = keeper->GetKrok();
