@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/oscilloscope/ConditionSearch.h"
+#include "core/oscilloscope/ConditionSearch.h"
 
 class TAVirtualVexo;
 class TAVirtualVexoScalarParam;

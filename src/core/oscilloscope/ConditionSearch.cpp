@@ -1,4 +1,4 @@
-#include "ui/oscilloscope/ConditionSearch.h"
+#include "core/oscilloscope/ConditionSearch.h"
 
 #include <algorithm>
 #include <cmath>
