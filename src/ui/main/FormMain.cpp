@@ -66,6 +66,8 @@ constexpr int kMapTabsMinHeight = 250;
 constexpr int kMapAreaReserve = 100;
 // Between the last tab and the buttons over the tab row.
 constexpr int kTabRowButtonGap = 2;
+// The update menus need a connected controller.
+constexpr const char* kKeyNoConnection = "801";
 
 // The map tabs in their order: kind and caption key.
 struct MapTab {
@@ -706,7 +708,7 @@ void TFormMain::MainMenuAutopowiadamianieClick(QObject*) {
 
 void TFormMain::MainMenuAktualizacjaVexoClick(QObject*) {
   if (!model_ || !model_->IsConnected()) {
-    if (DialogBox) DialogBox->Show(TDialogBox::kWarning, TranslateKey("801"), vexo::message_box::kOk);
+    if (DialogBox) DialogBox->Show(TDialogBox::kWarning, TranslateKey(kKeyNoConnection), vexo::message_box::kOk);
     return;
   }
   TAVirtualVexoScalarParam* engine = nullptr;
@@ -719,7 +721,7 @@ void TFormMain::MainMenuAktualizacjaVexoClick(QObject*) {
 
 void TFormMain::MainMenuAktualizacjaAdapteraOBDClick(QObject*) {
   if (!model_ || !model_->IsConnected()) {
-    if (DialogBox) DialogBox->Show(TDialogBox::kWarning, TranslateKey("801"), vexo::message_box::kOk);
+    if (DialogBox) DialogBox->Show(TDialogBox::kWarning, TranslateKey(kKeyNoConnection), vexo::message_box::kOk);
     return;
   }
   ShowBrandForm(vexo::BrandForm::kFormAktualizacjaAdapteraOBD, true);
