@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "core/foundation/TimerScheduler.h"
+#include "core/oscilloscope/ConditionSearch.h"
 #include "core/oscilloscope/CzytnikPlikuRejestratora.h"
 #include "core/oscilloscope/StrukturaPlikuRejestratora_v1_0.h"
 #include "core/vexo/InicjalizatorWersji.h"
 #include "core/vexo/gen2/Vexo_v2.h"
-#include "ui/oscilloscope/ConditionSearch.h"
 #include "ui/oscilloscope/OpiekunWykresu.h"
 
 namespace {

@@ -36,7 +36,7 @@
 #include "core/vexo/gen7/Vexo_v7.h"
 #include "ui/charts/Chart.h"
 #include "ui/charts/Series.h"
-#include "ui/main/FrameOscyloskop.h"
+#include "ui/oscilloscope/FrameOscyloskop.h"
 #include "ui/oscilloscope/GuiOscyloskop.h"
 #include "ui/oscilloscope/LiveChannels.h"
 #include "ui/vcl/Application.h"

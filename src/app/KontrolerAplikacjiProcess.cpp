@@ -22,6 +22,8 @@ namespace {
 // The controller's count of resets since the last connection.
 constexpr int kParamResetsSinceLastConnection = 15;
 constexpr const char* kPlaceholder = "%s";
+// No controller answers on the port, or the link to it was lost.
+constexpr const char* kKeyNoConnection = "801";
 
 }  // namespace
 
@@ -135,7 +137,7 @@ void TKontrolerAplikacji::IdentifyState() {
     RequireKontrolerAplikacjiMarki().ShowControllerUpdate(current_model_);
     return;
   }
-  ShowKey(TDialogBox::kWarning, "801");
+  ShowKey(TDialogBox::kWarning, kKeyNoConnection);
   Disconnect();
 }
 
@@ -199,7 +201,7 @@ void TKontrolerAplikacji::DisconnectState() {
 void TKontrolerAplikacji::OnConnectionLost() {
   Disconnect();
   EventsDisconnected.Fire(nullptr);
-  ShowKey(TDialogBox::kWarning, "801");
+  ShowKey(TDialogBox::kWarning, kKeyNoConnection);
 }
 
 void TKontrolerAplikacji::PortSearchState() {
@@ -262,7 +264,7 @@ void TKontrolerAplikacji::PortSearchState() {
 
   EventsDisconnected.Fire(nullptr);
   state_ = kStateRun;
-  ShowKey(TDialogBox::kWarning, "801");
+  ShowKey(TDialogBox::kWarning, kKeyNoConnection);
   FinishSearch();
   Resume();
 }

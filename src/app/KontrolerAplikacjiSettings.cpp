@@ -11,6 +11,14 @@
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 
+namespace {
+
+// The settings file was made for another controller type (its name is the
+// argument): told, or asked whether to load it anyway.
+constexpr const char* kKeyOtherControllerType = "90_V3";
+
+}  // namespace
+
 void TKontrolerAplikacji::LoadSettingsFile(std::string name) {
   // Held here: the model must outlive the load whatever the screens do.
   const boost::shared_ptr<TVexo_v2> model = current_model_;
@@ -52,7 +60,7 @@ void TKontrolerAplikacji::LoadSettingsFile(std::string name) {
   if (settings_reload_) {
     // The second attempt met the mismatch again: it is only reported.
     queueModel();
-    ShowKey(TDialogBox::kInformation, "90_V3");
+    ShowKey(TDialogBox::kInformation, kKeyOtherControllerType);
     return;
   }
   // Cleared however the second attempt ends.
@@ -64,7 +72,7 @@ void TKontrolerAplikacji::LoadSettingsFile(std::string name) {
   if (model->IsConnected()) {
     queueModel();
     // The model may have gone while the question was open (a lost link).
-    if (!AskKey("90_V3") || current_model_ != model) return;
+    if (!AskKey(kKeyOtherControllerType) || current_model_ != model) return;
     logic->AllowTypeMismatchOnce();
   } else {
     logic->ApplyIdentity(identity.data());

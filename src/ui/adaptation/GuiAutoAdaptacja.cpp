@@ -22,7 +22,7 @@
 #include "ui/components/QZVexoCheckBox.h"
 #include "ui/components/QZVexoRXSpinEdit.h"
 #include "ui/foundation/EngineText.h"
-#include "ui/main/FrameWykresMap.h"
+#include "ui/maps/FrameWykresMap.h"
 #include "ui/maps/GuiWykresMap.h"
 #include "ui/oscilloscope/GuiOscyloskop.h"
 #include "ui/oscilloscope/OpiekunWykresu.h"

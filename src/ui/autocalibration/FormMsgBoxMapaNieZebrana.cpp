@@ -11,7 +11,7 @@
 #include "ui/components/QZVexoLabel.h"
 #include "ui/components/QZVirtualVexoSource.h"
 #include "ui/foundation/EngineText.h"
-#include "ui/main/FrameWykresMap.h"
+#include "ui/maps/FrameWykresMap.h"
 #include "ui/maps/GuiWykresMap.h"
 #include "ui/vcl/Panel.h"
 #include "ui/vcl/RichEdit.h"

@@ -35,6 +35,9 @@ constexpr int kGroupFoot = 3;
 constexpr int kCheckBoxLeft = 95;
 constexpr int kValueLeft = 110;
 constexpr int kTemperatureValueLeft = 115;
+// The hint of every check box that shows or hides an indicator's curve on
+// the oscilloscope.
+constexpr const char* kKeyCurveHint = "612_H2";
 constexpr int kCaptionWidth = 92;
 constexpr int kInjectorPanelLeft = 7;
 constexpr int kInjectorPanelStep = 18;
@@ -157,28 +160,28 @@ TFrameWskazniki::TFrameWskazniki(QWidget* owner, vexo::params::DesignScale S) : 
   group_top += PanelCzasWtr->GetHeight();
 
   QZVexoGroupBox2 = group("QZVexoGroupBox2", "625", 2);
-  r = row(QZVexoGroupBox2, 0, "TemperaturaGaz", "626", "626_H", vcl::clMaroon, 1111, kWhole, "612_H2",
+  r = row(QZVexoGroupBox2, 0, "TemperaturaGaz", "626", "626_H", vcl::clMaroon, 1111, kWhole, kKeyCurveHint,
           kTemperatureValueLeft);
   LabelTemperaturaGaz = r.caption, LabelValueTemperaturaGaz = r.value, CheckBoxTemperaturaGaz = r.check;
   r = row(QZVexoGroupBox2, 1, "TemperaturaReduktora", "627", "627_H", vcl::RGBToColor(255, 128, 64), 1110, kWhole,
-          "612_H2", kTemperatureValueLeft);
+          kKeyCurveHint, kTemperatureValueLeft);
   LabelTemperaturaReduktora = r.caption, LabelValueTemperaturaReduktora = r.value,
   CheckBoxTemperaturaReduktora = r.check;
 
   QZVexoGroupBox3 = group("QZVexoGroupBox3", "630", 3);
-  r = row(QZVexoGroupBox3, 0, "NapiecieLambda1", "631", "631_H", vcl::clFuchsia, 1040, kTwoDecimals, "612_H2",
+  r = row(QZVexoGroupBox3, 0, "NapiecieLambda1", "631", "631_H", vcl::clFuchsia, 1040, kTwoDecimals, kKeyCurveHint,
           kValueLeft);
   LabelNapiecieLambda1 = r.caption, LabelValueNapiecieLambda1 = r.value, CheckBoxNapiecieLambda1 = r.check;
   // The second lambda's caption is set per model by the controller.
-  r = row(QZVexoGroupBox3, 1, "NapiecieLambda2", nullptr, "632_H", vcl::clPurple, 1041, kTwoDecimals, "612_H2",
+  r = row(QZVexoGroupBox3, 1, "NapiecieLambda2", nullptr, "632_H", vcl::clPurple, 1041, kTwoDecimals, kKeyCurveHint,
           kValueLeft);
   LabelNapiecieLambda2 = r.caption, LabelValueNapiecieLambda2 = r.value, CheckBoxNapiecieLambda2 = r.check;
-  r = row(QZVexoGroupBox3, 2, "NapiecieZasilanie", "633", "633_H", vcl::clOlive, 1080, kTwoDecimals, "612_H2",
+  r = row(QZVexoGroupBox3, 2, "NapiecieZasilanie", "633", "633_H", vcl::clOlive, 1080, kTwoDecimals, kKeyCurveHint,
           kValueLeft);
   LabelNapiecieZasilanie = r.caption, LabelValueNapiecieZasilanie = r.value, CheckBoxNapiecieZasilanie = r.check;
 
   QZVexoGroupBox4 = group("QZVexoGroupBox4", "640", 1);
-  r = row(QZVexoGroupBox4, 0, "RPM", "641", "641_H", vcl::clRed, 1030, kWhole, "612_H2", kValueLeft);
+  r = row(QZVexoGroupBox4, 0, "RPM", "641", "641_H", vcl::clRed, 1030, kWhole, kKeyCurveHint, kValueLeft);
   LabelRPM = r.caption, LabelValueRPM = r.value, CheckBoxRPM = r.check;
 
   GaugeOwner = group("GaugeOwner", "660", 1);
@@ -201,7 +204,7 @@ TFrameWskazniki::TFrameWskazniki(QWidget* owner, vexo::params::DesignScale S) : 
   CheckBoxObciazenie->SetTabStop(false);
   CheckBoxObciazenie->SetShowHint(true);
   CheckBoxObciazenie->SetLang(&LangTranslator);
-  CheckBoxObciazenie->SetHintTranslate("612_H2");
+  CheckBoxObciazenie->SetHintTranslate(kKeyCurveHint);
   CheckBoxObciazenie->SetChecked(true);
 
   GroupBoxAktyWtr = new TQZVexoGroupBox(PanelMain);

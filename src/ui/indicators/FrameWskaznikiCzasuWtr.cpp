@@ -29,6 +29,10 @@ constexpr int kTimeRowWidth = 161;
 constexpr int kTimeRowHeight = 16;
 constexpr int kHeaderHeight = 14;
 constexpr int kCaptionTop = 13;
+// The hints of the petrol and of the gas column: title, row captions and
+// values.
+constexpr const char* kKeyPetrolTimeHint = "611_H1";
+constexpr const char* kKeyGasTimeHint = "612_H1";
 
 // The cylinders' caption keys, written out whole so that every key the
 // screen asks for can be found in the sources.
@@ -78,8 +82,8 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner, vexo::params::D
     label->SetHintTranslate(hint);
     return label;
   };
-  LabelB0 = header("LabelB0", "611_V0", "611_H1", vcl::clBlue, 3, 78);
-  LabelG0 = header("LabelG0", "612_V0", "612_H1", vcl::clGreen, 85, 75);
+  LabelB0 = header("LabelB0", "611_V0", kKeyPetrolTimeHint, vcl::clBlue, 3, 78);
+  LabelG0 = header("LabelG0", "612_V0", kKeyGasTimeHint, vcl::clGreen, 85, 75);
 
   PanelCzasWtr = new vcl::Panel(GroupBoxPanelWtr);
   PanelCzasWtr->setObjectName("PanelCzasWtr");
@@ -137,11 +141,12 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner, vexo::params::D
     row->setObjectName(QStringLiteral("QZVexoPanelCzasWtr%1").arg(n + 1));
     row->SetBounds(0, S(n * kTimeRowHeight), S(kTimeRowWidth), S(kTimeRowHeight));
     row->SetBevelOuter(vcl::BevelCut::None);
-    LabelB[n] =
-        caption(row, QStringLiteral("LabelB%1").arg(n + 1), kPetrolCaptionKeys[n], "611_H1", vcl::clBlue, 4, 20);
+    LabelB[n] = caption(row, QStringLiteral("LabelB%1").arg(n + 1), kPetrolCaptionKeys[n], kKeyPetrolTimeHint,
+                        vcl::clBlue, 4, 20);
     CheckBoxBenz[n] = check(row, QStringLiteral("CheckBoxBenz%1").arg(n + 1), "611_H2", 25, n == 0);
     LabelValueBenz[n] = value(row, QStringLiteral("LabelValueBenz%1").arg(n + 1), kParCzasWtrBenz1 + n, 40);
-    LabelG[n] = caption(row, QStringLiteral("LabelG%1").arg(n + 1), kGasCaptionKeys[n], "612_H1", vcl::clGreen, 80, 24);
+    LabelG[n] =
+        caption(row, QStringLiteral("LabelG%1").arg(n + 1), kGasCaptionKeys[n], kKeyGasTimeHint, vcl::clGreen, 80, 24);
     CheckBoxGaz[n] = check(row, QStringLiteral("CheckBoxGaz%1").arg(n + 1), "612_H2", 105, n == 0);
     LabelValueGaz[n] = value(row, QStringLiteral("LabelValueGaz%1").arg(n + 1), kParCzasWtrGazu1 + n, 120);
     QZVexoPanelCzasWtr[n] = row;
@@ -192,8 +197,8 @@ void TFrameWskaznikiCzasuWtr::Subscribe() {
 void TFrameWskaznikiCzasuWtr::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   Subscribe();
   if (!following_playback_) QZVirtualVexoSource1->SetVirtualVexo(model.get());
-  const QString benzyna = QString::fromStdString(TranslateKey("611_H1"));
-  const QString gaz = QString::fromStdString(TranslateKey("612_H1"));
+  const QString benzyna = QString::fromStdString(TranslateKey(kKeyPetrolTimeHint));
+  const QString gaz = QString::fromStdString(TranslateKey(kKeyGasTimeHint));
   for (int n = 0; n < kCylinders; ++n) {
     LabelValueBenz[n]->SetHint(benzyna);
     LabelValueGaz[n]->SetHint(gaz);

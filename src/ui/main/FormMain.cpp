@@ -16,6 +16,7 @@
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "ui/adaptation/FormAutoAdaptacja.h"
+#include "ui/autocalibration/FrameAutoKalibracja.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoPanel.h"
 #include "ui/components/QZVirtualVexoSource.h"
@@ -29,14 +30,13 @@
 #include "ui/firmware/FormAktualizacjaSter.h"
 #include "ui/firmware/GuiAktualizacjaSter.h"
 #include "ui/foundation/EngineText.h"
-#include "ui/main/FrameAutoKalibracja.h"
-#include "ui/main/FrameOscyloskop.h"
-#include "ui/main/FrameWykresMap.h"
 #include "ui/main/GuiLanguageMenu.h"
 #include "ui/main/GuiPanelStatusVexoVer.h"
 #include "ui/main/GuiPortMenu.h"
 #include "ui/main/GuiStatusPolaczenia.h"
+#include "ui/maps/FrameWykresMap.h"
 #include "ui/maps/GuiWykresMap.h"
+#include "ui/oscilloscope/FrameOscyloskop.h"
 #include "ui/oscilloscope/GuiOscyloskop.h"
 #include "ui/params/DesignScale.h"
 #include "ui/params/FrameBledy.h"
@@ -66,6 +66,8 @@ constexpr int kMapTabsMinHeight = 250;
 constexpr int kMapAreaReserve = 100;
 // Between the last tab and the buttons over the tab row.
 constexpr int kTabRowButtonGap = 2;
+// The update menus need a connected controller.
+constexpr const char* kKeyNoConnection = "801";
 
 // The map tabs in their order: kind and caption key.
 struct MapTab {
@@ -706,7 +708,7 @@ void TFormMain::MainMenuAutopowiadamianieClick(QObject*) {
 
 void TFormMain::MainMenuAktualizacjaVexoClick(QObject*) {
   if (!model_ || !model_->IsConnected()) {
-    if (DialogBox) DialogBox->Show(TDialogBox::kWarning, TranslateKey("801"), vexo::message_box::kOk);
+    if (DialogBox) DialogBox->Show(TDialogBox::kWarning, TranslateKey(kKeyNoConnection), vexo::message_box::kOk);
     return;
   }
   TAVirtualVexoScalarParam* engine = nullptr;
@@ -719,7 +721,7 @@ void TFormMain::MainMenuAktualizacjaVexoClick(QObject*) {
 
 void TFormMain::MainMenuAktualizacjaAdapteraOBDClick(QObject*) {
   if (!model_ || !model_->IsConnected()) {
-    if (DialogBox) DialogBox->Show(TDialogBox::kWarning, TranslateKey("801"), vexo::message_box::kOk);
+    if (DialogBox) DialogBox->Show(TDialogBox::kWarning, TranslateKey(kKeyNoConnection), vexo::message_box::kOk);
     return;
   }
   ShowBrandForm(vexo::BrandForm::kFormAktualizacjaAdapteraOBD, true);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/lang/QZVexoLangTranslator.h"
-#include "ui/oscilloscope/ConditionSearch.h"
+#include "core/oscilloscope/ConditionSearch.h"
 #include "ui/oscilloscope/GuiOscyloskop.h"
 #include "ui/params/DesignScale.h"
 #include "ui/vcl/DrawGrid.h"

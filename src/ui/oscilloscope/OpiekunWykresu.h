@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/oscilloscope/ConditionSearch.h"
+
 class TAVirtualVexo;
 class TAVirtualVexoScalarParam;
 
@@ -20,10 +22,11 @@ class Series;
 //
 // Keepers are members of the oscilloscope controller and are never deleted
 // through a base pointer, so the class has virtual operations but no
-// virtual destructor. The owner sets Skala, Przesuniecie, DoWyszukiwania,
+// virtual destructor. The search for conditions reads it as a channel
+// (value, step, limits). The owner sets Skala, Przesuniecie, DoWyszukiwania,
 // Nazwa, Wykres and WykresOdniesienia directly. A keeper's series and the
 // reference series hold one point per sample, at the same indexes.
-class TOpiekunWykresu {
+class TOpiekunWykresu : public vexo::oscilloscope::ISearchChannel {
  public:
   // Playback: values come from the playback model.
   bool Odtwarzanie = false;
@@ -66,13 +69,13 @@ class TOpiekunWykresu {
   virtual double GetWartoscNaPozycji(double x);
   // The parameter's first value (the playback one in playback), 0.0 without
   // a parameter.
-  virtual double GetWartosc();
+  double GetWartosc() override;
   virtual double GetWartoscWykresu();
   // The limits and the step of the live parameter, else of the playback
   // one; 0.0, 1.0 and 1.0 when neither has them.
-  virtual double GetMin();
-  virtual double GetMax();
-  virtual double GetKrok();
+  double GetMin() override;
+  double GetMax() override;
+  double GetKrok() override;
   // Replaces the series by one point per recorded value, at X = its index.
   virtual void LoadValues(const std::vector<double>& values);
   virtual void LoadByteValues(const std::vector<unsigned char>& values);

@@ -22,6 +22,8 @@ constexpr int kRowTop = 30;
 constexpr int kRowStep = 26;
 constexpr int kClientHeight = 8 + kRowTop + 8 * kRowStep + 12;
 constexpr int kSwitchSize = 20;
+// The hint of the corrections group and of each correction.
+constexpr const char* kKeyCorrectionHint = "70_H";
 constexpr const char* kInjectorKeys[TFormKorekcjeWtr::kInjectors] = {"73_V1", "73_V2", "73_V3", "73_V4",
                                                                      "73_V5", "73_V6", "73_V7", "73_V8"};
 
@@ -53,7 +55,7 @@ TFormKorekcjeWtr::TFormKorekcjeWtr(QWidget* owner, vexo::params::DesignScale sca
   GroupBoxKorekcje->SetBounds(S(8), S(8), S(190), S(kClientHeight - 16));
   GroupBoxKorekcje->SetVirtualVexoSource(QZVirtualVexoSource1);
   GroupBoxKorekcje->SetLang(LangTranslator);
-  GroupBoxKorekcje->SetHintTranslate("70_H");
+  GroupBoxKorekcje->SetHintTranslate(kKeyCorrectionHint);
   GroupBoxKorekcje->SetCaptionTranslate("72");
 
   GroupBoxBanki = new TQZVexoGroupBox(this);
@@ -94,7 +96,7 @@ TFormKorekcjeWtr::TFormKorekcjeWtr(QWidget* owner, vexo::params::DesignScale sca
     SpinEditKorekcja[i]->SetPageUpDownIncrement(10);
     SpinEditKorekcja[i]->SetVirtualVexoSource(QZVirtualVexoSource1);
     SpinEditKorekcja[i]->SetLang(LangTranslator);
-    SpinEditKorekcja[i]->SetHintTranslate("70_H");
+    SpinEditKorekcja[i]->SetHintTranslate(kKeyCorrectionHint);
     SpinEditKorekcja[i]->SetParameterNumber(kFirstCorrection + i);
     SpinEditKorekcja[i]->SetBounds(S(76), S(top), S(64), S(22));
 

@@ -63,6 +63,8 @@ constexpr int kSensorsHeightWithoutPressure = 64;
 // Panel8 holds two rows inside its frame.
 constexpr int kPanel8Height = 51;
 constexpr int kFuelHeight = 44;
+// The hint of the leaning group and of its switch.
+constexpr const char* kKeyLeaningHint = "110_H";
 
 }  // namespace
 
@@ -407,7 +409,7 @@ void TFrameTabParametry::BuildPages() {
   auto* starts = make_group(left3, "QZVexoGroupBox9", vcl::Align::Top, "47", vcl::clNavy);
   auto* emptying = make_group(left3, "QZVexoGroupBox8", vcl::Align::Top, "64", vcl::clNavy);
   PanelZubozanie = make_group(left3, "PanelZubozanie", vcl::Align::Top, "110", vcl::clNavy);
-  PanelZubozanie->SetHintTranslate("110_H");
+  PanelZubozanie->SetHintTranslate(kKeyLeaningHint);
   const std::pair<TQZVexoGroupBox*, unsigned> optional_groups[] = {
       {starts, 1355}, {emptying, 1320}, {PanelZubozanie, 2200}};
   for (const auto& [group, number] : optional_groups) {
@@ -746,7 +748,7 @@ void TFrameTabParametry::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) 
   for (const auto& [page, key] : captions) {
     page->SetCaption(QString::fromStdString(filler + TranslateKey(key) + filler));
   }
-  CheckBoxZubozanie->SetHint(QString::fromStdString(TranslateKey("110_H")));
+  CheckBoxZubozanie->SetHint(QString::fromStdString(TranslateKey(kKeyLeaningHint)));
   PageControl1->SetOwnerDraw(true);
 }
 

@@ -42,6 +42,9 @@ constexpr int kZubozanieObroty = 2202;
 constexpr int kLambdaType = 120;
 constexpr int kInjectorType = 112;
 const QString kThresholdOff = QStringLiteral("---");
+// Leaning on a cold engine is on while its reducer-temperature threshold is
+// off.
+constexpr const char* kKeyColdLeaningWithoutThreshold = "114";
 
 template <class Kind>
 Kind* ParamAs(TAVirtualVexo& model, int number) {
@@ -274,7 +277,7 @@ void TGuiFrameParametry::OnZubozanieClick(QObject*) {
         RXSpinEditZubozanie_ProgTempRed->SetEnabled(false);
         RXSpinEditZubozanie_ProgTempRed->SetText(kThresholdOff);
       }
-      ShowBox(TDialogBox::kWarning, "114", vexo::message_box::kOk);
+      ShowBox(TDialogBox::kWarning, kKeyColdLeaningWithoutThreshold, vexo::message_box::kOk);
     }
   } else {
     CheckBoxZubozanie_ProgTempRed->SetEnabled(false);
@@ -366,6 +369,6 @@ void TGuiFrameParametry::OnRodzajWtrDrawItem(QObject*, vcl::Canvas& canvas, int,
 void TGuiFrameParametry::OnSettingsWritten() {
   if (!zubozanie_ || !zubozanie_temp_) return;
   if (zubozanie_->IsEnabled() && !zubozanie_temp_->IsEnabled()) {
-    ShowBox(TDialogBox::kWarning, "114", vexo::message_box::kOk);
+    ShowBox(TDialogBox::kWarning, kKeyColdLeaningWithoutThreshold, vexo::message_box::kOk);
   }
 }

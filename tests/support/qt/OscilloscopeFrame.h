@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "ui/main/FrameOscyloskop.h"
+#include "ui/oscilloscope/FrameOscyloskop.h"
 
 class TAVirtualVexo;
 class TInicjalizatorWersji;

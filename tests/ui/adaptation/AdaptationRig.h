@@ -44,7 +44,7 @@
 #include "support/TestPaths.h"
 #include "support/qt/OscilloscopeFrame.h"
 #include "ui/adaptation/GuiAutoAdaptacja.h"
-#include "ui/main/FrameOscyloskop.h"
+#include "ui/oscilloscope/FrameOscyloskop.h"
 #include "ui/oscilloscope/GuiOscyloskop.h"
 #include "ui/oscilloscope/LiveChannels.h"
 #include "ui/params/DesignScale.h"

@@ -53,7 +53,7 @@
 #include "ui/components/QZVexoLabelValue.h"
 #include "ui/components/QZVexoPanel.h"
 #include "ui/main/FormMain.h"
-#include "ui/main/FrameOscyloskop.h"
+#include "ui/oscilloscope/FrameOscyloskop.h"
 #include "ui/oscilloscope/GuiOscyloskop.h"
 #include "ui/oscilloscope/LiveChannels.h"
 #include "ui/params/ScreenRig.h"

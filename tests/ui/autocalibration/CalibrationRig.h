@@ -30,9 +30,9 @@
 #include "support/HexText.h"
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
+#include "ui/autocalibration/FrameAutoKalibracja.h"
 #include "ui/autocalibration/GuiAutoKalibracja.h"
 #include "ui/components/QZVexoBitBtn.h"
-#include "ui/main/FrameAutoKalibracja.h"
 #include "ui/params/ScreenRig.h"
 
 namespace autocal_test {

@@ -26,7 +26,7 @@
 #include "ui/charts/Series.h"
 #include "ui/indicators/FrameWskazniki.h"
 #include "ui/indicators/FrameWskaznikiCzasuWtr.h"
-#include "ui/main/FrameOscyloskop.h"
+#include "ui/oscilloscope/FrameOscyloskop.h"
 #include "ui/oscilloscope/GuiOscyloskop.h"
 #include "ui/oscilloscope/LiveChannels.h"
 #include "ui/params/DesignScale.h"

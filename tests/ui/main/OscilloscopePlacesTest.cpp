@@ -7,7 +7,7 @@
 
 #include "app/ApplicationRig.h"
 #include "ui/main/FormMain.h"
-#include "ui/main/FrameOscyloskop.h"
+#include "ui/oscilloscope/FrameOscyloskop.h"
 #include "ui/oscilloscope/GuiOscyloskop.h"
 #include "ui/recorder/FrameRejestrator.h"
 #include "ui/vcl/PageControl.h"

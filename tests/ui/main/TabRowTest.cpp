@@ -21,7 +21,7 @@
 #include "ui/controller/FrameCentralka.h"
 #include "ui/controller/FrameStanSamochoduPanel.h"
 #include "ui/main/FormMain.h"
-#include "ui/main/FrameWykresMap.h"
+#include "ui/maps/FrameWykresMap.h"
 #include "ui/params/FrameTabParametry.h"
 #include "ui/vcl/Button.h"
 #include "ui/vcl/PageControl.h"

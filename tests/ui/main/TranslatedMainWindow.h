@@ -9,7 +9,7 @@
 #include "ui/indicators/FrameWskazniki.h"
 #include "ui/indicators/FrameWskaznikiCzasuWtr.h"
 #include "ui/main/FormMain.h"
-#include "ui/main/FrameWykresMap.h"
+#include "ui/maps/FrameWykresMap.h"
 #include "ui/params/FrameTabParametry.h"
 
 namespace main_test {

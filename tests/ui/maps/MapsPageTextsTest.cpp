@@ -19,10 +19,10 @@
 #include "support/qt/WholeProgram.h"
 #include "ui/charts/Chart3D.h"
 #include "ui/main/FormMain.h"
-#include "ui/main/FrameWykresMap.h"
 #include "ui/main/LanguageKeys.h"
 #include "ui/main/TranslatedMainWindow.h"
 #include "ui/maps/3DViewChanger.h"
+#include "ui/maps/FrameWykresMap.h"
 #include "ui/maps/GuiWykresMap.h"
 #include "ui/vcl/PageControl.h"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/foundation/DialogBox.h"
+#include "core/oscilloscope/ConditionSearch.h"
 #include "core/oscilloscope/CzytnikPlikuRejestratora.h"
 #include "core/oscilloscope/RecorderFiles.h"
 #include "core/oscilloscope/StrukturaPlikuRejestratora_v1_0.h"
@@ -19,7 +20,6 @@
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
 #include "support/TestPaths.h"
-#include "ui/oscilloscope/ConditionSearch.h"
 #include "ui/oscilloscope/OpiekunWykresu.h"
 
 namespace {

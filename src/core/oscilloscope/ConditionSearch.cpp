@@ -1,9 +1,7 @@
-#include "ui/oscilloscope/ConditionSearch.h"
+#include "core/oscilloscope/ConditionSearch.h"
 
 #include <algorithm>
 #include <cmath>
-
-#include "ui/oscilloscope/OpiekunWykresu.h"
 
 namespace vexo::oscilloscope {
 
@@ -60,7 +58,7 @@ std::vector<SearchRun> FindRuns(int count, const std::function<void(int)>& moveT
   return runs;
 }
 
-ValueEditorSettings EditorSettingsFor(TOpiekunWykresu* keeper) {
+ValueEditorSettings EditorSettingsFor(ISearchChannel* keeper) {
   ValueEditorSettings settings;
   if (!keeper) return settings;
   const double step = keeper->GetKrok();

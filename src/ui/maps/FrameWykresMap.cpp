@@ -1,4 +1,4 @@
-#include "ui/main/FrameWykresMap.h"
+#include "ui/maps/FrameWykresMap.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>

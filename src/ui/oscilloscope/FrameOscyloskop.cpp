@@ -1,4 +1,4 @@
-#include "ui/main/FrameOscyloskop.h"
+#include "ui/oscilloscope/FrameOscyloskop.h"
 
 #include <QMargins>
 #include <QPainter>

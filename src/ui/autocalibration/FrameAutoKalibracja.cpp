@@ -1,4 +1,4 @@
-#include "ui/main/FrameAutoKalibracja.h"
+#include "ui/autocalibration/FrameAutoKalibracja.h"
 
 #include "core/foundation/LibLinia.h"
 #include "core/lang/QZVexoLangTranslator.h"

@@ -6,16 +6,29 @@
 #include <string>
 #include <vector>
 
-class TOpiekunWykresu;
-
 namespace vexo::oscilloscope {
+
+// What the search reads of a channel: its value at the current sample, its
+// step and its limits. The oscilloscope's chart keepers are such channels;
+// the search itself needs nothing of the charts. Never deleted through this
+// interface.
+class ISearchChannel {
+ public:
+  virtual double GetWartosc() = 0;
+  virtual double GetKrok() = 0;
+  virtual double GetMin() = 0;
+  virtual double GetMax() = 0;
+
+ protected:
+  ~ISearchChannel() = default;
+};
 
 // One condition row of the search window as the search sees it: whether it
 // is ticked, the channel's keeper, the relation text and the value.
 struct SearchCondition {
   bool enabled = true;
   // Not owned; null while no channel is chosen.
-  TOpiekunWykresu* keeper = nullptr;
+  ISearchChannel* keeper = nullptr;
   std::string relation;
   double value = 0.0;
 };
@@ -67,7 +80,7 @@ struct ValueEditorSettings {
 // (0 for a step of 0); -e decimals when e is negative, else none; a step of
 // 10 to the power e; the keeper's limits. Without a keeper: no decimals, a
 // step of 1 and no limits.
-ValueEditorSettings EditorSettingsFor(TOpiekunWykresu* keeper);
+ValueEditorSettings EditorSettingsFor(ISearchChannel* keeper);
 
 // The result row to select from row `row` (results are rows 1 to `results`):
 // previous stays at 1 or above, next stops at the last result, or row 1
