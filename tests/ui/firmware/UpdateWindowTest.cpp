@@ -7,9 +7,11 @@
 
 #include <QApplication>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include "RecordingUpdateHost.h"
 #include "core/firmware/CzytnikAktualizacjiVexo.h"
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/NotifyEventList.h"
@@ -20,6 +22,7 @@
 #include "ui/controller/ControllerFixture.h"
 #include "ui/firmware/FormAktualizacjaSter.h"
 #include "ui/firmware/GuiAktualizacjaSter.h"
+#include "ui/vcl/Application.h"
 #include "ui/vcl/DrawGrid.h"
 #include "ui/vcl/Gauge.h"
 
@@ -40,33 +43,6 @@ constexpr std::size_t kModelOffset = 12 + 9;  // the bootloader block's record b
 // Live frame byte 1: ignition (0x01), engine running (0x04).
 constexpr std::uint8_t kIgnitionOn = 0x01;
 constexpr std::uint8_t kEngineRunning = 0x04;
-
-// The application controller as the window sees it, recording what is asked.
-class RecordingHost final : public vexo::IControllerUpdateHost {
- public:
-  explicit RecordingHost(std::string folder) : folder_(std::move(folder)) {}
-  void Connect() override { calls.push_back("Connect"); }
-  void Disconnect() override { calls.push_back("Disconnect"); }
-  void Pause() override { calls.push_back("Pause"); }
-  void Resume() override { calls.push_back("Resume"); }
-  bool SaveSettingsFile(const std::string& path) override {
-    calls.push_back("SaveSettingsFile");
-    saved.push_back(path);
-    return true;
-  }
-  std::string GetSettingsFolder() override { return folder_; }
-  int GetMaxFirmwareMajor() override { return 9; }
-  TNotifyEventList* EventsConnected() override { return &connected; }
-  TNotifyEventList* EventsDisconnected() override { return &disconnected; }
-
-  std::vector<std::string> calls;
-  std::vector<std::string> saved;
-  TNotifyEventList connected;
-  TNotifyEventList disconnected;
-
- private:
-  std::string folder_;
-};
 
 class UpdateWindowTest : public controller_test::ControllerFixture {
  protected:
@@ -137,7 +113,7 @@ class UpdateWindowTest : public controller_test::ControllerFixture {
   testing_support::TempDir folders_;
   fs::path firmware_ = folders_.path() / "Firmware";
   fs::path settings_ = folders_.path() / "Settings";
-  RecordingHost host_{settings_.string() + "/"};
+  RecordingUpdateHost host_{settings_.string() + "/"};
   std::unique_ptr<TFormAktualizacjaSter> window_;
 };
 
@@ -252,6 +228,128 @@ TEST_F(UpdateWindowTest, ANewerImageIsOfferedOnceAfterAConnection) {
   host_.connected.Fire(nullptr);
   window_->GetGui().OnOfferTimer(nullptr);
   EXPECT_EQ(boxes_.boxes().size(), 1u);
+}
+
+// Every question runs a message loop, in which a reconnection may build the
+// list again. An image gone meanwhile ends the update quietly, before
+// anything was written or paused, with the window ready for another choice.
+TEST_F(UpdateWindowTest, AnImageGoneDuringAQuestionEndsTheUpdateQuietly) {
+  struct Case {
+    const char* question;
+    int image_year;
+    // The controller answers only through its bootloader, and a settings
+    // backup from an earlier attempt is there.
+    bool bootloader;
+  };
+  // An image dated 1991 is older than the controller's firmware: warned of.
+  for (const Case& c : {Case{"1031_2", 1991, false}, Case{"1031_5", 2026, false}, Case{"1031_6", 2026, true}}) {
+    SCOPED_TRACE(c.question);
+    fs::remove_all(firmware_);
+    fs::create_directories(firmware_);
+    ControllerEntry entry = Image(3, 0, 6);
+    entry.year = c.image_year;
+    Package("a.fpg", {{"new", entry.Bytes()}});
+    Open();
+    TKontrolerVexo_v2& logic = *model_->GetKontroler();
+    logic.SetBootloaderLink(c.bootloader);
+    const std::string settings_backup = window_->GetGui().GetSettingsBackupPath();
+    if (c.bootloader) std::ofstream(settings_backup) << "settings of an earlier attempt";
+    boxes_ = testing_support::ScriptedMessageBoxSink();
+    boxes_.QueueAnswer(vexo::message_box::kIdYes);
+    boxes_.while_open = [this, &c](const testing_support::ScriptedMessageBoxSink::Box& box) {
+      if (box.text != TranslateKey(c.question)) return;
+      fs::remove(firmware_ / "a.fpg");
+      window_->SetVirtualVexo(Shared());
+    };
+    window_->GetGui().ButtonUpdateClick(nullptr);
+    logic.SetBootloaderLink(false);
+
+    ASSERT_EQ(boxes_.boxes().size(), 1u);
+    EXPECT_EQ(boxes_.last().text, TranslateKey(c.question));
+    EXPECT_TRUE(host_.calls.empty());
+    EXPECT_FALSE(window_->GetGui().IsStepTimerOn());
+    EXPECT_FALSE(window_->GetGui().IsKeepBackup());
+    EXPECT_FALSE(fs::exists(window_->GetGui().GetIdentityBackupPath()));
+    EXPECT_EQ(fs::exists(settings_backup), c.bootloader);
+    EXPECT_TRUE(window_->DrawGrid2->GetEnabled());
+    EXPECT_TRUE(window_->ButtonWczytajAkt->GetEnabled());
+    EXPECT_FALSE(window_->ButtonAktualizuj->GetEnabled()) << "no image left";
+    fs::remove(settings_backup);
+    boxes_.while_open = nullptr;
+  }
+}
+
+// A list built again during a question may hold the chosen image at another
+// row: that image is the one sent, not whatever came to the chosen row.
+TEST_F(UpdateWindowTest, AnImageMovedDuringAQuestionIsTheOneSent) {
+  // The chosen image is not a whole number of segments, so the controller
+  // logic refuses it at once; the newer one would start an upload.
+  ControllerEntry chosen = Image(3, 2, 7);
+  chosen.image.resize(2 * 272 + 100);
+  Package("a.fpg", {{"chosen", chosen.Bytes()}});
+  Open();
+  ASSERT_EQ(Row(1)[3], "3.2");
+  boxes_.QueueAnswer(vexo::message_box::kIdNo);
+  boxes_.while_open = [this](const testing_support::ScriptedMessageBoxSink::Box& box) {
+    if (box.text != TranslateKey("1031_5")) return;
+    Package("b.fpg", {{"newer", Image(3, 5, 8).Bytes()}});
+    window_->SetVirtualVexo(Shared());
+  };
+  emulator_.ClearRequests();
+  window_->GetGui().ButtonUpdateClick(nullptr);
+  ASSERT_EQ(Row(1)[3], "3.5");
+  ASSERT_EQ(Row(2)[3], "3.2");
+  ASSERT_TRUE(window_->GetGui().IsStepTimerOn());
+  window_->GetGui().OnStepTimer(nullptr);
+  EXPECT_FALSE(window_->GetGui().IsStepTimerOn());
+  EXPECT_EQ(boxes_.last().text, TranslateKey("1031_4"));
+  EXPECT_EQ(host_.calls, (std::vector<std::string>{"Pause", "Disconnect", "Resume"}));
+  EXPECT_EQ(emulator_.CountRequests(emulator::vexo2::kCmdBootloaderInfo), 0u);
+}
+
+// An error while the update runs (here: the application's own calls fail)
+// ends it as failed: the error shown once, the application running again,
+// the step timer off and the controls back on.
+TEST_F(UpdateWindowTest, AnErrorDuringTheUpdateEndsItAsFailedOnce) {
+  struct Case {
+    const char* failing;
+    int backup_answer;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      // Inside the step timer, when the failed upload disconnects.
+      {"Disconnect", vexo::message_box::kIdNo, {"Pause", "Disconnect", "Resume"}},
+      // Before the application was paused, while the settings are backed up.
+      {"SaveSettingsFile", vexo::message_box::kIdYes, {"SaveSettingsFile"}},
+  };
+  ControllerEntry broken = Image(3, 0, 6);
+  broken.image.resize(2 * 272 + 100);  // refused by the controller logic
+  Package("a.fpg", {{"broken", broken.Bytes()}});
+  vcl::Application& app = *vcl::Application::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing);
+    Open();
+    host_.calls.clear();
+    host_.failing = c.failing;
+    boxes_ = testing_support::ScriptedMessageBoxSink();
+    app.SetExceptionDisplay(&boxes_);
+    boxes_.QueueAnswer(c.backup_answer);
+    window_->GetGui().ButtonUpdateClick(nullptr);
+    if (window_->GetGui().IsStepTimerOn()) window_->GetGui().OnStepTimer(nullptr);
+    app.SetExceptionDisplay(nullptr);
+
+    // Off, so that the step that failed is not run again.
+    EXPECT_FALSE(window_->GetGui().IsStepTimerOn());
+    EXPECT_EQ(host_.calls, c.calls);
+    std::vector<std::string> texts;
+    for (const auto& box : boxes_.boxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{TranslateKey("1031_5"), std::string(c.failing) + " failed.",
+                                               TranslateKey("1031_4")}));
+    EXPECT_TRUE(window_->DrawGrid2->GetEnabled());
+    EXPECT_TRUE(window_->ButtonWczytajAkt->GetEnabled());
+    EXPECT_TRUE(window_->ButtonAktualizuj->GetEnabled());
+    host_.failing.clear();
+  }
 }
 
 // The window before an update, while the image travels, and after it.
