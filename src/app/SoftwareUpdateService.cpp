@@ -36,10 +36,10 @@ bool ReadInteger(const std::string& text, int& value) {
 }
 
 bool DefaultFetch(const std::string& address, const std::atomic<bool>& cancel, std::string& body) {
-  platform::HttpsGetLimits limits;
-  limits.timeout_ms = TSoftwareUpdateService::kFetchTimeoutMs;
-  limits.max_bytes = TSoftwareUpdateService::kMaxAnswerBytes;
-  return platform::HttpsGet(address, limits, cancel, body);
+  platform::HttpsGetOptions options;
+  options.timeout_ms = TSoftwareUpdateService::kFetchTimeoutMs;
+  options.max_bytes = TSoftwareUpdateService::kMaxAnswerBytes;
+  return platform::HttpsGet(address, options, cancel, body);
 }
 
 }  // namespace
