@@ -282,8 +282,8 @@ void TGuiAktualizacjaSter::DeleteBackups() {
 }
 
 TGuiAktualizacjaSter::ChosenImage TGuiAktualizacjaSter::DescribeImage(unsigned index) const {
-  return {reader_->GetModel(index), reader_->GetHardwareText(index), reader_->GetDate(index),
-          reader_->GetMajor(index), reader_->GetMinor(index)};
+  return {reader_->GetModel(index), reader_->GetHardwareText(index), reader_->GetDate(index), reader_->GetMajor(index),
+          reader_->GetMinor(index)};
 }
 
 std::optional<unsigned> TGuiAktualizacjaSter::FindChosenImage(const ChosenImage& chosen) const {

@@ -203,8 +203,7 @@ TEST_F(SettingsRestoreTest, FromSevenToEightWithoutABackupTheFactorySettingsGetL
   controller_.SetImageByte(kFirmwareMinorByte, 9);
   rig_.ReadImageAgain();
   Reconnect();
-  EXPECT_EQ(Texts(),
-            (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_4"), TranslateKey("1829")}));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_4"), TranslateKey("1829")}));
   EXPECT_FALSE(fs::exists(gui().GetIdentityBackupPath()));
   // What the controller holds now.
   rig_.ReadImageAgain();
