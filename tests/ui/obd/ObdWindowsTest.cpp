@@ -123,7 +123,9 @@ TEST_F(ObdWindowsTest, ListsStoredAndPendingCodesWithTheirTextsInBothLanguages) 
   EXPECT_TRUE(stored->GetEnabled());
   EXPECT_FALSE(bledy().ImageLupkaBledyZarejestrowane->GetVisible());
   EXPECT_FALSE(bledy().ZnakZapytania1->GetVisible());
-  EXPECT_EQ(Row(stored, 0), (std::vector<QString>{"Code", "Description", ""}));
+  // Each title over its column: the codes' and the descriptions'.
+  EXPECT_EQ(Row(stored, 0), (std::vector<QString>{"", "Code", "Description"}));
+  EXPECT_EQ(Row(pending, 0), (std::vector<QString>{"", "Code", "Description"}));
   EXPECT_EQ(Row(stored, 1), (std::vector<QString>{"43h", "P0133", "Oxygen sensor - slow response, Bank 1 Sensor 1"}));
   EXPECT_EQ(Row(stored, 2), (std::vector<QString>{"43h", "U0100", "Lost communication with engine control module A"}));
   EXPECT_EQ(Row(stored, 3), (std::vector<QString>{"43h", "P1234", ""})) << "not in the generic table";
