@@ -2,7 +2,8 @@
 // generation-2 controller: the controller's data, the images of the
 // packages that fit it, what Update does with a bad image, the offer of
 // newer firmware, and pictures of the window before, during and after an
-// update.
+// update that show everything whole.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,10 +19,12 @@
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "support/FirmwarePackage.h"
 #include "support/ScriptedMessageBoxSink.h"
+#include "support/qt/ScreenChecks.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/controller/ControllerFixture.h"
 #include "ui/firmware/FormAktualizacjaSter.h"
 #include "ui/firmware/GuiAktualizacjaSter.h"
+#include "ui/params/LayoutChecks.h"
 #include "ui/vcl/Application.h"
 #include "ui/vcl/DrawGrid.h"
 #include "ui/vcl/Gauge.h"
@@ -352,24 +355,44 @@ TEST_F(UpdateWindowTest, AnErrorDuringTheUpdateEndsItAsFailedOnce) {
   }
 }
 
-// The window before an update, while the image travels, and after it.
-TEST_F(UpdateWindowTest, Pictures) {
+// The window before an update, while the image travels, and after it, in
+// English at 96 and 120 pixels per inch and in Polish: every text whole,
+// no control on another, every image's row in sight.
+TEST_F(UpdateWindowTest, PicturesShowEverythingWhole) {
   Package("a.fpg", {{"1", Image(2, 14, 5).Bytes()}, {"2", Image(3, 2, 7).Bytes()}, {"3", Image(2, 1, 3).Bytes()}});
   std::vector<PictureCase> cases = controller_test::PictureCases();
   cases.push_back({120, controller_test::PolishFile(), "_pl"});
   for (const PictureCase& picture : cases) {
+    SCOPED_TRACE(picture.ppi);
+    SCOPED_TRACE(picture.language);
     UseLanguage(picture.language);
     TFormAktualizacjaSter& window = Open(picture.language, picture.ppi);
     window.show();
+    QApplication::processEvents();
+    const auto check = [&window](const char* state) {
+      SCOPED_TRACE(state);
+      EXPECT_THAT(layout_test::FitProblems(&window), ::testing::IsEmpty());
+      EXPECT_THAT(testing_support::OverlappingControls(&window), ::testing::IsEmpty());
+      EXPECT_THAT(testing_support::CutCellTexts(*window.DrawGrid1), ::testing::IsEmpty());
+      EXPECT_THAT(testing_support::CutCellTexts(*window.DrawGrid2), ::testing::IsEmpty());
+      // The three images' rows, whole inside the grid.
+      for (int row = 1; row <= 3; ++row) {
+        const QRect cell = window.DrawGrid2->CellRect(3, row);
+        EXPECT_TRUE(!cell.isEmpty() && window.DrawGrid2->viewport()->rect().contains(cell)) << row;
+      }
+    };
     const std::string name = "ui_firmware_update" + picture.suffix;
+    check("before");
     controller_test::SavePicture(&window, name + "_before", picture.ppi);
     // What an update's start and its steps leave on the window.
     window.DrawGrid2->SetEnabled(false);
     window.ButtonAktualizuj->SetEnabled(false);
     window.ButtonWczytajAkt->SetEnabled(false);
     window.CGauge1->SetProgress(45);
+    check("during");
     controller_test::SavePicture(&window, name + "_during", picture.ppi);
     window.CGauge1->SetProgress(100);
+    check("after");
     controller_test::SavePicture(&window, name + "_after", picture.ppi);
     window.hide();
     screens = nullptr;
