@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <vector>
 
 #include "ui/vcl/Canvas.h"
 #include "ui/vcl/Control.h"
@@ -24,24 +25,46 @@ std::string RectText(const QRect& rect) {
 }
 
 // Measures like the grid's own canvas and writes down where each text
-// would stand, drawing nothing.
+// would stand, drawing nothing. A text a later fill paints over is gone
+// from the picture, and so from the list.
 class MeasuringCanvas final : public vcl::PainterCanvas {
  public:
   explicit MeasuringCanvas(const QFont& font) : vcl::PainterCanvas(nullptr, font) {}
 
+  void FillRect(const QRect& rect) override { PaintOver(rect); }
   void TextOut(int x, int y, const QString& text) override { Check(QRect(), x, y, text); }
-  void TextRect(const QRect& rect, int x, int y, const QString& text) override { Check(rect, x, y, text); }
+  void TextRect(const QRect& rect, int x, int y, const QString& text) override {
+    PaintOver(rect);
+    Check(rect, x, y, text);
+  }
 
-  std::vector<std::string> cut;
+  std::vector<std::string> Cut() const {
+    std::vector<std::string> cut;
+    for (const Drawn& drawn : drawn_) {
+      if (!drawn.problem.empty()) cut.push_back(drawn.problem);
+    }
+    return cut;
+  }
 
  private:
+  struct Drawn {
+    QRect area;
+    std::string problem;
+  };
+  void PaintOver(const QRect& rect) {
+    std::erase_if(drawn_, [&rect](const Drawn& drawn) { return drawn.area.intersects(rect); });
+  }
   void Check(const QRect& rect, int x, int y, const QString& text) {
     if (text.isEmpty()) return;
     const QRect needed(x, y, TextWidth(text), TextHeight(text));
+    Drawn drawn{rect.isEmpty() ? needed : rect, std::string()};
     if (rect.isEmpty() || !rect.contains(needed)) {
-      cut.push_back("\"" + text.toStdString() + "\" needs " + RectText(needed) + ", its cell has " + RectText(rect));
+      drawn.problem = "\"" + text.toStdString() + "\" needs " + RectText(needed) + ", its cell has " + RectText(rect);
     }
+    drawn_.push_back(std::move(drawn));
   }
+
+  std::vector<Drawn> drawn_;
 };
 
 }  // namespace
@@ -67,8 +90,9 @@ std::vector<std::string> OverlappingControls(QWidget* root) {
 std::vector<std::string> CutCellTexts(vcl::DrawGrid& grid) {
   MeasuringCanvas canvas(grid.font());
   grid.PaintCells(canvas, grid.viewport()->rect());
-  for (std::string& problem : canvas.cut) problem = Named(&grid) + ": " + problem;
-  return canvas.cut;
+  std::vector<std::string> cut = canvas.Cut();
+  for (std::string& problem : cut) problem = Named(&grid) + ": " + problem;
+  return cut;
 }
 
 }  // namespace testing_support
