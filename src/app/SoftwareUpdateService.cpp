@@ -36,10 +36,10 @@ bool ReadInteger(const std::string& text, int& value) {
 }
 
 bool DefaultFetch(const std::string& address, const std::atomic<bool>& cancel, std::string& body) {
-  platform::HttpsGetLimits limits;
-  limits.timeout_ms = TSoftwareUpdateService::kFetchTimeoutMs;
-  limits.max_bytes = TSoftwareUpdateService::kMaxAnswerBytes;
-  return platform::HttpsGet(address, limits, cancel, body);
+  platform::HttpsGetOptions options;
+  options.timeout_ms = TSoftwareUpdateService::kFetchTimeoutMs;
+  options.max_bytes = TSoftwareUpdateService::kMaxAnswerBytes;
+  return platform::HttpsGet(address, options, cancel, body);
 }
 
 }  // namespace
@@ -69,6 +69,7 @@ TSoftwareUpdateService::~TSoftwareUpdateService() {
 
 void TSoftwareUpdateService::Start() {
   if (thread_.joinable()) return;
+  address_notice_due_ = IsPlainHttpAddress(GetVersionFileAddress());
   thread_ = std::thread(&TSoftwareUpdateService::Execute, this);
 }
 
@@ -99,6 +100,14 @@ void TSoftwareUpdateService::Execute() {
 }
 
 void TSoftwareUpdateService::OnPollTimer(void*) {
+  if (address_notice_due_) {
+    // An address the installation set on purpose that is never asked:
+    // without a word the installer would wait for notices that never come.
+    address_notice_due_ = false;
+    TDynamicAnsiString text(TranslateKey("847"));
+    notice_.ShowNotice(ProgramName, text.ReplaceText("%s", BaseAddress), {});
+    return;
+  }
   std::string version;
   {
     std::lock_guard<std::mutex> lock(result_lock_);
@@ -137,6 +146,16 @@ bool TSoftwareUpdateService::IsFetchableAddress(const std::string& address) {
   const std::size_t reserved = sizeof kReserved - 1;
   if (host.empty() || host == "invalid") return false;
   return !(host.size() > reserved && host.compare(host.size() - reserved, reserved, kReserved) == 0);
+}
+
+bool TSoftwareUpdateService::IsPlainHttpAddress(const std::string& address) {
+  constexpr const char kScheme[] = "http://";
+  constexpr std::size_t kSchemeLength = sizeof kScheme - 1;
+  if (address.size() < kSchemeLength) return false;
+  for (std::size_t i = 0; i < kSchemeLength; ++i) {
+    if (std::tolower(static_cast<unsigned char>(address[i])) != kScheme[i]) return false;
+  }
+  return true;
 }
 
 bool TSoftwareUpdateService::IsVersionText(const std::string& text) {

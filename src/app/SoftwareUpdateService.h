@@ -56,7 +56,9 @@ class TSoftwareUpdateService {
   TSoftwareUpdateService& operator=(const TSoftwareUpdateService&) = delete;
 
   // The four settings, then Start, which starts the thread (so that it never
-  // reads a setting while the GUI thread writes one).
+  // reads a setting while the GUI thread writes one). A version file at a
+  // plain http address is never fetched; the first poll tells the installer
+  // so, once.
   std::string ProgramName;
   std::string BaseAddress;
   std::string VersionFileName;
@@ -84,6 +86,8 @@ class TSoftwareUpdateService {
   // Whether the version file is fetched from an address: https with a host
   // that is not a reserved ".invalid" name.
   static bool IsFetchableAddress(const std::string& address);
+  // Whether an address is plain http, which the check refuses.
+  static bool IsPlainHttpAddress(const std::string& address);
 
   // Waits until the thread has ended (tests; the destructor does it too).
   void WaitForCheck();
@@ -101,6 +105,8 @@ class TSoftwareUpdateService {
   std::mutex result_lock_;
   vexo::IUpdateNotice& notice_;
   Opener opener_;
+  // The installer is yet to hear that the address is not https (GUI thread).
+  bool address_notice_due_ = false;
   int start_delay_ms_;
   std::atomic<bool> terminated_{false};
   std::mutex wait_lock_;

@@ -52,7 +52,8 @@ class SoftwareUpdateServiceTest : public ::testing::Test {
 
   testing_support::ManualClock clock_;
   testing_support::ManualTimerScheduler timers_{clock_};
-  testing_support::ScopedKeyTranslator keys_{{"845", "A newer version"}, {"846", "%s is available."}};
+  testing_support::ScopedKeyTranslator keys_{
+      {"845", "A newer version"}, {"846", "%s is available."}, {"847", "Not looked for: %s is not https."}};
   Notice notice_;
   std::vector<std::string> opened_;
   std::vector<std::string> fetched_;
@@ -117,6 +118,39 @@ TEST_F(SoftwareUpdateServiceTest, OnlyAnHttpsAddressWithARealHostIsFetched) {
   std::string version;
   EXPECT_TRUE(service->CheckForUpdate(version));
   EXPECT_EQ(fetched_, (std::vector<std::string>{std::string(kBase) + "version.txt"}));
+}
+
+// An installation may set a plain http address: it is never asked, and the
+// installer hears of it once instead of waiting for notices that never come.
+TEST_F(SoftwareUpdateServiceTest, AnHttpAddressIsNeverAskedAndTheInstallerIsToldOnce) {
+  struct Case {
+    const char* base;
+    bool told;
+  };
+  const Case cases[] = {{"http://updates.example.com/tool/", true},
+                        {"HTTP://updates.example.com/", true},
+                        {kBase, false},
+                        {"https://update.qztervalo.invalid/", false},
+                        {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base);
+    notice_ = Notice();
+    fetched_.clear();
+    auto service = Make("9.1.0.0");
+    service->BaseAddress = c.base;
+    service->Start();
+    service->WaitForCheck();
+    timers_.Advance(5 * TSoftwareUpdateService::kPollIntervalMs);
+    if (c.told) {
+      EXPECT_EQ(notice_.titles, std::vector<std::string>{"QZTervalo"});
+      EXPECT_EQ(notice_.texts, std::vector<std::string>{std::string("Not looked for: ") + c.base + " is not https."});
+      EXPECT_FALSE(notice_.click) << "nothing to open";
+      EXPECT_TRUE(fetched_.empty());
+    } else {
+      EXPECT_TRUE(notice_.titles.empty());
+    }
+    EXPECT_TRUE(service->IsTimerPolling());
+  }
 }
 
 TEST_F(SoftwareUpdateServiceTest, ANewerVersionIsShownOnceAndItsClickOpensTheSetupAddressFromTheSettings) {

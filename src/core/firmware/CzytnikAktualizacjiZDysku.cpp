@@ -1,5 +1,6 @@
 #include "core/firmware/CzytnikAktualizacjiZDysku.h"
 
+#include <algorithm>
 #include <cctype>
 #include <exception>
 #include <filesystem>
@@ -82,10 +83,24 @@ std::vector<std::string> TCzytnikAktualizacjiZDysku::ListFiles(const std::string
   return files;
 }
 
+std::string TCzytnikAktualizacjiZDysku::PackageKey(const std::string& path) {
+  // Byte by byte: the bytes of a multi-byte UTF-8 character stay as they are.
+  std::string key = path;
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
 void TCzytnikAktualizacjiZDysku::AddFolder(std::string folder) {
-  // Linux file names are case-sensitive: the paths are kept as they are
-  // (lower-casing them would name files that do not exist).
-  for (std::string& file : ListFiles(folder)) packages_.insert(std::move(file));
+  // Packages are told apart by their lower-cased paths, but a Linux file
+  // name is case-sensitive, so each keeps the name it has on disk to be
+  // opened by. Of two names in the folder that differ only in letter case,
+  // the one that sorts first as written is taken, whatever order the folder
+  // lists them in.
+  std::vector<std::string> files = ListFiles(folder);
+  std::sort(files.begin(), files.end());
+  for (std::string& file : files) packages_.try_emplace(PackageKey(file), std::move(file));
 }
 
 bool TCzytnikAktualizacjiZDysku::OpenPackage(std::string fileName) {
@@ -100,15 +115,15 @@ bool TCzytnikAktualizacjiZDysku::OpenPackage(std::string fileName) {
   } catch (const std::exception&) {
     return false;
   }
-  packages_.insert(fileName);
+  packages_.insert_or_assign(PackageKey(fileName), fileName);
   return true;
 }
 
 bool TCzytnikAktualizacjiZDysku::LoadImages(TAVirtualVexo* model) {
   BeginQuiet();
-  const std::set<std::string> packages = packages_;
-  for (const std::string& package : packages) {
-    if (!OpenPackage(package) || !ReadImages(model)) packages_.erase(package);
+  const PackageSet packages = packages_;
+  for (const auto& [key, file] : packages) {
+    if (!OpenPackage(file) || !ReadImages(model)) packages_.erase(key);
   }
   RemoveDuplicates();
   SortImages();

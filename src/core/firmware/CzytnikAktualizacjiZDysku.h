@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,18 +48,21 @@ class TCzytnikAktualizacjiZDysku {
   // names against; "*.*" at construction.
   virtual void SetFileMask(std::string mask);
   // Adds the full path of every name in the folder that matches the mask
-  // (files and sub-folders alike). A missing folder adds nothing.
+  // (files and sub-folders alike). A missing folder adds nothing; a name
+  // whose lower-cased path is in the set already is not added again.
   virtual void AddFolder(std::string folder);
   // Opens one package with the archive password and takes its entry names;
-  // on success the file joins the package set. False for a missing file, a
-  // folder, or a file that is no readable ZIP archive.
+  // on success the file joins the package set, in place of another file
+  // whose path differs from it only in letter case. False for a missing
+  // file, a folder, or a file that is no readable ZIP archive.
   virtual bool OpenPackage(std::string fileName);
   // Reads the image entries of the package opened last and appends the
   // accepted ones; false rejects the package.
   virtual bool ReadImages(TAVirtualVexo* model) = 0;
   // Rebuilds the loaded images from every package of the set, in ascending
-  // path order; a package that fails to open or read leaves the set (the
-  // images it gave before failing stay). Always true.
+  // byte order of the lower-cased paths; a package that fails to open or
+  // read leaves the set (the images it gave before failing stay). Always
+  // true.
   virtual bool LoadImages(TAVirtualVexo* model);
 
   // The full paths in the folder matching the mask.
@@ -69,8 +72,15 @@ class TCzytnikAktualizacjiZDysku {
 
   void SetExceptionDisplay(ExceptionDisplay display) { exception_display_ = std::move(display); }
 
+  // The package set: the lower-cased full path of each package, the order
+  // in which packages are read (so the copy of an image from the path that
+  // sorts first is the one kept), mapped to the file's path as it is
+  // written on disk, by which it is opened.
+  using PackageSet = std::map<std::string, std::string>;
+  static std::string PackageKey(const std::string& path);
+
   // What tests and diagnostics read.
-  const std::set<std::string>& GetPackageSet() const { return packages_; }
+  const PackageSet& GetPackageSet() const { return packages_; }
   const std::vector<std::string>& GetEntryNames() const { return entry_names_; }
   bool IsQuiet() const { return quiet_; }
 
@@ -114,6 +124,6 @@ class TCzytnikAktualizacjiZDysku {
   std::string file_mask_ = "*.*";
 
  private:
-  std::set<std::string> packages_;
+  PackageSet packages_;
   ExceptionDisplay exception_display_;
 };

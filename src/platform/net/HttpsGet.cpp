@@ -51,7 +51,7 @@ bool IsHttpsAddress(const std::string& url) {
   return first != '/' && first != ':' && first != '@' && first != '?' && first != '#';
 }
 
-bool HttpsGet(const std::string& url, const HttpsGetLimits& limits, const std::atomic<bool>& cancel,
+bool HttpsGet(const std::string& url, const HttpsGetOptions& options, const std::atomic<bool>& cancel,
               std::string& body) {
   body.clear();
   if (!IsHttpsAddress(url) || cancel.load()) return false;
@@ -60,18 +60,24 @@ bool HttpsGet(const std::string& url, const HttpsGetLimits& limits, const std::a
 
   std::unique_ptr<CURL, EasyCloser> curl(curl_easy_init());
   if (!curl) return false;
-  Transfer transfer{&body, limits.max_bytes, &cancel};
+  Transfer transfer{&body, options.max_bytes, &cancel};
   CURL* handle = curl.get();
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 3L);
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, limits.timeout_ms);
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, limits.timeout_ms);
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, options.timeout_ms);
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, options.timeout_ms);
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_bytes));
+  curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_bytes));
+  if (!options.trusted_certificates.empty()) {
+    // libcurl copies the blob.
+    curl_blob certificates{const_cast<char*>(options.trusted_certificates.data()), options.trusted_certificates.size(),
+                           CURL_BLOB_COPY};
+    curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &certificates);
+  }
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnData);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &OnProgress);

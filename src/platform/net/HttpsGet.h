@@ -6,10 +6,14 @@
 
 namespace platform {
 
-// Bounds of one fetch.
-struct HttpsGetLimits {
+// How one fetch goes: its bounds, and whom it trusts.
+struct HttpsGetOptions {
+  // The whole fetch, connection included.
   long timeout_ms = 10000;
   std::size_t max_bytes = 4096;
+  // The certificate authorities (PEM text) a server's certificate must come
+  // from; empty: the system's.
+  std::string trusted_certificates;
 };
 
 // One blocking GET of an https address (libcurl): true with the body when
@@ -17,7 +21,8 @@ struct HttpsGetLimits {
 // fits the size cap. Only the https scheme is fetched (also after a
 // redirect); any other address, a failure, a longer body, or `cancel` set
 // meanwhile give false. Safe to call from any thread.
-bool HttpsGet(const std::string& url, const HttpsGetLimits& limits, const std::atomic<bool>& cancel, std::string& body);
+bool HttpsGet(const std::string& url, const HttpsGetOptions& options, const std::atomic<bool>& cancel,
+              std::string& body);
 
 // Whether an address is https with a host: the only addresses fetched.
 bool IsHttpsAddress(const std::string& url);

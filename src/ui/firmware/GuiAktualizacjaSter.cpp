@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/gen8/Vexo_v8.h"
+#include "ui/components/QZVexoBitBtn.h"
 #include "ui/foundation/EngineText.h"
 #include "ui/vcl/Application.h"
 
@@ -279,20 +281,45 @@ void TGuiAktualizacjaSter::DeleteBackups() {
   DeleteFile(identity_backup_);
 }
 
+TGuiAktualizacjaSter::ChosenImage TGuiAktualizacjaSter::DescribeImage(unsigned index) const {
+  return {reader_->GetModel(index), reader_->GetHardwareText(index), reader_->GetDate(index), reader_->GetMajor(index),
+          reader_->GetMinor(index)};
+}
+
+std::optional<unsigned> TGuiAktualizacjaSter::FindChosenImage(const ChosenImage& chosen) const {
+  TKontrolerVexo_v2* logic = Logic();
+  if (!model_ || !logic || logic->IsFirmwareUploadRunning() || !logic->IsWriteAllowed()) return std::nullopt;
+  for (int i = 0; i < reader_->GetCount(); ++i) {
+    const auto index = static_cast<unsigned>(i);
+    if (DescribeImage(index) == chosen) return index;
+  }
+  return std::nullopt;
+}
+
+void TGuiAktualizacjaSter::EnableControls() {
+  SetControlsEnabled(true);
+  if (update_button_) update_button_->SetEnabled(reader_->GetCount() > 0);
+}
+
 void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
   TKontrolerVexo_v2* logic = Logic();
   if (!model_ || !logic || !package_grid_) return;
-  const int index = package_grid_->GetRow() - 1;
+  const int row_index = package_grid_->GetRow() - 1;
   if (logic->IsFirmwareUploadRunning() || !logic->IsWriteAllowed()) return;
   if (Value(kParEngineRunning) == 1) {
     ShowBox(TDialogBox::kInformation, "1000_1", vexo::message_box::kOk);
     return;
   }
-  if (index < 0 || index >= reader_->GetCount()) return;
-  const auto image = static_cast<unsigned>(index);
-  if (firmware_build_time_ > reader_->GetDate(image) &&
-      ShowBox(TDialogBox::kWarning, "1031_2", vexo::message_box::kYesNo) != vexo::message_box::kIdYes) {
-    return;
+  if (row_index < 0 || row_index >= reader_->GetCount()) return;
+  // Every question runs a message loop in which a reconnection may bind
+  // another model and rebuild the list: after each, the controller and the
+  // chosen image are looked up again, and the update ends quietly when
+  // either is gone.
+  const ChosenImage chosen = DescribeImage(static_cast<unsigned>(row_index));
+  if (firmware_build_time_ > chosen.date) {
+    if (ShowBox(TDialogBox::kWarning, "1031_2", vexo::message_box::kYesNo) != vexo::message_box::kIdYes) return;
+    if (!FindChosenImage(chosen)) return;
+    logic = Logic();
   }
 
   bool make_settings_backup = false;
@@ -303,12 +330,12 @@ void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
     DeleteBackups();
   } else if (!in_bootloader && model_->IsConnected()) {
     const int answer = ShowBox(TDialogBox::kQuestion, "1031_5", vexo::message_box::kYesNoCancel);
+    if (answer != vexo::message_box::kIdYes && answer != vexo::message_box::kIdNo) return;
+    if (!FindChosenImage(chosen)) return;
     if (answer == vexo::message_box::kIdYes) {
       RaiseAndRepaint();
       DeleteFile(settings_backup_);
       make_settings_backup = true;
-    } else if (answer != vexo::message_box::kIdNo) {
-      return;
     }
   } else if (FileExists(settings_backup_)) {
     // Also for a controller in its bootloader: after an update that failed
@@ -316,47 +343,65 @@ void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
     // controller's settings, so it is offered for restoring, neither
     // deleted nor replaced by a backup of what the bootloader reports.
     const int answer = ShowBox(TDialogBox::kQuestion, "1031_6", vexo::message_box::kYesNoCancel);
-    if (answer == vexo::message_box::kIdYes) {
-      keep_backup_ = true;
-    } else if (answer == vexo::message_box::kIdNo) {
-      keep_backup_ = false;
-      DeleteBackups();
-    } else {
-      return;
-    }
+    if (answer != vexo::message_box::kIdYes && answer != vexo::message_box::kIdNo) return;
+    if (!FindChosenImage(chosen)) return;
+    keep_backup_ = answer == vexo::message_box::kIdYes;
+    if (!keep_backup_) DeleteBackups();
   }
+
+  // What is sent is taken now: the settings backup's own error box below
+  // runs a message loop as well.
+  const std::optional<unsigned> found = FindChosenImage(chosen);
+  if (!found) return;
+  std::vector<unsigned char> image = reader_->GetImage(*found);
 
   SetControlsEnabled(false);
   RaiseAndRepaint();
-  // The settings backup is whole on disk before the first segment leaves:
-  // it is written to a temporary file and renamed.
-  if (make_settings_backup) host_.SaveSettingsFile(settings_backup_);
-  RaiseAndRepaint();
-  if (!keep_backup_) {
-    TSerializacjaDanych identity;
-    identity.Clear();
-    identity.WriteDouble(vexo::Now());
-    identity.WriteString(logic->GetSerialNumberText());
-    try {
-      identity.SaveToFile(identity_backup_);
-    } catch (const std::exception& error) {
-      // Without the identity the settings cannot be matched afterwards; the
-      // installer hears of it, and the update goes on as with no backup.
-      if (vcl::Application* app = vcl::Application::Instance()) app->ShowException(error.what());
+  try {
+    // The settings backup is whole on disk before the first segment leaves:
+    // it is written to a temporary file and renamed.
+    if (make_settings_backup) host_.SaveSettingsFile(settings_backup_);
+    RaiseAndRepaint();
+    logic = Logic();
+    if (!logic) {
+      EnableControls();
+      return;
     }
+    if (!keep_backup_) {
+      TSerializacjaDanych identity;
+      identity.Clear();
+      identity.WriteDouble(vexo::Now());
+      identity.WriteString(logic->GetSerialNumberText());
+      try {
+        identity.SaveToFile(identity_backup_);
+      } catch (const std::exception& error) {
+        // Without the identity the settings cannot be matched afterwards;
+        // the installer hears of it, and the update goes on as with no
+        // backup.
+        if (vcl::Application* app = vcl::Application::Instance()) app->ShowException(error.what());
+        logic = Logic();
+        if (!logic) {
+          EnableControls();
+          return;
+        }
+      }
+    }
+    captured_controller_major_ = CurrentMajor();
+    captured_controller_minor_ = CurrentMinor();
+    captured_package_major_ = chosen.major;
+    captured_package_minor_ = chosen.minor;
+    lambda_fix_ = captured_controller_major_ < kNewLambdaMajor && captured_package_major_ >= kNewLambdaMajor &&
+                  Value(kParLambdaKind) == 0;
+    host_.Pause();
+    app_paused_ = true;
+    RaiseAndRepaint();
+    logic->SetFirmwareStepWake(MakeStepWake());
+    logic->StartFirmwareUpload(static_cast<double>(chosen.model), std::move(image));
+    RaiseAndRepaint();
+    step_timer_.SetEnabled(true);
+  } catch (...) {
+    EndUpdateAfterError(std::current_exception(), false);
   }
-  captured_controller_major_ = CurrentMajor();
-  captured_controller_minor_ = CurrentMinor();
-  captured_package_major_ = reader_->GetMajor(image);
-  captured_package_minor_ = reader_->GetMinor(image);
-  lambda_fix_ = captured_controller_major_ < kNewLambdaMajor && captured_package_major_ >= kNewLambdaMajor &&
-                Value(kParLambdaKind) == 0;
-  host_.Pause();
-  RaiseAndRepaint();
-  logic->SetFirmwareStepWake(MakeStepWake());
-  logic->StartFirmwareUpload(static_cast<double>(reader_->GetModel(image)), reader_->GetImage(image));
-  RaiseAndRepaint();
-  step_timer_.SetEnabled(true);
 }
 
 std::function<void()> TGuiAktualizacjaSter::MakeStepWake() {
@@ -372,18 +417,38 @@ std::function<void()> TGuiAktualizacjaSter::MakeStepWake() {
 }
 
 void TGuiAktualizacjaSter::OnStepTimer(void*) {
+  bool reported = false;
+  try {
+    Step(reported);
+  } catch (...) {
+    EndUpdateAfterError(std::current_exception(), reported);
+  }
+}
+
+void TGuiAktualizacjaSter::Step(bool& reported) {
   TKontrolerVexo_v2* logic = Logic();
   if (!model_ || !logic) return;
   logic->Process();
   if (logic->IsFirmwareUploadFinished()) {
     step_timer_.SetEnabled(false);
-    if (logic->IsFirmwareUploadOk()) {
-      host_.Connect();
+    const bool ok = logic->IsFirmwareUploadOk();
+    // The application runs again whatever becomes of the connection.
+    app_paused_ = false;
+    try {
+      if (ok) {
+        host_.Connect();
+      } else {
+        host_.Disconnect();
+      }
+    } catch (...) {
       host_.Resume();
+      throw;
+    }
+    host_.Resume();
+    reported = true;
+    if (ok) {
       ShowBox(TDialogBox::kInformation, "1031_3", vexo::message_box::kOk);
     } else {
-      host_.Disconnect();
-      host_.Resume();
       ShowBox(TDialogBox::kError, "1031_4", vexo::message_box::kOk);
     }
     form_wrapper_.CloseDelayed();
@@ -393,6 +458,34 @@ void TGuiAktualizacjaSter::OnStepTimer(void*) {
   }
 }
 
+void TGuiAktualizacjaSter::EndUpdateAfterError(std::exception_ptr error, bool reported) {
+  // The step timer would run the step that failed again every 50 ms: the
+  // update ends here as failed, the error shown once, and the installer
+  // keeps the window with its controls to try again.
+  step_timer_.SetEnabled(false);
+  TKontrolerVexo_v2* logic = Logic();
+  try {
+    if (logic && logic->IsFirmwareUploadRunning()) logic->AbortFirmwareUpload();
+  } catch (...) {
+    // The upload is given up either way.
+  }
+  if (app_paused_) {
+    app_paused_ = false;
+    try {
+      host_.Disconnect();
+    } catch (...) {
+      // The error below says what went wrong; the application runs on.
+    }
+    try {
+      host_.Resume();
+    } catch (...) {
+    }
+  }
+  EnableControls();
+  if (vcl::Application* app = vcl::Application::Instance()) app->HandleException(error);
+  if (!reported) ShowBox(TDialogBox::kError, "1031_4", vexo::message_box::kOk);
+}
+
 void TGuiAktualizacjaSter::FormClose(QObject*, vcl::CloseAction&) {
   TKontrolerVexo_v2* logic = Logic();
   if (!model_ || !logic || !logic->IsFirmwareUploadRunning()) return;
@@ -400,6 +493,7 @@ void TGuiAktualizacjaSter::FormClose(QObject*, vcl::CloseAction&) {
   logic->Process();
   ShowProgress(static_cast<int>(logic->GetFirmwareUploadProgress()));
   host_.Disconnect();
+  app_paused_ = false;
   host_.Resume();
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <boost/shared_ptr.hpp>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/foundation/ImprovedVCLTimer.h"
 #include "ui/firmware/FirmwareUpdateScreen.h"
@@ -98,6 +101,27 @@ class TGuiAktualizacjaSter : public vexo::FirmwareUpdateScreen {
   double GetFirmwareBuildTime() const { return firmware_build_time_; }
 
  private:
+  // An image of the list as the installer chose it, by what tells images
+  // apart: the list may be built again while a question is open.
+  struct ChosenImage {
+    int model = 0;
+    std::string hardware;
+    double date = 0;
+    int major = 0;
+    int minor = 0;
+    bool operator==(const ChosenImage&) const = default;
+  };
+  ChosenImage DescribeImage(unsigned index) const;
+  // The chosen image's index now, while the controller may still be
+  // updated; none when it is not.
+  std::optional<unsigned> FindChosenImage(const ChosenImage& chosen) const;
+  // The package grid and the load button on; Update when there is an image.
+  void EnableControls();
+  // One step of a running update; `reported` turns true once its result
+  // message is due.
+  void Step(bool& reported);
+  // An update that failed on an error: ended as failed, the error shown.
+  void EndUpdateAfterError(std::exception_ptr error, bool reported);
   void LayOutControllerGrids();
   void ReadControllerData();
   void FillPackageGrid();
@@ -125,6 +149,8 @@ class TGuiAktualizacjaSter : public vexo::FirmwareUpdateScreen {
   int captured_package_major_ = 0;
   int captured_package_minor_ = 0;
   bool restore_check_due_ = false;
+  // Between the update's pause of the application and its resume.
+  bool app_paused_ = false;
   TImprovedVCLTimer step_timer_;
   bool offer_armed_ = false;
   TImprovedVCLTimer offer_timer_;

@@ -201,8 +201,11 @@ void TFormBledyOBD::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
 
   for (auto [grid, design_width] : {std::pair{StringGridBledyZarejestrowane, stored_design_width_},
                                     std::pair{StringGridBledyOczekujace, pending_design_width_}}) {
-    grid->SetCell(0, 0, vexo::ToQString(TranslateKey("1953")));
-    grid->SetCell(1, 0, vexo::ToQString(TranslateKey("1954")));
+    // Each title over the column it names: the code's over the codes, the
+    // description's over the descriptions; the answer's header has none.
+    grid->SetCell(0, 0, QString());
+    grid->SetCell(1, 0, vexo::ToQString(TranslateKey("1953")));
+    grid->SetCell(2, 0, vexo::ToQString(TranslateKey("1954")));
     grid->SetDefaultRowHeight(static_cast<int>(kRowHeight * s));
     const int narrow = static_cast<int>(design_width * s * kNarrowColumnShare - 2);
     grid->SetColWidth(0, narrow);
@@ -370,10 +373,11 @@ void TFormBledyOBD::StringGridBledyDrawCell(QObject* sender, vcl::Canvas& canvas
   canvas.FillRect(rect);
   vcl::Font font = grid->GetFont();
   font.SetColor(vcl::clBlack);
-  const bool code_column = col <= 1;
-  if (code_column) font.SetBold(true);
+  // The header and the code stand out; so do the titles, all at one height.
+  const bool bold = col <= 1 || row == 0;
+  if (bold) font.SetBold(true);
   canvas.SetFont(font);
-  vexo::obd::DrawCentredWrapped(canvas, rect, grid->GetCell(col, row), code_column ? kCodeTextOffset : 1);
+  vexo::obd::DrawCentredWrapped(canvas, rect, grid->GetCell(col, row), bold ? kCodeTextOffset : 1);
 }
 
 void TFormBledyOBD::TimerAnimateTimer(void*) {

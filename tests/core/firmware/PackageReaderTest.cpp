@@ -3,10 +3,10 @@
 // bad package does.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <algorithm>
 
 #include <algorithm>
 #include <boost/shared_ptr.hpp>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -57,6 +57,12 @@ ControllerEntry Entry(int model, int type, int board, int major, int minor, int 
   entry.day = 1 + seed % 28;
   entry.image = SegmentImage(2, seed);
   return entry;
+}
+
+// A path as the package set keys it: every ASCII letter in lower case.
+std::string Lower(std::string path) {
+  for (char& c : path) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return path;
 }
 
 // A reader matched against a set identity instead of a model's parameters,
@@ -164,10 +170,47 @@ TEST_F(PackageReaderTest, TheSameImageInTwoPackagesIsListedOnceFromThePackageTha
   ControllerEntry first = Entry(3, 1, 2, 9, 1, 1);
   ControllerEntry second = first;
   second.image = SegmentImage(2, 77);  // same hardware and date: the same image
-  Package("b.fpg", {{"x", second.Bytes()}});
-  Package("a.fpg", {{"x", first.Bytes()}});
+  // The paths sort lower-cased: "a_gen2.fpg" before "a_newer.fpg", though
+  // "A_newer.fpg" as written would come first ('A' is 0x41, 'a' 0x61).
+  struct Case {
+    const char* first_name;
+    const char* second_name;
+  };
+  for (const Case& c : {Case{"a.fpg", "b.fpg"}, Case{"a_gen2.fpg", "A_newer.fpg"}, Case{"A_gen2.fpg", "a_newer.fpg"}}) {
+    SCOPED_TRACE(c.first_name);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    Package(c.second_name, {{"x", second.Bytes()}});
+    Package(c.first_name, {{"x", first.Bytes()}});
+    IdentityReader reader;
+    reader.SetIdentity({3, 1, 2, kMaxMajor});
+    ASSERT_EQ(Load(reader), 1);
+    EXPECT_EQ(reader.GetImage(0), SegmentImage(2, 1));
+    // Both packages were opened by their names as written, and stay.
+    EXPECT_EQ(reader.GetPackageSet().size(), 2u);
+  }
+}
+
+TEST_F(PackageReaderTest, ThePackageSetHoldsLowerCasedPathsAndOpensTheFilesByTheirOwnNames) {
+  const std::string mixed = Package("Mixed_Case.FPG", {{"1", Entry(3, 1, 2, 9, 1, 1).Bytes()}});
   ASSERT_EQ(Load(), 1);
-  EXPECT_EQ(reader_.GetImage(0), SegmentImage(2, 1));
+  const std::string key = Lower(mixed);
+  ASSERT_FALSE(fs::exists(key)) << "only the mixed-case name is on disk";
+  EXPECT_EQ(reader_.GetPackageSet(), (TCzytnikAktualizacjiZDysku::PackageSet{{key, mixed}}));
+  // Loaded again, the package is still opened by its own name.
+  EXPECT_EQ(Load(), 1);
+
+  // Two names that differ only in letter case are one package: the one
+  // that sorts first as written comes from the folder; a picked one takes
+  // its place.
+  const std::string lower = Package("mixed_case.fpg", {{"1", Entry(3, 1, 2, 9, 4, 4).Bytes()}});
+  EXPECT_EQ(Load(), 1);
+  EXPECT_EQ(reader_.GetPackageSet(), (TCzytnikAktualizacjiZDysku::PackageSet{{key, mixed}}));
+  EXPECT_EQ(Versions(), (std::vector<std::string>{"9.1"}));
+  ASSERT_TRUE(reader_.OpenPackage(lower));
+  EXPECT_EQ(Load(), 1);
+  EXPECT_EQ(reader_.GetPackageSet(), (TCzytnikAktualizacjiZDysku::PackageSet{{key, lower}}));
+  EXPECT_EQ(Versions(), (std::vector<std::string>{"9.4"}));
 }
 
 TEST_F(PackageReaderTest, EntryNamesCarryNoMeaningAndNothingIsWrittenToDisk) {
@@ -211,7 +254,7 @@ TEST_F(PackageReaderTest, NoModelListsNothingAndKeepsThePackages) {
   const std::string path = Package("p.fpg", {{"1", Entry(3, 1, 2, 9, 1, 1).Bytes()}});
   TCzytnikAktualizacjiVexo reader(kMaxMajor);
   EXPECT_EQ(Load(reader, nullptr), 0);
-  EXPECT_EQ(reader.GetPackageSet(), (std::set<std::string>{path}));
+  EXPECT_EQ(reader.GetPackageSet(), (TCzytnikAktualizacjiZDysku::PackageSet{{Lower(path), path}}));
 }
 
 TEST_F(PackageReaderTest, AnIndexPastTheCountIsTheStandardOutOfRangeError) {
@@ -244,9 +287,11 @@ TEST_F(PackageReaderTest, TheMaskIgnoresLetterCaseAndASubFolderThatMatchesLeaves
   fs::create_directories(folder_ / "folder.fpg");
   reader_.SetFileMask("*.fpg");
   reader_.AddFolder(folder_.string());
-  EXPECT_EQ(reader_.GetPackageSet(), (std::set<std::string>{upper, (folder_ / "folder.fpg").string()}));
+  const std::string folder = (folder_ / "folder.fpg").string();
+  EXPECT_EQ(reader_.GetPackageSet(),
+            (TCzytnikAktualizacjiZDysku::PackageSet{{Lower(upper), upper}, {Lower(folder), folder}}));
   reader_.LoadImages(nullptr);
-  EXPECT_EQ(reader_.GetPackageSet(), (std::set<std::string>{upper}));
+  EXPECT_EQ(reader_.GetPackageSet(), (TCzytnikAktualizacjiZDysku::PackageSet{{Lower(upper), upper}}));
   EXPECT_EQ(Versions(), (std::vector<std::string>{"9.1"}));
 }
 
@@ -257,7 +302,7 @@ TEST_F(PackageReaderTest, APackagePickedElsewhereStaysForLaterLoads) {
   ASSERT_TRUE(reader_.OpenPackage(picked));
   EXPECT_EQ(Load(), 1);
   EXPECT_EQ(Load(), 1);
-  EXPECT_EQ(reader_.GetPackageSet().count(picked), 1u);
+  EXPECT_EQ(reader_.GetPackageSet().count(Lower(picked)), 1u);
 }
 
 // ---- Bad packages ---------------------------------------------------------
@@ -276,7 +321,7 @@ TEST_P(BadPackageTest, ListsNothingQuietlyAndLeavesTheSetAsTheRulesSay) {
   const std::string path = (folder_ / "bad.fpg").string();
   GetParam().write(path);
   EXPECT_EQ(Load(), 0);
-  EXPECT_EQ(reader_.GetPackageSet().count(path), GetParam().stays ? 1u : 0u);
+  EXPECT_EQ(reader_.GetPackageSet().count(Lower(path)), GetParam().stays ? 1u : 0u);
   EXPECT_TRUE(boxes_.boxes().empty());
   EXPECT_FALSE(reader_.IsQuiet());
 }
@@ -401,7 +446,7 @@ TEST_F(PackageReaderTest, ASecondBadEntryKeepsTheFirstImageButDropsThePackage) {
       Package("p.fpg", {{"1", Fitting().Bytes()}, {"2", With([](ControllerEntry& e) { e.month = 13; }).Bytes()}});
   ASSERT_EQ(Load(), 1);
   EXPECT_EQ(Versions(), (std::vector<std::string>{"9.1"}));
-  EXPECT_EQ(reader_.GetPackageSet().count(path), 0u);
+  EXPECT_EQ(reader_.GetPackageSet().count(Lower(path)), 0u);
   // The folder brings it back for the next load.
   EXPECT_EQ(Load(), 1);
 }

@@ -31,14 +31,10 @@
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
 #include "support/TestPaths.h"
+#include "support/qt/QStringPrinter.h"
 #include "ui/components/QZVirtualVexoSource.h"
 #include "ui/vcl/Form.h"
 #include "ui/vcl/FormatSettings.h"
-
-// Texts in test messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
 
 namespace bound_test {
 

@@ -2,15 +2,18 @@
 // groups, grids, gauge and buttons for a window that shows a set number of
 // package rows and for one whose package group reaches the bottom margin;
 // the columns laid out from their shares; the package grid's limit and its
-// update button; the controls while an update runs; and the window's and
-// buttons' events reaching the window's own controller.
+// update button; the installer's clicks and the gauge while an update runs;
+// and the window's and buttons' events reaching the window's own controller.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QString>
 #include <initializer_list>
 #include <vector>
 
+#include "support/qt/WidgetDriver.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoGroupBox.h"
 #include "ui/firmware/FirmwareUpdateForm.h"
@@ -169,21 +172,50 @@ TEST_F(UpdateScreenTest, PackageRowsAreLimitedAndCleared) {
   EXPECT_FALSE(form_.ButtonAktualizuj->GetEnabled());
 }
 
-// While an update runs the package grid and both buttons are off, and the
-// gauge shows the progress it is given.
-TEST_F(UpdateScreenTest, ControlsDuringAnUpdate) {
+// While an update runs, the installer's clicks on the buttons and on another
+// image reach nothing, and the gauge draws the progress; afterwards the
+// same clicks work again.
+TEST_F(UpdateScreenTest, DuringAnUpdateClicksReachNothingAndTheGaugeDrawsTheProgress) {
   CountingScreen screen(4);
   Attach(screen);
+  screen.ResetPackageRows(3);
+  form_.show();
+  QApplication::processEvents();
+  const auto click_all = [this] {
+    testing_support::MouseClick(form_.ButtonAktualizuj);
+    testing_support::MouseClick(form_.ButtonWczytajAkt);
+    testing_support::MouseClick(form_.DrawGrid2->viewport(), form_.DrawGrid2->CellRect(1, 3).center());
+  };
+
   screen.SetControlsEnabled(false);
-  EXPECT_FALSE(form_.DrawGrid2->GetEnabled());
-  EXPECT_FALSE(form_.ButtonAktualizuj->GetEnabled());
-  EXPECT_FALSE(form_.ButtonWczytajAkt->GetEnabled());
   screen.ShowProgress(45);
-  EXPECT_EQ(form_.CGauge1->GetProgress(), 45);
+  click_all();
+  EXPECT_EQ(screen.update_clicks, 0);
+  EXPECT_EQ(screen.load_clicks, 0);
+  EXPECT_EQ(form_.DrawGrid2->GetRow(), 1);
+  // Inside its 1-pixel frame the gauge is 622 - 16 - 20 - 2 = 584 pixels
+  // wide; 45 per cent of it, 262 pixels, is filled in green, the rest white.
+  // Row 2 lies above the percentage written in the middle.
+  const QImage gauge = form_.CGauge1->grab().toImage();
+  ASSERT_EQ(gauge.width(), 586);
+  int green = 0;
+  int white = 0;
+  for (int x = 1; x <= 584; ++x) {
+    const QColor pixel = gauge.pixelColor(x, 2);
+    if (pixel == QColor(0, 128, 0)) ++green;
+    if (pixel == QColor(255, 255, 255)) ++white;
+  }
+  EXPECT_EQ(green, 262);
+  EXPECT_EQ(white, 584 - 262);
+  EXPECT_EQ(gauge.pixelColor(262, 2), QColor(0, 128, 0));
+  EXPECT_EQ(gauge.pixelColor(263, 2), QColor(255, 255, 255));
+
   screen.SetControlsEnabled(true);
-  EXPECT_TRUE(form_.DrawGrid2->GetEnabled());
-  EXPECT_TRUE(form_.ButtonAktualizuj->GetEnabled());
-  EXPECT_TRUE(form_.ButtonWczytajAkt->GetEnabled());
+  click_all();
+  EXPECT_EQ(screen.update_clicks, 1);
+  EXPECT_EQ(screen.load_clicks, 1);
+  EXPECT_EQ(form_.DrawGrid2->GetRow(), 3);
+  form_.hide();
 }
 
 // The window's and the buttons' events reach the window's own controller.

@@ -2,24 +2,30 @@
 // generation-2 controller: the controller's data, the images of the
 // packages that fit it, what Update does with a bad image, the offer of
 // newer firmware, and pictures of the window before, during and after an
-// update.
+// update that show everything whole.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include "RecordingUpdateHost.h"
 #include "core/firmware/CzytnikAktualizacjiVexo.h"
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/NotifyEventList.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "support/FirmwarePackage.h"
 #include "support/ScriptedMessageBoxSink.h"
+#include "support/qt/ScreenChecks.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/controller/ControllerFixture.h"
 #include "ui/firmware/FormAktualizacjaSter.h"
 #include "ui/firmware/GuiAktualizacjaSter.h"
+#include "ui/params/LayoutChecks.h"
+#include "ui/vcl/Application.h"
 #include "ui/vcl/DrawGrid.h"
 #include "ui/vcl/Gauge.h"
 
@@ -40,33 +46,6 @@ constexpr std::size_t kModelOffset = 12 + 9;  // the bootloader block's record b
 // Live frame byte 1: ignition (0x01), engine running (0x04).
 constexpr std::uint8_t kIgnitionOn = 0x01;
 constexpr std::uint8_t kEngineRunning = 0x04;
-
-// The application controller as the window sees it, recording what is asked.
-class RecordingHost final : public vexo::IControllerUpdateHost {
- public:
-  explicit RecordingHost(std::string folder) : folder_(std::move(folder)) {}
-  void Connect() override { calls.push_back("Connect"); }
-  void Disconnect() override { calls.push_back("Disconnect"); }
-  void Pause() override { calls.push_back("Pause"); }
-  void Resume() override { calls.push_back("Resume"); }
-  bool SaveSettingsFile(const std::string& path) override {
-    calls.push_back("SaveSettingsFile");
-    saved.push_back(path);
-    return true;
-  }
-  std::string GetSettingsFolder() override { return folder_; }
-  int GetMaxFirmwareMajor() override { return 9; }
-  TNotifyEventList* EventsConnected() override { return &connected; }
-  TNotifyEventList* EventsDisconnected() override { return &disconnected; }
-
-  std::vector<std::string> calls;
-  std::vector<std::string> saved;
-  TNotifyEventList connected;
-  TNotifyEventList disconnected;
-
- private:
-  std::string folder_;
-};
 
 class UpdateWindowTest : public controller_test::ControllerFixture {
  protected:
@@ -137,7 +116,7 @@ class UpdateWindowTest : public controller_test::ControllerFixture {
   testing_support::TempDir folders_;
   fs::path firmware_ = folders_.path() / "Firmware";
   fs::path settings_ = folders_.path() / "Settings";
-  RecordingHost host_{settings_.string() + "/"};
+  RecordingUpdateHost host_{settings_.string() + "/"};
   std::unique_ptr<TFormAktualizacjaSter> window_;
 };
 
@@ -254,24 +233,166 @@ TEST_F(UpdateWindowTest, ANewerImageIsOfferedOnceAfterAConnection) {
   EXPECT_EQ(boxes_.boxes().size(), 1u);
 }
 
-// The window before an update, while the image travels, and after it.
-TEST_F(UpdateWindowTest, Pictures) {
+// Every question runs a message loop, in which a reconnection may build the
+// list again. An image gone meanwhile ends the update quietly, before
+// anything was written or paused, with the window ready for another choice.
+TEST_F(UpdateWindowTest, AnImageGoneDuringAQuestionEndsTheUpdateQuietly) {
+  struct Case {
+    const char* question;
+    int image_year;
+    // The controller answers only through its bootloader, and a settings
+    // backup from an earlier attempt is there.
+    bool bootloader;
+  };
+  // An image dated 1991 is older than the controller's firmware: warned of.
+  for (const Case& c : {Case{"1031_2", 1991, false}, Case{"1031_5", 2026, false}, Case{"1031_6", 2026, true}}) {
+    SCOPED_TRACE(c.question);
+    fs::remove_all(firmware_);
+    fs::create_directories(firmware_);
+    ControllerEntry entry = Image(3, 0, 6);
+    entry.year = c.image_year;
+    Package("a.fpg", {{"new", entry.Bytes()}});
+    Open();
+    TKontrolerVexo_v2& logic = *model_->GetKontroler();
+    logic.SetBootloaderLink(c.bootloader);
+    const std::string settings_backup = window_->GetGui().GetSettingsBackupPath();
+    if (c.bootloader) std::ofstream(settings_backup) << "settings of an earlier attempt";
+    boxes_ = testing_support::ScriptedMessageBoxSink();
+    boxes_.QueueAnswer(vexo::message_box::kIdYes);
+    boxes_.while_open = [this, &c](const testing_support::ScriptedMessageBoxSink::Box& box) {
+      if (box.text != TranslateKey(c.question)) return;
+      fs::remove(firmware_ / "a.fpg");
+      window_->SetVirtualVexo(Shared());
+    };
+    window_->GetGui().ButtonUpdateClick(nullptr);
+    logic.SetBootloaderLink(false);
+
+    ASSERT_EQ(boxes_.boxes().size(), 1u);
+    EXPECT_EQ(boxes_.last().text, TranslateKey(c.question));
+    EXPECT_TRUE(host_.calls.empty());
+    EXPECT_FALSE(window_->GetGui().IsStepTimerOn());
+    EXPECT_FALSE(window_->GetGui().IsKeepBackup());
+    EXPECT_FALSE(fs::exists(window_->GetGui().GetIdentityBackupPath()));
+    EXPECT_EQ(fs::exists(settings_backup), c.bootloader);
+    EXPECT_TRUE(window_->DrawGrid2->GetEnabled());
+    EXPECT_TRUE(window_->ButtonWczytajAkt->GetEnabled());
+    EXPECT_FALSE(window_->ButtonAktualizuj->GetEnabled()) << "no image left";
+    fs::remove(settings_backup);
+    boxes_.while_open = nullptr;
+  }
+}
+
+// A list built again during a question may hold the chosen image at another
+// row: that image is the one sent, not whatever came to the chosen row.
+TEST_F(UpdateWindowTest, AnImageMovedDuringAQuestionIsTheOneSent) {
+  // The chosen image is not a whole number of segments, so the controller
+  // logic refuses it at once; the newer one would start an upload.
+  ControllerEntry chosen = Image(3, 2, 7);
+  chosen.image.resize(2 * 272 + 100);
+  Package("a.fpg", {{"chosen", chosen.Bytes()}});
+  Open();
+  ASSERT_EQ(Row(1)[3], "3.2");
+  boxes_.QueueAnswer(vexo::message_box::kIdNo);
+  boxes_.while_open = [this](const testing_support::ScriptedMessageBoxSink::Box& box) {
+    if (box.text != TranslateKey("1031_5")) return;
+    Package("b.fpg", {{"newer", Image(3, 5, 8).Bytes()}});
+    window_->SetVirtualVexo(Shared());
+  };
+  emulator_.ClearRequests();
+  window_->GetGui().ButtonUpdateClick(nullptr);
+  ASSERT_EQ(Row(1)[3], "3.5");
+  ASSERT_EQ(Row(2)[3], "3.2");
+  ASSERT_TRUE(window_->GetGui().IsStepTimerOn());
+  window_->GetGui().OnStepTimer(nullptr);
+  EXPECT_FALSE(window_->GetGui().IsStepTimerOn());
+  EXPECT_EQ(boxes_.last().text, TranslateKey("1031_4"));
+  EXPECT_EQ(host_.calls, (std::vector<std::string>{"Pause", "Disconnect", "Resume"}));
+  EXPECT_EQ(emulator_.CountRequests(emulator::vexo2::kCmdBootloaderInfo), 0u);
+}
+
+// An error while the update runs (here: the application's own calls fail)
+// ends it as failed: the error shown once, the application running again,
+// the step timer off and the controls back on.
+TEST_F(UpdateWindowTest, AnErrorDuringTheUpdateEndsItAsFailedOnce) {
+  struct Case {
+    const char* failing;
+    int backup_answer;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      // Inside the step timer, when the failed upload disconnects.
+      {"Disconnect", vexo::message_box::kIdNo, {"Pause", "Disconnect", "Resume"}},
+      // Before the application was paused, while the settings are backed up.
+      {"SaveSettingsFile", vexo::message_box::kIdYes, {"SaveSettingsFile"}},
+  };
+  ControllerEntry broken = Image(3, 0, 6);
+  broken.image.resize(2 * 272 + 100);  // refused by the controller logic
+  Package("a.fpg", {{"broken", broken.Bytes()}});
+  vcl::Application& app = *vcl::Application::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing);
+    Open();
+    host_.calls.clear();
+    host_.failing = c.failing;
+    boxes_ = testing_support::ScriptedMessageBoxSink();
+    app.SetExceptionDisplay(&boxes_);
+    boxes_.QueueAnswer(c.backup_answer);
+    window_->GetGui().ButtonUpdateClick(nullptr);
+    if (window_->GetGui().IsStepTimerOn()) window_->GetGui().OnStepTimer(nullptr);
+    app.SetExceptionDisplay(nullptr);
+
+    // Off, so that the step that failed is not run again.
+    EXPECT_FALSE(window_->GetGui().IsStepTimerOn());
+    EXPECT_EQ(host_.calls, c.calls);
+    std::vector<std::string> texts;
+    for (const auto& box : boxes_.boxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{TranslateKey("1031_5"), std::string(c.failing) + " failed.",
+                                               TranslateKey("1031_4")}));
+    EXPECT_TRUE(window_->DrawGrid2->GetEnabled());
+    EXPECT_TRUE(window_->ButtonWczytajAkt->GetEnabled());
+    EXPECT_TRUE(window_->ButtonAktualizuj->GetEnabled());
+    host_.failing.clear();
+  }
+}
+
+// The window before an update, while the image travels, and after it, in
+// English at 96 and 120 pixels per inch and in Polish: every text whole,
+// no control on another, every image's row in sight.
+TEST_F(UpdateWindowTest, PicturesShowEverythingWhole) {
   Package("a.fpg", {{"1", Image(2, 14, 5).Bytes()}, {"2", Image(3, 2, 7).Bytes()}, {"3", Image(2, 1, 3).Bytes()}});
   std::vector<PictureCase> cases = controller_test::PictureCases();
   cases.push_back({120, controller_test::PolishFile(), "_pl"});
   for (const PictureCase& picture : cases) {
+    SCOPED_TRACE(picture.ppi);
+    SCOPED_TRACE(picture.language);
     UseLanguage(picture.language);
     TFormAktualizacjaSter& window = Open(picture.language, picture.ppi);
     window.show();
+    QApplication::processEvents();
+    const auto check = [&window](const char* state) {
+      SCOPED_TRACE(state);
+      EXPECT_THAT(layout_test::FitProblems(&window), ::testing::IsEmpty());
+      EXPECT_THAT(testing_support::OverlappingControls(&window), ::testing::IsEmpty());
+      EXPECT_THAT(testing_support::CutCellTexts(*window.DrawGrid1), ::testing::IsEmpty());
+      EXPECT_THAT(testing_support::CutCellTexts(*window.DrawGrid2), ::testing::IsEmpty());
+      // The three images' rows, whole inside the grid.
+      for (int row = 1; row <= 3; ++row) {
+        const QRect cell = window.DrawGrid2->CellRect(3, row);
+        EXPECT_TRUE(!cell.isEmpty() && window.DrawGrid2->viewport()->rect().contains(cell)) << row;
+      }
+    };
     const std::string name = "ui_firmware_update" + picture.suffix;
+    check("before");
     controller_test::SavePicture(&window, name + "_before", picture.ppi);
     // What an update's start and its steps leave on the window.
     window.DrawGrid2->SetEnabled(false);
     window.ButtonAktualizuj->SetEnabled(false);
     window.ButtonWczytajAkt->SetEnabled(false);
     window.CGauge1->SetProgress(45);
+    check("during");
     controller_test::SavePicture(&window, name + "_during", picture.ppi);
     window.CGauge1->SetProgress(100);
+    check("after");
     controller_test::SavePicture(&window, name + "_after", picture.ppi);
     window.hide();
     screens = nullptr;

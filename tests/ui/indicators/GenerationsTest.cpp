@@ -19,6 +19,7 @@
 #include "core/vexo/gen7/Vexo_v7.h"
 #include "emulator/Vexo4Controller.h"
 #include "emulator/Vexo7Controller.h"
+#include "support/qt/ScreenChecks.h"
 #include "ui/components/QZVexoCheckBox.h"
 #include "ui/components/QZVexoGroupBox.h"
 #include "ui/components/QZVexoImageSwitch.h"
@@ -105,7 +106,10 @@ class IndicatorsRig : public ::testing::Test {
     rig_.ReadLiveFrame();
   }
 
-  void TakePictures(const std::string& name, const std::vector<Byte>& live) {
+  // The column at both densities in both languages with the live values:
+  // every text whole, no control on another, the engine speed and load that
+  // the live frame carries on show.
+  void TakePictures(const std::string& name, const std::vector<Byte>& live, const std::string& rpm, int load) {
     struct Picture {
       int ppi;
       std::string language;
@@ -113,7 +117,12 @@ class IndicatorsRig : public ::testing::Test {
     };
     const Picture pictures[] = {
         {96, EnglishFile(), "en"}, {120, EnglishFile(), "en"}, {96, PolishFile(), "pl"}, {120, PolishFile(), "pl"}};
+    // A column shows a value when it changes: each new column sees the live
+    // values arrive from a frame of zeros.
+    std::vector<Byte> zeros = live;
+    for (Byte& byte : zeros) byte.value = 0;
     for (const Picture& picture : pictures) {
+      Live(zeros);
       Build(picture.ppi, picture.language);
       rig_.model->SetLanguageFile(picture.language);
       Live(live);
@@ -123,6 +132,13 @@ class IndicatorsRig : public ::testing::Test {
       QApplication::processEvents();
       EXPECT_THAT(layout_test::FitProblems(window_.get()), ::testing::IsEmpty())
           << picture.ppi << " " << picture.suffix;
+      EXPECT_THAT(testing_support::OverlappingControls(window_.get()), ::testing::IsEmpty())
+          << picture.ppi << " " << picture.suffix;
+      EXPECT_EQ(Shown(frame_->LabelValueRPM), rpm) << picture.ppi << " " << picture.suffix;
+      EXPECT_TRUE(frame_->LabelValueRPM->isVisibleTo(window_.get()));
+      ASSERT_NE(GuiWskazniki()->GetGauge(), nullptr);
+      EXPECT_EQ(GuiWskazniki()->GetGauge()->GetProgress(), load) << picture.ppi << " " << picture.suffix;
+      EXPECT_TRUE(frame_->GaugeOwner->isVisibleTo(window_.get()));
       params_test::SavePicture(window_.get(), name + "_" + picture.suffix, picture.ppi);
     }
   }
@@ -223,19 +239,21 @@ TEST_F(Generation4Indicators, InjectorIconsFollowTheActivityBitsOfFourCylinders)
 }
 
 TEST_F(Generation4Indicators, Pictures) {
-  TakePictures("ui_indicators_generation4", {{kRpmHundreds, 31},
-                                             {kRpmUnits, 75},
-                                             {kGasPressure + 1, 0xDC},
-                                             {kMap + 1, 0x5A},
-                                             {kReducerTemp, 0xFB},
-                                             {kGasTemp, 18},
-                                             {kSupply, 180},
-                                             {kLambda1, 40},
-                                             {kLambda2, 10},
-                                             {kPetrol1, 0x52},
-                                             {kGas1, 0x5A},
-                                             {kInjectors, 0x0F},
-                                             {kLoad4, 57}});
+  TakePictures("ui_indicators_generation4",
+               {{kRpmHundreds, 31},
+                {kRpmUnits, 75},
+                {kGasPressure + 1, 0xDC},
+                {kMap + 1, 0x5A},
+                {kReducerTemp, 0xFB},
+                {kGasTemp, 18},
+                {kSupply, 180},
+                {kLambda1, 40},
+                {kLambda2, 10},
+                {kPetrol1, 0x52},
+                {kGas1, 0x5A},
+                {kInjectors, 0x0F},
+                {kLoad4, 57}},
+               "3175", 57);
 }
 
 // ---------------------------------------------------------------------------
@@ -358,21 +376,23 @@ TEST_F(Generation7Indicators, SixInjectorIconsAndTheReducerEmptyingBlink) {
 }
 
 TEST_F(Generation7Indicators, Pictures) {
-  TakePictures("ui_indicators_generation7", {{kRpmHundreds, 7},
-                                             {kRpmUnits, 5},
-                                             {kGasPressure, 0x01},
-                                             {kGasPressure + 1, 0x04},
-                                             {kMap + 1, 0x28},
-                                             {kReducerTemp, 70},
-                                             {kGasTemp, 0xEC},
-                                             {kSupply, 210},
-                                             {kLambda1, 45},
-                                             {kLambda2, 30},
-                                             {kValve, 0x03},
-                                             {kPetrol1, 0x52},
-                                             {kGas1, 0x5A},
-                                             {kInjectors, 0x3F},
-                                             {kLoad7, 83}});
+  TakePictures("ui_indicators_generation7",
+               {{kRpmHundreds, 7},
+                {kRpmUnits, 5},
+                {kGasPressure, 0x01},
+                {kGasPressure + 1, 0x04},
+                {kMap + 1, 0x28},
+                {kReducerTemp, 70},
+                {kGasTemp, 0xEC},
+                {kSupply, 210},
+                {kLambda1, 45},
+                {kLambda2, 30},
+                {kValve, 0x03},
+                {kPetrol1, 0x52},
+                {kGas1, 0x5A},
+                {kInjectors, 0x3F},
+                {kLoad7, 83}},
+               "705", 83);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // wait panel, the adapter's data and the images of a package the test
 // writes, the update with its progress and result, the warning about an
 // older image, a search with the ignition off, the notice when the
-// controller reports the adapter out of date, and pictures of the window.
+// controller reports the adapter out of date, and pictures of the window
+// that show everything whole.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -25,12 +27,14 @@
 #include "support/FirmwarePackage.h"
 #include "support/TestPaths.h"
 #include "support/qt/ScaleForScreen.h"
+#include "support/qt/ScreenChecks.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoGroupBox.h"
 #include "ui/components/QZVexoLabel.h"
 #include "ui/components/QZVexoPanel.h"
 #include "ui/obd/FormAktualizacjaAdapteraOBD.h"
 #include "ui/obd/GuiAktualizacjaAdapteraOBD.h"
+#include "ui/params/LayoutChecks.h"
 #include "ui/params/ScreenRig.h"
 #include "ui/vcl/DrawGrid.h"
 #include "ui/vcl/Gauge.h"
@@ -275,8 +279,9 @@ TEST_F(AdapterUpdateWindowTest, TheControllerReportingTheAdapterOutOfDateIsToldO
 }
 
 // The window searching, with the adapter's images, during and after an
-// update, at 96 and 120 pixels per inch, in English and Polish.
-TEST_F(AdapterUpdateWindowTest, Pictures) {
+// update, at 96 and 120 pixels per inch, in English and Polish: every text
+// whole, no control on another, every image's row in sight.
+TEST_F(AdapterUpdateWindowTest, PicturesShowEverythingWhole) {
   struct Case {
     int ppi;
     std::string language;
@@ -285,22 +290,41 @@ TEST_F(AdapterUpdateWindowTest, Pictures) {
   for (const Case& c : {Case{96, EnglishFile(), ""}, Case{120, EnglishFile(), ""}, Case{96, PolishFile(), "_pl"},
                         Case{120, PolishFile(), "_pl"}}) {
     SCOPED_TRACE(c.ppi);
+    SCOPED_TRACE(c.language);
     rig_.screens = nullptr;
     window_.reset();
     TFormAktualizacjaAdapteraOBD& window = Open(c.language, c.ppi);
+    const auto check = [&window](const char* state) {
+      SCOPED_TRACE(state);
+      QApplication::processEvents();
+      EXPECT_THAT(layout_test::FitProblems(&window), ::testing::IsEmpty());
+      EXPECT_THAT(testing_support::OverlappingControls(&window), ::testing::IsEmpty());
+      if (!window.GroupBox2->isVisible()) return;
+      EXPECT_THAT(testing_support::CutCellTexts(*window.DrawGrid1), ::testing::IsEmpty());
+      EXPECT_THAT(testing_support::CutCellTexts(*window.DrawGrid2), ::testing::IsEmpty());
+      for (int row = 1; row <= 3; ++row) {
+        const QRect cell = window.DrawGrid2->CellRect(3, row);
+        EXPECT_TRUE(!cell.isEmpty() && window.DrawGrid2->viewport()->rect().contains(cell)) << row;
+      }
+    };
     const std::string name = std::string("FormAktualizacjaAdapteraOBD") + c.suffix;
     window.show();
     window.LabelProszeCzekac->SetVisible(true);
+    check("searching");
+    EXPECT_TRUE(window.LabelProszeCzekac->isVisible());
     params_test::SavePicture(&window, name + "_searching", c.ppi);
     RunUntil([this] { return !gui().IsSearching(); });
+    check("found");
     params_test::SavePicture(&window, name + "_found", c.ppi);
     // What a transfer's start and its steps leave on the window.
     window.DrawGrid2->SetEnabled(false);
     window.ButtonAktualizuj->SetEnabled(false);
     window.ButtonWczytajAkt->SetEnabled(false);
     window.CGauge1->SetProgress(50);
+    check("during");
     params_test::SavePicture(&window, name + "_during", c.ppi);
     window.CGauge1->SetProgress(100);
+    check("after");
     params_test::SavePicture(&window, name + "_after", c.ppi);
     window.hide();
   }

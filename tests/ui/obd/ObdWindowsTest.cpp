@@ -3,10 +3,13 @@
 // lists and their descriptions in both languages, the clear with its
 // question, the freeze frames with values and units, failures, the layout
 // and pictures of both windows.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,9 +19,11 @@
 #include "core/vexo/gen4/KontrolerVexo_v4.h"
 #include "core/vexo/gen4/Vexo_v4.h"
 #include "emulator/Vexo4Controller.h"
+#include "support/qt/ScreenChecks.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/obd/FormBledyOBD.h"
 #include "ui/obd/FormRamkaZamrozona.h"
+#include "ui/params/LayoutChecks.h"
 #include "ui/params/ScreenRig.h"
 #include "ui/vcl/Button.h"
 #include "ui/vcl/DrawGrid.h"
@@ -123,7 +128,9 @@ TEST_F(ObdWindowsTest, ListsStoredAndPendingCodesWithTheirTextsInBothLanguages) 
   EXPECT_TRUE(stored->GetEnabled());
   EXPECT_FALSE(bledy().ImageLupkaBledyZarejestrowane->GetVisible());
   EXPECT_FALSE(bledy().ZnakZapytania1->GetVisible());
-  EXPECT_EQ(Row(stored, 0), (std::vector<QString>{"Code", "Description", ""}));
+  // Each title over its column: the codes' and the descriptions'.
+  EXPECT_EQ(Row(stored, 0), (std::vector<QString>{"", "Code", "Description"}));
+  EXPECT_EQ(Row(pending, 0), (std::vector<QString>{"", "Code", "Description"}));
   EXPECT_EQ(Row(stored, 1), (std::vector<QString>{"43h", "P0133", "Oxygen sensor - slow response, Bank 1 Sensor 1"}));
   EXPECT_EQ(Row(stored, 2), (std::vector<QString>{"43h", "U0100", "Lost communication with engine control module A"}));
   EXPECT_EQ(Row(stored, 3), (std::vector<QString>{"43h", "P1234", ""})) << "not in the generic table";
@@ -393,9 +400,20 @@ TEST_F(ObdWindowsTest, Pictures) {
     // Showing a window starts its read.
     windows.bledy.show();
     RunRead(windows.bledy);
+    // Every text whole, in the controls and in the lists' cells, and no
+    // control on another.
+    const auto check = [](vcl::Form& window, std::initializer_list<vcl::DrawGrid*> grids) {
+      QApplication::processEvents();
+      EXPECT_THAT(layout_test::FitProblems(&window), ::testing::IsEmpty());
+      EXPECT_THAT(testing_support::OverlappingControls(&window), ::testing::IsEmpty());
+      for (vcl::DrawGrid* grid : grids) EXPECT_THAT(testing_support::CutCellTexts(*grid), ::testing::IsEmpty());
+    };
+    SCOPED_TRACE(std::to_string(c.ppi) + " " + c.language);
+    check(windows.bledy, {windows.bledy.StringGridBledyZarejestrowane, windows.bledy.StringGridBledyOczekujace});
     params_test::SavePicture(&windows.bledy, std::string("FormBledyOBD") + c.suffix, c.ppi);
     windows.ramka.show();
     RunFrameRead(windows.ramka);
+    check(windows.ramka, {windows.ramka.StringGridParametry});
     params_test::SavePicture(&windows.ramka, std::string("FormRamkaZamrozona") + c.suffix, c.ppi);
     windows.ramka.hide();
     windows.bledy.hide();

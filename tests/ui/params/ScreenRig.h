@@ -48,11 +48,8 @@
 #include "support/ManualTimerScheduler.h"
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
+#include "support/qt/QStringPrinter.h"
 #include "ui/vcl/FormatSettings.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
 
 namespace params_test {
 

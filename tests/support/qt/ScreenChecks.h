@@ -1,0 +1,27 @@
+#pragma once
+
+// What a picture of a window must show: no control lying on another of the
+// same parent, and every text a grid draws whole in its cell. Measured with
+// the fonts the widgets really have, so a longer translation, a denser
+// screen or a wider font shows up as a problem.
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace vcl {
+class DrawGrid;
+}
+
+namespace testing_support {
+
+// The controls under `root`, shown with it, that lie on another control of
+// the same parent, each pair once as "first overlaps second".
+std::vector<std::string> OverlappingControls(QWidget* root);
+
+// Draws the cells the grid shows through its own cell drawing, measuring
+// with the grid's font, and lists each text that its cell cuts: one that
+// starts or ends outside the rectangle it is drawn in.
+std::vector<std::string> CutCellTexts(vcl::DrawGrid& grid);
+
+}  // namespace testing_support
