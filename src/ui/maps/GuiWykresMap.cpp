@@ -153,6 +153,8 @@ TGuiWykresMap::~TGuiWykresMap() {
   LiniaMnoznika.reset();
   MapaKorekcji.reset();
   ZmianaWidoku_.reset();
+  OdlaczKasowanieMapyBenzyny();
+  Vexo_v2 = nullptr;
   VirtualVexo.reset();
 }
 
@@ -326,6 +328,9 @@ void TGuiWykresMap::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
     SzerokoscPrzycisku = c_.ButtonShowBenz ? c_.ButtonShowBenz->GetWidth() : 0;
     PrzygotujWykres();
   }
+  // The model bound before no longer clears this chart when its erase is
+  // done.
+  OdlaczKasowanieMapyBenzyny();
   VirtualVexo = model;
   Vexo_v2 = dynamic_cast<TVexo_v2*>(model.get());
   const auto scalar = [&model](int number) {
@@ -366,11 +371,20 @@ void TGuiWykresMap::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   UstawPrzyciskiWidoku3D();
   PrzygotujWykresy3D();
   TimerZapisuMapyKorekcji.SetEnabled(false);
-  if (Vexo_v2 && !erase_subscribed_) {
-    erase_subscribed_ = true;
+  // Every recognition makes a new model: the erase of its petrol map must
+  // clear the chart too. The event list keeps one entry however often the
+  // same model is bound.
+  if (Vexo_v2) {
     Vexo_v2->GetPacket(vexo::gen2::Packet::kErasePetrolMap)
         ->OnDone.AddEvent(this, &TGuiWykresMap::MapaBenzynySkasowana);
   }
+}
+
+void TGuiWykresMap::OdlaczKasowanieMapyBenzyny() {
+  // The model lives while it is bound here (the shared pointer holds it).
+  if (!Vexo_v2) return;
+  Vexo_v2->GetPacket(vexo::gen2::Packet::kErasePetrolMap)
+      ->OnDone.RemoveEvent(this, &TGuiWykresMap::MapaBenzynySkasowana);
 }
 
 void TGuiWykresMap::UstawTekstyPrzyciskow() {

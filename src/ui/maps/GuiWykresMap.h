@@ -241,6 +241,8 @@ class TGuiWykresMap : public vexo::ISettingsSection {
   void RysujKomorkiWarunku(charts::SurfaceSeries* surface, vcl::TColor color, QPainter& painter);
   void PrzebarwZachowujacSzarosc();
   void ApplicationTick();
+  // The petrol-map erase handler leaves the bound model's erase packet.
+  void OdlaczKasowanieMapyBenzyny();
 
   // Handlers.
   void LiniaMnoznikaZmieniona();
@@ -349,5 +351,4 @@ class TGuiWykresMap : public vexo::ISettingsSection {
   TAVirtualVexoScalarParam* Par1361 = nullptr;
   TAVirtualVexoScalarParam* Par1362 = nullptr;
   boost::shared_ptr<T3DViewChanger> ZmianaWidoku_;
-  bool erase_subscribed_ = false;
 };

@@ -10,43 +10,26 @@
 #include <string>
 #include <vector>
 
+#include "MapChartRig.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_v1.h"
 #include "emulator/Vexo2Controller.h"
-#include "support/qt/WidgetDriver.h"
-#include "ui/charts/Chart3D.h"
 #include "ui/charts/ChartThemes.h"
-#include "ui/components/QZVexoBitBtn.h"
-#include "ui/main/FrameWykresMap.h"
-#include "ui/maps/3DViewChanger.h"
-#include "ui/maps/GuiWykresMap.h"
 #include "ui/maps/KeyCatchEdit.h"
-#include "ui/params/ScreenRig.h"
 #include "ui/vcl/Label.h"
 
 namespace {
 
-using params_test::ScreenRig;
+using maps_test::kCorrectionBytes;
+using maps_test::kCorrectionZero;
+using maps_test::kMultiplierBytes;
+using maps_test::kPointBytes;
+using maps_test::kWriteCorrectionMap;
+using maps_test::kWriteMultiplier;
+using maps_test::Repeat;
 
-// Where the settings live in the emulated controller's memory image.
-constexpr std::size_t kSettings = 339;
-constexpr std::size_t kMultiplierBytes = kSettings + 35;   // 405: 256 bytes, hundredths
-constexpr std::size_t kCorrectionBytes = kSettings + 308;  // 1210: 338 bytes, raw × 0.78125 − 99.955
-constexpr std::size_t kPointBytes = kSettings + 25;        // 450 … 459: tenths of a millisecond
-constexpr std::uint8_t kWriteMultiplier = 0x0B;
-constexpr std::uint8_t kWriteCorrectionMap = 0x3E;
-// Raw 128 reads 0.045 %, which the editable map takes as 0.
-constexpr std::uint8_t kCorrectionZero = 128;
-
-std::string Repeat(const std::string& byte, std::size_t count) {
-  std::string text;
-  for (std::size_t i = 0; i < count; ++i) text += (i ? " " : "") + byte;
-  return text;
-}
-
-class MapChartTest : public ::testing::Test {
+class MapChartTest : public maps_test::MapChartFixture<TVexo_v2, emulator::Vexo2Controller> {
  protected:
   MapChartTest() {
-    params_test::PrepareController(controller_);
     for (std::size_t i = 0; i < 256; ++i) controller_.SetImageByte(kMultiplierBytes + i, 100);
     for (std::size_t i = 0; i < 338; ++i) controller_.SetImageByte(kCorrectionBytes + i, kCorrectionZero);
     // One movable point, the first, at 5.0 ms; the others not placed.
@@ -57,50 +40,6 @@ class MapChartTest : public ::testing::Test {
     rig_.Connect();
     Show(96);
   }
-
-  void TearDown() override { rig_.screens = nullptr; }
-
-  void Show(int ppi) {
-    rig_.screens = nullptr;
-    frame_ = std::make_unique<TFrameWykresMap>(nullptr, vexo::params::DesignScale(ppi));
-    frame_->resize(vexo::params::DesignScale(ppi)(TFrameWykresMap::kDesignWidth),
-                   vexo::params::DesignScale(ppi)(TFrameWykresMap::kDesignHeight));
-    frame_->SetLanguageFileName(params_test::EnglishFile());
-    frame_->SetVirtualVexo(rig_.Shared());
-    rig_.screens = [this] { frame_->Process(); };
-    frame_->show();
-    QApplication::processEvents();
-    rig_.RunUntilIdle();
-  }
-
-  TGuiWykresMap& Gui() { return *GuiWykresMap(); }
-  charts::Chart3D& Chart() { return *frame_->ChartMap; }
-
-  // Simulated time for the program's timers, with the refresh running; the
-  // clock moves only while nothing is on the line, so it never races the
-  // emulated controller's real-time answers.
-  void Wait(platform::Tick ms) {
-    const platform::Tick start = rig_.clock_.NowMs();
-    while (static_cast<platform::Tick>(rig_.clock_.NowMs() - start) < ms) {
-      rig_.Tick();
-      rig_.Step();
-      rig_.timers_.RunDue();
-    }
-    rig_.RunUntilIdle();
-  }
-
-  void SwitchTo3D() {
-    testing_support::MouseClick(frame_->Button3DView);
-    Wait(7 * T3DViewChanger::kTickMs);
-    ASSERT_TRUE(Chart().GetView3D());
-    ASSERT_TRUE(Gui().ZmianaWidoku().IsCorrectionMapShown());
-  }
-
-  params_test::EnglishKeys keys_;
-  params_test::ScriptedDialogs dialogs_;
-  emulator::Vexo2Controller controller_{params_test::ControllerOptions<emulator::Vexo2Controller>()};
-  ScreenRig<TVexo_v2, emulator::Vexo2Controller> rig_{controller_};
-  std::unique_ptr<TFrameWykresMap> frame_;
 };
 
 TEST_F(MapChartTest, TenUpPressesRaiseTheCurveAndWriteItOnceASecondAfterTheLast) {
