@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QPointF>
+#include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +42,18 @@ class MapChartTest : public maps_test::MapChartFixture<TVexo_v2, emulator::Vexo2
   void SetUp() override {
     rig_.Connect();
     Show(96);
+  }
+
+  // The live operating point as the next live frame reports it: the
+  // petrol injection time 1001 in tenths of a millisecond (bytes 6 and 7,
+  // low first) and the engine speed 1030 (hundreds in byte 38, units in 39).
+  void SetLive(double ms, int rpm) {
+    const long tenths = std::lround(ms * 10.0);
+    controller_.SetLiveFrameByte(6, static_cast<std::uint8_t>(tenths & 0xFF));
+    controller_.SetLiveFrameByte(7, static_cast<std::uint8_t>(tenths >> 8));
+    controller_.SetLiveFrameByte(38, static_cast<std::uint8_t>(rpm / 100));
+    controller_.SetLiveFrameByte(39, static_cast<std::uint8_t>(rpm % 100));
+    rig_.ReadLiveFrame();
   }
 };
 
@@ -100,6 +115,82 @@ TEST_F(MapChartTest, CtrlUpInPointEditingRaisesTheCursorCellAndWritesTheMap) {
   // 1 % is (1 + 99.955) / 0.78125 = 129.2: code 129; 0 % code 128.
   const std::string expected = Repeat("80", 166) + " 81 " + Repeat("80", 338 - 167);
   EXPECT_EQ(rig_.Received(kWriteCorrectionMap), std::vector<std::string>{expected});
+}
+
+// Space puts the selection on the cell of the live marker alone, whatever
+// range was being selected: Ctrl+Up then raises that one cell.
+TEST_F(MapChartTest, SpaceSelectsTheLiveCellAloneForTheNextRaise) {
+  struct Case {
+    const char* name;
+    // What the installer does before the last Space, the live marker at
+    // 12.3 ms and 2600 rpm.
+    std::function<void()> before;
+  };
+  const Case cases[] = {
+      {"after Shift+Right three times",
+       [this] {
+         for (int i = 0; i < 3; ++i) {
+           testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Right, Qt::ShiftModifier);
+         }
+       }},
+      {"after a Space at another live cell",
+       [this] {
+         SetLive(7.0, 4000);
+         testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Space);
+         SetLive(12.3, 2600);
+       }},
+  };
+  SwitchTo3D();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetLive(12.3, 2600);
+    c.before();
+    testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Space);
+    // The nearest cell of the default grid: column 12, row 5.
+    EXPECT_EQ(Gui().GetMapaKorekcji()->GetCursorColumn(), 12);
+    EXPECT_EQ(Gui().GetMapaKorekcji()->GetCursorRow(), 5);
+    controller_.ClearRequests();
+    testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Up, Qt::ControlModifier);
+    Wait(1100);
+    // Cell 5 · 26 + 12 = 142 one step further: 1 % (100.955 / 0.78125 =
+    // 129.2: 81), then 2 % (130.5: 83); every other cell at 0 % (80).
+    const std::string raised = &c == &cases[0] ? "81" : "83";
+    EXPECT_EQ(rig_.Received(kWriteCorrectionMap),
+              std::vector<std::string>{Repeat("80", 142) + " " + raised + " " + Repeat("80", 338 - 143)});
+  }
+}
+
+// Surface editing raises the cell by at most the room left below 50 %,
+// and the cells around it by that step times their weights.
+TEST_F(MapChartTest, CtrlShiftUpInSurfaceEditingIsCappedAtTheTop) {
+  SwitchTo3D();
+  SetLive(12.3, 2600);
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Space);
+  // Point editing takes the live cell alone to 45 %.
+  for (int i = 0; i < 4; ++i) {
+    testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+  }
+  for (int i = 0; i < 5; ++i) {
+    testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Up, Qt::ControlModifier);
+  }
+  ASSERT_EQ(Gui().GetMapaKorekcji()->GetValueByIndex(142), 45.0);
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D_2, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+  Wait(1100);
+  // The step is 5: the cell reaches 50 % (149.955 / 0.78125 = 191.9: C0);
+  // a neighbour d² cells away rises by 5 · (1 − d²/8): 4.375 % (133.5: 86),
+  // 3.75 % (132.7: 85), 2.5 % (131.1: 83), 1.875 % (130.3: 82); at d² = 8
+  // and farther nothing (80).
+  const std::map<int, std::string> by_distance = {{0, "C0"}, {1, "86"}, {2, "85"}, {4, "83"}, {5, "82"}};
+  std::string expected;
+  for (int index = 0; index < 338; ++index) {
+    const int dc = index % 26 - 12;
+    const int dr = index / 26 - 5;
+    const auto code = by_distance.find(dc * dc + dr * dr);
+    expected += (index ? " " : "") + (code == by_distance.end() ? std::string("80") : code->second);
+  }
+  const std::vector<std::string> written = rig_.Received(kWriteCorrectionMap);
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(written.back(), expected);
 }
 
 TEST_F(MapChartTest, AClickOnTheSurfacePutsTheCursorOnTheNearestCorner) {
