@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/KontrolerAplikacji.h"
+#include "core/foundation/ScopeExit.h"
 #include "core/foundation/TranslateKey.h"
 #include "core/link/AVirtualVexo.h"
 #include "core/params/AVirtualVexoParams.h"
@@ -159,6 +160,10 @@ TGuiWykresMap::~TGuiWykresMap() {
 }
 
 void TGuiWykresMap::ApplicationTick() {
+  // A binding loads the curve and the correction map from the model: that
+  // is no edit to hand on at once, and the screens bound after this one
+  // still hold the old model.
+  if (binding_) return;
   if (TKontrolerAplikacji* application = GetKontrolerAplikacji()) application->Process(nullptr);
 }
 
@@ -323,6 +328,9 @@ void TGuiWykresMap::PrzygotujWykres() {
 }
 
 void TGuiWykresMap::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
+  const bool outer = binding_;
+  binding_ = true;
+  const vexo::ScopeExit bound([this, outer] { binding_ = outer; });
   if (!Zainicjowany) {
     Zainicjowany = true;
     SzerokoscPrzycisku = c_.ButtonShowBenz ? c_.ButtonShowBenz->GetWidth() : 0;

@@ -351,4 +351,7 @@ class TGuiWykresMap : public vexo::ISettingsSection {
   TAVirtualVexoScalarParam* Par1361 = nullptr;
   TAVirtualVexoScalarParam* Par1362 = nullptr;
   boost::shared_ptr<T3DViewChanger> ZmianaWidoku_;
+  // Set while a model is being bound: the changes of the curve and the
+  // correction map run no application tick then.
+  bool binding_ = false;
 };

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPointF>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "MapChartRig.h"
+#include "app/ApplicationRig.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_v1.h"
 #include "emulator/Vexo2Controller.h"
 #include "ui/charts/ChartThemes.h"
@@ -292,6 +294,85 @@ TEST_F(MapChartTest, PlaybackShowsTheRecordedMapsAndGivesTheLiveOnesBack) {
   EXPECT_TRUE(Chart().isEnabled());
   EXPECT_TRUE(Gui().WykresMnoznik->GetActive());
   EXPECT_EQ(Gui().WykresMapaGaz->Count(), 0);  // the controller collected nothing
+}
+
+// The program's application controller, without a controller of its own;
+// its ticks reach the brand controller's refresh, where they are counted.
+class CountedTicks {
+ public:
+  CountedTicks() {
+    TKontrolerAplikacji::Services services;
+    services.portRS232.reset(new TCommPort_RS232(errors_));
+    services.portFTDI.reset(new TCommPort_FTDI(errors_, std::make_unique<app_test::EmulatedFtdiAdapters>()));
+    services.initializer.reset(new TInicjalizatorWersji());
+    services.singleInstance = std::make_unique<app_test::ScriptedSingleInstance>(true, &instance_name_);
+    services.power = std::make_unique<app_test::ScriptedSystemPower>(&keep_awake_, &power_);
+    services.processPendingEvents = [] {};
+    services.messageBoxes = &boxes_;
+    brand_ = new testing_support::RecordingBrandController();
+    SetKontrolerAplikacjiMarki(brand_);
+    application_ = std::make_unique<TKontrolerAplikacji>(std::move(services));
+  }
+  ~CountedTicks() {
+    application_.reset();
+    EXPECT_TRUE(errors_->Messages().empty());
+  }
+  CountedTicks(const CountedTicks&) = delete;
+  CountedTicks& operator=(const CountedTicks&) = delete;
+
+  int Count() const { return brand_->processCount; }
+
+ private:
+  boost::shared_ptr<testing_support::RecordingErrorSink> errors_{new testing_support::RecordingErrorSink};
+  testing_support::ScriptedMessageBoxSink boxes_;
+  std::string instance_name_;
+  int keep_awake_ = 0;
+  vexo::ISystemPower::PowerHandler power_;
+  testing_support::RecordingBrandController* brand_ = nullptr;  // the application controller's
+  std::unique_ptr<TKontrolerAplikacji> application_;
+};
+
+// Binding takes the curve and its points from the model without running
+// the program's tick (the other screens still hold the old model then), and
+// the first edit afterwards changes the controller's curve, not a flat one.
+TEST_F(MapChartTest, BindingRunsNoTickAndTheFirstEditWritesTheControllersCurve) {
+  CountedTicks ticks;
+  // The controller's curve after a reconnect: 0.50 at 0 ms, a hundredth
+  // more every four samples; its second movable point at 12.0 ms.
+  for (std::size_t i = 0; i < 256; ++i) controller_.SetImageByte(kMultiplierBytes + i, 50 + i / 4);
+  controller_.SetImageByte(kPointBytes + 1, 120);
+  std::unique_ptr<TVexo_v2> old = rig_.Reconnect();
+  rig_.model->InitializeParams();
+  const int before = ticks.Count();
+  frame_->SetVirtualVexo(rig_.Shared());
+  EXPECT_EQ(ticks.Count(), before) << "ticks run inside the binding";
+  old.reset();
+
+  // Nothing selected: Up raises the whole curve one step of 2.55 / 254, and
+  // the change runs the tick at once.
+  testing_support::MouseClick(frame_->ChartMap, QPoint(Chart().PlotRect().center().x(), Chart().PlotRect().top() + 5));
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Up);
+  EXPECT_GT(ticks.Count(), before);
+  Wait(1100);
+  // Each sample one hundredth up (x + 1.0039, rounded).
+  std::string expected;
+  for (int i = 0; i < 256; ++i) {
+    char code[4];
+    std::snprintf(code, sizeof code, i < 255 ? "%02X " : "%02X", 50 + i / 4 + 1);
+    expected += code;
+  }
+  EXPECT_EQ(rig_.Received(kWriteMultiplier), std::vector<std::string>{expected});
+  // The points as the controller holds them, the new one at 12.0 ms
+  // included: the first edit of a point writes them so.
+  controller_.ClearRequests();
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Right, Qt::ControlModifier);
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_NE(Gui().GetAktywnyPunkt(), nullptr);
+  ASSERT_EQ(Gui().GetAktywnyPunkt()->GetX(), 5.0);
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Right);
+  Wait(1100);
+  EXPECT_EQ(rig_.Received(maps_test::kWriteMultiplierPoints),
+            std::vector<std::string>{"33 78 00 00 00 00 00 00 00 00"});
 }
 
 TEST_F(MapChartTest, TheMultiplierPointsAreHandedOutAsPointers) {
