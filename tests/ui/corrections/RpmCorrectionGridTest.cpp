@@ -345,6 +345,46 @@ TEST_F(RpmCorrectionGrid, AxisEditorTakesNumbersWithinTheNeighboursAndSendsTheAx
   EXPECT_TRUE(rig_.Received(kWriteTimeAxis).empty());
 }
 
+// A screen bound anew (as after a new connection) knows the axes only when
+// the model brings them with their next change: until then a header takes
+// no edit, which could store nothing.
+TEST_F(RpmCorrectionGrid, HeadersTakeNoEditBeforeTheirAxesHaveCome) {
+  Bind(96);
+  vcl::Edit* editor = Gui().GetAxisEditor();
+  struct Header {
+    int col;
+    int row;
+    const char* typed;
+  };
+  for (const Header& header : {Header{3, 0, "7"}, Header{0, 5, "4100"}}) {
+    SCOPED_TRACE(header.typed);
+    const QString before = Grid()->GetCell(header.col, header.row);
+    Click(header.col, header.row);
+    EXPECT_FALSE(editor->GetVisible());
+    if (editor->GetVisible()) {
+      TypeText(editor, header.typed);
+      KeyClick(editor, Qt::Key_Return);
+    }
+    EXPECT_EQ(Grid()->GetCell(header.col, header.row), before);
+  }
+  WaitForWrite(1500);
+  EXPECT_TRUE(rig_.Received(kWriteTimeAxis).empty());
+
+  // The axes come with their next change, and the headers take edits.
+  controller_.SetImageByte(kTimeTableByte + 255, 24);
+  controller_.SetImageByte(kRpmTableByte + 60, 13 * 11);
+  rig_.ReadImageAgain();
+  controller_.SetImageByte(kTimeTableByte + 255, 25);
+  controller_.SetImageByte(kRpmTableByte + 60, 13 * 12);
+  rig_.ReadImageAgain();
+  Click(3, 0);
+  ASSERT_TRUE(editor->GetVisible());
+  EXPECT_EQ(editor->GetText(), "2,0");
+  Click(0, 5);
+  ASSERT_TRUE(editor->GetVisible());
+  EXPECT_EQ(editor->GetText(), "4000");
+}
+
 TEST_F(RpmCorrectionGrid, AnEmptiedEditorKeepsTheHeader) {
   vcl::Edit* editor = Gui().GetAxisEditor();
   const QString before = Grid()->GetCell(0, 5);
