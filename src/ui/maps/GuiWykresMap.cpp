@@ -61,7 +61,6 @@ TGuiWykresMap::TGuiWykresMap(bool ladujMotywy) {
     timer->SetEnabled(false);
     timer->OnTimer = TNotifyEvent(this, handler);
   }
-  maps::SetMapFitDegree(3);
   Odtwarzanie = false;
   Przeciaganie = false;
   EdycjaPowierzchni = true;

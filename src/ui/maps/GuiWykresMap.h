@@ -92,6 +92,8 @@ class TGuiWykresMap : public vexo::ISettingsSection {
   static constexpr int kKolumnyKorekcji = 26;
   static constexpr int kWierszeKorekcji = 13;
   static constexpr int kKomorkiKorekcji = kKolumnyKorekcji * kWierszeKorekcji;
+  // The collected maps are fitted with cubics.
+  static constexpr int kStopienAproksymacji = 3;
 
   explicit TGuiWykresMap(bool ladujMotywy);
   ~TGuiWykresMap() override;
