@@ -212,6 +212,13 @@ TEST_F(MapChartTest, AClickOnTheSurfacePutsTheCursorOnTheNearestCorner) {
   EXPECT_EQ(Gui().GetMapaKorekcji()->GetCursorRow(), 6);
   // Off the surface nothing is found.
   EXPECT_EQ(Gui().ZnajdzPunktPodMysza(surface, 26, 2, 2), -1);
+  // The keyboard goes to surface editing, which shows the surface in its
+  // colours (palette 13, 0 %: 250, 250, 250), and the keys edit the cell.
+  ASSERT_EQ(QApplication::focusWidget(), frame_->KlawiaturaWykresuMapa3D_2);
+  EXPECT_EQ(Gui().GetPaletaKorekcji()[13], 250 + 250 * 256 + 250 * 65536);
+  testing_support::KeyClick(QApplication::focusWidget(), Qt::Key_Right);
+  testing_support::KeyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(Gui().GetMapaKorekcji()->GetValueByIndex(6 * 26 + 5), 1.0);
 }
 
 TEST_F(MapChartTest, TheColourScaleStepsOffTheMiddleForAnyCorrection) {
@@ -375,16 +382,40 @@ TEST_F(MapChartTest, BindingRunsNoTickAndTheFirstEditWritesTheControllersCurve) 
             std::vector<std::string>{"33 78 00 00 00 00 00 00 00 00"});
 }
 
+// Autocalibration gets the chart's own control points, not copies: the
+// point the curve finds at 5 ms is the first movable one handed out, and a
+// move on the chart shows through what was handed out.
 TEST_F(MapChartTest, TheMultiplierPointsAreHandedOutAsPointers) {
   const std::vector<TLibPunktNaLinii*> points = Gui().GetPunktyMnoznika();
   ASSERT_EQ(points.size(), 12u);
   EXPECT_EQ(points[0]->GetX(), 0.0);
   EXPECT_EQ(points[1]->GetX(), 25.5);
-  EXPECT_EQ(points, Gui().GetPunktyMnoznika());
+  EXPECT_EQ(Gui().GetLiniaMnoznika().FindActivePointAt(5.0), points[2]);
+  // Nothing selected, then the left end point, then the next one.
+  const QRect plot = Chart().PlotRect();
+  testing_support::MouseClick(frame_->ChartMap, QPoint(plot.center().x(), plot.top() + 5));
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Right, Qt::ControlModifier);
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_EQ(Gui().GetAktywnyPunkt(), points[2]);
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Right);
+  EXPECT_NEAR(points[2]->GetX(), 5.1, 1e-9);
 }
 
+// What the chart shows at a place of its 3-D space, in the picture of it.
+QColor ShownAt(charts::Chart3D& chart, const QImage& picture, double x, double y, double z) {
+  return picture.pixelColor(chart.Calculate3DPosition(x, y, z).toPoint());
+}
+
+QColor Rgb(vcl::TColor colour) {
+  return vcl::ToQColor(colour);
+}
+
+// The pictures of the maps page, and what they must show: the recorded
+// maps in playback, the multiplier curve, and in the 3-D view of each theme
+// its background and walls with the correction map in its colours.
 TEST_F(MapChartTest, PicturesOfTheMapsPage) {
   for (int ppi : {96, 120}) {
+    SCOPED_TRACE(ppi);
     Show(ppi);
     TStrukturaPlikuOscyloskopu_v1_13 recording;
     recording.petrolMapX.assign(256, 0.0);
@@ -399,17 +430,86 @@ TEST_F(MapChartTest, PicturesOfTheMapsPage) {
     }
     Gui().StartOdtwarzania(&recording);
     params_test::SavePicture(frame_.get(), "maps_2d_playback", ppi);
+    QImage picture = Chart().grab().toImage();
+    for (int k : {0, 6, 11}) {
+      EXPECT_EQ(
+          picture.pixelColor(
+              Chart().Calculate3DPosition(2.0 + k * 0.9, 25.0 + k * 5, 0.0, charts::VerticalAxis::kRight).toPoint()),
+          Rgb(Gui().WykresMapaBenz->GetColor()))
+          << "petrol point " << k;
+    }
     Gui().StopOdtwarzania();
     params_test::SavePicture(frame_.get(), "maps_2d", ppi);
+    picture = Chart().grab().toImage();
+    // The controller's curve, 1.00 everywhere.
+    EXPECT_EQ(ShownAt(Chart(), picture, 15.0, 1.0, 0.0), Rgb(Gui().WykresMnoznik->GetColor()));
+
     SwitchTo3D();
-    Gui().GetMapaKorekcji()->GetPoint(10, 6)->SetValue(30.0);
-    Gui().GetMapaKorekcji()->GetPoint(4, 3)->SetValue(-20.0);
-    Wait(200);
-    for (const char* theme : {"THEME_0", "THEME_1", "THEME_2", "THEME_3", "THEME_4"}) {
-      Gui().ZmianaWidoku().LoadTheme(theme);
-      ASSERT_EQ(Chart().GetTheme().name, theme);
+    TEditableMap_v2& map = *Gui().GetMapaKorekcji();
+    map.GetPoint(10, 6)->SetValue(30.0);
+    map.GetPoint(4, 3)->SetValue(-20.0);
+    map.NotifyAll();
+    // Written to the controller, the values stay when a theme binds the
+    // model again.
+    Wait(1100);
+    charts::SurfaceSeries* surface = Gui().Wykres3DMapaKorekcji;
+    // The back wall near its top: light cyan, plain button face, black.
+    enum class Wall { kCyan, kFace, kBlack };
+    using enum Wall;
+    const struct {
+      const char* name;
+      bool black_background;
+      Wall wall;
+    } themes[] = {{"THEME_0", false, kCyan},
+                  {"THEME_1", false, kCyan},
+                  {"THEME_2", false, kFace},
+                  {"THEME_3", false, kBlack},
+                  {"THEME_4", true, kBlack}};
+    for (const auto& theme : themes) {
+      SCOPED_TRACE(theme.name);
+      Gui().ZmianaWidoku().LoadTheme(theme.name);
+      ASSERT_EQ(Chart().GetTheme().name, theme.name);
+      // A click on the surface, away from those cells, starts its editing:
+      // it shows in its colours, not greyed.
+      const int far = 10 * 26 + 20;
+      const QPointF corner =
+          Chart().Calculate3DPosition(surface->XValue(far), surface->YValue(far), surface->ZValue(far));
+      testing_support::MouseClick(frame_->ChartMap, corner.toPoint() + QPoint(2, 1));
       Wait(200);
-      params_test::SavePicture(frame_.get(), std::string("maps_3d_") + theme, ppi);
+      params_test::SavePicture(frame_.get(), std::string("maps_3d_") + theme.name, ppi);
+      picture = Chart().grab().toImage();
+      const QColor background = picture.pixelColor(2, picture.height() - 3);
+      EXPECT_EQ(background == QColor(Qt::black), theme.black_background) << background.name().toStdString();
+      const QColor wall = ShownAt(Chart(), picture, 5.0, 2.45, Chart().DepthAxis().maximum);
+      switch (theme.wall) {
+        case kCyan:
+          EXPECT_GT(wall.blue(), wall.red() + 20) << wall.name().toStdString();
+          break;
+        case kFace:
+          EXPECT_TRUE(wall.red() == wall.green() && wall.green() == wall.blue() && wall.red() > 200)
+              << wall.name().toStdString();
+          break;
+        case kBlack:
+          EXPECT_EQ(wall, QColor(Qt::black)) << wall.name().toStdString();
+          break;
+      }
+      // The quads around the 30 % cell: a level of ceil(8 / 4) = 2 above
+      // white, palette 15 (250, 200, 200); around the −20 % cell
+      // floor(−6 / 4) = −2, palette 11 (200, 250, 200). A quad is seen at
+      // the middle of its four corners (of the dip, only the far side on
+      // the left shows: the near side lies behind the cells in front, and
+      // the multiplier's point at 5 ms over the right).
+      for (const auto& [owner, rgb] :
+           {std::pair{6 * 26 + 10, QColor(250, 200, 200)}, std::pair{7 * 26 + 9, QColor(250, 200, 200)},
+            std::pair{4 * 26 + 3, QColor(200, 250, 200)}}) {
+        QPointF middle;
+        for (int corner_index : {owner, owner + 1, owner - 26, owner - 25}) {
+          middle += Chart().Calculate3DPosition(surface->XValue(corner_index), surface->YValue(corner_index),
+                                                surface->ZValue(corner_index)) /
+                    4.0;
+        }
+        EXPECT_EQ(picture.pixelColor(middle.toPoint()), rgb) << "quad " << owner;
+      }
     }
   }
 }
