@@ -110,7 +110,6 @@ void BM_RedrawCorrectionMap3D(benchmark::State& state) {
 }
 
 void BM_FitLargestMap(benchmark::State& state) {
-  maps::SetMapFitDegree(3);
   std::vector<double> x;
   std::vector<double> y;
   for (int kpa = 0; kpa < 256; ++kpa) {
@@ -122,7 +121,7 @@ void BM_FitLargestMap(benchmark::State& state) {
   std::vector<double> sampleY;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    maps::FitAndSample(x, y, 0.1, sampleX, sampleY);
+    maps::FitAndSample(x, y, 0.1, TGuiWykresMap::kStopienAproksymacji, sampleX, sampleY);
     benchmark::DoNotOptimize(sampleY.data());
   }
   const double fitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
@@ -133,7 +132,7 @@ void BM_FitLargestMap(benchmark::State& state) {
   const auto floor_start = std::chrono::steady_clock::now();
   double sum = 0.0;
   for (int evaluation = 0; evaluation < 500; ++evaluation) {
-    for (double at : x) sum += maps::WartoscWielomianu(at, p);
+    for (double at : x) sum += maps::WartoscWielomianu(at, p, TGuiWykresMap::kStopienAproksymacji);
   }
   benchmark::DoNotOptimize(sum);
   const double floorMs =

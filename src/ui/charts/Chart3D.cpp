@@ -966,6 +966,11 @@ void Chart3D::mousePressEvent(QMouseEvent* event) {
       return;
     }
   }
+  // A click on a surface is a click on a series, not on the background.
+  for (int i = 0; i < SeriesCount(); ++i) {
+    const auto* surface = dynamic_cast<const SurfaceSeries*>(GetSeries(i));
+    if (surface && surface->Clicked(x, y) >= 0) return;
+  }
   if (on_click_background_) on_click_background_(this, button, shift, x, y);
 }
 

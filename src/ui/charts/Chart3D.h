@@ -322,7 +322,9 @@ class Chart3D : public vcl::ControlOf<QWidget> {
   void SetOnMouseDown3D(const Chart3DMouseEvent& handler) { on_mouse_down_ = handler; }
   void SetOnMouseMove3D(const Chart3DMoveEvent& handler) { on_mouse_move_ = handler; }
   void SetOnMouseUp3D(const Chart3DMouseEvent& handler) { on_mouse_up_ = handler; }
+  // A press on a point of a point series.
   void SetOnClickSeries(const Chart3DSeriesClick& handler) { on_click_series_ = handler; }
+  // A press on no point and on no surface.
   void SetOnClickBackground(const Chart3DMouseEvent& handler) { on_click_background_ = handler; }
   // A left or right press on an active surface's quad.
   void SetOnClickSurface(SurfaceSeries* surface, const Chart3DSurfaceClick& handler);

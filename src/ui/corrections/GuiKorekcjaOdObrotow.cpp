@@ -653,8 +653,9 @@ void TGuiKorekcjaOdObrotow::OnGridMouseDown(QObject*, vcl::MouseButton button, v
   int r = -1;
   grid_->MouseToCell(QPoint(x, y), &c, &r);
   if (par705_) {
-    const bool row_header = c == 0 && r >= 2 && r <= kRows - 2;
-    const bool column_header = r == 0 && c >= 2 && c <= kCols - 2;
+    // A header opens the editor once its axis has come from the model.
+    const bool row_header = c == 0 && r >= 2 && r <= kRows - 2 && IsAxisKnown(false);
+    const bool column_header = r == 0 && c >= 2 && c <= kCols - 2 && IsAxisKnown(true);
     if (row_header || column_header) {
       ShowAxisEditor(c, r);
     } else {
@@ -666,6 +667,11 @@ void TGuiKorekcjaOdObrotow::OnGridMouseDown(QObject*, vcl::MouseButton button, v
 
 void TGuiKorekcjaOdObrotow::HideAxisEditor() {
   axis_editor_->SetVisible(false);
+}
+
+bool TGuiKorekcjaOdObrotow::IsAxisKnown(bool columns) const {
+  return columns ? time_axis_.size() >= static_cast<std::size_t>(kMapColumns)
+                 : rpm_axis_.size() >= static_cast<std::size_t>(kMapRows);
 }
 
 void TGuiKorekcjaOdObrotow::ShowAxisEditor(int c, int r) {
@@ -720,6 +726,8 @@ void TGuiKorekcjaOdObrotow::CommitAxisEditor(QObject* sender) {
   axis_editor_->SetVisible(false);
   const int c = edited_col_;
   const int r = edited_row_;
+  // Nothing to change in an axis not known (yet): the header keeps its text.
+  if (!IsAxisKnown(r == 0)) return;
   if (axis_editor_->GetText().isEmpty()) axis_editor_->SetText(grid_->GetCell(c, r));
   double v = 0.0;
   if (!ParseNumber(axis_editor_->GetText(), &v)) {

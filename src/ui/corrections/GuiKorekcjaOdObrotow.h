@@ -118,6 +118,9 @@ class TGuiKorekcjaOdObrotow : public vexo::ISettingsSection {
   bool GridToMap();
   void ShowAxisEditor(int col, int row);
   void HideAxisEditor();
+  // Whether the axis of the column headers (or of the row headers) has
+  // come from the model: an edit before would store nothing.
+  bool IsAxisKnown(bool columns) const;
   void SetAutoAdaptacja(std::uint8_t value);
   void SetHeaders();
   void SelectMapRegion();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/KontrolerAplikacji.h"
+#include "core/foundation/ScopeExit.h"
 #include "core/foundation/TranslateKey.h"
 #include "core/link/AVirtualVexo.h"
 #include "core/params/AVirtualVexoParams.h"
@@ -60,7 +61,6 @@ TGuiWykresMap::TGuiWykresMap(bool ladujMotywy) {
     timer->SetEnabled(false);
     timer->OnTimer = TNotifyEvent(this, handler);
   }
-  maps::SetMapFitDegree(3);
   Odtwarzanie = false;
   Przeciaganie = false;
   EdycjaPowierzchni = true;
@@ -153,10 +153,16 @@ TGuiWykresMap::~TGuiWykresMap() {
   LiniaMnoznika.reset();
   MapaKorekcji.reset();
   ZmianaWidoku_.reset();
+  OdlaczKasowanieMapyBenzyny();
+  Vexo_v2 = nullptr;
   VirtualVexo.reset();
 }
 
 void TGuiWykresMap::ApplicationTick() {
+  // A binding loads the curve and the correction map from the model: that
+  // is no edit to hand on at once, and the screens bound after this one
+  // still hold the old model.
+  if (binding_) return;
   if (TKontrolerAplikacji* application = GetKontrolerAplikacji()) application->Process(nullptr);
 }
 
@@ -321,11 +327,17 @@ void TGuiWykresMap::PrzygotujWykres() {
 }
 
 void TGuiWykresMap::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
+  const bool outer = binding_;
+  binding_ = true;
+  const vexo::ScopeExit bound([this, outer] { binding_ = outer; });
   if (!Zainicjowany) {
     Zainicjowany = true;
     SzerokoscPrzycisku = c_.ButtonShowBenz ? c_.ButtonShowBenz->GetWidth() : 0;
     PrzygotujWykres();
   }
+  // The model bound before no longer clears this chart when its erase is
+  // done.
+  OdlaczKasowanieMapyBenzyny();
   VirtualVexo = model;
   Vexo_v2 = dynamic_cast<TVexo_v2*>(model.get());
   const auto scalar = [&model](int number) {
@@ -366,11 +378,20 @@ void TGuiWykresMap::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   UstawPrzyciskiWidoku3D();
   PrzygotujWykresy3D();
   TimerZapisuMapyKorekcji.SetEnabled(false);
-  if (Vexo_v2 && !erase_subscribed_) {
-    erase_subscribed_ = true;
+  // Every recognition makes a new model: the erase of its petrol map must
+  // clear the chart too. The event list keeps one entry however often the
+  // same model is bound.
+  if (Vexo_v2) {
     Vexo_v2->GetPacket(vexo::gen2::Packet::kErasePetrolMap)
         ->OnDone.AddEvent(this, &TGuiWykresMap::MapaBenzynySkasowana);
   }
+}
+
+void TGuiWykresMap::OdlaczKasowanieMapyBenzyny() {
+  // The model lives while it is bound here (the shared pointer holds it).
+  if (!Vexo_v2) return;
+  Vexo_v2->GetPacket(vexo::gen2::Packet::kErasePetrolMap)
+      ->OnDone.RemoveEvent(this, &TGuiWykresMap::MapaBenzynySkasowana);
 }
 
 void TGuiWykresMap::UstawTekstyPrzyciskow() {

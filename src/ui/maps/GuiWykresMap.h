@@ -92,6 +92,8 @@ class TGuiWykresMap : public vexo::ISettingsSection {
   static constexpr int kKolumnyKorekcji = 26;
   static constexpr int kWierszeKorekcji = 13;
   static constexpr int kKomorkiKorekcji = kKolumnyKorekcji * kWierszeKorekcji;
+  // The collected maps are fitted with cubics.
+  static constexpr int kStopienAproksymacji = 3;
 
   explicit TGuiWykresMap(bool ladujMotywy);
   ~TGuiWykresMap() override;
@@ -241,6 +243,8 @@ class TGuiWykresMap : public vexo::ISettingsSection {
   void RysujKomorkiWarunku(charts::SurfaceSeries* surface, vcl::TColor color, QPainter& painter);
   void PrzebarwZachowujacSzarosc();
   void ApplicationTick();
+  // The petrol-map erase handler leaves the bound model's erase packet.
+  void OdlaczKasowanieMapyBenzyny();
 
   // Handlers.
   void LiniaMnoznikaZmieniona();
@@ -349,5 +353,7 @@ class TGuiWykresMap : public vexo::ISettingsSection {
   TAVirtualVexoScalarParam* Par1361 = nullptr;
   TAVirtualVexoScalarParam* Par1362 = nullptr;
   boost::shared_ptr<T3DViewChanger> ZmianaWidoku_;
-  bool erase_subscribed_ = false;
+  // Set while a model is being bound: the changes of the curve and the
+  // correction map run no application tick then.
+  bool binding_ = false;
 };

@@ -396,13 +396,6 @@ void TGuiWykresMap::KlawiaturaWykresuMapa3DKeyDown(QObject* sender, int& key, vc
   if (!c_.ChartMap->GetView3D() || ZmianaWidoku_->IsCollectionStateView()) return;
   const bool surface_editing = sender == c_.KlawiaturaWykresuMapa3D_2;
   if (key == maps::kKeyDelete) MapaKorekcji->SetValueOfSelected(0.0);
-  if (key == maps::kKeySpace) {
-    if (Wykres3DWskaznik && Wykres3DWskaznik->Count() > 0) {
-      MapaKorekcji->SetCursorAt(Wykres3DWskaznik->XValue(0), Wykres3DWskaznik->ZValue(0));
-    }
-    MapaKorekcji->BeginRangeSelection();
-    return;
-  }
   if (shift.ctrl) {
     const double step = shift.shift ? 10.0 : 1.0;
     if (key == maps::kKeyUp) {
@@ -418,28 +411,37 @@ void TGuiWykresMap::KlawiaturaWykresuMapa3DKeyDown(QObject* sender, int& key, vc
         MapaKorekcji->SubtractFromSelected(step);
       }
     }
-    return;
-  }
-  if (shift.shift) {
-    MapaKorekcji->BeginRangeSelection();
   } else {
-    MapaKorekcji->EndRangeSelection();
+    // A key without Shift ends the range selection before the cursor moves,
+    // so the selection is the cursor cell again.
+    if (shift.shift) {
+      MapaKorekcji->BeginRangeSelection();
+    } else {
+      MapaKorekcji->EndRangeSelection();
+    }
+    switch (key) {
+      case maps::kKeyLeft:
+        MapaKorekcji->CursorPrevColumn();
+        break;
+      case maps::kKeyRight:
+        MapaKorekcji->CursorNextColumn();
+        break;
+      case maps::kKeyUp:
+        MapaKorekcji->CursorNextRow();
+        break;
+      case maps::kKeyDown:
+        MapaKorekcji->CursorPrevRow();
+        break;
+      default:
+        break;
+    }
   }
-  switch (key) {
-    case maps::kKeyLeft:
-      MapaKorekcji->CursorPrevColumn();
-      break;
-    case maps::kKeyRight:
-      MapaKorekcji->CursorNextColumn();
-      break;
-    case maps::kKeyUp:
-      MapaKorekcji->CursorNextRow();
-      break;
-    case maps::kKeyDown:
-      MapaKorekcji->CursorPrevRow();
-      break;
-    default:
-      break;
+  // Space starts a selection at the cell of the live marker.
+  if (key == maps::kKeySpace) {
+    if (Wykres3DWskaznik && Wykres3DWskaznik->Count() > 0) {
+      MapaKorekcji->SetCursorAt(Wykres3DWskaznik->XValue(0), Wykres3DWskaznik->ZValue(0));
+    }
+    MapaKorekcji->BeginRangeSelection();
   }
 }
 

@@ -279,7 +279,7 @@ void TGuiWykresMap::ZnajdzMinMax(const std::vector<double>& values, double& mini
 
 void TGuiWykresMap::Aproksymuj(const std::vector<double>& x, const std::vector<double>& y, std::vector<double>& sampleX,
                                std::vector<double>& sampleY) {
-  maps::FitAndSample(x, y, KrokAproksymacji, sampleX, sampleY);
+  maps::FitAndSample(x, y, KrokAproksymacji, kStopienAproksymacji, sampleX, sampleY);
 }
 
 namespace {

@@ -198,17 +198,17 @@ void TGuiWykresMap::OdswiezMapeGazu3D() {
   ShowFilledQuads(WykresMapaGaz_3Dsurface, columns, cells,
                   [this](int i) { return MapaGaz3D->IsCellFilled(static_cast<unsigned>(i)); });
   if (!MapaBenz3D || MapaBenz3D->GetCellCount() != cells || WykresMapaOdchylka_3Dsurface->Count() != cells) return;
+  // A filled cell has a value: one whose gas value is 0 has no deviation,
+  // and counts as not filled, so no quad is drawn at its stale height.
   const auto both = [this](int i) {
     const auto n = static_cast<unsigned>(i);
-    return MapaBenz3D->IsCellFilled(n) && MapaGaz3D->IsCellFilled(n);
+    return MapaBenz3D->IsCellFilled(n) && MapaGaz3D->IsCellFilled(n) && MapaGaz3D->GetCellValue(n) != 0.0;
   };
   for (int i = 0; i < cells; ++i) {
     if (!both(i)) continue;
     const auto n = static_cast<unsigned>(i);
     const double petrol = MapaBenz3D->GetCellValue(n);
     const double gas = MapaGaz3D->GetCellValue(n);
-    // A filled cell has a value; a zero would have no deviation.
-    if (gas == 0.0) continue;
     const double deviation = std::clamp((gas - petrol) / gas * 100.0, OdchylkaMin, OdchylkaMax);
     WykresMapaOdchylka_3Dsurface->SetValueColor(i, charts::clNone);
     WykresMapaOdchylka_3Dsurface->SetYValue(i, deviation);

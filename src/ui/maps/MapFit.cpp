@@ -1,5 +1,6 @@
 #include "ui/maps/MapFit.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -9,38 +10,31 @@ namespace maps {
 
 namespace {
 
-int g_degree = 3;
-constexpr std::array<double, 10> kStartValues = {0.01, 18.0, -1.0, 0.013, 0.0001, 0.01, 0.01, 0.01, 0.01, 0.01};
+constexpr std::array<double, kMaxMapFitDegree + 1> kStartValues = {0.01, 18.0, -1.0, 0.013, 0.0001,
+                                                                   0.01, 0.01, 0.01, 0.01,  0.01};
 constexpr double kSampleRangeMs = 25.5;
 
 }  // namespace
 
-void SetMapFitDegree(int degree) {
-  g_degree = degree < 0 ? 0 : (degree > 9 ? 9 : degree);
-}
-
-int GetMapFitDegree() {
-  return g_degree;
-}
-
-double WartoscWielomianu(double x, std::span<const double> parameters) {
+double WartoscWielomianu(double x, std::span<const double> parameters, int degree) {
   double value = parameters[0];
-  for (int i = 1; i <= g_degree && static_cast<std::size_t>(i) < parameters.size(); ++i) {
+  for (int i = 1; i <= degree && static_cast<std::size_t>(i) < parameters.size(); ++i) {
     value += parameters[static_cast<std::size_t>(i)] * std::pow(x, static_cast<double>(i));
   }
   return value;
 }
 
-void FitAndSample(const std::vector<double>& x, const std::vector<double>& y, double step, std::vector<double>& sampleX,
-                  std::vector<double>& sampleY) {
+void FitAndSample(const std::vector<double>& x, const std::vector<double>& y, double step, int degree,
+                  std::vector<double>& sampleX, std::vector<double>& sampleY) {
   if (x.empty() || !(step > 0.0)) return;
-  std::array<double, 10> parameters = kStartValues;
-  const std::size_t count = static_cast<std::size_t>(g_degree) + 1;
+  degree = std::clamp(degree, 0, kMaxMapFitDegree);
+  std::array<double, kMaxMapFitDegree + 1> parameters = kStartValues;
+  const std::size_t count = static_cast<std::size_t>(degree) + 1;
   const std::span<double> fitted(parameters.data(), count);
   bool failed = false;
   try {
     const platform::LeastSquaresOutcome outcome = platform::FitLeastSquares(
-        fitted, x, y, [](double at, std::span<const double> p) { return WartoscWielomianu(at, p); });
+        fitted, x, y, [degree](double at, std::span<const double> p) { return WartoscWielomianu(at, p, degree); });
     failed = outcome.status == platform::LeastSquaresStatus::kNonFiniteValue;
     for (double p : fitted) failed = failed || !std::isfinite(p);
   } catch (...) {
@@ -62,7 +56,7 @@ void FitAndSample(const std::vector<double>& x, const std::vector<double>& y, do
   double at = 0.0;
   for (std::size_t j = 0; j < samples; ++j) {
     sampleX[j] = at;
-    sampleY[j] = WartoscWielomianu(at, std::span<const double>(parameters.data(), count));
+    sampleY[j] = WartoscWielomianu(at, std::span<const double>(parameters.data(), count), degree);
     at += step;
   }
 }

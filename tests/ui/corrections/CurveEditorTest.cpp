@@ -34,15 +34,18 @@ using testing_support::MouseClick;
 template <class Frame, class Model, class Controller>
 class CurveFixture : public corrections_test::CorrectionFixture<Model, Controller> {
  protected:
-  void Bind(int ppi = 96, const std::string& language = corrections_test::EnglishFile()) {
+  // A new editor bound to the model; with `readAgain` the controller's
+  // memory is read once more afterwards, so that what it holds reaches the
+  // editor as a change too.
+  void Bind(int ppi = 96, const std::string& language = corrections_test::EnglishFile(), bool readAgain = true) {
     this->keys_.SetLanguageFile(language);
+    this->rig_.screens = nullptr;
     frame_ = std::make_unique<Frame>(nullptr, vexo::params::DesignScale(ppi));
     frame_->resize(vexo::params::DesignScale(ppi)(Frame::kDesignWidth),
                    vexo::params::DesignScale(ppi)(Frame::kDesignHeight));
     frame_->SetVirtualVexo(this->rig_.Shared());
     this->rig_.screens = [this] { frame_->Process(); };
-    // What the controller holds reaches the editor on the next read.
-    this->rig_.ReadImageAgain();
+    if (readAgain) this->rig_.ReadImageAgain();
     this->controller_.ClearRequests();
   }
 
@@ -78,8 +81,16 @@ class TemperatureCorrection : public CurveFixture<TFrameKorekcjaOdTemperatury, T
 };
 
 TEST_F(TemperatureCorrection, ShowsTheControllersCurveAndAnchorsWithoutSendingThemBack) {
+  // The controller's curve rises 1 % a sample from −5 % (raw 123); read
+  // before the editor is bound, so no change of it is to come: the binding
+  // takes it, and the anchors, from the model.
+  for (std::size_t i = 0; i < 26; ++i) {
+    controller_.SetImageByte(corrections_test::kTemperatureCurveByte + i, static_cast<std::uint8_t>(123 + i));
+  }
+  rig_.ReadImageAgain();
+  Bind(96, corrections_test::EnglishFile(), false);
   TLibLinia& line = Gui().GetLinia();
-  for (unsigned i = 0; i < 26; ++i) EXPECT_DOUBLE_EQ(line.GetValue(i), 0.0) << i;
+  for (unsigned i = 0; i < 26; ++i) EXPECT_DOUBLE_EQ(line.GetValue(i), -5.0 + i) << i;
   EXPECT_TRUE(Gui().GetPoint(0)->IsActive());
   EXPECT_DOUBLE_EQ(Gui().GetPoint(0)->GetX(), -30.0);
   EXPECT_DOUBLE_EQ(Gui().GetPoint(1)->GetX(), 95.0);

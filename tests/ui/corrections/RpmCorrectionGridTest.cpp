@@ -21,11 +21,13 @@
 #include "app/IniFile.h"
 #include "core/foundation/MessageBoxSink.h"
 #include "core/vexo/gen4/KontrolerVexo_v4.h"
+#include "core/vexo/gen7/KontrolerVexo_v7.h"
 #include "core/vexo/gen7/Tables.h"
 #include "core/vexo/gen7/Vexo_v7.h"
 #include "core/vexo/gen8/Vexo_v8.h"
 #include "emulator/Vexo7Controller.h"
 #include "emulator/Vexo8Controller.h"
+#include "support/qt/RecordingCanvas.h"
 #include "support/qt/WidgetDriver.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/corrections/FrameKorekcjaOdObrotow.h"
@@ -112,6 +114,20 @@ class GridFixture : public corrections_test::CorrectionFixture<Model, Controller
     this->controller_.SetImageByte(kRpmTableByte + 60, 13 * 12);
     this->rig_.ReadImageAgain();
     this->controller_.ClearRequests();
+  }
+
+  // The operating point as the next live frame reports it: the injection
+  // time of the first cylinder (1001, and with it 1010) in tenths of a
+  // millisecond, low byte first at bytes 6 and 7, and the engine speed 1030
+  // (hundreds at byte 38, units at 39).
+  void SetLive(int tenths_ms, int rpm) {
+    this->controller_.SetLiveFrameByte(6, static_cast<std::uint8_t>(tenths_ms & 0xFF));
+    this->controller_.SetLiveFrameByte(7, static_cast<std::uint8_t>(tenths_ms >> 8));
+    this->controller_.SetLiveFrameByte(38, static_cast<std::uint8_t>(rpm / 100));
+    this->controller_.SetLiveFrameByte(39, static_cast<std::uint8_t>(rpm % 100));
+    this->rig_.ReadLiveFrame();
+    // 1010 is the logic's, set in the pass after the frame.
+    this->rig_.Tick();
   }
 
   TGuiKorekcjaOdObrotow& Gui() { return frame_->GetGui(); }
@@ -343,6 +359,116 @@ TEST_F(RpmCorrectionGrid, AxisEditorTakesNumbersWithinTheNeighboursAndSendsTheAx
   EXPECT_FALSE(editor->GetVisible());
   WaitForWrite(1500);
   EXPECT_TRUE(rig_.Received(kWriteTimeAxis).empty());
+}
+
+// A screen bound anew (as after a new connection) knows the axes only when
+// the model brings them with their next change: until then a header takes
+// no edit, which could store nothing.
+TEST_F(RpmCorrectionGrid, HeadersTakeNoEditBeforeTheirAxesHaveCome) {
+  Bind(96);
+  vcl::Edit* editor = Gui().GetAxisEditor();
+  struct Header {
+    int col;
+    int row;
+    const char* typed;
+  };
+  for (const Header& header : {Header{3, 0, "7"}, Header{0, 5, "4100"}}) {
+    SCOPED_TRACE(header.typed);
+    const QString before = Grid()->GetCell(header.col, header.row);
+    Click(header.col, header.row);
+    EXPECT_FALSE(editor->GetVisible());
+    if (editor->GetVisible()) {
+      TypeText(editor, header.typed);
+      KeyClick(editor, Qt::Key_Return);
+    }
+    EXPECT_EQ(Grid()->GetCell(header.col, header.row), before);
+  }
+  WaitForWrite(1500);
+  EXPECT_TRUE(rig_.Received(kWriteTimeAxis).empty());
+
+  // The axes come with their next change, and the headers take edits.
+  controller_.SetImageByte(kTimeTableByte + 255, 24);
+  controller_.SetImageByte(kRpmTableByte + 60, 13 * 11);
+  rig_.ReadImageAgain();
+  controller_.SetImageByte(kTimeTableByte + 255, 25);
+  controller_.SetImageByte(kRpmTableByte + 60, 13 * 12);
+  rig_.ReadImageAgain();
+  Click(3, 0);
+  ASSERT_TRUE(editor->GetVisible());
+  EXPECT_EQ(editor->GetText(), "2,0");
+  Click(0, 5);
+  ASSERT_TRUE(editor->GetVisible());
+  EXPECT_EQ(editor->GetText(), "4000");
+}
+
+// The live cell follows the operating point: the column of the last time
+// axis point not above the injection time + 0.05 ms, the row of the last
+// speed point not above the engine speed; it is drawn blue, and no cell is
+// live while the engine stands.
+TEST_F(RpmCorrectionGrid, TheLiveCellFollowsTheOperatingPoint) {
+  struct Case {
+    int tenths_ms;
+    int rpm;
+    int col;
+    int row;
+  };
+  const Case cases[] = {
+      {49, 2600, 5, 8},    // 4.9 ms: 4.95 is below the point at 5 ms; 2600 rpm: the row of 2500
+      {50, 2600, 6, 8},    // the point at 5 ms
+      {300, 7000, 26, 1},  // beyond both axes: the last column and the top row
+      {50, 0, 0, 0},       // the engine stands: no live cell
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tenths_ms);
+    SetLive(c.tenths_ms, c.rpm);
+    EXPECT_EQ(Gui().GetLiveCell().topLeft(), QPoint(c.col, c.row));
+    if (c.col == 0) continue;
+    testing_support::RecordingCanvas canvas;
+    Gui().OnGridDrawCell(nullptr, canvas, c.col, c.row, QRect(0, 0, 30, 13), {});
+    EXPECT_EQ(canvas.GetBrushColor(), vcl::clBlue);
+  }
+}
+
+// Holding Home while on gas shows the NDR4 deviation in the live cell,
+// coloured on the ±50 % scale; before a valid deviation the cell shows no
+// text.
+TEST_F(RpmCorrectionGrid, HomeShowsTheDeviationInTheLiveCell) {
+  // The learned petrol map: 4.0 ms in every cell.
+  emulator::Bytes petrol(29 + 19 * 12, 40);
+  std::fill(petrol.begin(), petrol.begin() + 29, 0xFF);
+  controller_.SetMap3D(emulator::Vexo7Controller::Map::kPetrol, petrol);
+  rig_.model->GetKontroler7()->ReadAdaptationTables();
+  rig_.RunUntilIdle();
+  SetLive(50, 2600);
+  const QRect live = Gui().GetLiveCell();
+  const auto drawn = [&] {
+    testing_support::RecordingCanvas canvas;
+    Gui().OnGridDrawCell(nullptr, canvas, live.left(), live.top(), QRect(0, 0, 30, 13), {});
+    return canvas;
+  };
+
+  // On petrol: no deviation yet. Home held: 0 % (palette 13, 250, 250, 250)
+  // and no text.
+  testing_support::KeyPress(Grid(), Qt::Key_Home);
+  rig_.RunUntilIdle();
+  testing_support::RecordingCanvas before = drawn();
+  EXPECT_EQ(before.GetBrushColor(), 0xFAFAFAu);
+  for (const std::string& call : before.calls) EXPECT_EQ(call.rfind("TextOut", 0), std::string::npos) << call;
+  testing_support::KeyRelease(Grid(), Qt::Key_Home);
+
+  // On gas at 5.0 ms where petrol learned 4.0 ms: 25 %, palette 20 (250,
+  // 75, 75), the text black.
+  controller_.SetLiveFrameByte(2, 0x01);
+  rig_.ReadLiveFrame();
+  testing_support::KeyPress(Grid(), Qt::Key_Home);
+  rig_.RunUntilIdle();
+  testing_support::RecordingCanvas shown = drawn();
+  EXPECT_EQ(shown.GetBrushColor(), 0x4B4BFAu);
+  EXPECT_EQ(shown.GetFont().GetColor(), vcl::clBlack);
+  EXPECT_EQ(shown.calls.back().substr(shown.calls.back().rfind(' ') + 1), "25");
+  testing_support::KeyRelease(Grid(), Qt::Key_Home);
+  rig_.RunUntilIdle();
+  EXPECT_EQ(drawn().GetBrushColor(), vcl::clBlue);
 }
 
 TEST_F(RpmCorrectionGrid, AnEmptiedEditorKeepsTheHeader) {

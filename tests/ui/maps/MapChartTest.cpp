@@ -6,47 +6,35 @@
 
 #include <QApplication>
 #include <QPointF>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "MapChartRig.h"
+#include "app/ApplicationRig.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_v1.h"
 #include "emulator/Vexo2Controller.h"
-#include "support/qt/WidgetDriver.h"
-#include "ui/charts/Chart3D.h"
 #include "ui/charts/ChartThemes.h"
-#include "ui/components/QZVexoBitBtn.h"
-#include "ui/maps/3DViewChanger.h"
-#include "ui/maps/FrameWykresMap.h"
-#include "ui/maps/GuiWykresMap.h"
 #include "ui/maps/KeyCatchEdit.h"
-#include "ui/params/ScreenRig.h"
 #include "ui/vcl/Label.h"
 
 namespace {
 
-using params_test::ScreenRig;
+using maps_test::kCorrectionBytes;
+using maps_test::kCorrectionZero;
+using maps_test::kMultiplierBytes;
+using maps_test::kPointBytes;
+using maps_test::kWriteCorrectionMap;
+using maps_test::kWriteMultiplier;
+using maps_test::Repeat;
 
-// Where the settings live in the emulated controller's memory image.
-constexpr std::size_t kSettings = 339;
-constexpr std::size_t kMultiplierBytes = kSettings + 35;   // 405: 256 bytes, hundredths
-constexpr std::size_t kCorrectionBytes = kSettings + 308;  // 1210: 338 bytes, raw × 0.78125 − 99.955
-constexpr std::size_t kPointBytes = kSettings + 25;        // 450 … 459: tenths of a millisecond
-constexpr std::uint8_t kWriteMultiplier = 0x0B;
-constexpr std::uint8_t kWriteCorrectionMap = 0x3E;
-// Raw 128 reads 0.045 %, which the editable map takes as 0.
-constexpr std::uint8_t kCorrectionZero = 128;
-
-std::string Repeat(const std::string& byte, std::size_t count) {
-  std::string text;
-  for (std::size_t i = 0; i < count; ++i) text += (i ? " " : "") + byte;
-  return text;
-}
-
-class MapChartTest : public ::testing::Test {
+class MapChartTest : public maps_test::MapChartFixture<TVexo_v2, emulator::Vexo2Controller> {
  protected:
   MapChartTest() {
-    params_test::PrepareController(controller_);
     for (std::size_t i = 0; i < 256; ++i) controller_.SetImageByte(kMultiplierBytes + i, 100);
     for (std::size_t i = 0; i < 338; ++i) controller_.SetImageByte(kCorrectionBytes + i, kCorrectionZero);
     // One movable point, the first, at 5.0 ms; the others not placed.
@@ -58,49 +46,17 @@ class MapChartTest : public ::testing::Test {
     Show(96);
   }
 
-  void TearDown() override { rig_.screens = nullptr; }
-
-  void Show(int ppi) {
-    rig_.screens = nullptr;
-    frame_ = std::make_unique<TFrameWykresMap>(nullptr, vexo::params::DesignScale(ppi));
-    frame_->resize(vexo::params::DesignScale(ppi)(TFrameWykresMap::kDesignWidth),
-                   vexo::params::DesignScale(ppi)(TFrameWykresMap::kDesignHeight));
-    frame_->SetLanguageFileName(params_test::EnglishFile());
-    frame_->SetVirtualVexo(rig_.Shared());
-    rig_.screens = [this] { frame_->Process(); };
-    frame_->show();
-    QApplication::processEvents();
-    rig_.RunUntilIdle();
+  // The live operating point as the next live frame reports it: the
+  // petrol injection time 1001 in tenths of a millisecond (bytes 6 and 7,
+  // low first) and the engine speed 1030 (hundreds in byte 38, units in 39).
+  void SetLive(double ms, int rpm) {
+    const long tenths = std::lround(ms * 10.0);
+    controller_.SetLiveFrameByte(6, static_cast<std::uint8_t>(tenths & 0xFF));
+    controller_.SetLiveFrameByte(7, static_cast<std::uint8_t>(tenths >> 8));
+    controller_.SetLiveFrameByte(38, static_cast<std::uint8_t>(rpm / 100));
+    controller_.SetLiveFrameByte(39, static_cast<std::uint8_t>(rpm % 100));
+    rig_.ReadLiveFrame();
   }
-
-  TGuiWykresMap& Gui() { return *GuiWykresMap(); }
-  charts::Chart3D& Chart() { return *frame_->ChartMap; }
-
-  // Simulated time for the program's timers, with the refresh running; the
-  // clock moves only while nothing is on the line, so it never races the
-  // emulated controller's real-time answers.
-  void Wait(platform::Tick ms) {
-    const platform::Tick start = rig_.clock_.NowMs();
-    while (static_cast<platform::Tick>(rig_.clock_.NowMs() - start) < ms) {
-      rig_.Tick();
-      rig_.Step();
-      rig_.timers_.RunDue();
-    }
-    rig_.RunUntilIdle();
-  }
-
-  void SwitchTo3D() {
-    testing_support::MouseClick(frame_->Button3DView);
-    Wait(7 * T3DViewChanger::kTickMs);
-    ASSERT_TRUE(Chart().GetView3D());
-    ASSERT_TRUE(Gui().ZmianaWidoku().IsCorrectionMapShown());
-  }
-
-  params_test::EnglishKeys keys_;
-  params_test::ScriptedDialogs dialogs_;
-  emulator::Vexo2Controller controller_{params_test::ControllerOptions<emulator::Vexo2Controller>()};
-  ScreenRig<TVexo_v2, emulator::Vexo2Controller> rig_{controller_};
-  std::unique_ptr<TFrameWykresMap> frame_;
 };
 
 TEST_F(MapChartTest, TenUpPressesRaiseTheCurveAndWriteItOnceASecondAfterTheLast) {
@@ -163,6 +119,82 @@ TEST_F(MapChartTest, CtrlUpInPointEditingRaisesTheCursorCellAndWritesTheMap) {
   EXPECT_EQ(rig_.Received(kWriteCorrectionMap), std::vector<std::string>{expected});
 }
 
+// Space puts the selection on the cell of the live marker alone, whatever
+// range was being selected: Ctrl+Up then raises that one cell.
+TEST_F(MapChartTest, SpaceSelectsTheLiveCellAloneForTheNextRaise) {
+  struct Case {
+    const char* name;
+    // What the installer does before the last Space, the live marker at
+    // 12.3 ms and 2600 rpm.
+    std::function<void()> before;
+  };
+  const Case cases[] = {
+      {"after Shift+Right three times",
+       [this] {
+         for (int i = 0; i < 3; ++i) {
+           testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Right, Qt::ShiftModifier);
+         }
+       }},
+      {"after a Space at another live cell",
+       [this] {
+         SetLive(7.0, 4000);
+         testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Space);
+         SetLive(12.3, 2600);
+       }},
+  };
+  SwitchTo3D();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetLive(12.3, 2600);
+    c.before();
+    testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Space);
+    // The nearest cell of the default grid: column 12, row 5.
+    EXPECT_EQ(Gui().GetMapaKorekcji()->GetCursorColumn(), 12);
+    EXPECT_EQ(Gui().GetMapaKorekcji()->GetCursorRow(), 5);
+    controller_.ClearRequests();
+    testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Up, Qt::ControlModifier);
+    Wait(1100);
+    // Cell 5 · 26 + 12 = 142 one step further: 1 % (100.955 / 0.78125 =
+    // 129.2: 81), then 2 % (130.5: 83); every other cell at 0 % (80).
+    const std::string raised = &c == &cases[0] ? "81" : "83";
+    EXPECT_EQ(rig_.Received(kWriteCorrectionMap),
+              std::vector<std::string>{Repeat("80", 142) + " " + raised + " " + Repeat("80", 338 - 143)});
+  }
+}
+
+// Surface editing raises the cell by at most the room left below 50 %,
+// and the cells around it by that step times their weights.
+TEST_F(MapChartTest, CtrlShiftUpInSurfaceEditingIsCappedAtTheTop) {
+  SwitchTo3D();
+  SetLive(12.3, 2600);
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Space);
+  // Point editing takes the live cell alone to 45 %.
+  for (int i = 0; i < 4; ++i) {
+    testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+  }
+  for (int i = 0; i < 5; ++i) {
+    testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Up, Qt::ControlModifier);
+  }
+  ASSERT_EQ(Gui().GetMapaKorekcji()->GetValueByIndex(142), 45.0);
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D_2, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+  Wait(1100);
+  // The step is 5: the cell reaches 50 % (149.955 / 0.78125 = 191.9: C0);
+  // a neighbour d² cells away rises by 5 · (1 − d²/8): 4.375 % (133.5: 86),
+  // 3.75 % (132.7: 85), 2.5 % (131.1: 83), 1.875 % (130.3: 82); at d² = 8
+  // and farther nothing (80).
+  const std::map<int, std::string> by_distance = {{0, "C0"}, {1, "86"}, {2, "85"}, {4, "83"}, {5, "82"}};
+  std::string expected;
+  for (int index = 0; index < 338; ++index) {
+    const int dc = index % 26 - 12;
+    const int dr = index / 26 - 5;
+    const auto code = by_distance.find(dc * dc + dr * dr);
+    expected += (index ? " " : "") + (code == by_distance.end() ? std::string("80") : code->second);
+  }
+  const std::vector<std::string> written = rig_.Received(kWriteCorrectionMap);
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(written.back(), expected);
+}
+
 TEST_F(MapChartTest, AClickOnTheSurfacePutsTheCursorOnTheNearestCorner) {
   SwitchTo3D();
   charts::SurfaceSeries* surface = Gui().Wykres3DMapaKorekcji;
@@ -180,6 +212,13 @@ TEST_F(MapChartTest, AClickOnTheSurfacePutsTheCursorOnTheNearestCorner) {
   EXPECT_EQ(Gui().GetMapaKorekcji()->GetCursorRow(), 6);
   // Off the surface nothing is found.
   EXPECT_EQ(Gui().ZnajdzPunktPodMysza(surface, 26, 2, 2), -1);
+  // The keyboard goes to surface editing, which shows the surface in its
+  // colours (palette 13, 0 %: 250, 250, 250), and the keys edit the cell.
+  ASSERT_EQ(QApplication::focusWidget(), frame_->KlawiaturaWykresuMapa3D_2);
+  EXPECT_EQ(Gui().GetPaletaKorekcji()[13], 250 + 250 * 256 + 250 * 65536);
+  testing_support::KeyClick(QApplication::focusWidget(), Qt::Key_Right);
+  testing_support::KeyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(Gui().GetMapaKorekcji()->GetValueByIndex(6 * 26 + 5), 1.0);
 }
 
 TEST_F(MapChartTest, TheColourScaleStepsOffTheMiddleForAnyCorrection) {
@@ -264,16 +303,119 @@ TEST_F(MapChartTest, PlaybackShowsTheRecordedMapsAndGivesTheLiveOnesBack) {
   EXPECT_EQ(Gui().WykresMapaGaz->Count(), 0);  // the controller collected nothing
 }
 
+// The program's application controller, without a controller of its own;
+// its ticks reach the brand controller's refresh, where they are counted.
+class CountedTicks {
+ public:
+  CountedTicks() {
+    TKontrolerAplikacji::Services services;
+    services.portRS232.reset(new TCommPort_RS232(errors_));
+    services.portFTDI.reset(new TCommPort_FTDI(errors_, std::make_unique<app_test::EmulatedFtdiAdapters>()));
+    services.initializer.reset(new TInicjalizatorWersji());
+    services.singleInstance = std::make_unique<app_test::ScriptedSingleInstance>(true, &instance_name_);
+    services.power = std::make_unique<app_test::ScriptedSystemPower>(&keep_awake_, &power_);
+    services.processPendingEvents = [] {};
+    services.messageBoxes = &boxes_;
+    brand_ = new testing_support::RecordingBrandController();
+    SetKontrolerAplikacjiMarki(brand_);
+    application_ = std::make_unique<TKontrolerAplikacji>(std::move(services));
+  }
+  ~CountedTicks() {
+    application_.reset();
+    EXPECT_TRUE(errors_->Messages().empty());
+  }
+  CountedTicks(const CountedTicks&) = delete;
+  CountedTicks& operator=(const CountedTicks&) = delete;
+
+  int Count() const { return brand_->processCount; }
+
+ private:
+  boost::shared_ptr<testing_support::RecordingErrorSink> errors_{new testing_support::RecordingErrorSink};
+  testing_support::ScriptedMessageBoxSink boxes_;
+  std::string instance_name_;
+  int keep_awake_ = 0;
+  vexo::ISystemPower::PowerHandler power_;
+  testing_support::RecordingBrandController* brand_ = nullptr;  // the application controller's
+  std::unique_ptr<TKontrolerAplikacji> application_;
+};
+
+// Binding takes the curve and its points from the model without running
+// the program's tick (the other screens still hold the old model then), and
+// the first edit afterwards changes the controller's curve, not a flat one.
+TEST_F(MapChartTest, BindingRunsNoTickAndTheFirstEditWritesTheControllersCurve) {
+  CountedTicks ticks;
+  // The controller's curve after a reconnect: 0.50 at 0 ms, a hundredth
+  // more every four samples; its second movable point at 12.0 ms.
+  for (std::size_t i = 0; i < 256; ++i) controller_.SetImageByte(kMultiplierBytes + i, 50 + i / 4);
+  controller_.SetImageByte(kPointBytes + 1, 120);
+  std::unique_ptr<TVexo_v2> old = rig_.Reconnect();
+  rig_.model->InitializeParams();
+  const int before = ticks.Count();
+  frame_->SetVirtualVexo(rig_.Shared());
+  EXPECT_EQ(ticks.Count(), before) << "ticks run inside the binding";
+  old.reset();
+
+  // Nothing selected: Up raises the whole curve one step of 2.55 / 254, and
+  // the change runs the tick at once.
+  testing_support::MouseClick(frame_->ChartMap, QPoint(Chart().PlotRect().center().x(), Chart().PlotRect().top() + 5));
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Up);
+  EXPECT_GT(ticks.Count(), before);
+  Wait(1100);
+  // Each sample one hundredth up (x + 1.0039, rounded).
+  std::string expected;
+  for (int i = 0; i < 256; ++i) {
+    char code[4];
+    std::snprintf(code, sizeof code, i < 255 ? "%02X " : "%02X", 50 + i / 4 + 1);
+    expected += code;
+  }
+  EXPECT_EQ(rig_.Received(kWriteMultiplier), std::vector<std::string>{expected});
+  // The points as the controller holds them, the new one at 12.0 ms
+  // included: the first edit of a point writes them so.
+  controller_.ClearRequests();
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Right, Qt::ControlModifier);
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_NE(Gui().GetAktywnyPunkt(), nullptr);
+  ASSERT_EQ(Gui().GetAktywnyPunkt()->GetX(), 5.0);
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Right);
+  Wait(1100);
+  EXPECT_EQ(rig_.Received(maps_test::kWriteMultiplierPoints),
+            std::vector<std::string>{"33 78 00 00 00 00 00 00 00 00"});
+}
+
+// Autocalibration gets the chart's own control points, not copies: the
+// point the curve finds at 5 ms is the first movable one handed out, and a
+// move on the chart shows through what was handed out.
 TEST_F(MapChartTest, TheMultiplierPointsAreHandedOutAsPointers) {
   const std::vector<TLibPunktNaLinii*> points = Gui().GetPunktyMnoznika();
   ASSERT_EQ(points.size(), 12u);
   EXPECT_EQ(points[0]->GetX(), 0.0);
   EXPECT_EQ(points[1]->GetX(), 25.5);
-  EXPECT_EQ(points, Gui().GetPunktyMnoznika());
+  EXPECT_EQ(Gui().GetLiniaMnoznika().FindActivePointAt(5.0), points[2]);
+  // Nothing selected, then the left end point, then the next one.
+  const QRect plot = Chart().PlotRect();
+  testing_support::MouseClick(frame_->ChartMap, QPoint(plot.center().x(), plot.top() + 5));
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Right, Qt::ControlModifier);
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_EQ(Gui().GetAktywnyPunkt(), points[2]);
+  testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Right);
+  EXPECT_NEAR(points[2]->GetX(), 5.1, 1e-9);
 }
 
+// What the chart shows at a place of its 3-D space, in the picture of it.
+QColor ShownAt(charts::Chart3D& chart, const QImage& picture, double x, double y, double z) {
+  return picture.pixelColor(chart.Calculate3DPosition(x, y, z).toPoint());
+}
+
+QColor Rgb(vcl::TColor colour) {
+  return vcl::ToQColor(colour);
+}
+
+// The pictures of the maps page, and what they must show: the recorded
+// maps in playback, the multiplier curve, and in the 3-D view of each theme
+// its background and walls with the correction map in its colours.
 TEST_F(MapChartTest, PicturesOfTheMapsPage) {
   for (int ppi : {96, 120}) {
+    SCOPED_TRACE(ppi);
     Show(ppi);
     TStrukturaPlikuOscyloskopu_v1_13 recording;
     recording.petrolMapX.assign(256, 0.0);
@@ -288,17 +430,86 @@ TEST_F(MapChartTest, PicturesOfTheMapsPage) {
     }
     Gui().StartOdtwarzania(&recording);
     params_test::SavePicture(frame_.get(), "maps_2d_playback", ppi);
+    QImage picture = Chart().grab().toImage();
+    for (int k : {0, 6, 11}) {
+      EXPECT_EQ(
+          picture.pixelColor(
+              Chart().Calculate3DPosition(2.0 + k * 0.9, 25.0 + k * 5, 0.0, charts::VerticalAxis::kRight).toPoint()),
+          Rgb(Gui().WykresMapaBenz->GetColor()))
+          << "petrol point " << k;
+    }
     Gui().StopOdtwarzania();
     params_test::SavePicture(frame_.get(), "maps_2d", ppi);
+    picture = Chart().grab().toImage();
+    // The controller's curve, 1.00 everywhere.
+    EXPECT_EQ(ShownAt(Chart(), picture, 15.0, 1.0, 0.0), Rgb(Gui().WykresMnoznik->GetColor()));
+
     SwitchTo3D();
-    Gui().GetMapaKorekcji()->GetPoint(10, 6)->SetValue(30.0);
-    Gui().GetMapaKorekcji()->GetPoint(4, 3)->SetValue(-20.0);
-    Wait(200);
-    for (const char* theme : {"THEME_0", "THEME_1", "THEME_2", "THEME_3", "THEME_4"}) {
-      Gui().ZmianaWidoku().LoadTheme(theme);
-      ASSERT_EQ(Chart().GetTheme().name, theme);
+    TEditableMap_v2& map = *Gui().GetMapaKorekcji();
+    map.GetPoint(10, 6)->SetValue(30.0);
+    map.GetPoint(4, 3)->SetValue(-20.0);
+    map.NotifyAll();
+    // Written to the controller, the values stay when a theme binds the
+    // model again.
+    Wait(1100);
+    charts::SurfaceSeries* surface = Gui().Wykres3DMapaKorekcji;
+    // The back wall near its top: light cyan, plain button face, black.
+    enum class Wall { kCyan, kFace, kBlack };
+    using enum Wall;
+    const struct {
+      const char* name;
+      bool black_background;
+      Wall wall;
+    } themes[] = {{"THEME_0", false, kCyan},
+                  {"THEME_1", false, kCyan},
+                  {"THEME_2", false, kFace},
+                  {"THEME_3", false, kBlack},
+                  {"THEME_4", true, kBlack}};
+    for (const auto& theme : themes) {
+      SCOPED_TRACE(theme.name);
+      Gui().ZmianaWidoku().LoadTheme(theme.name);
+      ASSERT_EQ(Chart().GetTheme().name, theme.name);
+      // A click on the surface, away from those cells, starts its editing:
+      // it shows in its colours, not greyed.
+      const int far = 10 * 26 + 20;
+      const QPointF corner =
+          Chart().Calculate3DPosition(surface->XValue(far), surface->YValue(far), surface->ZValue(far));
+      testing_support::MouseClick(frame_->ChartMap, corner.toPoint() + QPoint(2, 1));
       Wait(200);
-      params_test::SavePicture(frame_.get(), std::string("maps_3d_") + theme, ppi);
+      params_test::SavePicture(frame_.get(), std::string("maps_3d_") + theme.name, ppi);
+      picture = Chart().grab().toImage();
+      const QColor background = picture.pixelColor(2, picture.height() - 3);
+      EXPECT_EQ(background == QColor(Qt::black), theme.black_background) << background.name().toStdString();
+      const QColor wall = ShownAt(Chart(), picture, 5.0, 2.45, Chart().DepthAxis().maximum);
+      switch (theme.wall) {
+        case kCyan:
+          EXPECT_GT(wall.blue(), wall.red() + 20) << wall.name().toStdString();
+          break;
+        case kFace:
+          EXPECT_TRUE(wall.red() == wall.green() && wall.green() == wall.blue() && wall.red() > 200)
+              << wall.name().toStdString();
+          break;
+        case kBlack:
+          EXPECT_EQ(wall, QColor(Qt::black)) << wall.name().toStdString();
+          break;
+      }
+      // The quads around the 30 % cell: a level of ceil(8 / 4) = 2 above
+      // white, palette 15 (250, 200, 200); around the −20 % cell
+      // floor(−6 / 4) = −2, palette 11 (200, 250, 200). A quad is seen at
+      // the middle of its four corners (of the dip, only the far side on
+      // the left shows: the near side lies behind the cells in front, and
+      // the multiplier's point at 5 ms over the right).
+      for (const auto& [owner, rgb] :
+           {std::pair{6 * 26 + 10, QColor(250, 200, 200)}, std::pair{7 * 26 + 9, QColor(250, 200, 200)},
+            std::pair{4 * 26 + 3, QColor(200, 250, 200)}}) {
+        QPointF middle;
+        for (int corner_index : {owner, owner + 1, owner - 26, owner - 25}) {
+          middle += Chart().Calculate3DPosition(surface->XValue(corner_index), surface->YValue(corner_index),
+                                                surface->ZValue(corner_index)) /
+                    4.0;
+        }
+        EXPECT_EQ(picture.pixelColor(middle.toPoint()), rgb) << "quad " << owner;
+      }
     }
   }
 }

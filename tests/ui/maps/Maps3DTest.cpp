@@ -59,6 +59,8 @@ class Maps3DTest : public ::testing::Test {
     gas[kBitmapBytes + kMinus25Cell] = 40;
     petrol[kBitmapBytes + kClampedCell] = 30;
     gas[kBitmapBytes + kClampedCell] = 70;
+    // Filled, but with no gas value: no deviation.
+    gas[kBitmapBytes + kZeroGasCell] = 0;
     controller_.SetMap3D(Map::kPetrol, petrol);
     controller_.SetMap3D(Map::kGas, gas);
     controller_.SetMapStatus(true, true);
@@ -97,6 +99,7 @@ class Maps3DTest : public ::testing::Test {
   static constexpr int kMinus25Cell = 3 * kColumns + 4;
   static constexpr int kClampedCell = 8 * kColumns + 9;
   static constexpr int kUnfilledGasCell = 7 * kColumns + 12;
+  static constexpr int kZeroGasCell = 2 * kColumns + 14;
 
   params_test::EnglishKeys keys_;
   params_test::ScriptedDialogs dialogs_;
@@ -117,12 +120,13 @@ TYPED_TEST(Maps3DTest, TheDeviationSurfaceShowsGasAgainstPetrolInPercent) {
   EXPECT_NEAR(deviation->YValue(TestFixture::kPlainCell), 20.0, 1e-9);  // (5 − 4) / 5
   EXPECT_NEAR(deviation->YValue(TestFixture::kMinus25Cell), -25.0, 1e-9);
   EXPECT_NEAR(deviation->YValue(TestFixture::kClampedCell), 50.0, 1e-9);
-  // The cell filled in the petrol map only is not computed and its four
-  // quads stay hidden.
-  EXPECT_EQ(deviation->YValue(TestFixture::kUnfilledGasCell), 0.0);
-  for (int owner : {TestFixture::kUnfilledGasCell, TestFixture::kUnfilledGasCell - 1,
-                    TestFixture::kUnfilledGasCell + kColumns, TestFixture::kUnfilledGasCell + kColumns - 1}) {
-    EXPECT_EQ(deviation->GetValueColor(owner), charts::clNone) << owner;
+  // The cell filled in the petrol map only, and the cell whose gas value is
+  // 0, are not computed and their four quads stay hidden.
+  for (int cell : {TestFixture::kUnfilledGasCell, TestFixture::kZeroGasCell}) {
+    EXPECT_EQ(deviation->YValue(cell), 0.0) << cell;
+    for (int owner : {cell, cell - 1, cell + kColumns, cell + kColumns - 1}) {
+      EXPECT_EQ(deviation->GetValueColor(owner), charts::clNone) << owner;
+    }
   }
   EXPECT_EQ(deviation->GetValueColor(TestFixture::kPlainCell), charts::clDefault);
   // The petrol surface: every quad of filled cells drawn, at the cells'

@@ -166,6 +166,17 @@ class ScreenRig {
     emulator_.ClearRequests();
   }
 
+  // Disconnects and connects again with a new model, as every recognition
+  // makes one. The old model is handed back: the screens still bound to it
+  // must let go of it before it goes.
+  std::unique_ptr<Model> Reconnect() {
+    std::unique_ptr<Model> old = std::move(model);
+    old->SetWaitStep(nullptr);
+    old->Disconnect();
+    Connect();
+    return old;
+  }
+
   void Step() {
     auto* channel = dynamic_cast<TVirtualVexoCommPortSocket*>(model->GetChannel());
     const bool awaitingAnswer = port_->GetWaitingCount() > 0;
