@@ -436,8 +436,11 @@ void TGuiWykresMap::KlawiaturaWykresuMapa3DKeyDown(QObject* sender, int& key, vc
         break;
     }
   }
-  // Space starts a selection at the cell of the live marker.
+  // Space starts a new selection at the cell of the live marker, with Ctrl
+  // or Shift held as well: a range still open would otherwise stretch from
+  // its old anchor to the live cell, and the next raise would write all of it.
   if (key == maps::kKeySpace) {
+    MapaKorekcji->EndRangeSelection();
     if (Wykres3DWskaznik && Wykres3DWskaznik->Count() > 0) {
       MapaKorekcji->SetCursorAt(Wykres3DWskaznik->XValue(0), Wykres3DWskaznik->ZValue(0));
     }

@@ -120,45 +120,54 @@ TEST_F(MapChartTest, CtrlUpInPointEditingRaisesTheCursorCellAndWritesTheMap) {
 }
 
 // Space puts the selection on the cell of the live marker alone, whatever
-// range was being selected: Ctrl+Up then raises that one cell.
+// range was being selected and whatever modifier is held with it: Ctrl+Up
+// then raises that one cell.
 TEST_F(MapChartTest, SpaceSelectsTheLiveCellAloneForTheNextRaise) {
+  // The anchor two columns left of the live cell, the range three columns
+  // wide.
+  const auto shift_right_three_times = [this] {
+    for (int i = 0; i < 2; ++i) testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Left);
+    for (int i = 0; i < 3; ++i) {
+      testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Right, Qt::ShiftModifier);
+    }
+  };
   struct Case {
     const char* name;
     // What the installer does before the last Space, the live marker at
     // 12.3 ms and 2600 rpm.
     std::function<void()> before;
+    Qt::KeyboardModifiers space_modifiers;
+    // Cell 142 one step further each case: 1 % (100.955 / 0.78125 = 129.2:
+    // 81), 2 % (130.5: 83), 3 % (131.8: 84), 4 % (133.1: 85).
+    const char* raised;
   };
   const Case cases[] = {
-      {"after Shift+Right three times",
-       [this] {
-         for (int i = 0; i < 3; ++i) {
-           testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Right, Qt::ShiftModifier);
-         }
-       }},
+      {"after Left twice, Shift+Right three times", shift_right_three_times, Qt::NoModifier, "81"},
       {"after a Space at another live cell",
        [this] {
          SetLive(7.0, 4000);
          testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Space);
          SetLive(12.3, 2600);
-       }},
+       },
+       Qt::NoModifier, "83"},
+      {"Ctrl+Space after Left twice, Shift+Right three times", shift_right_three_times, Qt::ControlModifier, "84"},
+      {"Shift+Space after Left twice, Shift+Right three times", shift_right_three_times, Qt::ShiftModifier, "85"},
   };
   SwitchTo3D();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetLive(12.3, 2600);
     c.before();
-    testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Space);
+    testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Space, c.space_modifiers);
     // The nearest cell of the default grid: column 12, row 5.
     EXPECT_EQ(Gui().GetMapaKorekcji()->GetCursorColumn(), 12);
     EXPECT_EQ(Gui().GetMapaKorekcji()->GetCursorRow(), 5);
     controller_.ClearRequests();
     testing_support::KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Up, Qt::ControlModifier);
     Wait(1100);
-    // Cell 5 · 26 + 12 = 142 one step further: 1 % (100.955 / 0.78125 =
-    // 129.2: 81), then 2 % (130.5: 83); every other cell at 0 % (80).
-    const std::string raised = &c == &cases[0] ? "81" : "83";
+    // Cell 5 · 26 + 12 = 142; every other cell at 0 % (80).
     EXPECT_EQ(rig_.Received(kWriteCorrectionMap),
-              std::vector<std::string>{Repeat("80", 142) + " " + raised + " " + Repeat("80", 338 - 143)});
+              std::vector<std::string>{Repeat("80", 142) + " " + c.raised + " " + Repeat("80", 338 - 143)});
   }
 }
 
