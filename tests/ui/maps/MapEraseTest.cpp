@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -139,12 +140,12 @@ class MapEraseTest : public maps_test::MapChartFixture<typename Pair::first_type
       EXPECT_FALSE(gui.WykresMapaOdchylka_3Dsurface->GetActive());
       if (petrol) {
         // The pressure window of every row and the row of the filling
-        // condition start again from 0.
-        for (int number : {1360, 1361}) {
-          TAVirtualVexoScalarParam& param = this->rig_.Scalar(number);
-          for (unsigned i = 0; i < param.GetValueCount(); ++i) EXPECT_EQ(param.GetValue(i), 0.0) << number;
+        // condition start again from 0, as the erase's answer came (a later
+        // refresh reads the controller's own again).
+        ASSERT_FALSE(conditions_at_erase_.empty());
+        for (const auto& [number, values] : conditions_at_erase_) {
+          for (double value : values) EXPECT_EQ(value, 0.0) << number;
         }
-        EXPECT_EQ(this->rig_.Scalar(1362).GetFirstValue(), 0.0);
       }
     }
   }
@@ -154,6 +155,31 @@ class MapEraseTest : public maps_test::MapChartFixture<typename Pair::first_type
     testing_support::MouseClick(button);
     this->rig_.RunUntilIdle();
   }
+
+  // The collection conditions (1360 to 1362) just after the chart has taken
+  // the petrol map's erase: the refresh cycle, which runs on the simulated
+  // time the exchange takes, may read the controller's own pressures again
+  // before the test looks.
+  void TakeConditions() {
+    conditions_at_erase_.clear();
+    if constexpr (!kThreeD) return;
+    for (int number : {1360, 1361, 1362}) {
+      TAVirtualVexoScalarParam& param = this->rig_.Scalar(number);
+      std::vector<double>& values = conditions_at_erase_[number];
+      for (unsigned i = 0; i < param.GetValueCount(); ++i) values.push_back(param.GetValue(i));
+    }
+  }
+
+  void ClickErasePetrolYes() {
+    conditions_at_erase_.clear();
+    // Subscribed after the chart, so it runs once the chart has let go.
+    TVirtualVexoEvent& erased = this->rig_.model->GetPacket(vexo::gen2::Packet::kErasePetrolMap)->OnDone;
+    erased.AddEvent(this, &MapEraseTest::TakeConditions);
+    Click(this->frame_->ButtonKasujMapeBenz, mb::kIdYes);
+    erased.RemoveEvent(this, &MapEraseTest::TakeConditions);
+  }
+
+  std::map<int, std::vector<double>> conditions_at_erase_;
 
   // The three erase buttons, each declined once and then agreed to.
   void EraseAll() {
@@ -167,7 +193,7 @@ class MapEraseTest : public maps_test::MapChartFixture<typename Pair::first_type
     Click(frame.ButtonKasujMapeBenz, mb::kIdNo);
     EXPECT_TRUE(this->rig_.Received(kEraseMap).empty());
     ExpectShown(true);
-    Click(frame.ButtonKasujMapeBenz, mb::kIdYes);
+    ClickErasePetrolYes();
     EXPECT_EQ(this->rig_.Received(kEraseMap), std::vector<std::string>{"01"});
     ExpectErased(true);
     ExpectShown(false);
