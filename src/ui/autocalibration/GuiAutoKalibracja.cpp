@@ -213,6 +213,13 @@ void TGuiAutoKalibracja::WykonajKrok(void*) {
   list_->Process();
   if (list_->GetCount() == 0) return;
   TInstrukcja* current = list_->GetCurrent();
+  // A step that aborts from its Stop (No to the gas-temperature question)
+  // makes the list step past the abort step just appended, which would leave
+  // the controller calibrating on gas. Enter it: every early end closes the
+  // valve and tells the controller to leave calibration.
+  if (auto* abort = dynamic_cast<TIKPrzerwanieKalibracji*>(current); abort && list_->IsFinished() && !abort->IsDone()) {
+    list_->SetCurrent(list_->GetCount() - 1);
+  }
   if (progress_ && !dynamic_cast<TIKPrzerwanieKalibracji*>(current)) progress_->SetPosition(list_->GetCurrentIndex());
   if (!list_->IsFinished()) return;
   SetStartIdle();

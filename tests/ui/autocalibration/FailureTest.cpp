@@ -101,6 +101,63 @@ INSTANTIATE_TEST_SUITE_P(Steps, EngineFaultAtStep,
                          ::testing::Combine(::testing::Values(Fault::kStall, Fault::kIgnitionOff),
                                             ::testing::Values(2, 6, 7, 15)));
 
+// Gas at -5 °C: the first search asks "202_13" as it ends (the question of
+// its Stop). No ends the run, and the controller is still told to abort:
+// out of calibration mode, valve closed.
+TEST(GasTemperatureQuestion, NoEndsTheRunWithTheAbortRequest) {
+  emulator::EngineOptions engine;
+  engine.gas_celsius = -5;
+  Gen2Rig rig({}, engine);
+  rig.Connect();
+  const std::uint8_t temperature_before = rig.controller.GetImageByte(357);
+  EventCount succeeded, finished;
+  rig.gui().EventsCalibrationSucceeded.AddSimpleEvent(TSimpleEvent(&succeeded, &EventCount::Count));
+  rig.gui().EventsCalibrationFinished.AddSimpleEvent(TSimpleEvent(&finished, &EventCount::Count));
+  rig.dialogs.sink.QueueAnswer(vexo::message_box::kIdNo);
+  rig.ClickStart();
+  rig.RunToEnd();
+  rig.Run(2000);
+  ASSERT_EQ(rig.dialogs.sink.boxes().size(), 1u);
+  EXPECT_EQ(rig.dialogs.sink.last().text,
+            "The gas temperature (-5 C) is below 0 C.\nLet the engine warm up first.\nContinue the calibration?");
+  EXPECT_EQ(rig.dialogs.sink.last().flags & vexo::message_box::kButtonsMask, vexo::message_box::kYesNo);
+  EXPECT_EQ(finished.count, 1);
+  ExpectAbortedCleanly(rig, succeeded);
+  // Nothing of the search was kept: the gas temperature at calibration is
+  // still the one the controller held.
+  EXPECT_EQ(rig.controller.GetImageByte(357), temperature_before);
+  EXPECT_NE(rig.Scalar(182).GetFirstValue(), -5.0);
+}
+
+// Yes goes on; the question is not asked again by the later searches of
+// the same program, and the calibration keeps the temperature measured.
+TEST(GasTemperatureQuestion, YesIsAskedOncePerProgram) {
+  emulator::EngineOptions engine;
+  engine.gas_celsius = -5;
+  Gen2Rig rig({}, engine);
+  rig.Connect();
+  rig.dialogs.sink.QueueAnswer(vexo::message_box::kIdYes);
+  rig.ClickStart();
+  rig.RunToEnd();
+  rig.Run(2000);
+  std::vector<std::string> texts;
+  for (const auto& box : rig.dialogs.sink.boxes()) texts.push_back(box.text);
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{
+                "The gas temperature (-5 C) is below 0 C.\nLet the engine warm up first.\nContinue the calibration?",
+                "The calibration is finished."}));
+  // -5 °C travels as the signed byte 0xFB.
+  EXPECT_EQ(rig.Received(0x02), std::vector<std::string>{"69 1E 78 FB 3F"});
+  EXPECT_TRUE(rig.Received(0x05).empty());
+
+  // A new program may ask again.
+  rig.dialogs.sink.QueueAnswer(vexo::message_box::kIdYes);
+  rig.ClickStart();
+  rig.RunToEnd();
+  EXPECT_EQ(rig.dialogs.sink.boxes().size(), 4u);
+  EXPECT_EQ(rig.dialogs.sink.boxes()[2].text, texts[0]);
+}
+
 TEST(LostLink, SilentControllerEndsTheRunWithoutSuccessOrResults) {
   Gen2Rig rig;
   rig.Connect();
