@@ -17,7 +17,6 @@
 #include "core/vexo/gen2/Packets.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
-#include "ui/autocalibration/LabelLine.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoCheckBox.h"
 #include "ui/foundation/EngineText.h"
@@ -99,8 +98,8 @@ void TGuiAutoKalibracja::SetLabels(vcl::Label* info, vcl::Label* status, vcl::Pr
   info_label_ = info;
   status_label_ = status;
   progress_ = progress;
-  info_line_ = std::make_unique<vexo::autocalibration::LabelLine>(info);
-  status_line_ = std::make_unique<vexo::autocalibration::LabelLine>(status);
+  info_line_.SetLabel(info);
+  status_line_.SetLabel(status);
 }
 
 void TGuiAutoKalibracja::SetButtons(TQZVexoBitBtn* start, TQZVexoBitBtn* stop) {
@@ -153,12 +152,10 @@ void TGuiAutoKalibracja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) 
   if (option_panel_) option_panel_->SetVisible(option);
   if (!option && option_box_) option_box_->SetChecked(false);
   SetStartIdle();
-  if (info_line_) info_line_->SetColor(saved_colour_);
-  if (status_line_) {
-    status_line_->SetColor(saved_colour_);
-    status_line_->SetCaption(TranslateKey("201"));
-  }
-  if (info_line_) info_line_->SetCaption(std::string());
+  info_line_.SetColor(saved_colour_);
+  status_line_.SetColor(saved_colour_);
+  status_line_.SetCaption(TranslateKey("201"));
+  info_line_.SetCaption(std::string());
   SubscribeApplication();
   timer_.SetEnabled(false);
 }
@@ -203,7 +200,7 @@ void TGuiAutoKalibracja::Start() {
 void TGuiAutoKalibracja::BuildProgram() {
   const bool option = IsOptionOn();
   list_->Clear();
-  list_->SetVirtualVexo(model_, translator_, status_line_.get(), info_line_.get());
+  list_->SetVirtualVexo(model_, translator_, &status_line_, &info_line_);
   list_->AbortEvent.AddNotifyEvent(TNotifyEvent(this, &TGuiAutoKalibracja::Stop));
   vexo::calibration::BuildProgram(*list_, saved_colour_, option, points_);
 }
@@ -257,7 +254,7 @@ void TGuiAutoKalibracja::Stop(void*) {
   stop_busy_ = true;
   {
     TListaInstrukcji_v2 own;
-    own.SetVirtualVexo(model_, translator_, status_line_.get(), info_line_.get());
+    own.SetVirtualVexo(model_, translator_, &status_line_, &info_line_);
     own.Add(abort);
     while (!own.IsFinished()) {
       own.Process();

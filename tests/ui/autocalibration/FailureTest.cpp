@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/autocalibration/CalibrationLabel.h"
 #include "core/autocalibration/KrokiProste.h"
 #include "core/foundation/MessageBoxSink.h"
 #include "ui/autocalibration/CalibrationRig.h"
 #include "ui/components/QZVexoBitBtn.h"
+#include "ui/vcl/Label.h"
 #include "ui/vcl/ProgressBar.h"
 
 namespace autocal_test {
@@ -156,6 +158,43 @@ TEST(GasTemperatureQuestion, YesIsAskedOncePerProgram) {
   rig.RunToEnd();
   EXPECT_EQ(rig.dialogs.sink.boxes().size(), 4u);
   EXPECT_EQ(rig.dialogs.sink.boxes()[2].text, texts[0]);
+}
+
+// The page bound again while a step's question is open (the application
+// binds every screen when the connection changes): the step that asked goes
+// on writing the page's two lines when the box closes, and must reach the
+// page's labels through what the binding left, not through what it threw
+// away.
+TEST(Rebinding, DuringAStepsQuestionLeavesTheStepWritingThePage) {
+  Gen2Rig rig;
+  rig.Connect();
+  rig.ClickStart();
+  RunUntilStep(rig, 2);  // waiting for the reducer to warm up
+  ASSERT_TRUE(rig.gui().IsRunning());
+  // The manifold pressure leaves the expected range, so the step asks.
+  emulator::EngineOptions high_manifold;
+  high_manifold.manifold_pressure = 70;
+  high_manifold.reducer_celsius = 40;
+  rig.controller.AttachEngine(high_manifold);
+  int rebound = 0;
+  rig.dialogs.sink.while_open = [&](const testing_support::ScriptedMessageBoxSink::Box&) {
+    rig.frame->SetVirtualVexo(rig.model);
+    ++rebound;
+  };
+  rig.dialogs.sink.default_answer = vexo::message_box::kIdYes;
+  rig.Run(2000, [&] { return rebound > 0; });
+  ASSERT_EQ(rebound, 1);
+  EXPECT_NE(rig.dialogs.sink.last().text.find("0.7"), std::string::npos) << rig.dialogs.sink.last().text;
+  // The binding stopped the program where it was; the step finished its
+  // pass on the page's labels.
+  EXPECT_FALSE(rig.gui().IsRunning());
+  EXPECT_EQ(rig.frame->LabelStatusKalibracji->GetCaption().toStdString(), "Waiting for the reducer to warm up to 50 C");
+  EXPECT_EQ(rig.frame->LabelInfoKalibracji->GetCaption().toStdString(), "Reducer temperature: 40 C");
+  EXPECT_EQ(rig.frame->LabelInfoKalibracji->GetColor(), vexo::calibration_colors::kRed);
+  // STOP still closes the valve and ends calibration in the controller.
+  rig.ClickStop();
+  rig.Run(1000);
+  EXPECT_EQ(rig.Received(0x05), std::vector<std::string>{"00"});
 }
 
 TEST(LostLink, SilentControllerEndsTheRunWithoutSuccessOrResults) {
