@@ -304,6 +304,10 @@ void TGuiAutoAdaptacja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   UpdateMode();
   ArrangeRows();
   UpdateNdr4LoopLamp();
+  // The groups shown and their heights may have changed with the mode
+  // unchanged (a model without one of the switches, the first binding's
+  // folded adaptation group): the window follows them either way.
+  UpdateHeight();
 
   if (!obd_adaptation_ && !ndr4_adaptation_ && form_) form_->Close();
 
