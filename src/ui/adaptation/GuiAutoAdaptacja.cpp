@@ -71,6 +71,8 @@ constexpr int kNdr4GroupHeight = 210;
 constexpr int kMinHeightWithObdData = 310;
 constexpr int kMinHeightWithoutObdData = 210;
 constexpr int kMaxClientSize = 1000;
+// The warning of the on/off box when the controller is not calibrated.
+constexpr const char* kKeyNotCalibrated = "1920_1";
 
 // Sets the updating guard for its scope and puts back what it was: a tick
 // that runs while a click's warning box is open lays the window out under
@@ -544,7 +546,7 @@ void TGuiAutoAdaptacja::OnSwitchClick(QObject*) {
   if (!playback_) {
     TAVirtualVexoScalarParam* calibrated = ScalarOf(model_, kParCalibrated);
     if (Is(calibrated, 0.0)) {
-      ShowMessage(TDialogBox::kWarning, "1920_1");
+      ShowMessage(TDialogBox::kWarning, kKeyNotCalibrated);
       CheckBoxAdaptacjaWlaczona->SetChecked(false);
       return;
     }

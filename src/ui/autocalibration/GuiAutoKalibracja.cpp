@@ -6,6 +6,7 @@
 #include "app/KontrolerAplikacji.h"
 #include "app/KontrolerAplikacjiMarki.h"
 #include "core/autocalibration/CalibrationDialogs.h"
+#include "core/autocalibration/CalibrationKeys.h"
 #include "core/autocalibration/CalibrationProgram.h"
 #include "core/autocalibration/IKZakonczenieKalibracji.h"
 #include "core/autocalibration/KrokiProste.h"
@@ -23,6 +24,8 @@
 #include "ui/vcl/Label.h"
 #include "ui/vcl/Panel.h"
 #include "ui/vcl/ProgressBar.h"
+
+namespace keys = vexo::calibration_keys;
 
 namespace {
 
@@ -125,7 +128,7 @@ void TGuiAutoKalibracja::StopClick(QObject*) {
 void TGuiAutoKalibracja::SetStartIdle() {
   if (!start_button_) return;
   start_button_->SetEnabled(true);
-  start_button_->SetCaption(vexo::ToQString(TranslateKey("202")));
+  start_button_->SetCaption(vexo::ToQString(TranslateKey(keys::kStart)));
 }
 
 void TGuiAutoKalibracja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
@@ -154,7 +157,7 @@ void TGuiAutoKalibracja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) 
   SetStartIdle();
   info_line_.SetColor(saved_colour_);
   status_line_.SetColor(saved_colour_);
-  status_line_.SetCaption(TranslateKey("201"));
+  status_line_.SetCaption(TranslateKey(keys::kAutocalibration));
   info_line_.SetCaption(std::string());
   SubscribeApplication();
   timer_.SetEnabled(false);
@@ -167,11 +170,11 @@ bool TGuiAutoKalibracja::IsOptionOn() const {
 void TGuiAutoKalibracja::Start() {
   using namespace vexo::calibration_dialogs;
   if (!model_ || !model_->IsConnected()) {
-    ShowWarning("801");
+    ShowWarning(keys::kNoConnection);
     return;
   }
   if (ValueOf(rpm_) < kMinRunningRpm || ValueOf(ignition_) == 0.0) {
-    ShowWarning("202_1");
+    ShowWarning(keys::kEngineMustRun);
     return;
   }
   const int count = static_cast<int>(std::trunc(ValueOf(cylinder_count_)));
@@ -179,13 +182,14 @@ void TGuiAutoKalibracja::Start() {
   for (int cylinder = 1; cylinder <= kCylinders && cylinder <= count; ++cylinder) {
     if (wankel && cylinder > kWankelCylinders) break;
     const TAVirtualVexoScalarParam* time = petrol_times_[static_cast<std::size_t>(cylinder - 1)];
-    if (time && std::fabs(time->GetFirstValue()) <= kZeroTimeMs && !AskWarningWithInt("202_42", cylinder)) return;
+    if (time && std::fabs(time->GetFirstValue()) <= kZeroTimeMs && !AskWarningWithInt(keys::kInjectorProblem, cylinder))
+      return;
   }
 
   if (stop_button_) stop_button_->SetFocus();
   if (start_button_) {
     start_button_->SetEnabled(false);
-    start_button_->SetCaption(vexo::ToQString(TranslateKey("202_2")));
+    start_button_->SetCaption(vexo::ToQString(TranslateKey(keys::kCalibrating)));
   }
   if (option_box_) option_box_->SetEnabled(false);
   BuildProgram();
@@ -228,7 +232,8 @@ void TGuiAutoKalibracja::WykonajKrok(void*) {
         injector_switch_interval_) {
       injector_switch_interval_->SetFirstValue(0.0);
     }
-    if (model_ && model_->ParamExists(kParInjectorBanks)) vexo::calibration_dialogs::ShowInformation("240");
+    if (model_ && model_->ParamExists(kParInjectorBanks))
+      vexo::calibration_dialogs::ShowInformation(keys::kCheckInjectorBanks);
     EventsCalibrationSucceeded.Fire(nullptr);
   }
   if (progress_) progress_->SetPosition(0);
