@@ -36,7 +36,8 @@ void BuildProgram(TListaInstrukcji_v2& list, std::uint32_t colour, bool all_at_o
   add(new TIKStartKalibracji(colour), false);
   add(new TIKPrzelacz(TIKPrzelacz::kPetrol), false);
   add(new TIKOczekiwanieNaTempReduktora(), false);
-  add(new TIKUstawInfoOrazStatus(colour, keys::kPreparing, calibration_colors::kYellow, keys::kKeepIdling), false);
+  add(new TIKUstawInfoOrazStatus(colour, keys::kKeyPreparing, calibration_colors::kYellow, keys::kKeyKeepIdling),
+      false);
   add(new TIKPoczekaj(kPetrolSettleSeconds), false);
   add(new TIKPoczekaj(kPetrolIdleSeconds), true);
   auto* measure = new TIKWyliczenieCzasuWtrysku();
@@ -53,8 +54,8 @@ void BuildProgram(TListaInstrukcji_v2& list, std::uint32_t colour, bool all_at_o
       add(search, true);
     }
   }
-  add(new TIKUstawInfoOrazStatus(colour, keys::kFindingMultiplier, calibration_colors::kYellow,
-                                 keys::kFindingMultiplierHint),
+  add(new TIKUstawInfoOrazStatus(colour, keys::kKeyFindingMultiplier, calibration_colors::kYellow,
+                                 keys::kKeyFindingMultiplierHint),
       true);
   add(new TIKUstawCylindryNaGaz(kAllCylinders), true);
   add(new TIKPrzelacz(TIKPrzelacz::kGas), true);

@@ -36,8 +36,8 @@ void TIKDobranieMnoznikaNaWolnychObrotach::Start() {
   calibration_temperature_ = Bind(kParCalibrationTemperature);
   calibration_manifold_ = Bind(kParCalibrationManifold);
 
-  first_text_ = Translate(keys::kFindingMultiplier);
-  second_text_ = Translate(keys::kFindingMultiplierHint);
+  first_text_ = Translate(keys::kKeyFindingMultiplier);
+  second_text_ = Translate(keys::kKeyFindingMultiplierHint);
   SetFirstCaption(first_text_.GetText());
   SetSecondCaption(second_text_.GetText());
 
@@ -61,7 +61,7 @@ void TIKDobranieMnoznikaNaWolnychObrotach::Process() {
     const double pressure = Value(gas_pressure_);
     if (pressure < pressure_low_ || pressure > pressure_high_) {
       list_->GasPressureWarningShown = true;
-      if (!vexo::calibration_dialogs::AskWithFloat(keys::kGasPressureOutOfRange, pressure)) {
+      if (!vexo::calibration_dialogs::AskWithFloat(keys::kKeyGasPressureOutOfRange, pressure)) {
         Abort();
         return;
       }
@@ -80,7 +80,7 @@ void TIKDobranieMnoznikaNaWolnychObrotach::Process() {
 void TIKDobranieMnoznikaNaWolnychObrotach::Stop() {
   if (list_ && !list_->GasTemperatureWarningShown && Value(gas_temperature_) < 0.0) {
     list_->GasTemperatureWarningShown = true;
-    if (!vexo::calibration_dialogs::AskWithFloat(keys::kGasTemperatureBelowZero, Value(gas_temperature_))) {
+    if (!vexo::calibration_dialogs::AskWithFloat(keys::kKeyGasTemperatureBelowZero, Value(gas_temperature_))) {
       Abort();
       return;
     }

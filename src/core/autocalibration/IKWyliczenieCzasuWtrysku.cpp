@@ -55,8 +55,8 @@ void TIKWyliczenieCzasuWtrysku::Start() {
   injection_time_ = Bind(kParInjectionTime);
   multiplier_ = Bind(kParMultiplier);
   hysteresis_param_ = Bind(kParHysteresis);
-  first_text_ = Translate(keys::kMeasuringPetrolTime);
-  second_text_ = Translate(keys::kMeasuringPetrolTimeHint);
+  first_text_ = Translate(keys::kKeyMeasuringPetrolTime);
+  second_text_ = Translate(keys::kKeyMeasuringPetrolTimeHint);
   minimum_ = kRawStartMinimum;
   maximum_ = 0;
   average_ = 0.0;

@@ -91,8 +91,8 @@ void TIKZakonczenieKalibracji::Start() {
   rpm_axis_table_ = Bind(kParRpmAxisTable);
 
   SetSecondColor(vexo::calibration_colors::kLime);
-  first_text_ = Translate(keys::kFinishing);
-  second_text_ = Translate(keys::kSettingMultiplierCurve);
+  first_text_ = Translate(keys::kKeyFinishing);
+  second_text_ = Translate(keys::kKeySettingMultiplierCurve);
   SetFirstCaption(first_text_.GetText());
   SetSecondCaption(second_text_.GetText());
 
@@ -204,9 +204,9 @@ void TIKZakonczenieKalibracji::Process() {
   TInstrukcja_v2::Process();
   SetDone();
   const double multiplier = Value(multiplier_);
-  if (multiplier > kHighMultiplier) vexo::calibration_dialogs::ShowInformation(keys::kMultiplierHigh);
-  if (!(multiplier >= kLowMultiplier)) vexo::calibration_dialogs::ShowInformation(keys::kMultiplierBelowOne);
-  vexo::calibration_dialogs::ShowInformation(keys::kCalibrationFinished);
+  if (multiplier > kHighMultiplier) vexo::calibration_dialogs::ShowInformation(keys::kKeyMultiplierHigh);
+  if (!(multiplier >= kLowMultiplier)) vexo::calibration_dialogs::ShowInformation(keys::kKeyMultiplierBelowOne);
+  vexo::calibration_dialogs::ShowInformation(keys::kKeyCalibrationFinished);
 }
 
 void TIKZakonczenieKalibracji::Stop() {

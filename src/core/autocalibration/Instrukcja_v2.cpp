@@ -77,7 +77,7 @@ void TInstrukcja_v2::Process() {
   using namespace vexo::calibration_dialogs;
   const double rpm = Value(rpm_);
   if (rpm_check_ && rpm > kMaxRpm) {
-    ShowWarning(keys::kRpmTooHigh);
+    ShowWarning(keys::kKeyRpmTooHigh);
     Abort();
     return;
   }
@@ -96,7 +96,7 @@ void TInstrukcja_v2::Process() {
     const double pressure = Value(manifold_pressure_);
     if (pressure < kMinManifoldPressure || pressure > kMaxManifoldPressure) {
       list_->MapWarningShown = true;
-      if (!AskWithFloat(keys::kManifoldPressureOutOfRange, pressure)) {
+      if (!AskWithFloat(keys::kKeyManifoldPressureOutOfRange, pressure)) {
         Abort();
         return;
       }
@@ -104,7 +104,7 @@ void TInstrukcja_v2::Process() {
   }
   if (list_ && !list_->LowRpmWarningShown && rpm < kLowRpm && Value(ignition_) == 1.0) {
     list_->LowRpmWarningShown = true;
-    if (!AskWithFloat(keys::kRpmLow, rpm)) {
+    if (!AskWithFloat(keys::kKeyRpmLow, rpm)) {
       Abort();
       return;
     }
@@ -118,7 +118,7 @@ void TInstrukcja_v2::Process() {
         cylinders += std::to_string(cylinder);
       }
     }
-    ShowWarningWithText(keys::kInjectorProblem, cylinders);
+    ShowWarningWithText(keys::kKeyInjectorProblem, cylinders);
     Abort();
   }
 }

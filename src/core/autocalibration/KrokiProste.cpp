@@ -52,13 +52,13 @@ void TIKStartKalibracji::Start() {
   }
   SetFirstColor(color_);
   SetSecondColor(color_);
-  SetFirstCaption(Translate(keys::kAutocalibration));
+  SetFirstCaption(Translate(keys::kKeyAutocalibration));
   SetSecondCaption(std::string());
   if (Value(start_rpm_) >= kMinRunningRpm && Value(start_ignition_) != 0.0) {
     SetLocally(multiplier_, kStartMultiplier);
     if (packet) packet->Send();
   } else {
-    vexo::calibration_dialogs::ShowWarning(keys::kEngineMustRun);
+    vexo::calibration_dialogs::ShowWarning(keys::kKeyEngineMustRun);
     Abort();
   }
 }
@@ -75,7 +75,7 @@ void TIKStartKalibracji::Stop() {
 
 void TIKPrzerwanieKalibracji::Start() {
   SetSecondColor(color_);
-  first_text_ = Translate(keys::kAutocalibration);
+  first_text_ = Translate(keys::kKeyAutocalibration);
   second_text_ = std::string();
   SetFirstCaption(first_text_.GetText());
   SetSecondCaption(second_text_.GetText());
@@ -89,8 +89,8 @@ void TIKPrzerwanieKalibracji::Start() {
 void TIKOczekiwanieNaTempReduktora::Start() {
   TInstrukcja_v2::Start();
   reducer_temperature_ = Bind(kParReducerTemperature);
-  first_text_.SetText(Translate(keys::kWaitingForReducer));
-  second_text_.SetText(Translate(keys::kReducerTemperature));
+  first_text_.SetText(Translate(keys::kKeyWaitingForReducer));
+  second_text_.SetText(Translate(keys::kKeyReducerTemperature));
   if (Value(reducer_temperature_) < kWarmCelsius) SetSecondColor(vexo::calibration_colors::kRed);
   counter_.SetInterval(kSteadySeconds);
 }

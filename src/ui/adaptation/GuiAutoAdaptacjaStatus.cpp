@@ -160,7 +160,7 @@ void TGuiAutoAdaptacja::Process() {
   if (!BoxOpen() && pending_1892_) {
     pending_1892_ = false;
     if (Connected() && petrol_map_box_)
-      petrol_map_box_->ShowText(vexo::ToQString(TranslateKey(vexo::petrol_map_keys::kAdaptationNeedsMap)));
+      petrol_map_box_->ShowText(vexo::ToQString(TranslateKey(vexo::petrol_map_keys::kKeyAdaptationNeedsMap)));
   }
 }
 
@@ -226,7 +226,7 @@ void TGuiAutoAdaptacja::OnAssistantValueSet(bool&, double& new_value) {
     }
   } else if (!assistant_off_notice_done_) {
     assistant_off_notice_done_ = true;
-    ShowMessage(TDialogBox::kInformation, vexo::petrol_map_keys::kAssistantSwitchedOff);
+    ShowMessage(TDialogBox::kInformation, vexo::petrol_map_keys::kKeyAssistantSwitchedOff);
   }
 }
 

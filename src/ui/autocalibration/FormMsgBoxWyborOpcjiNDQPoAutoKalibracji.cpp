@@ -109,7 +109,7 @@ void TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji::SetVirtualVexo(boost::shared_ptr<
     model_->GetScalarParam(kParAdaptationAssistantOn, assistant_);
   }
   CheckBoxAutoAdaptacja->SetShowHint(true);
-  CheckBoxAutoAdaptacja->SetHint(vexo::ToQString(TranslateKey(vexo::petrol_map_keys::kAdaptationNeedsMap)));
+  CheckBoxAutoAdaptacja->SetHint(vexo::ToQString(TranslateKey(vexo::petrol_map_keys::kKeyAdaptationNeedsMap)));
   CheckBoxAsystentAdaptacji->SetShowHint(true);
   petrol_map_ = Find3DMap(model_.get(), kParPetrolMap3D);
   gas_map_ = Find3DMap(model_.get(), kParGasMap3D);
@@ -136,7 +136,7 @@ void TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji::CheckBoxAsystentAdaptacjiClick(QO
   if (!petrol_map_) return;
   // The hint says what the assistant waits for; the box stays as chosen.
   if (!CheckBoxAsystentAdaptacji->GetChecked()) {
-    CheckBoxAsystentAdaptacji->SetHint(vexo::ToQString(TranslateKey(vexo::petrol_map_keys::kAssistantSwitchedOff)));
+    CheckBoxAsystentAdaptacji->SetHint(vexo::ToQString(TranslateKey(vexo::petrol_map_keys::kKeyAssistantSwitchedOff)));
     CheckBoxAsystentAdaptacji->SetShowHint(true);
   } else if (petrol_map_->IsFittingEnabled() && petrol_map_->IsSecondFlagSet()) {
     CheckBoxAsystentAdaptacji->SetHint(QString());

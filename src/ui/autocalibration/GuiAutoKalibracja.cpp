@@ -128,7 +128,7 @@ void TGuiAutoKalibracja::StopClick(QObject*) {
 void TGuiAutoKalibracja::SetStartIdle() {
   if (!start_button_) return;
   start_button_->SetEnabled(true);
-  start_button_->SetCaption(vexo::ToQString(TranslateKey(keys::kStart)));
+  start_button_->SetCaption(vexo::ToQString(TranslateKey(keys::kKeyStart)));
 }
 
 void TGuiAutoKalibracja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
@@ -157,7 +157,7 @@ void TGuiAutoKalibracja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) 
   SetStartIdle();
   info_line_.SetColor(saved_colour_);
   status_line_.SetColor(saved_colour_);
-  status_line_.SetCaption(TranslateKey(keys::kAutocalibration));
+  status_line_.SetCaption(TranslateKey(keys::kKeyAutocalibration));
   info_line_.SetCaption(std::string());
   SubscribeApplication();
   timer_.SetEnabled(false);
@@ -170,11 +170,11 @@ bool TGuiAutoKalibracja::IsOptionOn() const {
 void TGuiAutoKalibracja::Start() {
   using namespace vexo::calibration_dialogs;
   if (!model_ || !model_->IsConnected()) {
-    ShowWarning(keys::kNoConnection);
+    ShowWarning(keys::kKeyNoConnection);
     return;
   }
   if (ValueOf(rpm_) < kMinRunningRpm || ValueOf(ignition_) == 0.0) {
-    ShowWarning(keys::kEngineMustRun);
+    ShowWarning(keys::kKeyEngineMustRun);
     return;
   }
   const int count = static_cast<int>(std::trunc(ValueOf(cylinder_count_)));
@@ -182,14 +182,15 @@ void TGuiAutoKalibracja::Start() {
   for (int cylinder = 1; cylinder <= kCylinders && cylinder <= count; ++cylinder) {
     if (wankel && cylinder > kWankelCylinders) break;
     const TAVirtualVexoScalarParam* time = petrol_times_[static_cast<std::size_t>(cylinder - 1)];
-    if (time && std::fabs(time->GetFirstValue()) <= kZeroTimeMs && !AskWarningWithInt(keys::kInjectorProblem, cylinder))
+    if (time && std::fabs(time->GetFirstValue()) <= kZeroTimeMs &&
+        !AskWarningWithInt(keys::kKeyInjectorProblem, cylinder))
       return;
   }
 
   if (stop_button_) stop_button_->SetFocus();
   if (start_button_) {
     start_button_->SetEnabled(false);
-    start_button_->SetCaption(vexo::ToQString(TranslateKey(keys::kCalibrating)));
+    start_button_->SetCaption(vexo::ToQString(TranslateKey(keys::kKeyCalibrating)));
   }
   if (option_box_) option_box_->SetEnabled(false);
   BuildProgram();
@@ -233,7 +234,7 @@ void TGuiAutoKalibracja::WykonajKrok(void*) {
       injector_switch_interval_->SetFirstValue(0.0);
     }
     if (model_ && model_->ParamExists(kParInjectorBanks))
-      vexo::calibration_dialogs::ShowInformation(keys::kCheckInjectorBanks);
+      vexo::calibration_dialogs::ShowInformation(keys::kKeyCheckInjectorBanks);
     EventsCalibrationSucceeded.Fire(nullptr);
   }
   if (progress_) progress_->SetPosition(0);

@@ -18,7 +18,7 @@ constexpr Lines LinesFor(bool collected) {
   return collected ? kIncomplete : kNotCollected;
 }
 
-inline constexpr const char* kAdaptationNeedsMap = "1892";
-inline constexpr const char* kAssistantSwitchedOff = "1824_1";
+inline constexpr const char* kKeyAdaptationNeedsMap = "1892";
+inline constexpr const char* kKeyAssistantSwitchedOff = "1824_1";
 
 }  // namespace vexo::petrol_map_keys
