@@ -1,11 +1,14 @@
 #include "core/autocalibration/CalibrationProgram.h"
 
+#include "core/autocalibration/CalibrationKeys.h"
 #include "core/autocalibration/CalibrationLabel.h"
 #include "core/autocalibration/IKDobranieMnoznikaNaWolnychObrotach.h"
 #include "core/autocalibration/IKUstawCylindryNaGaz.h"
 #include "core/autocalibration/IKWyliczenieCzasuWtrysku.h"
 #include "core/autocalibration/IKZakonczenieKalibracji.h"
 #include "core/autocalibration/KrokiProste.h"
+
+namespace keys = vexo::calibration_keys;
 
 namespace vexo::calibration {
 
@@ -33,7 +36,8 @@ void BuildProgram(TListaInstrukcji_v2& list, std::uint32_t colour, bool all_at_o
   add(new TIKStartKalibracji(colour), false);
   add(new TIKPrzelacz(TIKPrzelacz::kPetrol), false);
   add(new TIKOczekiwanieNaTempReduktora(), false);
-  add(new TIKUstawInfoOrazStatus(colour, "202_5", calibration_colors::kYellow, "202_6"), false);
+  add(new TIKUstawInfoOrazStatus(colour, keys::kKeyPreparing, calibration_colors::kYellow, keys::kKeyKeepIdling),
+      false);
   add(new TIKPoczekaj(kPetrolSettleSeconds), false);
   add(new TIKPoczekaj(kPetrolIdleSeconds), true);
   auto* measure = new TIKWyliczenieCzasuWtrysku();
@@ -50,7 +54,9 @@ void BuildProgram(TListaInstrukcji_v2& list, std::uint32_t colour, bool all_at_o
       add(search, true);
     }
   }
-  add(new TIKUstawInfoOrazStatus(colour, "202_9", calibration_colors::kYellow, "202_10"), true);
+  add(new TIKUstawInfoOrazStatus(colour, keys::kKeyFindingMultiplier, calibration_colors::kYellow,
+                                 keys::kKeyFindingMultiplierHint),
+      true);
   add(new TIKUstawCylindryNaGaz(kAllCylinders), true);
   add(new TIKPrzelacz(TIKPrzelacz::kGas), true);
   for (int i = 0; i < kGasSettleSteps; ++i) add(new TIKPoczekaj(kGasSettleSeconds), true);

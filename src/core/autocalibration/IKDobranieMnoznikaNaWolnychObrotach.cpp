@@ -1,11 +1,13 @@
 #include "core/autocalibration/IKDobranieMnoznikaNaWolnychObrotach.h"
 
 #include "core/autocalibration/CalibrationDialogs.h"
+#include "core/autocalibration/CalibrationKeys.h"
 #include "core/autocalibration/CalibrationParams.h"
 #include "core/foundation/FormatFloat.h"
 #include "core/params/AVirtualVexoParams.h"
 
 using namespace vexo::calibration_params;
+namespace keys = vexo::calibration_keys;
 
 std::string TIKDobranieMnoznikaNaWolnychObrotach::Describe() const {
   const auto left = [](const TTimeCounter& counter) {
@@ -34,8 +36,8 @@ void TIKDobranieMnoznikaNaWolnychObrotach::Start() {
   calibration_temperature_ = Bind(kParCalibrationTemperature);
   calibration_manifold_ = Bind(kParCalibrationManifold);
 
-  first_text_ = Translate("202_9");
-  second_text_ = Translate("202_10");
+  first_text_ = Translate(keys::kKeyFindingMultiplier);
+  second_text_ = Translate(keys::kKeyFindingMultiplierHint);
   SetFirstCaption(first_text_.GetText());
   SetSecondCaption(second_text_.GetText());
 
@@ -59,7 +61,7 @@ void TIKDobranieMnoznikaNaWolnychObrotach::Process() {
     const double pressure = Value(gas_pressure_);
     if (pressure < pressure_low_ || pressure > pressure_high_) {
       list_->GasPressureWarningShown = true;
-      if (!vexo::calibration_dialogs::AskWithFloat("202_11", pressure)) {
+      if (!vexo::calibration_dialogs::AskWithFloat(keys::kKeyGasPressureOutOfRange, pressure)) {
         Abort();
         return;
       }
@@ -78,7 +80,7 @@ void TIKDobranieMnoznikaNaWolnychObrotach::Process() {
 void TIKDobranieMnoznikaNaWolnychObrotach::Stop() {
   if (list_ && !list_->GasTemperatureWarningShown && Value(gas_temperature_) < 0.0) {
     list_->GasTemperatureWarningShown = true;
-    if (!vexo::calibration_dialogs::AskWithFloat("202_13", Value(gas_temperature_))) {
+    if (!vexo::calibration_dialogs::AskWithFloat(keys::kKeyGasTemperatureBelowZero, Value(gas_temperature_))) {
       Abort();
       return;
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/autocalibration/CalibrationKeys.h"
 #include "core/autocalibration/CalibrationParams.h"
 #include "core/foundation/FormatFloat.h"
 #include "core/params/NumericParams.h"
@@ -10,6 +11,7 @@
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 
 using namespace vexo::calibration_params;
+namespace keys = vexo::calibration_keys;
 
 namespace {
 
@@ -53,8 +55,8 @@ void TIKWyliczenieCzasuWtrysku::Start() {
   injection_time_ = Bind(kParInjectionTime);
   multiplier_ = Bind(kParMultiplier);
   hysteresis_param_ = Bind(kParHysteresis);
-  first_text_ = Translate("202_7");
-  second_text_ = Translate("202_8");
+  first_text_ = Translate(keys::kKeyMeasuringPetrolTime);
+  second_text_ = Translate(keys::kKeyMeasuringPetrolTimeHint);
   minimum_ = kRawStartMinimum;
   maximum_ = 0;
   average_ = 0.0;

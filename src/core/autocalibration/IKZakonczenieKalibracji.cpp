@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/autocalibration/CalibrationDialogs.h"
+#include "core/autocalibration/CalibrationKeys.h"
 #include "core/autocalibration/CalibrationLabel.h"
 #include "core/autocalibration/CalibrationParams.h"
 #include "core/foundation/LibLinia.h"
@@ -18,6 +19,7 @@
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 
 using namespace vexo::calibration_params;
+namespace keys = vexo::calibration_keys;
 
 namespace {
 
@@ -89,8 +91,8 @@ void TIKZakonczenieKalibracji::Start() {
   rpm_axis_table_ = Bind(kParRpmAxisTable);
 
   SetSecondColor(vexo::calibration_colors::kLime);
-  first_text_ = Translate("202_15");
-  second_text_ = Translate("202_16");
+  first_text_ = Translate(keys::kKeyFinishing);
+  second_text_ = Translate(keys::kKeySettingMultiplierCurve);
   SetFirstCaption(first_text_.GetText());
   SetSecondCaption(second_text_.GetText());
 
@@ -202,9 +204,9 @@ void TIKZakonczenieKalibracji::Process() {
   TInstrukcja_v2::Process();
   SetDone();
   const double multiplier = Value(multiplier_);
-  if (multiplier > kHighMultiplier) vexo::calibration_dialogs::ShowInformation("202_17");
-  if (!(multiplier >= kLowMultiplier)) vexo::calibration_dialogs::ShowInformation("202_18");
-  vexo::calibration_dialogs::ShowInformation("202_19");
+  if (multiplier > kHighMultiplier) vexo::calibration_dialogs::ShowInformation(keys::kKeyMultiplierHigh);
+  if (!(multiplier >= kLowMultiplier)) vexo::calibration_dialogs::ShowInformation(keys::kKeyMultiplierBelowOne);
+  vexo::calibration_dialogs::ShowInformation(keys::kKeyCalibrationFinished);
 }
 
 void TIKZakonczenieKalibracji::Stop() {

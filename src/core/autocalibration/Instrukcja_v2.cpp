@@ -1,6 +1,7 @@
 #include "core/autocalibration/Instrukcja_v2.h"
 
 #include "core/autocalibration/CalibrationDialogs.h"
+#include "core/autocalibration/CalibrationKeys.h"
 #include "core/autocalibration/CalibrationLabel.h"
 #include "core/autocalibration/CalibrationParams.h"
 #include "core/lang/QZVexoLangTranslator.h"
@@ -9,6 +10,7 @@
 #include "core/vexo/gen2/Vexo_v2.h"
 
 using namespace vexo::calibration_params;
+namespace keys = vexo::calibration_keys;
 
 TInstrukcja_v2::~TInstrukcja_v2() = default;
 
@@ -75,7 +77,7 @@ void TInstrukcja_v2::Process() {
   using namespace vexo::calibration_dialogs;
   const double rpm = Value(rpm_);
   if (rpm_check_ && rpm > kMaxRpm) {
-    ShowWarning("202_30");
+    ShowWarning(keys::kKeyRpmTooHigh);
     Abort();
     return;
   }
@@ -94,7 +96,7 @@ void TInstrukcja_v2::Process() {
     const double pressure = Value(manifold_pressure_);
     if (pressure < kMinManifoldPressure || pressure > kMaxManifoldPressure) {
       list_->MapWarningShown = true;
-      if (!AskWithFloat("202_40", pressure)) {
+      if (!AskWithFloat(keys::kKeyManifoldPressureOutOfRange, pressure)) {
         Abort();
         return;
       }
@@ -102,7 +104,7 @@ void TInstrukcja_v2::Process() {
   }
   if (list_ && !list_->LowRpmWarningShown && rpm < kLowRpm && Value(ignition_) == 1.0) {
     list_->LowRpmWarningShown = true;
-    if (!AskWithFloat("202_41", rpm)) {
+    if (!AskWithFloat(keys::kKeyRpmLow, rpm)) {
       Abort();
       return;
     }
@@ -116,7 +118,7 @@ void TInstrukcja_v2::Process() {
         cylinders += std::to_string(cylinder);
       }
     }
-    ShowWarningWithText("202_42", cylinders);
+    ShowWarningWithText(keys::kKeyInjectorProblem, cylinders);
     Abort();
   }
 }

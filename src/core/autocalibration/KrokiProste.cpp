@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/autocalibration/CalibrationDialogs.h"
+#include "core/autocalibration/CalibrationKeys.h"
 #include "core/autocalibration/CalibrationLabel.h"
 #include "core/autocalibration/CalibrationParams.h"
 #include "core/params/AVirtualVexoParams.h"
@@ -11,6 +12,7 @@
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 
 using namespace vexo::calibration_params;
+namespace keys = vexo::calibration_keys;
 
 namespace {
 
@@ -50,13 +52,13 @@ void TIKStartKalibracji::Start() {
   }
   SetFirstColor(color_);
   SetSecondColor(color_);
-  SetFirstCaption(Translate("201"));
+  SetFirstCaption(Translate(keys::kKeyAutocalibration));
   SetSecondCaption(std::string());
   if (Value(start_rpm_) >= kMinRunningRpm && Value(start_ignition_) != 0.0) {
     SetLocally(multiplier_, kStartMultiplier);
     if (packet) packet->Send();
   } else {
-    vexo::calibration_dialogs::ShowWarning("202_1");
+    vexo::calibration_dialogs::ShowWarning(keys::kKeyEngineMustRun);
     Abort();
   }
 }
@@ -73,7 +75,7 @@ void TIKStartKalibracji::Stop() {
 
 void TIKPrzerwanieKalibracji::Start() {
   SetSecondColor(color_);
-  first_text_ = Translate("201");
+  first_text_ = Translate(keys::kKeyAutocalibration);
   second_text_ = std::string();
   SetFirstCaption(first_text_.GetText());
   SetSecondCaption(second_text_.GetText());
@@ -87,8 +89,8 @@ void TIKPrzerwanieKalibracji::Start() {
 void TIKOczekiwanieNaTempReduktora::Start() {
   TInstrukcja_v2::Start();
   reducer_temperature_ = Bind(kParReducerTemperature);
-  first_text_.SetText(Translate("202_3"));
-  second_text_.SetText(Translate("202_4"));
+  first_text_.SetText(Translate(keys::kKeyWaitingForReducer));
+  second_text_.SetText(Translate(keys::kKeyReducerTemperature));
   if (Value(reducer_temperature_) < kWarmCelsius) SetSecondColor(vexo::calibration_colors::kRed);
   counter_.SetInterval(kSteadySeconds);
 }

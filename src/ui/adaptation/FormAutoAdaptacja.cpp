@@ -53,6 +53,20 @@ boost::shared_ptr<TGuiAutoAdaptacja>& GuiAutoAdaptacja() {
 
 namespace {
 
+// The translation keys the window uses in more than one place.
+constexpr const char* kKeyAutoAdaptation = "1800";
+constexpr const char* kKeyDeviationHint = "1823_H";
+constexpr const char* kKeyShowTroubleCodes = "1910_1";
+constexpr const char* kKeyShortTermTrim = "1911";
+constexpr const char* kKeyShortTermTrimHint = "1911_H";
+constexpr const char* kKeyLongTermTrim = "1912";
+constexpr const char* kKeyLongTermTrimHint = "1912_H";
+constexpr const char* kKeyResultingCorrection = "1914";
+constexpr const char* kKeyBank = "1915_2";
+constexpr const char* kKeyClearAdaptation = "1921";
+constexpr const char* kKeyTargetCorrection = "1923";
+constexpr const char* kKeyAcceptedRange = "1924";
+
 // The designed columns of a row, left to right: the label, the value, the
 // chart check box's panel, the unit.
 constexpr int kRowWidth = 446;
@@ -483,14 +497,14 @@ void TFormAutoAdaptacja::BuildObdRows() {
     unit = m.Unit(row, unit_name, "[%]");
     return row;
   };
-  PanelSTFT_B1 = trim("PanelSTFT_B1", "LabelSTFT_B1", "1911", "1911_H", "QZVexoLabelValue1", 800, "STFT_B1", "Label1",
-                      LabelSTFT_B1, QZVexoLabelValue1, Label1, CheckBoxSTFT_B1);
-  PanelLTFT_B1 = trim("PanelLTFT_B1", "LabelLTFT_B1", "1912", "1912_H", "QZVexoLabelValue2", 801, "LTFT_B1", "Label2",
-                      LabelLTFT_B1, QZVexoLabelValue2, Label2, CheckBoxLTFT_B1);
-  PanelSTFT_B2 = trim("PanelSTFT_B2", "LabelSTFT_B2", "1911", "1911_H", "QZVexoLabelValue3", 803, "STFT_B2", "Label3",
-                      LabelSTFT_B2, QZVexoLabelValue3, Label3, CheckBoxSTFT_B2);
-  PanelLTFT_B2 = trim("PanelLTFT_B2", "LabelLTFT_B2", "1912", "1912_H", "QZVexoLabelValue4", 804, "LTFT_B2", "Label4",
-                      LabelLTFT_B2, QZVexoLabelValue4, Label4, CheckBoxLTFT_B2);
+  PanelSTFT_B1 = trim("PanelSTFT_B1", "LabelSTFT_B1", kKeyShortTermTrim, kKeyShortTermTrimHint, "QZVexoLabelValue1",
+                      800, "STFT_B1", "Label1", LabelSTFT_B1, QZVexoLabelValue1, Label1, CheckBoxSTFT_B1);
+  PanelLTFT_B1 = trim("PanelLTFT_B1", "LabelLTFT_B1", kKeyLongTermTrim, kKeyLongTermTrimHint, "QZVexoLabelValue2", 801,
+                      "LTFT_B1", "Label2", LabelLTFT_B1, QZVexoLabelValue2, Label2, CheckBoxLTFT_B1);
+  PanelSTFT_B2 = trim("PanelSTFT_B2", "LabelSTFT_B2", kKeyShortTermTrim, kKeyShortTermTrimHint, "QZVexoLabelValue3",
+                      803, "STFT_B2", "Label3", LabelSTFT_B2, QZVexoLabelValue3, Label3, CheckBoxSTFT_B2);
+  PanelLTFT_B2 = trim("PanelLTFT_B2", "LabelLTFT_B2", kKeyLongTermTrim, kKeyLongTermTrimHint, "QZVexoLabelValue4", 804,
+                      "LTFT_B2", "Label4", LabelLTFT_B2, QZVexoLabelValue4, Label4, CheckBoxLTFT_B2);
 
   const auto switch_row = [&](const char* row_name, int number, const char* label_name, const char* key,
                               const char* box_name, TQZVexoLabel*& label, TQZVexoCheckBox*& box,
@@ -572,7 +586,8 @@ void TFormAutoAdaptacja::BuildObdRows() {
                                        QZVexoLabelValueS6_1, LabelS6_2, QZVexoLabelValueS6_3, LabelS6_4);
 
   PanelButtonKasujAdaptacje = m.PlainRow("PanelButtonKasujAdaptacje", kButtonRow);
-  BitBtnKasujAdaptacje = m.Button(PanelButtonKasujAdaptacje, "BitBtnKasujAdaptacje", "1921", 250, 1, 186, 25);
+  BitBtnKasujAdaptacje =
+      m.Button(PanelButtonKasujAdaptacje, "BitBtnKasujAdaptacje", kKeyClearAdaptation, 250, 1, 186, 25);
   BitBtnKasujAdaptacje->SetOnClick(vcl::NotifyEvent(this, &TFormAutoAdaptacja::BitBtnKasujAdaptacjeClick));
 
   // The advanced bar at the panel's foot, over the rows.
@@ -624,20 +639,20 @@ void TFormAutoAdaptacja::BuildNdr4Rows() {
     warm_up->SetHintTranslate("1916_H");
     warm_up->SetVisible(false);
   }
-  LabelSTFT_NDR4 = m.Label(PanelNDR4_STFT, "LabelSTFT_NDR4", "1911", "1911_H", 207, 39);
+  LabelSTFT_NDR4 = m.Label(PanelNDR4_STFT, "LabelSTFT_NDR4", kKeyShortTermTrim, kKeyShortTermTrimHint, 207, 39);
   LabelSTFT_NDR4->SetTransparent(true);
   ShapeNDR4PetlaOtwarta = m.Lamp(PanelNDR4_STFT, "ShapeNDR4PetlaOtwarta", "LabelOfShapeNDR4PetlaOtwarta",
                                  LabelOfShapeNDR4PetlaOtwarta, 252);
   QZVexoLabelValue14 = m.Value(PanelNDR4_STFT, "QZVexoLabelValue14", 806, "0.0;-0.0;0.0", kValueLeft, kValueWidth,
-                               vcl::clNavy, "1911_H");
+                               vcl::clNavy, kKeyShortTermTrimHint);
   CheckBoxNDR4_STFT = m.ChartBox(PanelNDR4_STFT, "NDR4_STFT");
   LabelNDR4_STFTUnit = m.Unit(PanelNDR4_STFT, "LabelNDR4_STFTUnit", "[%]");
 
   PanelChwilowaOdchylkaNDR4 = m.Row("PanelChwilowaOdchylkaNDR4", kLineRow);
-  QZVexoLabel7 = m.Label(PanelChwilowaOdchylkaNDR4, "QZVexoLabel7", "1823", "1823_H");
+  QZVexoLabel7 = m.Label(PanelChwilowaOdchylkaNDR4, "QZVexoLabel7", "1823", kKeyDeviationHint);
   // The controller writes the deviation itself: no parameter.
   LabelValueIOdchylkaNDR4 = m.Value(PanelChwilowaOdchylkaNDR4, "LabelValueIOdchylkaNDR4", -1, "0.0;-0.0;0.0",
-                                    kValueLeft, kValueWidth, vcl::clNavy, "1823_H");
+                                    kValueLeft, kValueWidth, vcl::clNavy, kKeyDeviationHint);
   CheckBoxNDR4_Odchylka = m.ChartBox(PanelChwilowaOdchylkaNDR4, "NDR4_Odchylka");
   LabelOdchylkaUnit = m.Unit(PanelChwilowaOdchylkaNDR4, "LabelOdchylkaUnit", "[%]");
 
@@ -708,7 +723,7 @@ void TFormAutoAdaptacja::BuildObdDataRows() {
   QZVexoPanel1 = m.Row("QZVexoPanel1", kMapStateRow);
   LabelOBDLiczbaBledow = m.Label(QZVexoPanel1, "LabelOBDLiczbaBledow", "1910", nullptr, 0, 210);
   LabelOBDLiczbaBledow->SetTop(S(5));
-  ButtonPokarzBledyOBD = m.Button(QZVexoPanel1, "ButtonPokarzBledyOBD", "1910_1", 215, 0, 65, 25);
+  ButtonPokarzBledyOBD = m.Button(QZVexoPanel1, "ButtonPokarzBledyOBD", kKeyShowTroubleCodes, 215, 0, 65, 25);
   ButtonPokarzBledyOBD->SetOnClick(vcl::NotifyEvent(this, &TFormAutoAdaptacja::ButtonPokarzBledyOBDClick));
   QZVexoLabelValue7 = m.Value(QZVexoPanel1, "QZVexoLabelValue7", 651, "0;-0;0");
   QZVexoLabelValue7->SetTop(S(3));
@@ -741,20 +756,20 @@ void TFormAutoAdaptacja::BuildObdDataRows() {
     return row;
   };
   const char* trim = "0.0;-0.0;0.0";
-  QZVexoPanel2 =
-      value_row("QZVexoPanel2", "LabelOBD_STFT_B1", "1911", "1911_H", "QZVexoLabelValue8", 653, trim, vcl::clNavy,
-                "OBD_STFT_B1", "Label5", LabelOBD_STFT_B1, QZVexoLabelValue8, &Label5, &CheckBoxOBD_STFT_B1);
-  QZVexoPanel3 =
-      value_row("QZVexoPanel3", "LabelOBD_LTFT_B1", "1912", "1912_H", "QZVexoLabelValue9", 654, trim, vcl::clNavy,
-                "OBD_LTFT_B1", "Label6", LabelOBD_LTFT_B1, QZVexoLabelValue9, &Label6, &CheckBoxOBD_LTFT_B1);
+  QZVexoPanel2 = value_row("QZVexoPanel2", "LabelOBD_STFT_B1", kKeyShortTermTrim, kKeyShortTermTrimHint,
+                           "QZVexoLabelValue8", 653, trim, vcl::clNavy, "OBD_STFT_B1", "Label5", LabelOBD_STFT_B1,
+                           QZVexoLabelValue8, &Label5, &CheckBoxOBD_STFT_B1);
+  QZVexoPanel3 = value_row("QZVexoPanel3", "LabelOBD_LTFT_B1", kKeyLongTermTrim, kKeyLongTermTrimHint,
+                           "QZVexoLabelValue9", 654, trim, vcl::clNavy, "OBD_LTFT_B1", "Label6", LabelOBD_LTFT_B1,
+                           QZVexoLabelValue9, &Label6, &CheckBoxOBD_LTFT_B1);
   QZVexoPanel11 = value_row("QZVexoPanel11", "QZVexoLabel2", nullptr, nullptr, "QZVexoLabelValue5", 665, trim,
                             vcl::clFuchsia, nullptr, "Label10", QZVexoLabel2, QZVexoLabelValue5, &Label10, nullptr);
-  QZVexoPanel9 =
-      value_row("QZVexoPanel9", "LabelOBD_STFT_B2", "1911", "1911_H", "QZVexoLabelValue11", 660, trim, vcl::clNavy,
-                "OBD_STFT_B2", "Label7", LabelOBD_STFT_B2, QZVexoLabelValue11, &Label7, &CheckBoxOBD_STFT_B2);
-  QZVexoPanel10 =
-      value_row("QZVexoPanel10", "LabelOBD_LTFT_B2", "1912", "1912_H", "QZVexoLabelValue6", 661, trim, vcl::clNavy,
-                "OBD_LTFT_B2", "Label8", LabelOBD_LTFT_B2, QZVexoLabelValue6, &Label8, &CheckBoxOBD_LTFT_B2);
+  QZVexoPanel9 = value_row("QZVexoPanel9", "LabelOBD_STFT_B2", kKeyShortTermTrim, kKeyShortTermTrimHint,
+                           "QZVexoLabelValue11", 660, trim, vcl::clNavy, "OBD_STFT_B2", "Label7", LabelOBD_STFT_B2,
+                           QZVexoLabelValue11, &Label7, &CheckBoxOBD_STFT_B2);
+  QZVexoPanel10 = value_row("QZVexoPanel10", "LabelOBD_LTFT_B2", kKeyLongTermTrim, kKeyLongTermTrimHint,
+                            "QZVexoLabelValue6", 661, trim, vcl::clNavy, "OBD_LTFT_B2", "Label8", LabelOBD_LTFT_B2,
+                            QZVexoLabelValue6, &Label8, &CheckBoxOBD_LTFT_B2);
   QZVexoPanel13 = value_row("QZVexoPanel13", "QZVexoLabel3", nullptr, nullptr, "QZVexoLabelValue12", 666, trim,
                             vcl::clFuchsia, nullptr, "Label12", QZVexoLabel3, QZVexoLabelValue12, &Label12, nullptr);
   QZVexoPanel4 =
@@ -951,14 +966,14 @@ QString T(const char* key) {
 // A caption or hint with its bank: the text, a blank, the word for bank and
 // the bank's digit.
 QString WithBank(const QString& text, char bank) {
-  return text + " " + T("1915_2") + QChar::fromLatin1(bank);
+  return text + " " + T(kKeyBank) + QChar::fromLatin1(bank);
 }
 
 }  // namespace
 
 void TFormAutoAdaptacja::ComposeTexts() {
-  ButtonPokarzBledyOBD->SetCaption(T("1910_1"));
-  BitBtnKasujAdaptacje->SetCaption(T("1921"));
+  ButtonPokarzBledyOBD->SetCaption(T(kKeyShowTroubleCodes));
+  BitBtnKasujAdaptacje->SetCaption(T(kKeyClearAdaptation));
   // A caption that cannot be set leaves the rest of them as they were; the
   // binding goes on with the hints.
   try {
@@ -967,11 +982,13 @@ void TFormAutoAdaptacja::ComposeTexts() {
       const char* key;
       char bank;
     } captions[] = {
-        {LabelOBD_STFT_B1, "1911", '1'}, {LabelOBD_LTFT_B1, "1912", '1'}, {LabelOBD_STFT_B2, "1911", '2'},
-        {LabelOBD_LTFT_B2, "1912", '2'}, {LabelSTFT_B1, "1911", '1'},     {LabelLTFT_B1, "1912", '1'},
-        {LabelSTFT_B2, "1911", '2'},     {LabelLTFT_B2, "1912", '2'},     {QZVexoLabel2, "1914", '1'},
-        {QZVexoLabel3, "1914", '2'},     {QZVexoLabelS3_0, "1923", '1'},  {QZVexoLabelS4_0, "1923", '2'},
-        {QZVexoLabelS5_0, "1924", '1'},  {QZVexoLabelS6_0, "1924", '2'},
+        {LabelOBD_STFT_B1, kKeyShortTermTrim, '1'},   {LabelOBD_LTFT_B1, kKeyLongTermTrim, '1'},
+        {LabelOBD_STFT_B2, kKeyShortTermTrim, '2'},   {LabelOBD_LTFT_B2, kKeyLongTermTrim, '2'},
+        {LabelSTFT_B1, kKeyShortTermTrim, '1'},       {LabelLTFT_B1, kKeyLongTermTrim, '1'},
+        {LabelSTFT_B2, kKeyShortTermTrim, '2'},       {LabelLTFT_B2, kKeyLongTermTrim, '2'},
+        {QZVexoLabel2, kKeyResultingCorrection, '1'}, {QZVexoLabel3, kKeyResultingCorrection, '2'},
+        {QZVexoLabelS3_0, kKeyTargetCorrection, '1'}, {QZVexoLabelS4_0, kKeyTargetCorrection, '2'},
+        {QZVexoLabelS5_0, kKeyAcceptedRange, '1'},    {QZVexoLabelS6_0, kKeyAcceptedRange, '2'},
     };
     for (const auto& caption : captions) caption.label->SetCaption(WithBank(T(caption.key), caption.bank));
   } catch (const std::exception&) {
@@ -985,10 +1002,14 @@ void TFormAutoAdaptacja::ComposeTexts() {
     const char* key;
     char bank;
   } hints[] = {
-      {LabelOBD_STFT_B1, QZVexoLabelValue8, "1911_H", '1'},  {LabelOBD_LTFT_B1, QZVexoLabelValue9, "1912_H", '1'},
-      {LabelOBD_STFT_B2, QZVexoLabelValue11, "1911_H", '2'}, {LabelOBD_LTFT_B2, QZVexoLabelValue6, "1912_H", '2'},
-      {LabelSTFT_B1, QZVexoLabelValue1, "1911_H", '1'},      {LabelLTFT_B1, QZVexoLabelValue2, "1912_H", '1'},
-      {LabelSTFT_B2, QZVexoLabelValue3, "1911_H", '2'},      {LabelLTFT_B2, QZVexoLabelValue4, "1912_H", '2'},
+      {LabelOBD_STFT_B1, QZVexoLabelValue8, kKeyShortTermTrimHint, '1'},
+      {LabelOBD_LTFT_B1, QZVexoLabelValue9, kKeyLongTermTrimHint, '1'},
+      {LabelOBD_STFT_B2, QZVexoLabelValue11, kKeyShortTermTrimHint, '2'},
+      {LabelOBD_LTFT_B2, QZVexoLabelValue6, kKeyLongTermTrimHint, '2'},
+      {LabelSTFT_B1, QZVexoLabelValue1, kKeyShortTermTrimHint, '1'},
+      {LabelLTFT_B1, QZVexoLabelValue2, kKeyLongTermTrimHint, '1'},
+      {LabelSTFT_B2, QZVexoLabelValue3, kKeyShortTermTrimHint, '2'},
+      {LabelLTFT_B2, QZVexoLabelValue4, kKeyLongTermTrimHint, '2'},
   };
   for (const auto& hint : hints) hint.label->SetHint(WithBank(T(hint.key), hint.bank));
   for (const auto& hint : hints) hint.value->SetHint(hint.label->GetHint());
@@ -996,8 +1017,8 @@ void TFormAutoAdaptacja::ComposeTexts() {
   QString model_name;
   if (model2_ && model2_->GetKontroler()) model_name = vexo::ToQString(model2_->GetKontroler()->GetModelName());
   GroupBoxAdaptacja->SetCaption(T("1815") + " " + model_name);
-  SetCaption(T("1800"));
-  GroupBoxWybor->SetCaption(T("1800"));
+  SetCaption(T(kKeyAutoAdaptation));
+  GroupBoxWybor->SetCaption(T(kKeyAutoAdaptation));
   CheckBoxAdaptacjaWlaczona->SetCaption(T("1810"));
   RadioButtonAdaptacjaOBD->SetCaption(T("1811"));
   RadioButtonAdaptacjaNDR4->SetCaption(T("1812"));

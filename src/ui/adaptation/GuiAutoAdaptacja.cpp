@@ -71,6 +71,8 @@ constexpr int kNdr4GroupHeight = 210;
 constexpr int kMinHeightWithObdData = 310;
 constexpr int kMinHeightWithoutObdData = 210;
 constexpr int kMaxClientSize = 1000;
+// The warning of the on/off box when the controller is not calibrated.
+constexpr const char* kKeyNotCalibrated = "1920_1";
 
 // Sets the updating guard for its scope and puts back what it was: a tick
 // that runs while a click's warning box is open lays the window out under
@@ -177,72 +179,85 @@ void TGuiAutoAdaptacja::SetForm(vcl::Form* form) {
 void TGuiAutoAdaptacja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   if (!bound_once_) {
     bound_once_ = true;
-    if (const boost::shared_ptr<TGuiOscyloskop>& scope = GuiOscyloskop()) {
-      scope->EventsStartOdtwarzania.AddSimpleEvent(TSimpleEvent(this, &TGuiAutoAdaptacja::OnPlaybackStarted));
-      scope->EventsStopOdtwarzania.AddSimpleEvent(TSimpleEvent(this, &TGuiAutoAdaptacja::OnPlaybackEnded));
-      scope->EventsDaneOBD.AddSimpleEvent(TSimpleEvent(this, &TGuiAutoAdaptacja::EnableObdLegends));
-      scope->EventsDaneOBD.AddSimpleEvent(TSimpleEvent(this, &TGuiAutoAdaptacja::OnPlaybackObdData));
-    }
-    if (RadioButtonAdaptacjaOBD)
-      RadioButtonAdaptacjaOBD->SetOnClick(vcl::NotifyEvent(this, &TGuiAutoAdaptacja::OnModeClick));
-    if (RadioButtonAdaptacjaNDR4) {
-      RadioButtonAdaptacjaNDR4->SetOnClick(vcl::NotifyEvent(this, &TGuiAutoAdaptacja::OnModeClick));
-    }
-    if (CheckBoxAdaptacjaWlaczona) {
-      CheckBoxAdaptacjaWlaczona->SetOnClick(vcl::NotifyEvent(this, &TGuiAutoAdaptacja::OnSwitchClick));
-    }
-    if (ButtonZaawansowane) ButtonZaawansowane->SetOnClick(vcl::NotifyEvent(this, &TGuiAutoAdaptacja::OnAdvancedClick));
-    if (ButtonPokazStanZebraniaMapyBenz) {
-      ButtonPokazStanZebraniaMapyBenz->SetOnClick(vcl::NotifyEvent(this, &TGuiAutoAdaptacja::OnShowMapStateClick));
-    }
-    if (PanelAdaptacjaOBD) PanelAdaptacjaOBD->SetOnResize(vcl::NotifyEvent(this, &TGuiAutoAdaptacja::OnObdPanelResize));
-    if (form_) form_->SetOnShow(vcl::NotifyEvent(this, &TGuiAutoAdaptacja::OnFormShow));
-    if (CheckBoxAsystentAdaptacji) {
-      CheckBoxAsystentAdaptacji->SetOnValueSet(TVexoValueSetEvent(this, &TGuiAutoAdaptacja::OnAssistantValueSet));
-    }
-    SubscribeApplication();
-    if (GroupBoxAdaptacja) GroupBoxAdaptacja->SetHeight(FoldedObdGroupHeight());
-    if (ButtonZaawansowane && ImageStrzalkaDoDolu) ButtonZaawansowane->SetGlyph(ImageStrzalkaDoDolu->GetPicture());
-    if (PanelAdaptacjaNDR4) PanelAdaptacjaNDR4->SetAlign(vcl::Align::Client);
-    if (PanelAdaptacjaOBD) PanelAdaptacjaOBD->SetAlign(vcl::Align::Client);
+    InstallHandlers();
   }
+  // While a played-back file's OBD data is shown the window keeps the
+  // recorded model, and the argument is not kept.
+  if (!showing_playback_obd_) BindModel(std::move(model));
+  ShowRowsOffered();
+  FetchShownParameters();
+  ShowModesOffered();
+  LayOutForMode();
+  SubscribeModelEvents();
+}
 
-  if (!showing_playback_obd_) {
-    if (form_) background_ = form_->GetColor();
-    for (int i = 0; i < kLegendCount; ++i) {
-      if (TLegendaWykresu* legend = GetLegend(i)) legend->SetSeries(SeriesOf(kLegends[i].parameter));
-    }
-    if (TLegendaWykresu* closed_loop = GetLegend(kLegendClosedLoop)) {
-      closed_loop->ChangeEvents.AddSimpleEvent(TSimpleEvent(this, &TGuiAutoAdaptacja::UpdateObdLoopLamp));
-    }
-    if (model != model_) UnsubscribeModel();
-    model_ = std::move(model);
-    obd_active_ = ScalarOf(model_, kParObdActive);
-    obd_new_frame_ = ScalarOf(model_, kParObdNewFrame);
-    obd_impossible_ = ScalarOf(model_, kParObdImpossible);
-    obd_connecting_ = ScalarOf(model_, kParObdConnecting);
-    obd_open_loop_ = ScalarOf(model_, kParObdOpenLoop);
-    obd_no_loop_info_ = ScalarOf(model_, kParObdNoLoopInfo);
-    ignition_ = ScalarOf(model_, kParIgnitionOn);
-    obd_adaptation_ = ScalarOf(model_, kParAdaptation);
-    ndr4_adaptation_ = ScalarOf(model_, kParAdaptation3DOn);
-    if (obd_new_frame_) {
-      const bool on = Is(obd_new_frame_, 1.0);
-      blink_on_ = on;
-      SetNewFrameLamp(on ? kRed : background_);
-    }
-    if (auto* model2 = dynamic_cast<TVexo_v2*>(model_.get())) {
-      if (TKontrolerVexo_v2* logic = model2->GetKontroler()) {
-        logic->EventCycleComplete.AddEvent(this, &TGuiAutoAdaptacja::OnCycleBlink);
-        cycle_logic_ = logic;
-      }
-    }
-    // A model with both switches starts hidden; OBD becoming active shows it.
-    if (obd_adaptation_ && ndr4_adaptation_ && form_) form_->Hide();
-    UpdateEnabling();
+void TGuiAutoAdaptacja::InstallHandlers() {
+  if (const boost::shared_ptr<TGuiOscyloskop>& scope = GuiOscyloskop()) {
+    scope->EventsStartOdtwarzania.AddSimpleEvent(TSimpleEvent(this, &TGuiAutoAdaptacja::OnPlaybackStarted));
+    scope->EventsStopOdtwarzania.AddSimpleEvent(TSimpleEvent(this, &TGuiAutoAdaptacja::OnPlaybackEnded));
+    scope->EventsDaneOBD.AddSimpleEvent(TSimpleEvent(this, &TGuiAutoAdaptacja::EnableObdLegends));
+    scope->EventsDaneOBD.AddSimpleEvent(TSimpleEvent(this, &TGuiAutoAdaptacja::OnPlaybackObdData));
   }
+  if (RadioButtonAdaptacjaOBD)
+    RadioButtonAdaptacjaOBD->SetOnClick(vcl::NotifyEvent(this, &TGuiAutoAdaptacja::OnModeClick));
+  if (RadioButtonAdaptacjaNDR4) {
+    RadioButtonAdaptacjaNDR4->SetOnClick(vcl::NotifyEvent(this, &TGuiAutoAdaptacja::OnModeClick));
+  }
+  if (CheckBoxAdaptacjaWlaczona) {
+    CheckBoxAdaptacjaWlaczona->SetOnClick(vcl::NotifyEvent(this, &TGuiAutoAdaptacja::OnSwitchClick));
+  }
+  if (ButtonZaawansowane) ButtonZaawansowane->SetOnClick(vcl::NotifyEvent(this, &TGuiAutoAdaptacja::OnAdvancedClick));
+  if (ButtonPokazStanZebraniaMapyBenz) {
+    ButtonPokazStanZebraniaMapyBenz->SetOnClick(vcl::NotifyEvent(this, &TGuiAutoAdaptacja::OnShowMapStateClick));
+  }
+  if (PanelAdaptacjaOBD) PanelAdaptacjaOBD->SetOnResize(vcl::NotifyEvent(this, &TGuiAutoAdaptacja::OnObdPanelResize));
+  if (form_) form_->SetOnShow(vcl::NotifyEvent(this, &TGuiAutoAdaptacja::OnFormShow));
+  if (CheckBoxAsystentAdaptacji) {
+    CheckBoxAsystentAdaptacji->SetOnValueSet(TVexoValueSetEvent(this, &TGuiAutoAdaptacja::OnAssistantValueSet));
+  }
+  SubscribeApplication();
+  if (GroupBoxAdaptacja) GroupBoxAdaptacja->SetHeight(FoldedObdGroupHeight());
+  if (ButtonZaawansowane && ImageStrzalkaDoDolu) ButtonZaawansowane->SetGlyph(ImageStrzalkaDoDolu->GetPicture());
+  if (PanelAdaptacjaNDR4) PanelAdaptacjaNDR4->SetAlign(vcl::Align::Client);
+  if (PanelAdaptacjaOBD) PanelAdaptacjaOBD->SetAlign(vcl::Align::Client);
+}
 
-  // Qt paints every widget double-buffered already.
+void TGuiAutoAdaptacja::BindModel(boost::shared_ptr<TAVirtualVexo> model) {
+  if (form_) background_ = form_->GetColor();
+  for (int i = 0; i < kLegendCount; ++i) {
+    if (TLegendaWykresu* legend = GetLegend(i)) legend->SetSeries(SeriesOf(kLegends[i].parameter));
+  }
+  if (TLegendaWykresu* closed_loop = GetLegend(kLegendClosedLoop)) {
+    closed_loop->ChangeEvents.AddSimpleEvent(TSimpleEvent(this, &TGuiAutoAdaptacja::UpdateObdLoopLamp));
+  }
+  if (model != model_) UnsubscribeModel();
+  model_ = std::move(model);
+  obd_active_ = ScalarOf(model_, kParObdActive);
+  obd_new_frame_ = ScalarOf(model_, kParObdNewFrame);
+  obd_impossible_ = ScalarOf(model_, kParObdImpossible);
+  obd_connecting_ = ScalarOf(model_, kParObdConnecting);
+  obd_open_loop_ = ScalarOf(model_, kParObdOpenLoop);
+  obd_no_loop_info_ = ScalarOf(model_, kParObdNoLoopInfo);
+  ignition_ = ScalarOf(model_, kParIgnitionOn);
+  obd_adaptation_ = ScalarOf(model_, kParAdaptation);
+  ndr4_adaptation_ = ScalarOf(model_, kParAdaptation3DOn);
+  if (obd_new_frame_) {
+    const bool on = Is(obd_new_frame_, 1.0);
+    blink_on_ = on;
+    SetNewFrameLamp(on ? kRed : background_);
+  }
+  if (auto* model2 = dynamic_cast<TVexo_v2*>(model_.get())) {
+    if (TKontrolerVexo_v2* logic = model2->GetKontroler()) {
+      logic->EventCycleComplete.AddEvent(this, &TGuiAutoAdaptacja::OnCycleBlink);
+      cycle_logic_ = logic;
+    }
+  }
+  // A model with both switches starts hidden; OBD becoming active shows it.
+  if (obd_adaptation_ && ndr4_adaptation_ && form_) form_->Hide();
+  UpdateEnabling();
+}
+
+void TGuiAutoAdaptacja::ShowRowsOffered() {
   if (Has(model_, kParObdThreshold) || Has(model_, kParObdThresholdLocked)) {
     ShowIf(PanelProgWlaczeniaAdaptacjiOBD, true);
     // The locked threshold wins when the model has both.
@@ -262,7 +277,9 @@ void TGuiAutoAdaptacja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   ShowIf(PanelAkceptowanyZakresB2, Has(model_, kParRangeB2));
   ShowIf(PanelAdaptacjaPrzyPetliOtwartej, Has(model_, kParAdaptationInOpenLoop));
   ShowIf(PanelRedukcjaKorekcjiOBD, Has(model_, kParCorrectionReduction));
+}
 
+void TGuiAutoAdaptacja::FetchShownParameters() {
   lambda_kind_ = ScalarOf(model_, kParLambdaKind);
   obd_adaptation_ = ScalarOf(model_, kParAdaptation);
   ndr4_adaptation_ = ScalarOf(model_, kParAdaptation3DOn);
@@ -271,42 +288,48 @@ void TGuiAutoAdaptacja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   lambda_threshold_ = ScalarOf(model_, kParLambdaThreshold);
   waiting_for_warm_up_ = ScalarOf(model_, kParWaitingForWarmUp);
   ndr4_open_loop_ = ScalarOf(model_, kParNdr4OpenLoop);
-
-  {
-    UpdatingGuard guard(updating_);
-    ShowIf(GroupBoxAdaptacja, false);
-    if (!obd_adaptation_) {
-      if (RadioButtonAdaptacjaOBD && RadioButtonAdaptacjaOBD->GetChecked() && RadioButtonAdaptacjaNDR4) {
-        RadioButtonAdaptacjaNDR4->SetChecked(true);
-      }
-      EnableIf(RadioButtonAdaptacjaOBD, false);
-      ShowIf(GroupBoxDaneOBD, false);
-      ShowIf(PanelStatus, false);
-    } else {
-      EnableIf(RadioButtonAdaptacjaOBD, true);
-      ShowIf(GroupBoxDaneOBD, true);
-      ShowIf(PanelStatus, true);
-      ShowIf(GroupBoxAdaptacja, true);
-    }
-    if (!ndr4_adaptation_) {
-      if (RadioButtonAdaptacjaNDR4 && RadioButtonAdaptacjaNDR4->GetChecked() && RadioButtonAdaptacjaOBD) {
-        RadioButtonAdaptacjaOBD->SetChecked(true);
-      }
-      EnableIf(RadioButtonAdaptacjaNDR4, false);
-    } else {
-      EnableIf(RadioButtonAdaptacjaNDR4, true);
-      ShowIf(GroupBoxAdaptacja, true);
-    }
-  }
-
   petrol_map_ = Find3DMap(model_.get(), kParPetrolMap3D);
+}
 
+void TGuiAutoAdaptacja::ShowModesOffered() {
+  UpdatingGuard guard(updating_);
+  ShowIf(GroupBoxAdaptacja, false);
+  if (!obd_adaptation_) {
+    if (RadioButtonAdaptacjaOBD && RadioButtonAdaptacjaOBD->GetChecked() && RadioButtonAdaptacjaNDR4) {
+      RadioButtonAdaptacjaNDR4->SetChecked(true);
+    }
+    EnableIf(RadioButtonAdaptacjaOBD, false);
+    ShowIf(GroupBoxDaneOBD, false);
+    ShowIf(PanelStatus, false);
+  } else {
+    EnableIf(RadioButtonAdaptacjaOBD, true);
+    ShowIf(GroupBoxDaneOBD, true);
+    ShowIf(PanelStatus, true);
+    ShowIf(GroupBoxAdaptacja, true);
+  }
+  if (!ndr4_adaptation_) {
+    if (RadioButtonAdaptacjaNDR4 && RadioButtonAdaptacjaNDR4->GetChecked() && RadioButtonAdaptacjaOBD) {
+      RadioButtonAdaptacjaOBD->SetChecked(true);
+    }
+    EnableIf(RadioButtonAdaptacjaNDR4, false);
+  } else {
+    EnableIf(RadioButtonAdaptacjaNDR4, true);
+    ShowIf(GroupBoxAdaptacja, true);
+  }
+}
+
+void TGuiAutoAdaptacja::LayOutForMode() {
   UpdateMode();
   ArrangeRows();
   UpdateNdr4LoopLamp();
-
+  // The groups shown and their heights may have changed with the mode
+  // unchanged (a model without one of the switches, the first binding's
+  // folded adaptation group): the window follows them either way.
+  UpdateHeight();
   if (!obd_adaptation_ && !ndr4_adaptation_ && form_) form_->Close();
+}
 
+void TGuiAutoAdaptacja::SubscribeModelEvents() {
   if (lambda_kind_ && lambda_kind_ != lambda_kind_subscribed_) {
     if (lambda_kind_subscribed_) {
       lambda_kind_subscribed_->ValueSetEvent.RemoveEvent(this, &TGuiAutoAdaptacja::OnLambdaKindSet);
@@ -523,7 +546,7 @@ void TGuiAutoAdaptacja::OnSwitchClick(QObject*) {
   if (!playback_) {
     TAVirtualVexoScalarParam* calibrated = ScalarOf(model_, kParCalibrated);
     if (Is(calibrated, 0.0)) {
-      ShowMessage(TDialogBox::kWarning, "1920_1");
+      ShowMessage(TDialogBox::kWarning, kKeyNotCalibrated);
       CheckBoxAdaptacjaWlaczona->SetChecked(false);
       return;
     }

@@ -204,6 +204,18 @@ class TGuiAutoAdaptacja {
   boost::shared_ptr<TAVirtualVexo> GetVirtualVexo() const { return model_; }
 
  private:
+  // The binding, by concern: the handlers and subscriptions of the first
+  // binding; the model's own part (skipped while a played-back file's OBD
+  // data is shown); the rows the model offers; the parameters the shown
+  // rows and the tick follow; the modes the model offers; the window laid
+  // out for the mode shown; the model's events.
+  void InstallHandlers();
+  void BindModel(boost::shared_ptr<TAVirtualVexo> model);
+  void ShowRowsOffered();
+  void FetchShownParameters();
+  void ShowModesOffered();
+  void LayOutForMode();
+  void SubscribeModelEvents();
   void RestoreVisibility();
   void SetNewFrameLamp(vcl::TColor color);
   void SetStatus(const char* key);

@@ -9,6 +9,7 @@
 #include "ui/adaptation/AdaptationParams.h"
 #include "ui/adaptation/LegendaWykresu.h"
 #include "ui/autocalibration/FormMsgBoxMapaNieZebrana.h"
+#include "ui/autocalibration/PetrolMapKeys.h"
 #include "ui/components/QZVexoRXSpinEdit.h"
 #include "ui/foundation/EngineText.h"
 #include "ui/vcl/Form.h"
@@ -22,6 +23,18 @@ namespace {
 
 // Space between the NDR4 trim label and the loop lamp.
 constexpr int kLampLabelGap = 10;
+
+// The status line's texts.
+constexpr const char* kKeyObdActive = "1925_1";
+constexpr const char* kKeyObdInactive = "1925_2";
+constexpr const char* kKeyObdConnecting = "1925_3";
+// The OBD loop row's texts.
+constexpr const char* kKeyOpenLoop = "1930_1";
+constexpr const char* kKeyClosedLoop = "1930_2";
+// The one-shot warnings and notices.
+constexpr const char* kKeyNoLoopInformation = "1931";
+constexpr const char* kKeyLambdaThresholdZero = "1826";
+constexpr const char* kKeyLambdaKindWithoutThreshold = "1828";
 
 }  // namespace
 
@@ -66,7 +79,7 @@ void TGuiAutoAdaptacja::Process() {
       if (playback_) SetNewFrameLamp(kRed);
     } else {
       SetNewFrameLamp(background_);
-      SetStatus("1925_2");
+      SetStatus(kKeyObdInactive);
     }
   }
   if (!auto_shown_ && Is(obd_active_, 1.0)) {
@@ -75,28 +88,28 @@ void TGuiAutoAdaptacja::Process() {
   }
   if (obd_active_changed && Is(obd_active_, 1.0)) {
     SetNewFrameLamp(background_);
-    SetStatus("1925_1");
+    SetStatus(kKeyObdActive);
     if (playback_) SetNewFrameLamp(kRed);
   }
   if (obd_connecting_ && (Changed(obd_connecting_) || Changed(ignition_))) {
     if (Is(obd_connecting_, 1.0) && Is(ignition_, 1.0)) {
       SetNewFrameLamp(kYellow);
-      SetStatus("1925_3");
+      SetStatus(kKeyObdConnecting);
     }
     if (Is(ignition_, 0.0)) {
       SetNewFrameLamp(background_);
-      SetStatus("1925_2");
+      SetStatus(kKeyObdInactive);
     }
   }
   if (Changed(obd_impossible_) && Is(obd_impossible_, 1.0)) {
     SetNewFrameLamp(background_);
-    SetStatus("1925_2");
+    SetStatus(kKeyObdInactive);
   }
   if (Connected()) {
     if (!loop_info_warning_done_ && Changed(obd_no_loop_info_) && Is(obd_no_loop_info_, 1.0) && !BoxOpen()) {
       loop_info_warning_done_ = true;
       UpdateEnabling();
-      ShowMessage(TDialogBox::kWarning, "1931");
+      ShowMessage(TDialogBox::kWarning, kKeyNoLoopInformation);
     }
   } else {
     // The warning waits for the next connection.
@@ -133,11 +146,11 @@ void TGuiAutoAdaptacja::Process() {
   }
   if (!BoxOpen() && pending_1826_) {
     pending_1826_ = false;
-    ShowMessage(TDialogBox::kWarning, "1826");
+    ShowMessage(TDialogBox::kWarning, kKeyLambdaThresholdZero);
   }
   if (!BoxOpen() && pending_1828_) {
     pending_1828_ = false;
-    if (Connected()) ShowMessage(TDialogBox::kInformation, "1828");
+    if (Connected()) ShowMessage(TDialogBox::kInformation, kKeyLambdaKindWithoutThreshold);
   }
   if (!BoxOpen() && lambda_kind_ && ndr4_adaptation_ && lambda_threshold_ &&
       (Changed(lambda_kind_) || pending_1826_ || Changed(lambda_threshold_))) {
@@ -146,7 +159,8 @@ void TGuiAutoAdaptacja::Process() {
   }
   if (!BoxOpen() && pending_1892_) {
     pending_1892_ = false;
-    if (Connected() && petrol_map_box_) petrol_map_box_->ShowText(vexo::ToQString(TranslateKey("1892")));
+    if (Connected() && petrol_map_box_)
+      petrol_map_box_->ShowText(vexo::ToQString(TranslateKey(vexo::petrol_map_keys::kKeyAdaptationNeedsMap)));
   }
 }
 
@@ -160,12 +174,12 @@ void TGuiAutoAdaptacja::UpdateObdLoopLamp() {
   if (Is(obd_open_loop_, 1.0) || Is(obd_active_, 0.0)) {
     if (ShapeOBDPetlaOtwarta) ShapeOBDPetlaOtwarta->SetBrushColor(background_);
     if (LabelOfShapeOBDPetlaOtwarta) LabelOfShapeOBDPetlaOtwarta->SetCaption(QStringLiteral("OL"));
-    if (LabelOBDPetlaOtwarta) LabelOBDPetlaOtwarta->SetCaption(vexo::ToQString(TranslateKey("1930_1")));
+    if (LabelOBDPetlaOtwarta) LabelOBDPetlaOtwarta->SetCaption(vexo::ToQString(TranslateKey(kKeyOpenLoop)));
   } else {
     TLegendaWykresu* closed_loop = GetLegend(kLegendClosedLoop);
     if (ShapeOBDPetlaOtwarta && closed_loop) ShapeOBDPetlaOtwarta->SetBrushColor(closed_loop->GetColor());
     if (LabelOfShapeOBDPetlaOtwarta) LabelOfShapeOBDPetlaOtwarta->SetCaption(QStringLiteral("CL"));
-    if (LabelOBDPetlaOtwarta) LabelOBDPetlaOtwarta->SetCaption(vexo::ToQString(TranslateKey("1930_2")));
+    if (LabelOBDPetlaOtwarta) LabelOBDPetlaOtwarta->SetCaption(vexo::ToQString(TranslateKey(kKeyClosedLoop)));
   }
 }
 
@@ -212,7 +226,7 @@ void TGuiAutoAdaptacja::OnAssistantValueSet(bool&, double& new_value) {
     }
   } else if (!assistant_off_notice_done_) {
     assistant_off_notice_done_ = true;
-    ShowMessage(TDialogBox::kInformation, "1824_1");
+    ShowMessage(TDialogBox::kInformation, vexo::petrol_map_keys::kKeyAssistantSwitchedOff);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "core/params/AVirtualVexoParams.h"
 #include "core/params/Par3DMap.h"
 #include "core/vexo/gen7/Tables.h"
+#include "ui/autocalibration/PetrolMapKeys.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoLabel.h"
 #include "ui/components/QZVirtualVexoSource.h"
@@ -122,8 +123,9 @@ void TFormMsgBoxMapaNieZebrana::ShowStanMapy() {
   if (collected && petrol_map_->IsSecondFlagSet()) return;
   // Collected but incomplete: what is there in blue, what is missing in red;
   // not collected: the other way round.
-  const QString first = vexo::ToQString(TranslateKey(collected ? "1891_1" : "1890_1"));
-  const QString second = vexo::ToQString(TranslateKey(collected ? "1891_2" : "1890_2"));
+  const vexo::petrol_map_keys::Lines lines = vexo::petrol_map_keys::LinesFor(collected);
+  const QString first = vexo::ToQString(TranslateKey(lines.first));
+  const QString second = vexo::ToQString(TranslateKey(lines.second));
   LoadText(first + "\n" + second);
   const vcl::TColor head = collected ? vcl::clBlue : vcl::clRed;
   const vcl::TColor rest = collected ? vcl::clRed : vcl::clBlue;

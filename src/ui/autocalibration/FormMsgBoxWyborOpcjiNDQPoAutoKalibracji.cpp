@@ -11,6 +11,7 @@
 #include "core/vexo/gen7/Tables.h"
 #include "ui/autocalibration/FrameAutoKalibracja.h"
 #include "ui/autocalibration/GuiAutoKalibracja.h"
+#include "ui/autocalibration/PetrolMapKeys.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoCheckBox.h"
 #include "ui/components/QZVexoLabel.h"
@@ -108,7 +109,7 @@ void TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji::SetVirtualVexo(boost::shared_ptr<
     model_->GetScalarParam(kParAdaptationAssistantOn, assistant_);
   }
   CheckBoxAutoAdaptacja->SetShowHint(true);
-  CheckBoxAutoAdaptacja->SetHint(vexo::ToQString(TranslateKey("1892")));
+  CheckBoxAutoAdaptacja->SetHint(vexo::ToQString(TranslateKey(vexo::petrol_map_keys::kKeyAdaptationNeedsMap)));
   CheckBoxAsystentAdaptacji->SetShowHint(true);
   petrol_map_ = Find3DMap(model_.get(), kParPetrolMap3D);
   gas_map_ = Find3DMap(model_.get(), kParGasMap3D);
@@ -135,15 +136,14 @@ void TFormMsgBoxWyborOpcjiNDQPoAutoKalibracji::CheckBoxAsystentAdaptacjiClick(QO
   if (!petrol_map_) return;
   // The hint says what the assistant waits for; the box stays as chosen.
   if (!CheckBoxAsystentAdaptacji->GetChecked()) {
-    CheckBoxAsystentAdaptacji->SetHint(vexo::ToQString(TranslateKey("1824_1")));
+    CheckBoxAsystentAdaptacji->SetHint(vexo::ToQString(TranslateKey(vexo::petrol_map_keys::kKeyAssistantSwitchedOff)));
     CheckBoxAsystentAdaptacji->SetShowHint(true);
   } else if (petrol_map_->IsFittingEnabled() && petrol_map_->IsSecondFlagSet()) {
     CheckBoxAsystentAdaptacji->SetHint(QString());
     CheckBoxAsystentAdaptacji->SetShowHint(false);
   } else {
-    const char* first = petrol_map_->IsFittingEnabled() ? "1891_1" : "1890_1";
-    const char* second = petrol_map_->IsFittingEnabled() ? "1891_2" : "1890_2";
-    CheckBoxAsystentAdaptacji->SetHint(vexo::ToQString(TranslateKey(first) + "\n" + TranslateKey(second)));
+    const vexo::petrol_map_keys::Lines lines = vexo::petrol_map_keys::LinesFor(petrol_map_->IsFittingEnabled());
+    CheckBoxAsystentAdaptacji->SetHint(vexo::ToQString(TranslateKey(lines.first) + "\n" + TranslateKey(lines.second)));
     CheckBoxAsystentAdaptacji->SetShowHint(true);
   }
 }

@@ -6,6 +6,7 @@
 #include "app/KontrolerAplikacji.h"
 #include "app/KontrolerAplikacjiMarki.h"
 #include "core/autocalibration/CalibrationDialogs.h"
+#include "core/autocalibration/CalibrationKeys.h"
 #include "core/autocalibration/CalibrationProgram.h"
 #include "core/autocalibration/IKZakonczenieKalibracji.h"
 #include "core/autocalibration/KrokiProste.h"
@@ -17,13 +18,14 @@
 #include "core/vexo/gen2/Packets.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
-#include "ui/autocalibration/LabelLine.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoCheckBox.h"
 #include "ui/foundation/EngineText.h"
 #include "ui/vcl/Label.h"
 #include "ui/vcl/Panel.h"
 #include "ui/vcl/ProgressBar.h"
+
+namespace keys = vexo::calibration_keys;
 
 namespace {
 
@@ -99,8 +101,8 @@ void TGuiAutoKalibracja::SetLabels(vcl::Label* info, vcl::Label* status, vcl::Pr
   info_label_ = info;
   status_label_ = status;
   progress_ = progress;
-  info_line_ = std::make_unique<vexo::autocalibration::LabelLine>(info);
-  status_line_ = std::make_unique<vexo::autocalibration::LabelLine>(status);
+  info_line_.SetLabel(info);
+  status_line_.SetLabel(status);
 }
 
 void TGuiAutoKalibracja::SetButtons(TQZVexoBitBtn* start, TQZVexoBitBtn* stop) {
@@ -126,7 +128,7 @@ void TGuiAutoKalibracja::StopClick(QObject*) {
 void TGuiAutoKalibracja::SetStartIdle() {
   if (!start_button_) return;
   start_button_->SetEnabled(true);
-  start_button_->SetCaption(vexo::ToQString(TranslateKey("202")));
+  start_button_->SetCaption(vexo::ToQString(TranslateKey(keys::kKeyStart)));
 }
 
 void TGuiAutoKalibracja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
@@ -153,12 +155,10 @@ void TGuiAutoKalibracja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) 
   if (option_panel_) option_panel_->SetVisible(option);
   if (!option && option_box_) option_box_->SetChecked(false);
   SetStartIdle();
-  if (info_line_) info_line_->SetColor(saved_colour_);
-  if (status_line_) {
-    status_line_->SetColor(saved_colour_);
-    status_line_->SetCaption(TranslateKey("201"));
-  }
-  if (info_line_) info_line_->SetCaption(std::string());
+  info_line_.SetColor(saved_colour_);
+  status_line_.SetColor(saved_colour_);
+  status_line_.SetCaption(TranslateKey(keys::kKeyAutocalibration));
+  info_line_.SetCaption(std::string());
   SubscribeApplication();
   timer_.SetEnabled(false);
 }
@@ -170,11 +170,11 @@ bool TGuiAutoKalibracja::IsOptionOn() const {
 void TGuiAutoKalibracja::Start() {
   using namespace vexo::calibration_dialogs;
   if (!model_ || !model_->IsConnected()) {
-    ShowWarning("801");
+    ShowWarning(keys::kKeyNoConnection);
     return;
   }
   if (ValueOf(rpm_) < kMinRunningRpm || ValueOf(ignition_) == 0.0) {
-    ShowWarning("202_1");
+    ShowWarning(keys::kKeyEngineMustRun);
     return;
   }
   const int count = static_cast<int>(std::trunc(ValueOf(cylinder_count_)));
@@ -182,13 +182,15 @@ void TGuiAutoKalibracja::Start() {
   for (int cylinder = 1; cylinder <= kCylinders && cylinder <= count; ++cylinder) {
     if (wankel && cylinder > kWankelCylinders) break;
     const TAVirtualVexoScalarParam* time = petrol_times_[static_cast<std::size_t>(cylinder - 1)];
-    if (time && std::fabs(time->GetFirstValue()) <= kZeroTimeMs && !AskWarningWithInt("202_42", cylinder)) return;
+    if (time && std::fabs(time->GetFirstValue()) <= kZeroTimeMs &&
+        !AskWarningWithInt(keys::kKeyInjectorProblem, cylinder))
+      return;
   }
 
   if (stop_button_) stop_button_->SetFocus();
   if (start_button_) {
     start_button_->SetEnabled(false);
-    start_button_->SetCaption(vexo::ToQString(TranslateKey("202_2")));
+    start_button_->SetCaption(vexo::ToQString(TranslateKey(keys::kKeyCalibrating)));
   }
   if (option_box_) option_box_->SetEnabled(false);
   BuildProgram();
@@ -203,7 +205,7 @@ void TGuiAutoKalibracja::Start() {
 void TGuiAutoKalibracja::BuildProgram() {
   const bool option = IsOptionOn();
   list_->Clear();
-  list_->SetVirtualVexo(model_, translator_, status_line_.get(), info_line_.get());
+  list_->SetVirtualVexo(model_, translator_, &status_line_, &info_line_);
   list_->AbortEvent.AddNotifyEvent(TNotifyEvent(this, &TGuiAutoKalibracja::Stop));
   vexo::calibration::BuildProgram(*list_, saved_colour_, option, points_);
 }
@@ -213,6 +215,13 @@ void TGuiAutoKalibracja::WykonajKrok(void*) {
   list_->Process();
   if (list_->GetCount() == 0) return;
   TInstrukcja* current = list_->GetCurrent();
+  // A step that aborts from its Stop (No to the gas-temperature question)
+  // makes the list step past the abort step just appended, which would leave
+  // the controller calibrating on gas. Enter it: every early end closes the
+  // valve and tells the controller to leave calibration.
+  if (auto* abort = dynamic_cast<TIKPrzerwanieKalibracji*>(current); abort && list_->IsFinished() && !abort->IsDone()) {
+    list_->SetCurrent(list_->GetCount() - 1);
+  }
   if (progress_ && !dynamic_cast<TIKPrzerwanieKalibracji*>(current)) progress_->SetPosition(list_->GetCurrentIndex());
   if (!list_->IsFinished()) return;
   SetStartIdle();
@@ -224,7 +233,8 @@ void TGuiAutoKalibracja::WykonajKrok(void*) {
         injector_switch_interval_) {
       injector_switch_interval_->SetFirstValue(0.0);
     }
-    if (model_ && model_->ParamExists(kParInjectorBanks)) vexo::calibration_dialogs::ShowInformation("240");
+    if (model_ && model_->ParamExists(kParInjectorBanks))
+      vexo::calibration_dialogs::ShowInformation(keys::kKeyCheckInjectorBanks);
     EventsCalibrationSucceeded.Fire(nullptr);
   }
   if (progress_) progress_->SetPosition(0);
@@ -250,7 +260,7 @@ void TGuiAutoKalibracja::Stop(void*) {
   stop_busy_ = true;
   {
     TListaInstrukcji_v2 own;
-    own.SetVirtualVexo(model_, translator_, status_line_.get(), info_line_.get());
+    own.SetVirtualVexo(model_, translator_, &status_line_, &info_line_);
     own.Add(abort);
     while (!own.IsFinished()) {
       own.Process();

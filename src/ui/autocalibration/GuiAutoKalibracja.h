@@ -8,6 +8,7 @@
 #include "core/autocalibration/Instrukcja_v2.h"
 #include "core/foundation/ImprovedVCLTimer.h"
 #include "core/foundation/NotifyEventList.h"
+#include "ui/autocalibration/LabelLine.h"
 
 class QObject;
 class TAVirtualVexo;
@@ -24,10 +25,6 @@ class Label;
 class Panel;
 class ProgressBar;
 }  // namespace vcl
-
-namespace vexo::autocalibration {
-class LabelLine;
-}
 
 // Drives autocalibration from the autocalibration page: checks that it can
 // begin, builds the program of steps, runs it one pass at a time (a 150 ms
@@ -98,8 +95,10 @@ class TGuiAutoKalibracja {
   TQZVexoLangTranslator* translator_ = nullptr;
   vcl::Label* info_label_ = nullptr;
   vcl::Label* status_label_ = nullptr;
-  std::unique_ptr<vexo::autocalibration::LabelLine> info_line_;
-  std::unique_ptr<vexo::autocalibration::LabelLine> status_line_;
+  // The two lines the steps write, alive as long as this object (and so
+  // as long as any program's steps).
+  vexo::autocalibration::LabelLine info_line_;
+  vexo::autocalibration::LabelLine status_line_;
   std::uint32_t saved_colour_ = 0;
   TQZVexoBitBtn* start_button_ = nullptr;
   TQZVexoBitBtn* stop_button_ = nullptr;

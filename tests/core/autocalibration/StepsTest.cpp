@@ -150,15 +150,77 @@ TEST_F(StepRig, StartRefusesAStoppedEngine) {
 TEST_F(StepRig, StartStepLeftByAnAbortNoLongerListens) {
   controller.SetFault(emulator::Fault::Silence().ForCommand(0x25));
   Connect();
+  TVXTransmissionCombinedPacket_v2* packet = model->GetPacket(vexo::gen2::Packet::kStartCalibration);
+  const int listeners = packet->OnDone.GetCount();
   auto* start = new TIKStartKalibracji(0);
   list->Add(start);
   Run(1000);
   EXPECT_FALSE(start->IsDone());
-  list->Clear();  // deletes the step
+  // Waiting for the answer that never comes, the step listens for it.
+  const int waiting = packet->OnDone.GetCount();
+  EXPECT_GT(waiting, listeners);
+  list->Clear();  // deletes the step, never stopped
+  EXPECT_EQ(packet->OnDone.GetCount(), waiting - 1);
   controller.ClearFault();
-  model->GetPacket(vexo::gen2::Packet::kStartCalibration)->Send();
+  packet->Send();
   Run(1000);  // the answer's done event finds nobody to call
   EXPECT_GE(Received(0x25).size(), 2u);
+}
+
+// ---- reducer warm-up -------------------------------------------------------------
+
+constexpr std::size_t kReducerTemperature = 44;  // signed byte, °C
+
+TEST_F(StepRig, ReducerBelowFiftyStaysRedAndWaits) {
+  controller.SetLiveFrameByte(kReducerTemperature, 49);
+  Connect();
+  Run(300);
+  second.color = 0;
+  list->Add(new TIKOczekiwanieNaTempReduktora());
+  Run(150);
+  EXPECT_EQ(list->GetPhase(), TListaInstrukcji::kRunning);
+  EXPECT_EQ(second.color, vexo::calibration_colors::kRed);  // already on Start
+  Run(10000);
+  EXPECT_FALSE(list->IsFinished());
+  EXPECT_EQ(second.color, vexo::calibration_colors::kRed);
+  EXPECT_EQ(aborts, 0);
+}
+
+TEST_F(StepRig, ReducerWarmForTwoSecondsEnds) {
+  controller.SetLiveFrameByte(kReducerTemperature, 50);
+  Connect();
+  Run(300);
+  list->Add(new TIKOczekiwanieNaTempReduktora());
+  Run(150, [this] { return list->GetPhase() == TListaInstrukcji::kRunning; });
+  const long started = elapsed;  // the pass that started the step
+  Run(150);                      // the first pass that sees 50 starts the two seconds
+  EXPECT_EQ(second.color, vexo::calibration_colors::kYellow);
+  ASSERT_TRUE(RunToEnd(5000));
+  // Done on the first pass 2 s after that one, stopped on the next.
+  EXPECT_GE(elapsed - started, 150 + 2000 + 150);
+  EXPECT_LE(elapsed - started, 150 + 2000 + 3 * 150);
+}
+
+TEST_F(StepRig, ReducerDipBelowFiftyStartsTheTwoSecondsAgain) {
+  controller.SetLiveFrameByte(kReducerTemperature, 50);
+  Connect();
+  Run(300);
+  list->Add(new TIKOczekiwanieNaTempReduktora());
+  Run(300);  // started, and the two seconds running
+  Run(1500);
+  controller.SetLiveFrameByte(kReducerTemperature, 49);
+  Run(600);
+  EXPECT_FALSE(list->IsFinished());
+  EXPECT_EQ(second.color, vexo::calibration_colors::kRed);
+  controller.SetLiveFrameByte(kReducerTemperature, 50);
+  Run(300);  // the frame and the pass that see 50 again
+  EXPECT_EQ(second.color, vexo::calibration_colors::kYellow);
+  const long warm_again = elapsed;
+  Run(1500);
+  EXPECT_FALSE(list->IsFinished()) << "the two seconds counted from the dip's end";
+  ASSERT_TRUE(RunToEnd(2000));
+  EXPECT_GE(elapsed - warm_again, 2000 - 300);
+  EXPECT_EQ(aborts, 0);
 }
 
 TEST_F(StepRig, AbortStepRunsWithoutChecksAndClosesTheValve) {
@@ -298,6 +360,176 @@ TEST_F(StepRig, BandFactorWidensTheBand) {
   Run(1000);
   EXPECT_NEAR(search->GetBandLow(), 2.59, 1e-9);
   EXPECT_NEAR(search->GetBandHigh(), 3.41, 1e-9);
+}
+
+// ---- the search's two questions --------------------------------------------------
+
+// What the page does on an abort: the abort step appended and entered, so
+// the step that aborted gets no Stop.
+struct JumpToAbortStep {
+  void Jump(void*) {
+    list->Add(new TIKPrzerwanieKalibracji(0));
+    list->SetCurrent(list->GetCount() - 1);
+  }
+  TListaInstrukcji_v2* list;
+};
+
+constexpr std::size_t kGasPressureHigh = 40;  // big-endian word, hundredths of a bar
+constexpr std::size_t kGasTemperature = 45;   // signed byte, °C
+
+void SetGasPressure(emulator::Vexo2Controller& controller, int hundredths) {
+  controller.SetLiveFrameByte(kGasPressureHigh, static_cast<std::uint8_t>(hundredths >> 8));
+  controller.SetLiveFrameByte(kGasPressureHigh + 1, static_cast<std::uint8_t>(hundredths & 0xFF));
+}
+
+struct PressureCase {
+  const char* name;
+  bool cng;
+  int hundredths;
+  std::vector<std::string> boxes;
+};
+
+class GasPressureQuestion : public StepRig, public ::testing::WithParamInterface<PressureCase> {};
+
+// Inside the band all along, the search runs its 5 s; the pressure is
+// looked at from half of that on.
+TEST_P(GasPressureQuestion, AskedOnlyOutsideTheFuelsRange) {
+  const PressureCase& c = GetParam();
+  SetPetrolTime(controller, 30);
+  SetGasPressure(controller, c.hundredths);
+  Connect();
+  Scalar(180).SetFirstValue(3.0);
+  Scalar(183).SetFirstValue(0.1);
+  Scalar(221).SetFirstValue(c.cng ? 1.0 : 0.0);
+  Run(1000);
+  long asked_at = -1;
+  sink.while_open = [this, &asked_at](const testing_support::ScriptedMessageBoxSink::Box&) { asked_at = elapsed; };
+  sink.default_answer = vexo::message_box::kIdYes;
+  list->Add(new TIKDobranieMnoznikaNaWolnychObrotach(0x01));
+  Run(150, [this] { return list->GetPhase() == TListaInstrukcji::kRunning; });
+  const long started = elapsed;
+  ASSERT_TRUE(RunToEnd(10000));
+  EXPECT_EQ(BoxTexts(), c.boxes);
+  EXPECT_EQ(aborts, 0);
+  if (!c.boxes.empty()) {
+    // On the first pass at or after half the settle time.
+    EXPECT_GE(asked_at - started, 2500);
+    EXPECT_LT(asked_at - started, 2500 + 150);
+    EXPECT_EQ(sink.last().flags & vexo::message_box::kButtonsMask, vexo::message_box::kYesNo);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GasPressureQuestion,
+                         ::testing::Values(PressureCase{"LpgAtTheTop", false, 160, {}},
+                                           PressureCase{"LpgAbove", false, 161, {"Gas pressure 1.61"}},
+                                           PressureCase{"LpgAtTheBottom", false, 50, {}},
+                                           PressureCase{"LpgBelow", false, 49, {"Gas pressure 0.49"}},
+                                           PressureCase{"CngHigh", true, 2000, {}},
+                                           PressureCase{"CngBelow", true, 49, {"Gas pressure 0.49"}}),
+                         [](const ::testing::TestParamInfo<PressureCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(StepRig, GasPressureIsAskedOnceInTheLifeOfTheList) {
+  SetPetrolTime(controller, 30);
+  SetGasPressure(controller, 170);
+  Connect();
+  Scalar(180).SetFirstValue(3.0);
+  Scalar(183).SetFirstValue(0.1);
+  Run(1000);
+  sink.default_answer = vexo::message_box::kIdYes;
+  list->Add(new TIKDobranieMnoznikaNaWolnychObrotach(0x01));
+  list->Add(new TIKDobranieMnoznikaNaWolnychObrotach(0x55));
+  ASSERT_TRUE(RunToEnd(20000));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Gas pressure 1.7"});
+
+  // Not after a Clear either, unlike the other questions.
+  list->Clear();
+  list->Add(new TIKDobranieMnoznikaNaWolnychObrotach(0x01));
+  ASSERT_TRUE(RunToEnd(10000));
+  EXPECT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(aborts, 0);
+}
+
+TEST_F(StepRig, GasPressureAnsweredNoAbortsWithoutCopying) {
+  SetPetrolTime(controller, 30);
+  SetGasPressure(controller, 170);
+  controller.SetLiveFrameByte(kGasTemperature, 10);
+  Connect();
+  Scalar(180).SetFirstValue(3.0);
+  Scalar(183).SetFirstValue(0.1);
+  Run(1000);
+  JumpToAbortStep page{list.get()};
+  list->AbortEvent.AddNotifyEvent(TNotifyEvent(&page, &JumpToAbortStep::Jump));
+  sink.QueueAnswer(vexo::message_box::kIdNo);
+  list->Add(new TIKDobranieMnoznikaNaWolnychObrotach(0x01));
+  ASSERT_TRUE(RunToEnd(10000));
+  Run(1000);
+  EXPECT_EQ(aborts, 1);
+  EXPECT_EQ(Received(0x05), std::vector<std::string>{"00"});
+  // The search ended at the question and got no Stop: the calibration
+  // values are the controller's (the abort's answer brings them), not the
+  // pressure and temperature of the moment.
+  EXPECT_DOUBLE_EQ(Scalar(106).GetFirstValue(), controller.GetImageByte(354) / 100.0);
+  EXPECT_DOUBLE_EQ(Scalar(182).GetFirstValue(), static_cast<std::int8_t>(controller.GetImageByte(357)));
+  EXPECT_NE(Scalar(106).GetFirstValue(), 1.7);
+  EXPECT_NE(Scalar(182).GetFirstValue(), 10.0);
+}
+
+// The gas temperature is looked at when a search ends, once per program.
+TEST_F(StepRig, GasTemperatureBelowZeroIsAskedOncePerProgram) {
+  SetPetrolTime(controller, 30);
+  controller.SetLiveFrameByte(kGasTemperature, 0xFF);  // -1 °C
+  Connect();
+  Scalar(180).SetFirstValue(3.0);
+  Scalar(183).SetFirstValue(0.1);
+  Run(1000);
+  sink.default_answer = vexo::message_box::kIdYes;
+  list->Add(new TIKDobranieMnoznikaNaWolnychObrotach(0x01));
+  list->Add(new TIKDobranieMnoznikaNaWolnychObrotach(0x55));
+  ASSERT_TRUE(RunToEnd(20000));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Gas temperature -1"});
+  EXPECT_DOUBLE_EQ(Scalar(182).GetFirstValue(), -1.0);
+
+  // A new program asks again.
+  list->Clear();
+  list->Add(new TIKDobranieMnoznikaNaWolnychObrotach(0x01));
+  ASSERT_TRUE(RunToEnd(10000));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Gas temperature -1", "Gas temperature -1"}));
+  EXPECT_EQ(aborts, 0);
+}
+
+TEST_F(StepRig, GasTemperatureOfZeroAsksNothing) {
+  SetPetrolTime(controller, 30);
+  controller.SetLiveFrameByte(kGasTemperature, 0);
+  Connect();
+  Scalar(180).SetFirstValue(3.0);
+  Scalar(183).SetFirstValue(0.1);
+  Run(1000);
+  list->Add(new TIKDobranieMnoznikaNaWolnychObrotach(0x01));
+  ASSERT_TRUE(RunToEnd(10000));
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_DOUBLE_EQ(Scalar(182).GetFirstValue(), 0.0);
+}
+
+TEST_F(StepRig, GasTemperatureAnsweredNoAbortsWithoutCopying) {
+  SetPetrolTime(controller, 30);
+  controller.SetLiveFrameByte(kGasTemperature, 0xFB);  // -5 °C
+  Connect();
+  Scalar(180).SetFirstValue(3.0);
+  Scalar(183).SetFirstValue(0.1);
+  Scalar(181).SetFirstValue(0.5);
+  Scalar(182).SetFirstValue(20.0);
+  Run(1000);
+  JumpToAbortStep page{list.get()};
+  list->AbortEvent.AddNotifyEvent(TNotifyEvent(&page, &JumpToAbortStep::Jump));
+  sink.QueueAnswer(vexo::message_box::kIdNo);
+  list->Add(new TIKDobranieMnoznikaNaWolnychObrotach(0x01));
+  ASSERT_TRUE(RunToEnd(10000));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Gas temperature -5"});
+  EXPECT_EQ(aborts, 1);
+  EXPECT_DOUBLE_EQ(Scalar(181).GetFirstValue(), 0.5);
+  EXPECT_DOUBLE_EQ(Scalar(182).GetFirstValue(), 20.0);
 }
 
 // ---- cylinders and axes ---------------------------------------------------------

@@ -81,6 +81,29 @@ TEST_F(StatusTest, ObdBecomingActiveShowsTheWindowOncePerConnection) {
   EXPECT_TRUE(w().isVisible());
 }
 
+// "1931": OBD without loop information is told once per connection.
+TEST_F(StatusTest, NoLoopInformationIsToldOncePerConnection) {
+  const std::string no_loop = "The OBD data carry no information about the loop state.";
+  rig.controller.SetObdLink({.active = true, .no_loop_information = true});
+  rig.Run(300);
+  ASSERT_EQ(BoxTexts(), std::vector<std::string>{no_loop});
+  EXPECT_EQ(rig.Boxes().back().flags & vexo::message_box::kButtonsMask, vexo::message_box::kOk);
+  // The information comes back and goes again: not told twice.
+  rig.controller.SetObdLink({.active = true});
+  rig.Run(300);
+  rig.controller.SetObdLink({.active = true, .no_loop_information = true});
+  rig.Run(300);
+  EXPECT_EQ(BoxTexts().size(), 1u);
+
+  // The next connection re-arms it.
+  rig.controller.SetObdLink({.active = true});
+  rig.Run(300);
+  rig.gui().OnConnected(nullptr);
+  rig.controller.SetObdLink({.active = true, .no_loop_information = true});
+  rig.Run(300);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{no_loop, no_loop}));
+}
+
 TEST_F(StatusTest, NewFrameLampBlinksOnEveryCompletedDataCycle) {
   struct Recorder {
     Gen8Rig* rig;

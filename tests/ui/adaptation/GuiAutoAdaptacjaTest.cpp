@@ -79,7 +79,6 @@ TEST(Binding, GenerationTwoClosesTheWindowAndDisablesBothModes) {
   EXPECT_FALSE(window.PanelProgWlaczeniaAdaptacjiOBD->GetVisible());
   EXPECT_FALSE(window.PanelZadanaKorekcjaB1->GetVisible());
   // Fitted, the height is the selection group's alone.
-  window.gui->UpdateHeight();
   EXPECT_EQ(window.GetClientHeight(), 46);
   EXPECT_EQ(window.PanelWithConstraints->GetConstraints().min_height, 210);
 }
@@ -111,7 +110,6 @@ TEST(Binding, GenerationFourKeepsTheWindowAndOffersOnlyTheObdMode) {
   // The adaptation group folded to the four trims (4 x 17) over the
   // advanced bar (16), then OBD data (203) and status (22), under the
   // selection group (46); the constrained panel at least 310 high.
-  window.gui->UpdateHeight();
   EXPECT_EQ(window.PanelAdaptacjaOBD->GetHeight(), 4 * 17 + 16);
   const int folded = window.GroupBoxAdaptacja->GetHeight();
   EXPECT_EQ(window.PanelWithConstraints->GetConstraints().max_height, folded + 203 + 22);
@@ -395,10 +393,13 @@ TEST(Enabling, FollowsTheObdLinkAndItsLoopInformation) {
   // The legend greys its check box and the check box's panel too.
   EXPECT_TRUE(w.ChartBox("STFT_B1")->GetEnabled());
 
-  // No loop information: trims, loop and settings off, OBD data on.
+  // No loop information: the tick that sees it tells the installer once
+  // and turns trims, loop and settings off, OBD data on.
+  ASSERT_TRUE(rig.Boxes().empty());
   rig.controller.SetObdLink({.active = true, .no_loop_information = true});
   rig.Run(300);
-  rig.gui().UpdateEnabling();
+  ASSERT_EQ(rig.Boxes().size(), 1u);
+  EXPECT_EQ(rig.Boxes()[0].text, "The OBD data carry no information about the loop state.");
   EXPECT_TRUE(w.LabelOBDLiczbaBledow->GetEnabled());
   EXPECT_FALSE(w.QZVexoLabelS3_0->GetEnabled());
   for (int i : {4, 5, 8, 9, 10}) EXPECT_FALSE(legend(i)->GetEnabled()) << i;
