@@ -19,10 +19,10 @@
 #include "support/HexText.h"
 #include "support/SimulatedLine.h"
 #include "ui/autocalibration/CalibrationRig.h"
+#include "ui/autocalibration/FrameAutoKalibracja.h"
 #include "ui/autocalibration/GuiAutoKalibracja.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoCheckBox.h"
-#include "ui/main/FrameAutoKalibracja.h"
 #include "ui/vcl/Panel.h"
 
 namespace autocal_test {
