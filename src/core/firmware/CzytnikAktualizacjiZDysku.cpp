@@ -15,6 +15,9 @@
 
 namespace {
 
+// The firmware cannot be taken out of the package (a damaged file).
+constexpr const char* kKeyPackageDamaged = "1031_1";
+
 // The installation's archive password; GUI thread only, set at start-up.
 std::string& ArchivePassword() {
   static std::string password;
@@ -133,7 +136,8 @@ bool TCzytnikAktualizacjiZDysku::LoadImages(TAVirtualVexo* model) {
 
 bool TCzytnikAktualizacjiZDysku::ExtractEntry(const std::string& name) {
   if (archive_.LoadFromFile(name)) return true;
-  if (!quiet_ && DialogBox) DialogBox->Show(TDialogBox::kError, TranslateKey("1031_1"), vexo::message_box::kOk);
+  if (!quiet_ && DialogBox)
+    DialogBox->Show(TDialogBox::kError, TranslateKey(kKeyPackageDamaged), vexo::message_box::kOk);
   return false;
 }
 

@@ -8,6 +8,10 @@ namespace {
 // The texts of the event types are numbered after this one: "563_1" to
 // "563_11".
 constexpr char kEventTypeBase[] = "563";
+// A marked event, "%s" its sample; the first and the last row of a recording.
+constexpr const char* kKeyMarkedEvent = "563_4";
+constexpr const char* kKeyRecordingStart = "563_START";
+constexpr const char* kKeyRecordingStop = "563_STOP";
 
 // The text of a key with its first "%s" replaced.
 std::string ReplaceFirst(std::string text, const std::string& value) {
@@ -33,15 +37,15 @@ void TRekordRejestratora::DescribeEvents(double file_date) {
   for (TZdarzenieRekordu& event : events) {
     event.owner = this;
     event.description = event.type == TZdarzenieRekordu::kMarkedEvent
-                            ? ReplaceFirst(TranslateKey("563_4"), std::to_string(event.parameter))
+                            ? ReplaceFirst(TranslateKey(kKeyMarkedEvent), std::to_string(event.parameter))
                             : event.GetTypeName();
   }
   TZdarzenieRekordu& first = events.front();
   first.first_row = true;
   if (first.type == 0 || first.type == TZdarzenieRekordu::kMarkedEvent) {
-    first.description = TranslateKey("563_START");
+    first.description = TranslateKey(kKeyRecordingStart);
   } else {
-    first.description = TranslateKey("563_START") + ": " + first.GetTypeName();
+    first.description = TranslateKey(kKeyRecordingStart) + ": " + first.GetTypeName();
   }
   if (first.type != 0) last_parameter_text = std::to_string(events.back().parameter);
   if (events.size() >= 2) {
@@ -49,9 +53,9 @@ void TRekordRejestratora::DescribeEvents(double file_date) {
     // other marked event's description has it.
     TZdarzenieRekordu& last = events.back();
     const std::string type_name = last.type == TZdarzenieRekordu::kMarkedEvent
-                                      ? ReplaceFirst(TranslateKey("563_4"), std::to_string(last.parameter))
+                                      ? ReplaceFirst(TranslateKey(kKeyMarkedEvent), std::to_string(last.parameter))
                                       : last.GetTypeName();
-    last.description = TranslateKey("563_STOP") + ": " + type_name;
+    last.description = TranslateKey(kKeyRecordingStop) + ": " + type_name;
   }
 }
 

@@ -34,6 +34,9 @@
 
 namespace {
 
+// Asks whether to clear the whole engine-speed correction map.
+constexpr const char* kKeyClearMapQuestion = "486";
+
 constexpr int kPar1010 = 1010;  // petrol injection time, ms
 constexpr int kPar1030 = 1030;  // engine speed, RPM
 constexpr int kPar1310 = 1310;  // gas valve open
@@ -627,7 +630,7 @@ void TGuiKorekcjaOdObrotow::OnConnected(void*) {
 
 void TGuiKorekcjaOdObrotow::OnEraseClick(QObject*) {
   if (!DialogBox) return;
-  const int answer = DialogBox->Show(TDialogBox::kQuestion, TranslateKey("486"),
+  const int answer = DialogBox->Show(TDialogBox::kQuestion, TranslateKey(kKeyClearMapQuestion),
                                      vexo::message_box::kYesNo | vexo::message_box::kDefaultButton2);
   if (answer != kYes || !vexo2_ || !vexo2_->GetKontroler()) return;
   vexo2_->GetKontroler()->ClearKorekcjaOdObrotow();

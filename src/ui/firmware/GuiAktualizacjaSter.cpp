@@ -25,10 +25,20 @@
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/gen8/Vexo_v8.h"
 #include "ui/components/QZVexoBitBtn.h"
+#include "ui/firmware/FirmwareUpdateKeys.h"
 #include "ui/foundation/EngineText.h"
 #include "ui/vcl/Application.h"
 
 namespace {
+
+namespace keys = vexo::firmware_update_keys;
+
+// The controller window's own messages.
+constexpr const char* kKeyEngineRunning = "1000_1";           // no update while the engine runs
+constexpr const char* kKeyBackupSettingsQuestion = "1031_5";  // back the settings up first?
+constexpr const char* kKeyRestoreBackupQuestion = "1031_6";   // keep the backup for restoring?
+constexpr const char* kKeyCheckAllSettings = "1829";          // older or factory settings were written
+constexpr const char* kKeyNewerFirmwareOffer = "1035";        // newer firmware is there: update now?
 
 // Firmware build time while connected (year ... second), and the version.
 constexpr int kParFirmwareYear = 35;
@@ -223,7 +233,8 @@ void TGuiAktualizacjaSter::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model
 
 void TGuiAktualizacjaSter::LayOutControllerGrids() {
   LayOutGrids({kControllerColumnShares[0], kControllerColumnShares[1], kControllerColumnShares[2]});
-  const char* headers[kGridCols] = {"1010_1", "1010_2", "1010_3", "1010_4"};
+  const char* headers[kGridCols] = {keys::kKeyColumnName, keys::kKeyColumnHardwareVersion, keys::kKeyColumnDate,
+                                    keys::kKeyColumnFirmwareVersion};
   for (int col = 0; col < kGridCols; ++col) {
     info_[col][0] = vexo::ToQString(TranslateKey(headers[col]));
     packages_[col][0] = info_[col][0];
@@ -307,7 +318,7 @@ void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
   const int row_index = package_grid_->GetRow() - 1;
   if (logic->IsFirmwareUploadRunning() || !logic->IsWriteAllowed()) return;
   if (Value(kParEngineRunning) == 1) {
-    ShowBox(TDialogBox::kInformation, "1000_1", vexo::message_box::kOk);
+    ShowBox(TDialogBox::kInformation, kKeyEngineRunning, vexo::message_box::kOk);
     return;
   }
   if (row_index < 0 || row_index >= reader_->GetCount()) return;
@@ -317,7 +328,10 @@ void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
   // either is gone.
   const ChosenImage chosen = DescribeImage(static_cast<unsigned>(row_index));
   if (firmware_build_time_ > chosen.date) {
-    if (ShowBox(TDialogBox::kWarning, "1031_2", vexo::message_box::kYesNo) != vexo::message_box::kIdYes) return;
+    if (ShowBox(TDialogBox::kWarning, keys::kKeyDeviceFirmwareNewer, vexo::message_box::kYesNo) !=
+        vexo::message_box::kIdYes) {
+      return;
+    }
     if (!FindChosenImage(chosen)) return;
     logic = Logic();
   }
@@ -329,7 +343,7 @@ void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
   if (in_bootloader && !FileExists(settings_backup_)) {
     DeleteBackups();
   } else if (!in_bootloader && model_->IsConnected()) {
-    const int answer = ShowBox(TDialogBox::kQuestion, "1031_5", vexo::message_box::kYesNoCancel);
+    const int answer = ShowBox(TDialogBox::kQuestion, kKeyBackupSettingsQuestion, vexo::message_box::kYesNoCancel);
     if (answer != vexo::message_box::kIdYes && answer != vexo::message_box::kIdNo) return;
     if (!FindChosenImage(chosen)) return;
     if (answer == vexo::message_box::kIdYes) {
@@ -342,7 +356,7 @@ void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
     // midway the backup made before it holds the only copy of the
     // controller's settings, so it is offered for restoring, neither
     // deleted nor replaced by a backup of what the bootloader reports.
-    const int answer = ShowBox(TDialogBox::kQuestion, "1031_6", vexo::message_box::kYesNoCancel);
+    const int answer = ShowBox(TDialogBox::kQuestion, kKeyRestoreBackupQuestion, vexo::message_box::kYesNoCancel);
     if (answer != vexo::message_box::kIdYes && answer != vexo::message_box::kIdNo) return;
     if (!FindChosenImage(chosen)) return;
     keep_backup_ = answer == vexo::message_box::kIdYes;
@@ -447,9 +461,9 @@ void TGuiAktualizacjaSter::Step(bool& reported) {
     host_.Resume();
     reported = true;
     if (ok) {
-      ShowBox(TDialogBox::kInformation, "1031_3", vexo::message_box::kOk);
+      ShowBox(TDialogBox::kInformation, keys::kKeyUpdateFinished, vexo::message_box::kOk);
     } else {
-      ShowBox(TDialogBox::kError, "1031_4", vexo::message_box::kOk);
+      ShowBox(TDialogBox::kError, keys::kKeyUpdateFailed, vexo::message_box::kOk);
     }
     form_wrapper_.CloseDelayed();
   } else {
@@ -483,7 +497,7 @@ void TGuiAktualizacjaSter::EndUpdateAfterError(std::exception_ptr error, bool re
   }
   EnableControls();
   if (vcl::Application* app = vcl::Application::Instance()) app->HandleException(error);
-  if (!reported) ShowBox(TDialogBox::kError, "1031_4", vexo::message_box::kOk);
+  if (!reported) ShowBox(TDialogBox::kError, keys::kKeyUpdateFailed, vexo::message_box::kOk);
 }
 
 void TGuiAktualizacjaSter::FormClose(QObject*, vcl::CloseAction&) {
@@ -505,7 +519,7 @@ void TGuiAktualizacjaSter::Process() {
   }
   if (message_1829_ && !ShowsAnyBox()) {
     message_1829_ = false;
-    ShowBox(TDialogBox::kInformation, "1829", vexo::message_box::kOk);
+    ShowBox(TDialogBox::kInformation, kKeyCheckAllSettings, vexo::message_box::kOk);
   }
 }
 
@@ -583,7 +597,8 @@ void TGuiAktualizacjaSter::OnOfferTimer(void*) {
     const auto index = static_cast<unsigned>(i);
     const int image_major = reader_->GetMajor(index);
     if (image_major > major || (image_major == major && reader_->GetMinor(index) > minor)) {
-      if (ShowBox(TDialogBox::kInformation, "1035", vexo::message_box::kYesNo) == vexo::message_box::kIdYes) {
+      if (ShowBox(TDialogBox::kInformation, kKeyNewerFirmwareOffer, vexo::message_box::kYesNo) ==
+          vexo::message_box::kIdYes) {
         if (package_grid_) package_grid_->SetRow(i + 1);
         if (form_) form_->ShowModal();
       }
@@ -594,5 +609,5 @@ void TGuiAktualizacjaSter::OnOfferTimer(void*) {
 
 void TGuiAktualizacjaSter::ButtonLoadClick(QObject*) {
   // The package read joins the folder's: the list is built again.
-  LoadChosenPackage(*reader_, "1030_1", "1030_2", [this] { SetVirtualVexo(model_); });
+  LoadChosenPackage(*reader_, keys::kKeyPackageFilter, keys::kKeyPackageNotOpened, [this] { SetVirtualVexo(model_); });
 }

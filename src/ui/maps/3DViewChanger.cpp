@@ -28,6 +28,16 @@ constexpr double kMinAngle = 270.0;
 constexpr double kMaxAngle = 360.0;
 constexpr int kLegendSurfaceHeight = 54;
 
+// The view switch offers the view the chart is not in.
+constexpr const char* kKeyTo3DView = "425_V1";
+constexpr const char* kKeyTo2DView = "425_V2";
+// The axis titles.
+constexpr const char* kKeyMultiplierAxis = "411";
+constexpr const char* kKeyPetrolTimeAxis = "412";
+constexpr const char* kKeyPressureAxis = "413";  // manifold pressure or load
+constexpr const char* kKeyEngineSpeedAxis = "414";
+constexpr const char* kKeyDeviationAxis = "432";  // shown with its unit, %
+
 }  // namespace
 
 T3DViewChanger::T3DViewChanger(bool loadThemes) {
@@ -83,7 +93,7 @@ void T3DViewChanger::Show3D(bool immediate) {
   animating_ = towards3D_ = requested3D_ = true;
   animationTimer_.SetEnabled(true);
   SetEnabled(c.Button3DView, false);
-  if (c.Button3DView) c.Button3DView->SetCaption(Text("425_V2"));
+  if (c.Button3DView) c.Button3DView->SetCaption(Text(kKeyTo2DView));
   ShowCorrectionMap3D();
   for (auto* edit : {c.KlawiaturaWykresuMapa3D, c.KlawiaturaWykresuMapa3D_2, c.KlawiaturaWykresuMapa3DObrot}) {
     SetEnabled(edit, owner_->EdycjaDozwolona);
@@ -124,7 +134,7 @@ void T3DViewChanger::Show2D(bool immediate) {
   animationTimer_.SetEnabled(true);
   const WykresMapControls& c = owner_->Controls();
   SetEnabled(c.Button3DView, false);
-  if (c.Button3DView) c.Button3DView->SetCaption(Text("425_V1"));
+  if (c.Button3DView) c.Button3DView->SetCaption(Text(kKeyTo3DView));
   SetVisible(c.ButtonKasujMapeOdObrotow, false);
   if (theme2D_) {
     ApplyTheme(theme2D_);
@@ -468,39 +478,39 @@ void T3DViewChanger::SetAxesForView() {
   charts::Axis3D& left = chart->LeftAxis();
   charts::Axis3D& bottom = chart->BottomAxis();
   charts::Axis3D& right = chart->RightAxis();
-  chart->DepthAxis().title = Text("414");
+  chart->DepthAxis().title = Text(kKeyEngineSpeedAxis);
   left.visible = view_ != vwCollectionState;
   left.minimum = 0.0;
   const auto pressure_maximum = [&o] { return o.Par173->GetFirstValue() != 0.0 ? 255.0 : 100.0; };
   if (!is3D_) {
-    left.title = Text("411");
+    left.title = Text(kKeyMultiplierAxis);
     left.label_color = vcl::clBlack;
     left.maximum = 2.55;
-    bottom.title = Text("412");
+    bottom.title = Text(kKeyPetrolTimeAxis);
     bottom.maximum = 25.5;
     bottom.minimum = 0.0;
     if (o.Par173) {
-      right.title = Text("413");
+      right.title = Text(kKeyPressureAxis);
       right.maximum = pressure_maximum();
     }
   } else if (IsCorrectionMapShown()) {
-    left.title = Text("411");
+    left.title = Text(kKeyMultiplierAxis);
     left.maximum = 2.55;
-    bottom.title = Text("412");
+    bottom.title = Text(kKeyPetrolTimeAxis);
     bottom.maximum = 25.5;
     bottom.minimum = 0.0;
   } else {
     if (view_ == vwDeviationSurface) {
-      left.title = Text("432") + QStringLiteral(" [%]");
+      left.title = Text(kKeyDeviationAxis) + QStringLiteral(" [%]");
       left.label_color = kOrange;
       left.minimum = o.OdchylkaMin;
       left.maximum = o.OdchylkaMax;
     } else {
-      left.title = Text("412");
+      left.title = Text(kKeyPetrolTimeAxis);
       left.label_color = vcl::clBlue;
       left.maximum = 25.5;
     }
-    bottom.title = Text("413");
+    bottom.title = Text(kKeyPressureAxis);
     bottom.label_color = vcl::clBlack;
     bottom.minimum = 10.0;
     if (o.Par173) bottom.maximum = pressure_maximum();

@@ -36,6 +36,11 @@ constexpr int kRefreshMaxDelayMs = 110;
 constexpr double kSameValueTolerance = 0.001;
 constexpr double kParkingPosition = -10.0;
 
+// The captions of the collection-state button and of the engine-speed
+// correction map's erase button, each measured for the button's width.
+constexpr const char* kKeyCollectionState = "434";
+constexpr const char* kKeyErase = "421";
+
 // The colour scale of the correction map: green (negative) through white
 // (0 %) to red (positive), red, green, blue.
 constexpr std::uint8_t kPaletaKorekcji[27][3] = {
@@ -420,15 +425,15 @@ void TGuiWykresMap::UstawTekstyPrzyciskow() {
     button->SetHint(Text(key));
     button->SetShowHint(true);
   }
-  if (c_.ButtonShowStan) c_.ButtonShowStan->SetCaption(Text("434"));
-  if (c_.ButtonKasujMapeOdObrotow) c_.ButtonKasujMapeOdObrotow->SetCaption(Text("421"));
+  if (c_.ButtonShowStan) c_.ButtonShowStan->SetCaption(Text(kKeyCollectionState));
+  if (c_.ButtonKasujMapeOdObrotow) c_.ButtonKasujMapeOdObrotow->SetCaption(Text(kKeyErase));
   if (c_.LebelPozycjaWskX) {
     const QFontMetrics metrics(c_.LebelPozycjaWskX->font());
     if (c_.ButtonKasujMapeOdObrotow) {
-      c_.ButtonKasujMapeOdObrotow->SetWidth(metrics.horizontalAdvance(Text("421")) + c_.ChartMap->Scaled(12));
+      c_.ButtonKasujMapeOdObrotow->SetWidth(metrics.horizontalAdvance(Text(kKeyErase)) + c_.ChartMap->Scaled(12));
     }
     if (c_.ButtonShowStan)
-      c_.ButtonShowStan->SetWidth(metrics.horizontalAdvance(Text("434")) + c_.ChartMap->Scaled(10));
+      c_.ButtonShowStan->SetWidth(metrics.horizontalAdvance(Text(kKeyCollectionState)) + c_.ChartMap->Scaled(10));
   }
   const QFontMetrics legend_metrics(c_.ChartMap->ChartFont(11, true));
   int widest = 0;

@@ -535,6 +535,11 @@ void TGuiWykresMap::ChartMapMouseUp(QObject*, vcl::MouseButton, vcl::ShiftState,
 
 namespace {
 
+// The questions of the erase buttons.
+constexpr const char* kKeyErasePetrolMapQuestion = "416_1";
+constexpr const char* kKeyEraseGasMapQuestion = "421_1";
+constexpr const char* kKeyClearSpeedCorrectionQuestion = "486";  // the engine-speed correction map
+
 bool Confirmed(const char* key) {
   if (!DialogBox) return false;
   return DialogBox->Show(TDialogBox::kQuestion, TranslateKey(key),
@@ -544,12 +549,12 @@ bool Confirmed(const char* key) {
 }  // namespace
 
 void TGuiWykresMap::ButtonKasujMapeBenzClick(QObject*) {
-  if (!Confirmed("416_1") || !Vexo_v2) return;
+  if (!Confirmed(kKeyErasePetrolMapQuestion) || !Vexo_v2) return;
   Vexo_v2->GetPacket(vexo::gen2::Packet::kErasePetrolMap)->Send();
 }
 
 void TGuiWykresMap::ButtonKasujMapeGazClick(QObject*) {
-  if (!Confirmed("421_1") || !Vexo_v2) return;
+  if (!Confirmed(kKeyEraseGasMapQuestion) || !Vexo_v2) return;
   Vexo_v2->GetPacket(vexo::gen2::Packet::kEraseGasMap)->Send();
   std::fill(MapaGazX.begin(), MapaGazX.end(), 0.0);
   std::fill(MapaGazY.begin(), MapaGazY.end(), 0.0);
@@ -584,7 +589,7 @@ void TGuiWykresMap::MapaBenzynySkasowana() {
 }
 
 void TGuiWykresMap::ButtonKasujMapeOdObrotowClick(QObject*) {
-  if (Confirmed("486") && Vexo_v2) Vexo_v2->GetKontroler()->ClearKorekcjaOdObrotow();
+  if (Confirmed(kKeyClearSpeedCorrectionQuestion) && Vexo_v2) Vexo_v2->GetKontroler()->ClearKorekcjaOdObrotow();
   if (c_.ButtonKasujMapeOdObrotow) {
     c_.ButtonKasujMapeOdObrotow->SetAllowAllUp(true);
     c_.ButtonKasujMapeOdObrotow->SetDown(false);

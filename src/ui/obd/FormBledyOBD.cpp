@@ -22,6 +22,9 @@
 
 namespace {
 
+// Asks whether to clear the trouble codes while the engine runs.
+constexpr const char* kKeyClearWithEngineRunning = "1952_1";
+
 constexpr int kColumns = 3;
 constexpr int kRowHeight = 27;
 constexpr int kErrorsGridTop = 30;
@@ -344,8 +347,8 @@ void TFormBledyOBD::ButtonKasujBledyClick(QObject*) {
   TAVirtualVexoScalarParam* speed = nullptr;
   if (model_ && model_->GetScalarParam(kParEngineSpeed, speed) && speed && speed->GetFirstValue() > 0) {
     if (!DialogBox) return;
-    if (DialogBox->Show(TDialogBox::kInformation, TranslateKey("1952_1"), vexo::message_box::kYesNo) !=
-        vexo::message_box::kIdYes) {
+    if (DialogBox->Show(TDialogBox::kInformation, TranslateKey(kKeyClearWithEngineRunning),
+                        vexo::message_box::kYesNo) != vexo::message_box::kIdYes) {
       return;
     }
   }

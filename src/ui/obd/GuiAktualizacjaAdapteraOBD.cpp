@@ -18,10 +18,17 @@
 #include "ui/components/QZVexoGroupBox.h"
 #include "ui/components/QZVexoLabel.h"
 #include "ui/components/QZVexoPanel.h"
+#include "ui/firmware/FirmwareUpdateKeys.h"
 #include "ui/foundation/EngineText.h"
 #include "ui/vcl/Application.h"
 
 namespace {
+
+namespace keys = vexo::firmware_update_keys;
+
+// The adapter window's own messages.
+constexpr const char* kKeyAdapterNeedsUpdate = "1905";  // the update window opens now
+constexpr const char* kKeyAdapterNotFound = "1041";
 
 // The controller reports that its adapter needs new firmware (1).
 constexpr int kParUpdateRequired = 684;
@@ -146,8 +153,10 @@ void TGuiAktualizacjaAdapteraOBD::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo
   adapter_minor_ = ScalarOf(model_.get(), kParAdapterMinor);
 
   LayOutGrids({kAdapterColumnShares[0], kAdapterColumnShares[1], kAdapterColumnShares[2]});
-  const char* info_headers[kGridCols] = {"1010_1", "1010_2", nullptr, "1010_4"};
-  const char* package_headers[kGridCols] = {"1010_1", "1010_2", "1010_3", "1010_4"};
+  const char* info_headers[kGridCols] = {keys::kKeyColumnName, keys::kKeyColumnHardwareVersion, nullptr,
+                                         keys::kKeyColumnFirmwareVersion};
+  const char* package_headers[kGridCols] = {keys::kKeyColumnName, keys::kKeyColumnHardwareVersion, keys::kKeyColumnDate,
+                                            keys::kKeyColumnFirmwareVersion};
   for (int col = 0; col < kGridCols; ++col) {
     info_[col][0] = info_headers[col] ? vexo::ToQString(TranslateKey(info_headers[col])) : QString();
     packages_[col][0] = vexo::ToQString(TranslateKey(package_headers[col]));
@@ -163,7 +172,7 @@ void TGuiAktualizacjaAdapteraOBD::Process() {
     if (!check_done_ && update_required_ && update_required_->IsChanged() && Value(update_required_) == 1 &&
         !ShowsAnyBox()) {
       check_done_ = true;
-      ShowBox(TDialogBox::kInformation, "1905", vexo::message_box::kOk);
+      ShowBox(TDialogBox::kInformation, kKeyAdapterNeedsUpdate, vexo::message_box::kOk);
       show_timer_.SetEnabled(true);
     }
   } else {
@@ -234,7 +243,7 @@ void TGuiAktualizacjaAdapteraOBD::EndAdapterSearch(bool quiet) {
     return;
   }
   ShowGroups(false);
-  if (!quiet) ShowBox(TDialogBox::kInformation, "1041", vexo::message_box::kOk);
+  if (!quiet) ShowBox(TDialogBox::kInformation, kKeyAdapterNotFound, vexo::message_box::kOk);
   CloseForm();
 }
 
@@ -275,7 +284,10 @@ void TGuiAktualizacjaAdapteraOBD::ButtonUpdateClick(QObject*) {
   const int minor = static_cast<int>(Value(adapter_minor_));
   const bool older =
       major > reader_->GetMajor(image) || (major == reader_->GetMajor(image) && minor > reader_->GetMinor(image));
-  if (older && ShowBox(TDialogBox::kWarning, "1031_2", vexo::message_box::kYesNo) != vexo::message_box::kIdYes) return;
+  if (older && ShowBox(TDialogBox::kWarning, keys::kKeyDeviceFirmwareNewer, vexo::message_box::kYesNo) !=
+                   vexo::message_box::kIdYes) {
+    return;
+  }
 
   SetControlsEnabled(false);
   host_.Pause();
@@ -294,9 +306,9 @@ void TGuiAktualizacjaAdapteraOBD::OnTimer(void*) {
     host_.Resume();
     SetControlsEnabled(true);
     if (logic->GetFirmwareUpdateResult()) {
-      ShowBox(TDialogBox::kInformation, "1031_3", vexo::message_box::kOk);
+      ShowBox(TDialogBox::kInformation, keys::kKeyUpdateFinished, vexo::message_box::kOk);
     } else {
-      ShowBox(TDialogBox::kError, "1031_4", vexo::message_box::kOk);
+      ShowBox(TDialogBox::kError, keys::kKeyUpdateFailed, vexo::message_box::kOk);
     }
     CloseForm();
     if (model_) model_->InitializeParams();
@@ -321,5 +333,5 @@ void TGuiAktualizacjaAdapteraOBD::FormClose(QObject*, vcl::CloseAction&) {
 }
 
 void TGuiAktualizacjaAdapteraOBD::ButtonLoadClick(QObject*) {
-  LoadChosenPackage(*reader_, "1030_1", "1030_2", [this] { ListUpdates(); });
+  LoadChosenPackage(*reader_, keys::kKeyPackageFilter, keys::kKeyPackageNotOpened, [this] { ListUpdates(); });
 }

@@ -46,6 +46,9 @@ constexpr int kArrowWidth = 35;
 constexpr int kArrowHeight = 15;
 constexpr vcl::TColor kSelectedColor = vcl::RGBToColor(225, 225, 225);
 constexpr vcl::TColor kOpenedColor = vcl::RGBToColor(128, 255, 128);
+// The status line's texts.
+constexpr const char* kKeyRecorderConnected = "551_V2";
+constexpr const char* kKeyRecorderNotConnected = "551_V1";
 
 // The drive and folder glyphs of the two search buttons.
 QPixmap DriveGlyph(int size) {
@@ -250,7 +253,7 @@ void TFrameRejestrator::ApplyCaptions() {
 }
 
 void TFrameRejestrator::SetStatusText(bool present) {
-  LabelStatus->SetCaption(vexo::ToQString(TranslateKey(present ? "551_V2" : "551_V1")));
+  LabelStatus->SetCaption(vexo::ToQString(TranslateKey(present ? kKeyRecorderConnected : kKeyRecorderNotConnected)));
   vcl::Font font = LabelStatus->GetFont();
   font.SetColor(present ? vcl::clGreen : vcl::clNavy);
   LabelStatus->SetFont(font);

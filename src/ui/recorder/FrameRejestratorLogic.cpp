@@ -31,6 +31,13 @@ namespace {
 constexpr int kKeyReturn = 0x0D;
 constexpr int kKeyDelete = 0x2E;
 
+// The messages of the recorder tab.
+constexpr const char* kKeyErrorAcknowledgedByItself = "558";  // error 125, acknowledged without asking
+constexpr const char* kKeyAcknowledgeErrorQuestion = "557";   // %s: the recorder's error text
+constexpr const char* kKeyNoRawAccess = "550_RAW";            // %s: the drive's device this user may not read
+constexpr const char* kKeyDeleteRecordingQuestion = "567";    // %s: the recording's name
+constexpr const char* kKeyDeleteAllQuestion = "569";          // every recording and the event log
+
 bool FolderHasRecordings(const std::string& folder) {
   try {
     return !recorder::ListOscFiles(folder).empty();
@@ -171,11 +178,13 @@ void TFrameRejestrator::ShowPresent() {
   if (mailbox_.ReadLastError(code, text)) {
     if (code == kErrorAcknowledgedByItself) {
       SendCommand254();
-      if (DialogBox) DialogBox->Show(TDialogBox::kWarning, TranslateKey("558"), vexo::message_box::kOk);
+      if (DialogBox) {
+        DialogBox->Show(TDialogBox::kWarning, TranslateKey(kKeyErrorAcknowledgedByItself), vexo::message_box::kOk);
+      }
     } else if (DialogBox) {
       DialogBox->AddTextArgument("%s", text);
-      if (DialogBox->Show(TDialogBox::kWarning, TranslateKey("557"), vexo::message_box::kYesNo) ==
-          vexo::message_box::kIdYes) {
+      if (DialogBox->Show(TDialogBox::kWarning, TranslateKey(kKeyAcknowledgeErrorQuestion),
+                          vexo::message_box::kYesNo) == vexo::message_box::kIdYes) {
         SendCommand254();
       }
     }
@@ -191,7 +200,7 @@ void TFrameRejestrator::KeepFileModeWithoutRawAccess() {
   if (raw_access_denied_told_ || !DialogBox) return;
   raw_access_denied_told_ = true;
   DialogBox->AddTextArgument("%s", mailbox_.GetRawDevice());
-  DialogBox->Show(TDialogBox::kWarning, TranslateKey("550_RAW"), vexo::message_box::kOk);
+  DialogBox->Show(TDialogBox::kWarning, TranslateKey(kKeyNoRawAccess), vexo::message_box::kOk);
 }
 
 void TFrameRejestrator::ShowAbsent() {
@@ -393,7 +402,7 @@ void TFrameRejestrator::DeleteSelectedRecording() {
   const std::string name = event->owner->name;
   const std::string file = event->owner->file;
   DialogBox->AddTextArgument("%s", name);
-  if (DialogBox->Show(TDialogBox::kQuestion, TranslateKey("567"), vexo::message_box::kYesNo) !=
+  if (DialogBox->Show(TDialogBox::kQuestion, TranslateKey(kKeyDeleteRecordingQuestion), vexo::message_box::kYesNo) !=
       vexo::message_box::kIdYes) {
     return;
   }
@@ -413,7 +422,7 @@ void TFrameRejestrator::DeleteSelectedRecording() {
 void TFrameRejestrator::ButtonClearClick(QObject*) {
   if (!present_ || !DialogBox) return;
   const std::string folder = data_folder_;
-  if (DialogBox->Show(TDialogBox::kQuestion, TranslateKey("569"),
+  if (DialogBox->Show(TDialogBox::kQuestion, TranslateKey(kKeyDeleteAllQuestion),
                       vexo::message_box::kYesNo | vexo::message_box::kDefaultButton2) != vexo::message_box::kIdYes) {
     return;
   }

@@ -6,11 +6,21 @@
 #include "core/foundation/MessageBoxSink.h"
 #include "core/foundation/TranslateKey.h"
 #include "ui/components/QZVexoBitBtn.h"
+#include "ui/firmware/FirmwareUpdateKeys.h"
 #include "ui/foundation/EngineText.h"
 #include "ui/recorder/FrameRejestrator.h"
 #include "ui/vcl/Gauge.h"
 
 namespace {
+
+namespace keys = vexo::firmware_update_keys;
+
+// The recorder window's own texts.
+constexpr const char* kKeyRecorderName = "550";         // the device's name in both grids
+constexpr const char* kKeyUpdateQuestion = "555_4";     // %s: the image's version
+constexpr const char* kKeyUpdateTimeElapsed = "555_5";  // the update is taken as finished
+constexpr const char* kKeyPackageFilter = "555_1";      // the open dialog's filter
+constexpr const char* kKeyPackageNotOpened = "555_2";   // the file is no package
 
 // Columns 0 and 1 each take this share of the design width.
 constexpr double kRecorderColumnShare = 0.3;
@@ -35,7 +45,7 @@ TGuiAktualizacjaRejestratora::~TGuiAktualizacjaRejestratora() {
 void TGuiAktualizacjaRejestratora::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   model_ = std::move(model);
   LayOutGrids({kRecorderColumnShare, kRecorderColumnShare});
-  const char* headers[kGridCols] = {"1010_1", "1010_3", "1010_4"};
+  const char* headers[kGridCols] = {keys::kKeyColumnName, keys::kKeyColumnDate, keys::kKeyColumnFirmwareVersion};
   for (int col = 0; col < kGridCols; ++col) {
     info_[col][0] = vexo::ToQString(TranslateKey(headers[col]));
     packages_[col][0] = info_[col][0];
@@ -45,7 +55,7 @@ void TGuiAktualizacjaRejestratora::SetVirtualVexo(boost::shared_ptr<TAVirtualVex
 }
 
 void TGuiAktualizacjaRejestratora::ListUpdates() {
-  info_[0][1] = vexo::ToQString(TranslateKey("550"));
+  info_[0][1] = vexo::ToQString(TranslateKey(kKeyRecorderName));
   info_[1][1] = "-";
   info_[2][1] = vexo::ToQString(frame_.GetFirmwareText());
   ScanFirmwareFolder(*reader_, model_.get());
@@ -53,7 +63,7 @@ void TGuiAktualizacjaRejestratora::ListUpdates() {
   const int shown = ResetPackageRows(reader_->GetCount());
   for (int i = 0; i < shown; ++i) {
     const auto index = static_cast<unsigned>(i);
-    packages_[0][i + 1] = vexo::ToQString(TranslateKey("550"));
+    packages_[0][i + 1] = vexo::ToQString(TranslateKey(kKeyRecorderName));
     const double date = reader_->GetDate(index);
     packages_[1][i + 1] = date == 0 ? QString() : vexo::ToQString(vexo::DateTimeToStr(date));
     packages_[2][i + 1] = vexo::ToQString(reader_->GetVersionText(index));
@@ -77,7 +87,9 @@ void TGuiAktualizacjaRejestratora::ButtonUpdateClick(QObject*) {
   if (index < 0 || index >= reader_->GetCount()) return;
   const auto image = static_cast<unsigned>(index);
   if (DialogBox) DialogBox->AddTextArgument("%s", reader_->GetVersionText(image));
-  if (ShowBox(TDialogBox::kQuestion, "555_4", vexo::message_box::kYesNo) != vexo::message_box::kIdYes) return;
+  if (ShowBox(TDialogBox::kQuestion, kKeyUpdateQuestion, vexo::message_box::kYesNo) != vexo::message_box::kIdYes) {
+    return;
+  }
   SetControlsEnabled(false);
   if (gauge_) {
     gauge_->SetProgress(1);
@@ -88,7 +100,7 @@ void TGuiAktualizacjaRejestratora::ButtonUpdateClick(QObject*) {
     // read-only or pulled): no update was started.
     ShowProgress(0);
     SetControlsEnabled(true);
-    ShowBox(TDialogBox::kError, "1031_4", vexo::message_box::kOk);
+    ShowBox(TDialogBox::kError, keys::kKeyUpdateFailed, vexo::message_box::kOk);
     return;
   }
   step_timer_.SetEnabled(true);
@@ -102,13 +114,13 @@ void TGuiAktualizacjaRejestratora::OnStepTimer(void*) {
   step_timer_.SetEnabled(false);
   ShowProgress(100);
   const bool visible = form_ && form_->isVisible();
-  if (visible) ShowBox(TDialogBox::kInformation, "555_5", vexo::message_box::kOk);
+  if (visible) ShowBox(TDialogBox::kInformation, kKeyUpdateTimeElapsed, vexo::message_box::kOk);
   SetControlsEnabled(true);
   if (form_ && form_->isVisible()) form_->Close();
 }
 
 void TGuiAktualizacjaRejestratora::ButtonLoadClick(QObject*) {
-  LoadChosenPackage(*reader_, "555_1", "555_2", [this] { ListUpdates(); });
+  LoadChosenPackage(*reader_, kKeyPackageFilter, kKeyPackageNotOpened, [this] { ListUpdates(); });
 }
 
 void TGuiAktualizacjaRejestratora::FormShow(QObject*) {

@@ -33,6 +33,10 @@ using Gen7Packet = vexo::gen7::Packet;
 
 namespace {
 
+// The petrol map is marked invalid: erase it so that the 3-D adaptation can
+// start?
+constexpr const char* kKeyErasePetrolMapQuestion = "1894";
+
 constexpr int kParIgnitionOn = 1300;
 constexpr int kParLevelSensorFastRead = 1091;
 
@@ -412,7 +416,7 @@ void TKontrolerVexo_v8::OnOptionFlagsRead() {
     Adaptation3DOnEvent.Fire();
     return;
   }
-  const bool erase = DialogBox && DialogBox->Show(TDialogBox::kQuestion, TranslateKey("1894"),
+  const bool erase = DialogBox && DialogBox->Show(TDialogBox::kQuestion, TranslateKey(kKeyErasePetrolMapQuestion),
                                                   vexo::message_box::kYesNo) == vexo::message_box::kIdYes;
   OnPetrolMapEraseAnswered(erase);
 }
