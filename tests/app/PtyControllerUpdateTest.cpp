@@ -34,6 +34,7 @@
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
 #include "support/WaitUntil.h"
+#include "support/qt/ScreenChecks.h"
 #include "ui/firmware/FormAktualizacjaSter.h"
 #include "ui/firmware/GuiAktualizacjaSter.h"
 #include "ui/vcl/Gauge.h"
@@ -173,8 +174,8 @@ TEST(PtyControllerUpdate, BackupUploadProgressAndTheSettingsRestored) {
           if (progress.empty() || progress.back() != shown) progress.push_back(shown);
           if (!pictured && shown > 1 && shown < 100) {
             pictured = true;
-            const fs::path file = testing_support::OutputDir() / "ui_firmware_update_pty_during_96.png";
-            EXPECT_TRUE(window.grab().save(QString::fromStdString(file.string())));
+            testing_support::SaveCheckedPicture(&window,
+                                                testing_support::OutputDir() / "ui_firmware_update_pty_during_96.png");
           }
           return !gui.IsStepTimerOn();
         },

@@ -1,9 +1,17 @@
 #include "support/qt/ScreenChecks.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <filesystem>
+#include <utility>
 #include <vector>
+
+#include "ui/params/LayoutChecks.h"
 
 #include "ui/vcl/Canvas.h"
 #include "ui/vcl/Control.h"
@@ -93,6 +101,19 @@ std::vector<std::string> CutCellTexts(vcl::DrawGrid& grid) {
   std::vector<std::string> cut = canvas.Cut();
   for (std::string& problem : cut) problem = Named(&grid) + ": " + problem;
   return cut;
+}
+
+std::vector<std::string> PictureProblems(QWidget* root) {
+  std::vector<std::string> problems = layout_test::FitProblems(root);
+  for (std::string& overlap : OverlappingControls(root)) problems.push_back(std::move(overlap));
+  return problems;
+}
+
+void SaveCheckedPicture(QWidget* root, const std::filesystem::path& file) {
+  QApplication::processEvents();
+  EXPECT_THAT(PictureProblems(root), ::testing::IsEmpty()) << file.filename();
+  std::filesystem::create_directories(file.parent_path());
+  EXPECT_TRUE(root->grab().save(QString::fromStdString(file.string()))) << file;
 }
 
 }  // namespace testing_support

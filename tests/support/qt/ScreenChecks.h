@@ -4,6 +4,7 @@
 // same parent, and every text a grid draws whole in its cell. Measured with
 // the fonts the widgets really have, so a longer translation, a denser
 // screen or a wider font shows up as a problem.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,17 @@ std::vector<std::string> OverlappingControls(QWidget* root);
 // with the grid's font, and lists each text that its cell cuts: one that
 // starts or ends outside the rectangle it is drawn in.
 std::vector<std::string> CutCellTexts(vcl::DrawGrid& grid);
+
+// What a picture of `root` would show wrongly: a text or control cut by
+// the control holding it, a sideways scroll bar, a control lying on
+// another; empty when the picture shows everything whole.
+std::vector<std::string> PictureProblems(QWidget* root);
+
+// Saves the picture of `root` to `file` once the pending events have run,
+// and fails the test when the picture would show a problem or cannot be
+// written. For windows whose design lays no control over another; a design
+// that does (a keyboard edit under a chart, a caption on a shape) checks
+// FitProblems and what else it must show itself.
+void SaveCheckedPicture(QWidget* root, const std::filesystem::path& file);
 
 }  // namespace testing_support

@@ -16,6 +16,7 @@
 
 #include "app/IniFile.h"
 #include "support/TestPaths.h"
+#include "support/qt/ScreenChecks.h"
 #include "ui/adaptation/LegendaWykresu.h"
 #include "ui/charts/Chart.h"
 #include "ui/charts/Series.h"
@@ -287,11 +288,8 @@ TEST(LegendPicture, BothStylesAtBothResolutions) {
       box->SetChecked(i < 2);
     }
     form.show();
-    QApplication::processEvents();
-    const std::filesystem::path file =
-        testing_support::OutputDir() / ("adaptation_legend_" + std::to_string(ppi) + "ppi.png");
-    std::filesystem::create_directories(file.parent_path());
-    ASSERT_TRUE(form.grab().save(QString::fromStdString(file.string())));
+    testing_support::SaveCheckedPicture(
+        &form, testing_support::OutputDir() / ("adaptation_legend_" + std::to_string(ppi) + "ppi.png"));
   }
 }
 

@@ -4,6 +4,7 @@
 // shown and not sent back; keys and clicks move the points, and one second
 // after the last change the whole curve or the anchors reach the controller
 // (bytes computed by hand from the parameters' scales); the pictures.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include "ui/charts/Series.h"
 #include "ui/corrections/FrameKorekcjaKrzywej.h"
 #include "ui/corrections/GuiKorekcjaKrzywej.h"
+#include "ui/params/LayoutChecks.h"
 #include "ui/vcl/Edit.h"
 #include "ui/vcl/Label.h"
 
@@ -250,7 +252,9 @@ TEST_F(PressureCorrection, AnAnchorNotInUseIsSentAsZero) {
             std::vector<std::string>{Repeat("80 ", 126) + Repeat("00 ", 9) + "00"});
 }
 
-// The pictures of both editors with a point selected.
+// The pictures of both editors with a point selected, every text whole and
+// every control inside its parent (the keyboard edit lies under the chart
+// on purpose, so overlaps are not looked for).
 template <class Fixture>
 void SavePictures(Fixture& test, const char* name) {
   for (const auto& [language, suffix] :
@@ -259,6 +263,7 @@ void SavePictures(Fixture& test, const char* name) {
       test.BindAt(ppi, language);
       test.Select();
       params_test::SavePicture(test.Frame(), std::string(name) + "_" + suffix, ppi);
+      EXPECT_THAT(layout_test::FitProblems(test.Frame()), ::testing::IsEmpty()) << name << " " << suffix << " " << ppi;
     }
   }
 }

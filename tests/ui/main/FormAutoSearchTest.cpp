@@ -1,5 +1,6 @@
 // The port search's wait window, driven by a real application controller
 // over emulated ports on the manual clock.
+#include "support/qt/ScreenChecks.h"
 #include "ui/main/FormAutoSearch.h"
 
 #include <gmock/gmock.h>
@@ -158,9 +159,8 @@ TEST_F(FormAutoSearchTest, PicturesAtTwoScreenDensities) {
     rig_.timers.Advance(2 * TFormAutoSearch::kAnimateIntervalMs);
     QApplication::processEvents();
     EXPECT_EQ(form.GetPathLeft().front(), static_cast<int>(185 * form.QZVexoLabel1->GetWidth() / 501.0));
-    const std::filesystem::path file =
-        testing_support::OutputDir() / ("ui_main_form_auto_search_" + std::to_string(ppi) + ".png");
-    ASSERT_TRUE(form.grab().save(QString::fromStdString(file.string())));
+    testing_support::SaveCheckedPicture(
+        &form, testing_support::OutputDir() / ("ui_main_form_auto_search_" + std::to_string(ppi) + ".png"));
     form.Close();
   }
 }

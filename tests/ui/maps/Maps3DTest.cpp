@@ -1,6 +1,7 @@
 // The 3-D petrol, gas and deviation surfaces of the controllers of
 // generations 7, 8 and 9, streamed by the emulated controller four cells a
 // live frame.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include "ui/maps/3DViewChanger.h"
 #include "ui/maps/FrameWykresMap.h"
 #include "ui/maps/GuiWykresMap.h"
+#include "ui/params/LayoutChecks.h"
 #include "ui/params/ScreenRig.h"
 #include "ui/vcl/SpeedButton.h"
 
@@ -153,6 +155,7 @@ TYPED_TEST(Maps3DTest, TheSurfaceViewsAndTheirPictures) {
     params_test::SavePicture(
         this->frame_.get(), std::string("maps_3d_surface_") + name + "_gen" + std::to_string(TestFixture::Generation()),
         96);
+    EXPECT_THAT(layout_test::FitProblems(this->frame_.get()), ::testing::IsEmpty()) << name;
   }
   EXPECT_TRUE(gui.ZmianaWidoku().IsDeviationSurfaceView());
   EXPECT_EQ(this->frame_->ChartMap->LeftAxis().minimum, -50.0);

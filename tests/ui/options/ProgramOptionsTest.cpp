@@ -21,6 +21,7 @@
 #include "support/ManualTimerScheduler.h"
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
+#include "support/qt/ScreenChecks.h"
 #include "support/qt/WidgetDriver.h"
 #include "ui/charts/ChartThemes.h"
 #include "ui/main/BrandDoubles.h"
@@ -482,7 +483,7 @@ TEST_F(ProgramOptionsTest, PicturesAtTwoScreenDensitiesInBothLanguages) {
       EXPECT_EQ(options_->GetClientWidth(), vcl::ScaleForPixelsPerInch(TFormOpcjeProgramu::kClientWidth, ppi));
       const std::string name = std::string("ui_options_form_opcje_programu_") +
                                (std::string(language) == "Polish.lng" ? "pl_" : "en_") + std::to_string(ppi) + ".png";
-      ASSERT_TRUE(options_->grab().save(QString::fromStdString((testing_support::OutputDir() / name).string())));
+      testing_support::SaveCheckedPicture(options_.get(), testing_support::OutputDir() / name);
     }
   }
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/TestPaths.h"
+#include "support/qt/ScreenChecks.h"
 #include "ui/vcl/Button.h"
 #include "ui/vcl/CheckBox.h"
 #include "ui/vcl/Form.h"
@@ -207,12 +208,11 @@ TEST(DemoForm, ItsSpinEditStepsAndItsMenuChecks) {
   EXPECT_TRUE(form.MainMenuAutoSearch->GetChecked());
 }
 
-TEST(DemoForm, APictureOfItIsWrittenToTheTestOutput) {
+TEST(DemoForm, ItsPictureShowsEveryControlWhole) {
   DemoForm form;
   form.show();
-  QApplication::processEvents();
   const std::filesystem::path file = testing_support::OutputDir() / "vcl_demo_form.png";
-  ASSERT_TRUE(form.grab().save(QString::fromStdString(file.string())));
+  testing_support::SaveCheckedPicture(&form, file);
   EXPECT_TRUE(std::filesystem::exists(file));
 }
 
