@@ -1,5 +1,6 @@
 #include "support/MountedVolume.h"
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -84,6 +85,25 @@ std::unique_ptr<MountedVolume> MountedVolume::Tmpfs(std::uint64_t bytes) {
   }
   volume->mounted_ = true;
   return volume;
+}
+
+bool MountedVolume::FillUp() const {
+  const int fd = ::open((root_ / "filler").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  // Whole blocks first, then single bytes for what is left of the last one.
+  const std::vector<char> block(4096, 'F');
+  bool full = false;
+  for (std::size_t size : {block.size(), std::size_t{1}}) {
+    for (;;) {
+      const ssize_t written = ::write(fd, block.data(), size);
+      if (written > 0) continue;
+      if (written < 0 && errno == EINTR) continue;
+      full = written < 0 && errno == ENOSPC;
+      break;
+    }
+  }
+  ::close(fd);
+  return full;
 }
 
 std::vector<std::uint8_t> MountedVolume::ReadFromDrive(const std::string& name) const {

@@ -34,6 +34,10 @@ class MountedVolume {
   // The mounted volume's root folder.
   const std::filesystem::path& Root() const { return root_; }
 
+  // Fills the volume with a file of its own until it takes no more byte;
+  // false when it would not fill.
+  bool FillUp() const;
+
   // A file as the drive holds it: read from the image file by debugfs, not
   // through the mounted file system, so a change that is only in the
   // system's memory does not show. `name` is a path from the volume's
