@@ -7,6 +7,10 @@
 #include <limits>
 #include <vector>
 
+#include <unistd.h>
+
+#include "platform/volume/RawVolume.h"
+
 namespace vexo {
 
 namespace {
@@ -201,11 +205,18 @@ bool IniFile::Store(const Text& text) const {
   for (const QByteArray& line : text.lines) content += line + '\n';
   // The new text goes to a temporary file beside the old one, which it
   // replaces only once it is complete: the file is never left half written.
+  // Unbuffered, so that a full drive fails the write here: a buffered write
+  // would only fail inside commit(), which then puts the short temporary
+  // file in the old one's place all the same.
   QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
   // An unfinished file is dropped when `file` goes, the old one stays.
   if (file.write(content) != content.size()) return false;
-  return file.commit();
+  // commit() flushes the file to the drive but ignores a failure to.
+  if (::fsync(file.handle()) != 0) return false;
+  if (!file.commit()) return false;
+  // The rename is on the drive only once the folder is.
+  return platform::SyncFolderOf(QFile::encodeName(path_).toStdString());
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& default_value) {

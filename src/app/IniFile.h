@@ -12,10 +12,11 @@ namespace vexo {
 // headers, the text kept as it stands (backslashes and commas included).
 // Every read looks at the file as it is now; every write rewrites the whole
 // file at once, through a temporary file in the same folder that then takes
-// the file's place. A missing file, section or key, or a value that is not
-// of the kind asked for, gives the caller's default. Nothing here throws: a
-// write the system refuses (a read-only folder) returns false and leaves
-// the file as it was.
+// the file's place; a write that returns true is on the drive under the
+// file's name. A missing file, section or key, or a value that is not of the
+// kind asked for, gives the caller's default. Nothing here throws: a write
+// the system refuses (a read-only folder, a full drive) returns false and
+// leaves the file as it was.
 //
 // As the profile calls do: section and key names match whatever their case;
 // blanks around names and values do not count; a value in matching quotes

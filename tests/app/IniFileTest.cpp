@@ -3,14 +3,17 @@
 #include <QSettings>
 #include <QString>
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/IniFile.h"
+#include "support/MountedVolume.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -197,6 +200,58 @@ TEST_F(IniFileTest, RefusedWriteReportsFalse) {
   EXPECT_TRUE(ini.WriteInteger("Main", "WindowState", 0));
   vexo::IniFile again(QString::fromStdString(dir.File("blocker") + "/Settings.ini"));
   EXPECT_EQ(again.ReadInteger("Main", "WindowState", 2), 0);
+}
+
+TEST_F(IniFileTest, OnAFullDriveEveryWriteFailsAndLeavesTheFileAsItWas) {
+  const auto volume = testing_support::MountedVolume::Tmpfs(64 * 1024);
+  if (!volume->why_not.empty()) GTEST_SKIP() << volume->why_not;
+  const std::string path = (volume->Root() / "Settings.ini").string();
+  const std::string before =
+      "[Main]\nWindowState=2\n\n[Firmware]\nPackagePassword=Q9z!pass\n\n[Update]\nBaseAddress=https://x.example/\n";
+  std::ofstream(path, std::ios::binary) << before;
+  ASSERT_TRUE(volume->FillUp());
+  const auto text = [&path] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+
+  vexo::IniFile ini(QString::fromStdString(path));
+  const struct {
+    const char* what;
+    std::function<bool()> write;
+  } writes[] = {
+      {"a new key", [&] { return ini.WriteString("Main", "Language", "/opt/qz/English.lng"); }},
+      {"a changed key", [&] { return ini.WriteInteger("Main", "WindowState", 0); }},
+      {"a new section", [&] { return ini.WriteBool("Port", "AutoSearch", true); }},
+      {"a deleted key", [&] { return ini.DeleteKey("Main", "WindowState"); }},
+      {"an erased section", [&] { return ini.EraseSection("Update"); }},
+  };
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.what);
+    EXPECT_FALSE(w.write());
+    EXPECT_EQ(text(), before);
+  }
+  EXPECT_EQ(ini.ReadString("Firmware", "PackagePassword", ""), "Q9z!pass");
+  // Nothing is left beside it.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(volume->Root())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Settings.ini", "filler"}));
+}
+
+TEST_F(IniFileTest, AWriteIsOnTheDriveUnderTheFilesNameWhenItReturns) {
+  // A power cut right after a write must not bring the old file back.
+  const auto volume = testing_support::MountedVolume::Ext2(2 * 1024 * 1024);
+  if (!volume->why_not.empty()) GTEST_SKIP() << volume->why_not;
+  vexo::IniFile ini(QString::fromStdString((volume->Root() / "Settings.ini").string()));
+  ASSERT_TRUE(ini.WriteInteger("Main", "WindowState", 1));
+  const std::vector<std::uint8_t> first = volume->ReadFromDrive("Settings.ini");
+  EXPECT_EQ(std::string(first.begin(), first.end()), "[Main]\nWindowState=1\n");
+  ASSERT_TRUE(ini.WriteInteger("Main", "WindowState", 0));
+  const std::vector<std::uint8_t> second = volume->ReadFromDrive("Settings.ini");
+  EXPECT_EQ(std::string(second.begin(), second.end()), "[Main]\nWindowState=0\n");
 }
 
 // The profile calls' reading of a hand-written file: names match whatever

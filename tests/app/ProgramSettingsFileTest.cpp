@@ -5,6 +5,7 @@
 #include <QString>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "app/IniFile.h"
 #include "app/ProgramSettingsFile.h"
+#include "support/MountedVolume.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -254,6 +256,26 @@ TEST_F(ProgramSettingsFileTest, SaveThatCannotReachTheFileSaysSoAndStillAsksEver
   std::ofstream(dir.File("blocker")) << "a file where the folder should be";
   EXPECT_FALSE(file.Save(brand, host));
   EXPECT_EQ(log, (Log{"save main window:"}));
+}
+
+TEST_F(ProgramSettingsFileTest, SaveOnAFullDriveSaysSoAndKeepsEverySetting) {
+  const auto volume = testing_support::MountedVolume::Tmpfs(64 * 1024);
+  if (!volume->why_not.empty()) GTEST_SKIP() << volume->why_not;
+  const fs::path path = volume->Root() / "Settings 9.1.0.0.ini";
+  const std::string before =
+      "[Main]\nWindowState=2\n\n[Firmware]\nPackagePassword=Q9z!pass\n\n[Update]\nBaseAddress=https://x.example/\n";
+  std::ofstream(path, std::ios::binary) << before;
+  ASSERT_TRUE(volume->FillUp());
+
+  vexo::ProgramSettingsFile file(QString::fromStdString(volume->Root().string()), "9.1.0.0", Program(), Lang());
+  FakeSection port("port menu", log, "Port", {"AutoSearch"});
+  host.sections = {&port};
+  host.language_file = LangFile("Deutsch.lng");
+  EXPECT_FALSE(file.Save(brand, host));
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+  EXPECT_EQ(file.ReadFirmwarePackagePassword(), "Q9z!pass");
+  EXPECT_EQ(file.ReadUpdateServiceSettings().base_address, "https://x.example/");
 }
 
 TEST_F(ProgramSettingsFileTest, LoadInTwoPhasesTakesTheLanguageOnlyOnce) {

@@ -1,17 +1,13 @@
 // Positioned reads of a volume image, reads past the system's cache (the
 // block arithmetic, files, a file system that refuses them, and a loop
 // device held open while its backing image changes), synced writes into
-// existing files and whole-file writes through a temporary file.
+// existing files and whole-file writes through a temporary file, on the
+// drive under their name when the write returns.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/loop.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +15,8 @@
 
 #include "platform/volume/RawVolume.h"
 #include "support/FileBytes.h"
+#include "support/LoopDevice.h"
+#include "support/MountedVolume.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -112,89 +110,6 @@ TEST(RawVolume, FileSystemWithoutDirectReadsIsReadThroughTheCacheNotedOnce) {
   EXPECT_EQ(noted.find(file, once + 1), std::string::npos) << noted;
 }
 
-// A loop device attached from the test to an image file, held open as a
-// mount holds its drive, and detached again on every path.
-class LoopDevice {
- public:
-  // Why the device could not be attached; empty once it is.
-  std::string why_not;
-
-  LoopDevice(const std::string& image, unsigned block_bytes, const fs::path& node_folder) {
-    const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
-    if (control < 0) {
-      why_not = std::string("/dev/loop-control: ") + std::strerror(errno);
-      return;
-    }
-    image_ = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
-    // Another process may take the free device first: ask again.
-    for (int attempt = 0; attempt < 5 && loop_ < 0 && why_not.empty(); ++attempt) {
-      const int number = ::ioctl(control, LOOP_CTL_GET_FREE);
-      if (number < 0) {
-        why_not = std::string("no free loop device: ") + std::strerror(errno);
-        break;
-      }
-      device_ = "/dev/loop" + std::to_string(number);
-      if (!fs::exists(device_)) {
-        // A /dev without the node (a container): make one of our own.
-        device_ = (node_folder / ("loop" + std::to_string(number))).string();
-        if (::mknod(device_.c_str(), S_IFBLK | 0600, makedev(7, static_cast<unsigned>(number))) != 0) {
-          why_not = std::string("cannot make a loop device node: ") + std::strerror(errno);
-          break;
-        }
-      }
-      const int fd = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
-      if (fd < 0) {
-        why_not = device_ + ": " + std::strerror(errno);
-        break;
-      }
-      if (::ioctl(fd, LOOP_SET_FD, image_) == 0) {
-        loop_ = fd;
-      } else {
-        const int error = errno;
-        ::close(fd);
-        if (error != EBUSY) why_not = std::string("cannot attach the image: ") + std::strerror(error);
-      }
-    }
-    ::close(control);
-    if (loop_ < 0) {
-      if (why_not.empty()) why_not = "every free loop device was taken by another process";
-      return;
-    }
-    if (block_bytes != 512 && ::ioctl(loop_, LOOP_SET_BLOCK_SIZE, static_cast<unsigned long>(block_bytes)) != 0) {
-      why_not = "cannot set a logical block size of " + std::to_string(block_bytes) + ": " + std::strerror(errno);
-      return;
-    }
-    held_ = ::open(device_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (held_ < 0) why_not = device_ + ": " + std::strerror(errno);
-  }
-  ~LoopDevice() {
-    if (held_ >= 0) ::close(held_);
-    if (loop_ >= 0) {
-      ::ioctl(loop_, LOOP_CLR_FD, 0);
-      ::close(loop_);
-    }
-    if (image_ >= 0) ::close(image_);
-  }
-  LoopDevice(const LoopDevice&) = delete;
-  LoopDevice& operator=(const LoopDevice&) = delete;
-
-  const std::string& Device() const { return device_; }
-  // A read through the descriptor held open, as the mounted file system's
-  // readers fill the cache.
-  Bytes ReadHeld(std::uint64_t offset, std::size_t length) const {
-    Bytes bytes(length);
-    const ssize_t n = ::pread(held_, bytes.data(), length, static_cast<off_t>(offset));
-    bytes.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
-    return bytes;
-  }
-
- private:
-  std::string device_;
-  int image_ = -1;
-  int loop_ = -1;
-  int held_ = -1;
-};
-
 // Changes bytes of the backing image behind the device's back, flushed.
 void ChangeImage(const std::string& image, std::uint64_t offset, const Bytes& bytes) {
   const int fd = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
@@ -215,7 +130,7 @@ TEST(RawVolume, UncachedReadSeesWhatTheDeviceWroteBehindTheSystemsBack) {
     constexpr std::uint64_t kAnswerOffset = 9216;
     ASSERT_NO_FATAL_FAILURE(ChangeImage(image, kAnswerOffset, old_frame));
 
-    LoopDevice loop(image, block, dir.path());
+    testing_support::LoopDevice loop(image, block, dir.path());
     if (!loop.why_not.empty()) GTEST_SKIP() << "loop devices cannot be attached here: " << loop.why_not;
     // The mounted drive's readers have the old answer in the cache.
     ASSERT_EQ(loop.ReadHeld(kAnswerOffset, 512), old_frame);
@@ -259,6 +174,25 @@ TEST(RawVolume, WholeFileReplacesTheTargetOrLeavesIt) {
   // A folder that is not there: nothing written, nothing left.
   EXPECT_FALSE(platform::WriteWholeFileSynced(dir.File("gone/firmware.img"), Bytes(3, 1)));
   EXPECT_FALSE(fs::exists(dir.path() / "gone"));
+}
+
+TEST(RawVolume, AWholeFileIsOnTheDriveUnderItsNameWhenTheWriteReturns) {
+  // A device that reads the drive itself (the recorder taking its firmware
+  // image) is told at once: the new content must be on the drive under its
+  // final name by then, not only in the system's memory.
+  const auto volume = testing_support::MountedVolume::Ext2(2 * 1024 * 1024);
+  if (!volume->why_not.empty()) GTEST_SKIP() << volume->why_not;
+  const std::string target = (volume->Root() / "firmware.img").string();
+  Bytes old_image(3000);
+  Bytes new_image(5000);
+  for (std::size_t i = 0; i < old_image.size(); ++i) old_image[i] = static_cast<std::uint8_t>(i * 5 + 1);
+  for (std::size_t i = 0; i < new_image.size(); ++i) new_image[i] = static_cast<std::uint8_t>(i * 11 + 3);
+  ASSERT_TRUE(platform::WriteWholeFileSynced(target, old_image));
+  EXPECT_EQ(volume->ReadFromDrive("firmware.img"), old_image);
+
+  ASSERT_TRUE(platform::WriteWholeFileSynced(target, new_image));
+  EXPECT_EQ(volume->ReadFromDrive("firmware.img"), new_image);
+  EXPECT_EQ(volume->ReadFromDrive("firmware.img.part"), Bytes());
 }
 
 TEST(RawVolume, ModificationTimeOfAFile) {

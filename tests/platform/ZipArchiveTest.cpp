@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -543,6 +544,90 @@ TEST_F(ZipArchiveFixture, ReaderOpensAnArchiveFromMemory) {
   }
   EXPECT_FALSE(reader->ReadEntryAt(entries.size(), "pw"));
   EXPECT_EQ(reader->LastError(), ZipError::kEntryNotFound);
+}
+
+// ------------------------------------------------------- oversized entries
+
+// Writes an archive of one entry of `size` zero bytes, deflated. The zeros
+// come from a sparse file, so neither the disk nor the memory ever holds
+// them; a gigabyte shrinks to about a megabyte.
+void WriteZerosArchive(const fs::path& folder, const std::string& archive_path, std::uint64_t size) {
+  const fs::path zeros = folder / "zeros.raw";
+  { std::ofstream(zeros, std::ios::binary); }
+  fs::resize_file(zeros, size);
+  int code = 0;
+  zip_t* archive = zip_open(archive_path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  ASSERT_NE(archive, nullptr) << code;
+  zip_source_t* source = zip_source_file(archive, zeros.c_str(), 0, 0);
+  ASSERT_NE(source, nullptr);
+  const zip_int64_t index = zip_file_add(archive, "FIRMWARE.IMG", source, 0);
+  ASSERT_GE(index, 0);
+  // The fastest deflate: zeros compress as well at every level.
+  ASSERT_EQ(zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1), 0);
+  ASSERT_EQ(zip_close(archive), 0) << zip_strerror(archive);
+  fs::remove(zeros);
+}
+
+// The most memory the process has held since the last reset, in bytes; a
+// reset starts the count again from what the process holds now. Zero when
+// the system does not say.
+bool ResetPeakMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return clear.good();
+}
+std::uint64_t PeakMemory() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+std::uint64_t CurrentMemory() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+
+TEST_F(ZipArchiveFixture, AnEntryOfMoreThanSixteenMebibytesIsRefusedAsDamagedWithoutBeingHeld) {
+  constexpr std::uint64_t kMiB = 1024 * 1024;
+  struct Case {
+    const char* name;
+    std::uint64_t size;
+    bool read;
+  };
+  const Case cases[] = {
+      {"exactly 16 MiB", 16 * kMiB, true},
+      {"a byte more", 16 * kMiB + 1, false},
+      {"a gibibyte", 1024 * kMiB, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(WriteZerosArchive(dir_.path(), Path(), c.size));
+    ZipArchive zip;
+    ASSERT_TRUE(zip.Open(Path(), "")) << zip.LastErrorText();
+    const bool measured = ResetPeakMemory();
+    const std::uint64_t before = CurrentMemory();
+    const std::optional<ZipBytes> content = zip.ReadEntry("FIRMWARE.IMG");
+    if (c.read) {
+      ASSERT_TRUE(content) << zip.LastErrorText();
+      EXPECT_EQ(content->size(), c.size);
+      EXPECT_EQ(std::count(content->begin(), content->end(), 0), static_cast<std::ptrdiff_t>(c.size));
+      continue;
+    }
+    EXPECT_FALSE(content);
+    EXPECT_EQ(zip.LastError(), ZipError::kEntryDamaged) << zip.LastErrorText();
+    // Refused before its content was held: the process grew by far less
+    // than the sixteen mebibytes a whole entry may have.
+    if (measured && before > 0) {
+      EXPECT_LT(PeakMemory() - before, 8 * kMiB);
+    }
+  }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/volume/RawVolume.h"
+
 namespace vexo {
 
 namespace {
@@ -118,6 +120,10 @@ void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size
   if (::fsync(fd.get()) != 0) fail(errno);
   if (::close(fd.release()) != 0) fail(errno);
   if (::rename(temp.c_str(), path.c_str()) != 0) fail(errno);
+  // Until its folder is flushed the rename is only in the system's memory: a
+  // power cut could bring the old file back after the write was reported.
+  int error = 0;
+  if (!platform::SyncFolderOf(path, &error)) ThrowCannotCreate(path, error);
 }
 
 }  // namespace vexo

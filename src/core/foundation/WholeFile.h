@@ -17,9 +17,11 @@ bool IsReadOnlyFile(const std::string& path);
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 
 // Writes `size` bytes as the whole new content of `path`: into a temporary
-// file in the same folder, then renamed over the target, so a crash never
-// leaves half a file. An existing file keeps its permission bits. Throws
-// std::runtime_error("Cannot create file \"<path>\"...") when that fails.
+// file in the same folder, flushed, then renamed over the target, so a crash
+// never leaves half a file; the folder is flushed after the rename, so that
+// once this returns the new content is on the drive under its name. An
+// existing file keeps its permission bits. Throws
+// std::runtime_error("Cannot create file \"<path>\"...") when any step fails.
 void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size);
 
 }  // namespace vexo

@@ -62,27 +62,38 @@ bool HttpsGet(const std::string& url, const HttpsGetOptions& options, const std:
   if (!curl) return false;
   Transfer transfer{&body, options.max_bytes, &cancel};
   CURL* handle = curl.get();
-  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 3L);
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, options.timeout_ms);
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, options.timeout_ms);
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_bytes));
+  // Every option is checked: a library that refuses one (too old for it, or
+  // a value it cannot take) would otherwise fetch without that bound or
+  // check, so then nothing is fetched at all.
+  bool set = true;
+  auto require = [&set](CURLcode code) { set = set && code == CURLE_OK; };
+  require(curl_easy_setopt(handle, CURLOPT_URL, url.c_str()));
+  require(curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https"));
+  require(curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https"));
+  require(curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L));
+  require(curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 3L));
+  // The library's defaults, named so that nothing else can have changed them:
+  // a certificate from a trusted authority, for the host asked for.
+  require(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L));
+  require(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L));
+  require(curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, options.timeout_ms));
+  require(curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, options.timeout_ms));
+  require(curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L));
+  require(curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L));
+  // A cap beyond what the library's size type holds is refused by it.
+  require(curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_bytes)));
   if (!options.trusted_certificates.empty()) {
     // libcurl copies the blob.
     curl_blob certificates{const_cast<char*>(options.trusted_certificates.data()), options.trusted_certificates.size(),
                            CURL_BLOB_COPY};
-    curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &certificates);
+    require(curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &certificates));
   }
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnData);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-  curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+  require(curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnData));
+  require(curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer));
+  require(curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &OnProgress));
+  require(curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer));
+  require(curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L));
+  if (!set) return false;
   const CURLcode result = curl_easy_perform(handle);
   if (result != CURLE_OK || transfer.too_long || cancel.load()) {
     body.clear();

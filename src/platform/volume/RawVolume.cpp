@@ -223,7 +223,22 @@ bool WriteWholeFileSynced(const std::string& path, const std::vector<std::uint8_
     ::unlink(temporary.c_str());
     return false;
   }
-  return true;
+  // The rename is only in the system's memory until the folder is flushed.
+  return SyncFolderOf(path);
+}
+
+bool SyncFolderOf(const std::string& path, int* error) {
+  const std::string::size_type slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  int failure = fd.valid() ? 0 : errno;
+  if (failure == 0 && ::fsync(fd.get()) != 0) {
+    failure = errno;
+    // EINVAL: this file system has no flush for a folder.
+    if (failure == EINVAL) failure = ::syncfs(fd.get()) == 0 ? 0 : errno;
+  }
+  if (error) *error = failure;
+  return failure == 0;
 }
 
 std::optional<LocalDateTime> FileModificationTime(const std::string& path) {

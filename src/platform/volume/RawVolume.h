@@ -56,9 +56,20 @@ bool WriteAtSynced(const std::string& path, std::uint64_t offset, const std::vec
 
 // Writes a whole file through a temporary file in the same folder that is
 // flushed and then renamed over the target, so a full or pulled drive never
-// leaves a part of it under the target's name. False on any failure (the
-// temporary file is then removed).
+// leaves a part of it under the target's name; the folder is flushed after
+// the rename. True only when the new content is on the drive under the
+// target's name, so a device reading the drive itself finds it there. False
+// on any failure (the temporary file is then removed if the rename has not
+// taken it).
 bool WriteWholeFileSynced(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// Flushes the folder that holds `path` (the current folder for a bare name)
+// to its drive: a file created, renamed or removed in it is then on the
+// drive, not only in the system's memory. A file system that cannot flush a
+// folder on its own has its whole volume flushed instead. False, with the
+// system's error number in *error when given, when the folder cannot be
+// opened or flushed.
+bool SyncFolderOf(const std::string& path, int* error = nullptr);
 
 // When a file was last written, in the PC's local time; nothing when the
 // file cannot be looked at.

@@ -2,7 +2,6 @@
 
 #include <zip.h>
 
-#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <new>
@@ -18,9 +17,11 @@ namespace {
 constexpr zip_flags_t kRawNames = ZIP_FL_ENC_RAW;
 constexpr zip_flags_t kStoreNameAsGiven = ZIP_FL_ENC_CP437;
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
-// The declared size of an entry comes from the file; memory is reserved up to
-// this much ahead and grows only with data actually decompressed.
-constexpr zip_uint64_t kMaxReserveBytes = 16 * 1024 * 1024;
+// No entry of a package comes near this (a firmware image holds at most a
+// million bytes); a larger one, declared or decompressed, is damage or an
+// attack (a megabyte compressed can declare a gigabyte of zeros), and is
+// never held.
+constexpr zip_uint64_t kMaxEntryBytes = 16 * 1024 * 1024;
 
 struct FileCloser {
   void operator()(zip_file_t* file) const { zip_fclose(file); }
@@ -235,21 +236,31 @@ std::optional<ZipBytes> ZipReader::ReadEntryAt(std::uint64_t index, const std::s
     return std::nullopt;
   }
 
+  if ((stat.valid & ZIP_STAT_SIZE) && stat.size > kMaxEntryBytes) {
+    Fail(ZipError::kEntryDamaged,
+         "Entry " + Quoted(name) + " declares " + std::to_string(stat.size) + " bytes, more than any entry may hold");
+    return std::nullopt;
+  }
+
   zip_error_clear(archive);
   FilePtr file(zip_fopen_index_encrypted(archive, index, 0, password.empty() ? nullptr : password.c_str()));
   if (!file) return fail_with(zip_get_error(archive));
 
   const bool size_known = (stat.valid & ZIP_STAT_SIZE) != 0;
+  // Never more than the entry declares, nor than any entry may be.
+  const zip_uint64_t limit = size_known ? stat.size : kMaxEntryBytes;
   ZipBytes content;
   try {
-    if (size_known) content.reserve(static_cast<std::size_t>(std::min(stat.size, kMaxReserveBytes)));
+    // The declared size is within the bound here.
+    if (size_known) content.reserve(static_cast<std::size_t>(stat.size));
     std::array<std::uint8_t, kReadChunkBytes> chunk;
     for (;;) {
       const zip_int64_t got = zip_fread(file.get(), chunk.data(), chunk.size());
       if (got < 0) return fail_with(zip_file_get_error(file.get()));
       if (got == 0) break;
-      if (size_known && content.size() + static_cast<zip_uint64_t>(got) > stat.size) {
-        Fail(ZipError::kEntryDamaged, "Entry " + Quoted(name) + " is longer than its directory says");
+      if (content.size() + static_cast<zip_uint64_t>(got) > limit) {
+        Fail(ZipError::kEntryDamaged,
+             "Entry " + Quoted(name) + " is longer than " + (size_known ? "its directory says" : "any entry may be"));
         return std::nullopt;
       }
       content.insert(content.end(), chunk.begin(), chunk.begin() + got);

@@ -28,7 +28,8 @@ enum class ZipError {
   kPasswordRequired,  // the entry is encrypted and no password was given, or
                       // encryption was asked for without a password
   kWrongPassword,     // the password does not decrypt the entry
-  kEntryDamaged,      // the entry's data fail to decompress or to match their checksum
+  kEntryDamaged,      // the entry's data fail to decompress or to match their checksum,
+                      // or are larger than any entry may be
   kReadOnly,          // the archive file is read-only
   kIo,                // the file system refused (open, write, rename) or memory ran out
 };
@@ -59,6 +60,8 @@ class ZipReader {
 
   // The whole content of one entry, decompressed and decrypted in memory.
   // An empty password means none; it is not used for unencrypted entries.
+  // An entry that declares or decompresses to more than 16 MiB is refused
+  // as damaged before it is held (no package entry comes near that).
   std::optional<ZipBytes> ReadEntry(const std::string& name, const std::string& password);
   std::optional<ZipBytes> ReadEntryAt(std::uint64_t index, const std::string& password);
 
@@ -100,7 +103,8 @@ class ZipArchive {
   // The entry names in directory order; empty when the archive cannot be read.
   std::vector<std::string> EntryNames();
 
-  // The whole content of the named entry, decrypted with the password.
+  // The whole content of the named entry, decrypted with the password,
+  // within the bound of ZipReader::ReadEntry.
   std::optional<ZipBytes> ReadEntry(const std::string& name);
 
   // Adds the entry, or replaces the content of the entry of that name in its

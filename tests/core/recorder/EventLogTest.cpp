@@ -3,6 +3,7 @@
 // rows, and removing a recording's lines.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "core/recorder/EventLog.h"
 #include "support/FakeRecorder.h"
 #include "support/ManualClock.h"
+#include "support/MountedVolume.h"
 #include "support/ScopedKeyTranslator.h"
 #include "support/TestPaths.h"
 
@@ -249,6 +251,22 @@ TEST_F(RecordingsTest, RemovingLinesTakesEveryLineThatContainsTheName) {
   // An empty name removes nothing; a missing log is a failure.
   ASSERT_TRUE(recorder::RemoveLogLines(log, ""));
   EXPECT_FALSE(recorder::RemoveLogLines((drive_.DataFolder() / "NONE.LOG").string(), "0001"));
+}
+
+TEST(RecorderEventLog, TheRewrittenLogIsOnTheDriveWhenTheRemovalReturns) {
+  // The recorder reads its log from the drive itself.
+  const auto volume = testing_support::MountedVolume::Ext2(2 * 1024 * 1024);
+  if (!volume->why_not.empty()) GTEST_SKIP() << volume->why_not;
+  const std::string log = (volume->Root() / "INFO.LOG").string();
+  const std::string first = "#16-12-2026 10:00:00;E:/x/0001 A.OSC;2;5;Start\r\n";
+  const std::string second = "#16-12-2026 11:00:00;E:/x/0002 B.OSC;2;5;Start\r\n";
+  {
+    std::ofstream out(log, std::ios::binary);
+    out << first << second;
+  }
+  ASSERT_TRUE(recorder::RemoveLogLines(log, "0001"));
+  const std::vector<std::uint8_t> on_drive = volume->ReadFromDrive("INFO.LOG");
+  EXPECT_EQ(std::string(on_drive.begin(), on_drive.end()), second);
 }
 
 TEST_F(RecordingsTest, FolderThatWentAwayThrows) {

@@ -1,9 +1,11 @@
 // The https fetch against a TLS server the test starts on the loopback
 // interface, with a certificate for 127.0.0.1 made when the tests start and
-// handed to the fetch as the one authority it trusts: a good answer, the
-// size cap, the refusal of every address and redirect that is not https
-// before any connection, the time-out of a server that never answers, and a
-// cancel while the answer is awaited. The network's own clock runs here.
+// handed to the fetch as the one authority it trusts: a good answer, a
+// trusted certificate that names another host, the size cap and one the
+// library cannot take, the refusal of every address and redirect that is not
+// https before any connection, the time-out of a server that never answers,
+// and a cancel while the answer is awaited. The network's own clock runs
+// here.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -24,6 +26,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,26 +38,29 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A key and a self-signed certificate for 127.0.0.1, valid for an hour.
+// A key and a self-signed certificate for one host (an address or a name),
+// valid for an hour.
 class Certificate {
  public:
-  Certificate() : key_(EVP_EC_gen("P-256")), certificate_(X509_new()) {
+  explicit Certificate(const std::string& host = "127.0.0.1") : key_(EVP_EC_gen("P-256")), certificate_(X509_new()) {
     X509_set_version(certificate_, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(certificate_), 1);
     X509_gmtime_adj(X509_getm_notBefore(certificate_), -60);
     X509_gmtime_adj(X509_getm_notAfter(certificate_), 3600);
     X509_set_pubkey(certificate_, key_);
     X509_NAME* name = X509_get_subject_name(certificate_);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(host.c_str()), -1, -1,
                                0);
     X509_set_issuer_name(certificate_, name);
     X509V3_CTX context;
     X509V3_set_ctx_nodb(&context);
     X509V3_set_ctx(&context, certificate_, certificate_, nullptr, nullptr, 0);
-    const std::pair<int, const char*> extensions[] = {{NID_subject_alt_name, "IP:127.0.0.1"},
+    in_addr address{};
+    const std::string alt_name = (inet_pton(AF_INET, host.c_str(), &address) == 1 ? "IP:" : "DNS:") + host;
+    const std::pair<int, std::string> extensions[] = {{NID_subject_alt_name, alt_name},
                                                       {NID_basic_constraints, "critical,CA:TRUE"}};
     for (const auto& [nid, value] : extensions) {
-      X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+      X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value.c_str());
       X509_add_ext(certificate_, extension, -1);
       X509_EXTENSION_free(extension);
     }
@@ -272,6 +278,19 @@ TEST_F(HttpsGetTest, AServerWithTheTrustedCertificateIsAnsweredAndAnyOtherIsNot)
   EXPECT_EQ(body, "");
 }
 
+TEST_F(HttpsGetTest, ATrustedCertificateForAnotherHostIsRefused) {
+  // Made by an authority the fetch trusts, but for another host than the
+  // one asked for: the server is not who it claims to be.
+  const Certificate elsewhere("updates.example.com");
+  TlsServer server(elsewhere, [](const std::string&) { return Reply{Answer("200 OK", "9.2.0.1")}; });
+  platform::HttpsGetOptions options = Options();
+  options.trusted_certificates = elsewhere.Pem();
+  std::string body = "left over";
+  EXPECT_FALSE(Get(server.Address("/version.txt"), options, body));
+  EXPECT_EQ(body, "");
+  EXPECT_TRUE(server.Requests().empty()) << "the request was sent to the wrong host";
+}
+
 TEST_F(HttpsGetTest, AnAnswerIsTakenWholeUpToTheCapOrNotAtAll) {
   struct Case {
     const char* name;
@@ -294,6 +313,18 @@ TEST_F(HttpsGetTest, AnAnswerIsTakenWholeUpToTheCapOrNotAtAll) {
     EXPECT_EQ(body, c.taken ? cap : "");
     EXPECT_EQ(server.Requests().size(), 1u);
   }
+}
+
+TEST_F(HttpsGetTest, ACapTheLibraryCannotTakeFetchesNothing) {
+  // Larger than the library's signed size type: it refuses the cap, and the
+  // fetch must not run without one.
+  TlsServer server(certificate_, [](const std::string&) { return Reply{Answer("200 OK", "9.2.0.1")}; });
+  platform::HttpsGetOptions options = Options();
+  options.max_bytes = std::numeric_limits<std::size_t>::max();
+  std::string body = "left over";
+  EXPECT_FALSE(Get(server.Address("/version.txt"), options, body));
+  EXPECT_EQ(body, "");
+  EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST_F(HttpsGetTest, NothingButHttpsIsAskedForAndARedirectElsewhereIsNotFollowed) {
