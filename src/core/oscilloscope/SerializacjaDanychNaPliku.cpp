@@ -103,6 +103,13 @@ void TSerializacjaDanychNaPliku::Close() {
   block_.clear();
 }
 
+bool TSerializacjaDanychNaPliku::IsCutShort() const {
+  struct stat info {};
+  if (!stream_) return false;
+  if (::fstat(stream_->Descriptor(), &info) != 0) return true;
+  return static_cast<std::int64_t>(info.st_size) < size_;
+}
+
 std::int64_t TSerializacjaDanychNaPliku::GetSize() {
   return stream_ ? size_ : 0;
 }

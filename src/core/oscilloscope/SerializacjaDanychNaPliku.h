@@ -69,6 +69,9 @@ class TSerializacjaDanychNaPliku : public TSerializacjaDanych {
   void WriteBuffer(const void* data, int count) override;
 
   bool IsOpen() const { return stream_ != nullptr; }
+  // True when the held file is shorter now than when it was opened, or its
+  // size can no longer be read: bytes it held may be gone.
+  bool IsCutShort() const;
   // The name given to the last LoadFromFile that succeeded.
   const std::string& GetFileName() const { return fileName_; }
 

@@ -299,6 +299,8 @@ TEST_F(RecorderFileTest, RecordLengthComesFromTheFirstRecord) {
     EXPECT_EQ(structure.GetRecordCount(), 8u);
     file->moves.clear();
     EXPECT_EQ(structure.ReadRecord(c.index), c.read);
+    // A record the layout does not reach is not one the file lost.
+    EXPECT_FALSE(structure.IsCutShort());
     if (c.read) {
       EXPECT_EQ(file->moves, std::vector<std::int64_t>{c.position});
     }
@@ -390,9 +392,11 @@ TEST_F(RecorderFileTest, AFileCutShortWhileOpenReadsNoMore) {
   for (int i = 0; i < 1000; ++i) samples.push_back(Gen2Sample(1000 + i, 1, false));
   const std::string path = Gen2File("cut.rec", samples);
   ASSERT_TRUE(reader.Open(path));
+  EXPECT_FALSE(Structure().IsCutShort());
   std::filesystem::resize_file(path, 41 + 10 * kGen2RecordBytes + 10);
-  // The count stays the file's when it was opened; the oscilloscope tells a
-  // lost record from the end of the file by it.
+  // The count stays the file's when it was opened; the file says it lost
+  // records, which the oscilloscope tells from the end of the records by.
+  EXPECT_TRUE(Structure().IsCutShort());
   EXPECT_EQ(Structure().GetRecordCount(), 1000u);
   ASSERT_TRUE(Structure().ReadRecord(5));
   EXPECT_DOUBLE_EQ(Value(*Structure().GetModel(), 1030), 1005);
