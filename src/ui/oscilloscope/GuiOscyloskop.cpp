@@ -531,9 +531,18 @@ void TGuiOscyloskop::ButtonRecClick(QObject*) {
   if (name.empty()) return;
   if (!Odtwarzanie) {
     ClearWykresy();
+    // The map's curves go into the recording for this save only: curves
+    // that refused it must not stay, or no header of the recording could be
+    // written again (Play, the next sample) and its samples would be lost.
+    auto& live = StrukturaLive;
+    std::vector<double>* const curves[] = {&live.petrolMapX, &live.petrolMapY, &live.gasMapX, &live.gasMapY};
+    std::vector<std::vector<double>> kept;
+    for (const std::vector<double>* curve : curves) kept.push_back(*curve);
     if (map_chart_) map_chart_->SaveMapyToStruktura(StrukturaLive);
     TCzytnikPlikuOscyloskopu writer;
-    writer.SaveToFile(name, &StrukturaLive);
+    if (!writer.SaveToFile(name, &StrukturaLive)) {
+      for (std::size_t i = 0; i < kept.size(); ++i) *curves[i] = std::move(kept[i]);
+    }
     return;
   }
   if (StrukturaRejestratora->CopyToFile(name)) {

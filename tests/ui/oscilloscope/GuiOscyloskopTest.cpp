@@ -586,6 +586,48 @@ TEST_F(GuiOscyloskopTest, RecRefusedByAShortMapCurveShows804AndKeepsRecording) {
   Gui().SetMapChart(nullptr);
 }
 
+// After a Rec refused by a short map curve the installer presses Play to
+// record afresh: the recording restarts without a word, and once the curves
+// are whole Rec saves every sample recorded since, each as it was.
+TEST_F(GuiOscyloskopTest, RecRefusedThenPlayRecordsAfreshAndRecSavesEverySample) {
+  testing_support::ScopedKeyTranslator texts{{"804", "not saved"}};
+  CurvesMapChart map;
+  Gui().SetMapChart(&map);
+  for (int n = 0; n < 10; ++n) Gui().AddProbka();
+  map.points = 255;
+  save_as_ = dir_.File("short.osc");
+  MouseClick(frame_->ButtonRec);
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.last().text, "not saved");
+
+  MouseClick(frame_->ButtonPlay);
+  EXPECT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_TRUE(Gui().IsLiveWlaczony());
+  constexpr std::int64_t kHeader = 527;
+  constexpr std::int64_t kRecord = TStrukturaPlikuOscyloskopu_VexoOscV2_v14::kRecordBytes;
+  EXPECT_EQ(Gui().GetStrukturaLive().buffer.GetSize(), kHeader);
+  // Rec refused again, then the samples to keep.
+  MouseClick(frame_->ButtonRec);
+  EXPECT_EQ(boxes_.boxes().size(), 2u);
+  for (int n = 0; n < 12; ++n) {
+    Set(1030, 1500 + 100 * n);
+    Gui().AddProbka();
+  }
+  EXPECT_EQ(Gui().GetStrukturaLive().buffer.GetSize(), kHeader + 12 * kRecord);
+  map.points = 256;
+  save_as_ = dir_.File("whole.osc");
+  MouseClick(frame_->ButtonRec);
+  EXPECT_EQ(boxes_.boxes().size(), 2u);
+  ASSERT_TRUE(fs::exists(save_as_));
+  EXPECT_EQ(fs::file_size(save_as_), static_cast<std::uintmax_t>(kHeader + 12 * kRecord));
+  Gui().SetMapChart(nullptr);
+  ASSERT_TRUE(Gui().LoadFromFile(save_as_));
+  ASSERT_EQ(Gui().GetLiczbaProbek(), 12);
+  for (int n = 0; n < 12; ++n) {
+    EXPECT_NEAR(SeriesOf(osc::kWykresRPM).YValue(n), (1500 + 100 * n) * 0.001, 1e-9) << n;
+  }
+}
+
 // Rec and Eject through their real dialogs: a name typed without its
 // extension is saved as, and opened from, "name.osc".
 TEST_F(GuiOscyloskopTest, RecAndEjectTakeANameTypedWithoutItsExtension) {
