@@ -179,8 +179,8 @@ void TSerializacjaDanychNaPliku::Close() {
 }
 
 bool TSerializacjaDanychNaPliku::IsCutShort() const {
-  struct stat info {};
   if (!stream_) return false;
+  struct stat info {};
   if (::fstat(stream_->Descriptor(), &info) != 0) return true;
   return static_cast<std::int64_t>(info.st_size) < size_;
 }

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "core/foundation/TranslateKey.h"
 #include "core/link/AVirtualVexo.h"
@@ -535,14 +537,12 @@ void TGuiOscyloskop::ButtonRecClick(QObject*) {
     // that refused it must not stay, or no header of the recording could be
     // written again (Play, the next sample) and its samples would be lost.
     auto& live = StrukturaLive;
-    std::vector<double>* const curves[] = {&live.petrolMapX, &live.petrolMapY, &live.gasMapX, &live.gasMapY};
-    std::vector<std::vector<double>> kept;
-    for (const std::vector<double>* curve : curves) kept.push_back(*curve);
-    if (map_chart_) map_chart_->SaveMapyToStruktura(StrukturaLive);
+    const auto curves = [&live] { return std::tie(live.petrolMapX, live.petrolMapY, live.gasMapX, live.gasMapY); };
+    const std::tuple<std::vector<double>, std::vector<double>, std::vector<double>, std::vector<double>> kept =
+        curves();
+    if (map_chart_) map_chart_->SaveMapyToStruktura(live);
     TCzytnikPlikuOscyloskopu writer;
-    if (!writer.SaveToFile(name, &StrukturaLive)) {
-      for (std::size_t i = 0; i < kept.size(); ++i) *curves[i] = std::move(kept[i]);
-    }
+    if (!writer.SaveToFile(name, &live)) curves() = kept;
     return;
   }
   if (StrukturaRejestratora->CopyToFile(name)) {
