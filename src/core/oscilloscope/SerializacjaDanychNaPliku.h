@@ -41,10 +41,12 @@ class TSerializacjaDanychNaPliku : public TSerializacjaDanych {
   TSerializacjaDanychNaPliku() = default;
 
   // Copies the held file, from its first byte, to a new file of that name
-  // (written whole, then put in place). False, nothing written, when that
-  // file exists and is read-only, or when no file is held. Reading goes on
-  // from the held file, the position left at its end. A file that cannot be
-  // created throws.
+  // (written beside it a block at a time, whatever the file's length, then
+  // put in place). False, nothing written, when that file exists and is
+  // read-only, or when no file is held. Reading goes on from the held file,
+  // the position left at its end. A copy that cannot be created or written
+  // throws std::runtime_error, and one that cannot read the held file
+  // EReadError; either leaves the name as it was.
   bool SaveToFile(const std::string& fileName) override;
   // Opens the file read-only and holds it, position 0. False when it does
   // not exist or cannot be opened (a folder included); what was held before
@@ -69,6 +71,9 @@ class TSerializacjaDanychNaPliku : public TSerializacjaDanych {
   void WriteBuffer(const void* data, int count) override;
 
   bool IsOpen() const { return stream_ != nullptr; }
+  // True when the held file is shorter now than when it was opened, or its
+  // size can no longer be read: bytes it held may be gone.
+  bool IsCutShort() const;
   // The name given to the last LoadFromFile that succeeded.
   const std::string& GetFileName() const { return fileName_; }
 

@@ -199,8 +199,12 @@ void V2::ReadHeader(TSerializacjaDanych& source) {
 }
 
 void V2::WriteHeader(TSerializacjaDanych& target) {
-  WriteHeaderPrefix(target);
-  vexo::oscilloscope::WriteDoubleMapTables(target, Curves());
+  // Made whole before any byte of it reaches the target: curves that cannot
+  // make a header leave the target as it was.
+  TSerializacjaDanych header;
+  WriteHeaderPrefix(header);
+  vexo::oscilloscope::WriteDoubleMapTables(header, Curves());
+  target.Append(header);
 }
 
 bool V2::ReadRecord(TSerializacjaDanych& source) {
@@ -233,8 +237,11 @@ void V4::ReadHeader(TSerializacjaDanych& source) {
 }
 
 void V4::WriteHeader(TSerializacjaDanych& target) {
-  WriteHeaderPrefix(target);
-  vexo::oscilloscope::WriteByteMapTables(target, Curves());
+  // Made whole first, as in version 2.
+  TSerializacjaDanych header;
+  WriteHeaderPrefix(header);
+  vexo::oscilloscope::WriteByteMapTables(header, Curves());
+  target.Append(header);
 }
 
 V5::TStrukturaPlikuOscyloskopu_VexoOscV2_v5() {

@@ -45,7 +45,8 @@ class TStrukturaPlikuOscyloskopu_VexoOscV2_v2 : public TStrukturaPlikuOscyloskop
   // program version and saves the whole buffer; on success the buffer starts
   // a new recording (Reset). False, the recording unchanged and recording
   // going on after it, when the file exists and is read-only. A file that
-  // cannot be created throws; the recording is unchanged then too.
+  // cannot be created, or curves that cannot make a header, throw; the
+  // recording is unchanged then too, not a byte of it written.
   bool Save(std::string fileName) override;
   // The first call writes the header into the buffer; later calls do nothing.
   void Open(std::string name) override;
@@ -62,7 +63,7 @@ class TStrukturaPlikuOscyloskopu_VexoOscV2_v2 : public TStrukturaPlikuOscyloskop
   virtual void ReadHeader(TSerializacjaDanych& source);
   // Writes the header from `magic`, `formatVersion`, the program's version
   // and the curves; throws vexo::oscilloscope::CurveSizeError when a curve
-  // does not hold 256 points.
+  // does not hold 256 points, writing nothing.
   virtual void WriteHeader(TSerializacjaDanych& target);
   // Appends one sample to every channel from a whole record; false, reading
   // nothing, when less than a record remains.

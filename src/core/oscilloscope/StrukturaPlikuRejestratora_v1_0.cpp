@@ -128,6 +128,10 @@ bool TStrukturaPlikuRejestratora_v1_0::ReadRecord(unsigned index) {
   return true;
 }
 
+bool TStrukturaPlikuRejestratora_v1_0::IsCutShort() const {
+  return file_ && file_->IsCutShort();
+}
+
 bool TStrukturaPlikuRejestratora_v1_0::CopyToFile(std::string fileName) {
   return file_ && file_->SaveToFile(fileName);
 }

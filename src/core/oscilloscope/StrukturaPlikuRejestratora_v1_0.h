@@ -67,6 +67,12 @@ class TStrukturaPlikuRejestratora_v1_0 : public TStrukturaPlikuOscyloskopu {
   // does not lie whole in the file, or a file no longer held or cut short
   // since it was opened.
   virtual bool ReadRecord(unsigned index);
+  // True when the file has become shorter than it was when opened, so that
+  // a record ReadRecord could not read may have been lost. Records that the
+  // file's own layout does not reach (the count is in the generation's
+  // frame length, the records lie the first record's length apart) are not
+  // lost.
+  bool IsCutShort() const;
   // A byte-for-byte copy of the recorder file under that name; false when
   // that file is read-only.
   virtual bool CopyToFile(std::string fileName);

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "core/foundation/TranslateKey.h"
 #include "core/link/AVirtualVexo.h"
@@ -531,9 +533,16 @@ void TGuiOscyloskop::ButtonRecClick(QObject*) {
   if (name.empty()) return;
   if (!Odtwarzanie) {
     ClearWykresy();
-    if (map_chart_) map_chart_->SaveMapyToStruktura(StrukturaLive);
+    // The map's curves go into the recording for this save only: curves
+    // that refused it must not stay, or no header of the recording could be
+    // written again (Play, the next sample) and its samples would be lost.
+    auto& live = StrukturaLive;
+    const auto curves = [&live] { return std::tie(live.petrolMapX, live.petrolMapY, live.gasMapX, live.gasMapY); };
+    const std::tuple<std::vector<double>, std::vector<double>, std::vector<double>, std::vector<double>> kept =
+        curves();
+    if (map_chart_) map_chart_->SaveMapyToStruktura(live);
     TCzytnikPlikuOscyloskopu writer;
-    writer.SaveToFile(name, &StrukturaLive);
+    if (!writer.SaveToFile(name, &live)) curves() = kept;
     return;
   }
   if (StrukturaRejestratora->CopyToFile(name)) {

@@ -243,6 +243,9 @@ class TGuiOscyloskop {
   void SetScrollPosition(int position);
   int WindowSamples() const;
   void FireEvents(TNotifyEventList& events);
+  // Back to live mode from a recorder file that vanished or lost records;
+  // while the file is being shown, once it is shown whole.
+  void LeaveUnreadableRecording();
 
   vexo::oscilloscope::OscilloscopeServices services_;
   bool Skonfigurowany = false;
@@ -265,6 +268,10 @@ class TGuiOscyloskop {
   TStrukturaPlikuRejestratora_v1_0* StrukturaRejestratora = nullptr;
   bool CzasyWtryskuUstawione = false;
   bool MoznaWczytac = true;
+  // ShowStruktura is running; the recorder file it shows turned out
+  // unreadable meanwhile.
+  bool showing_ = false;
+  bool leave_after_show_ = false;
   bool KursorPrzyKrawedzi = false;
   bool KursorPrzyLewejKrawedzi = false;
   bool KursorPrzyPrawejKrawedzi = false;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/foundation/ScopeExit.h"
 #include "core/link/AVirtualVexo.h"
 #include "core/oscilloscope/CzytnikPlikuOscyloskopu.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_v1.h"
@@ -190,6 +191,13 @@ bool TGuiOscyloskop::LoadFromFile(const std::string& name) {
         ShowStruktura(structure);
         if (map_chart_) map_chart_->StopOdtwarzania();
         result = true;
+        // A file found unreadable while it was being shown is left only
+        // now that it is shown whole, so that leaving it undoes all of it.
+        if (leave_after_show_) {
+          leave_after_show_ = false;
+          StopOdtwarzania();
+          result = false;
+        }
       }
     } else {
       TCzytnikPlikuOscyloskopu reader;
@@ -226,6 +234,9 @@ bool TGuiOscyloskop::LoadOscStructure(TStrukturaPlikuOscyloskopu* structure) {
 }
 
 void TGuiOscyloskop::ShowStruktura(TStrukturaPlikuOscyloskopu* structure) {
+  showing_ = true;
+  leave_after_show_ = false;
+  const vexo::ScopeExit shown([this] { showing_ = false; });
   LiveWlaczony = false;
   ResetWidoku();
   ChartOscyloskop->SetTitleVisible(true);
@@ -280,7 +291,7 @@ void TGuiOscyloskop::LoadOknoRejestratora() {
   if (!StrukturaRejestratora) return;
   std::error_code error;
   if (!std::filesystem::exists(StrukturaRejestratora->sourceFileName, error)) {
-    StopOdtwarzania();
+    LeaveUnreadableRecording();
     return;
   }
   ClearWykresy();
@@ -293,10 +304,11 @@ void TGuiOscyloskop::LoadOknoRejestratora() {
         AddPunkty(p + i);
         continue;
       }
-      // Past the last record the window simply ends; a record the file held
-      // when it was opened that cannot be read now means the file was cut
-      // short or damaged while shown.
-      unreadable = index < StrukturaRejestratora->GetRecordCount();
+      // The window ends where the records end, also where the records lie
+      // farther apart than the recorded generation's frames and the count
+      // reaches beyond them; records are lost only from a file that has
+      // become shorter while shown.
+      unreadable = StrukturaRejestratora->IsCutShort();
       break;
     }
   } catch (...) {
@@ -304,7 +316,15 @@ void TGuiOscyloskop::LoadOknoRejestratora() {
   }
   // Nothing more can be shown of the file: back to the live chart, without
   // a message.
-  if (unreadable) StopOdtwarzania();
+  if (unreadable) LeaveUnreadableRecording();
+}
+
+void TGuiOscyloskop::LeaveUnreadableRecording() {
+  if (showing_) {
+    leave_after_show_ = true;
+    return;
+  }
+  StopOdtwarzania();
 }
 
 void TGuiOscyloskop::SetPozycja(double x) {

@@ -3,6 +3,7 @@
 // without moving the file, and copying.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -299,6 +300,8 @@ TEST_F(RecorderFileTest, RecordLengthComesFromTheFirstRecord) {
     EXPECT_EQ(structure.GetRecordCount(), 8u);
     file->moves.clear();
     EXPECT_EQ(structure.ReadRecord(c.index), c.read);
+    // A record the layout does not reach is not one the file lost.
+    EXPECT_FALSE(structure.IsCutShort());
     if (c.read) {
       EXPECT_EQ(file->moves, std::vector<std::int64_t>{c.position});
     }
@@ -357,6 +360,113 @@ TEST_F(RecorderFileTest, CopiesTheFileByteForByte) {
   EXPECT_DOUBLE_EQ(Value(*Structure().GetModel(), 1030), 1900);
 }
 
+// The process's resident memory and its peak since the peak was last reset,
+// in bytes; the peak cannot be reset where /proc/self/clear_refs is missing.
+struct ResidentMemory {
+  static bool ResetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return clear.good();
+  }
+  static std::int64_t Field(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind(name + ":", 0) == 0) return std::stoll(line.substr(name.size() + 1)) * 1024;
+    }
+    return -1;
+  }
+  static std::int64_t Now() { return Field("VmRSS"); }
+  static std::int64_t Peak() { return Field("VmHWM"); }
+};
+
+// Whether two files hold the same bytes, compared a block at a time.
+bool SameBytes(const std::string& a, const std::string& b) {
+  std::ifstream first(a, std::ios::binary);
+  std::ifstream second(b, std::ios::binary);
+  if (!first || !second) return false;
+  std::vector<char> x(1 << 20);
+  std::vector<char> y(1 << 20);
+  for (;;) {
+    first.read(x.data(), static_cast<std::streamsize>(x.size()));
+    second.read(y.data(), static_cast<std::streamsize>(y.size()));
+    if (first.gcount() != second.gcount()) return false;
+    if (!std::equal(x.begin(), x.begin() + first.gcount(), y.begin())) return false;
+    if (first.gcount() == 0) return first.eof() && second.eof();
+  }
+}
+
+// A small volume of its own, mounted for the test; needs root.
+class SmallVolume {
+ public:
+  SmallVolume(const std::filesystem::path& at, const char* size) : at_(at) {
+    std::filesystem::create_directories(at_);
+    mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+  }
+  ~SmallVolume() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  SmallVolume(const SmallVolume&) = delete;
+  SmallVolume& operator=(const SmallVolume&) = delete;
+  bool Mounted() const { return mounted_; }
+
+ private:
+  std::filesystem::path at_;
+  bool mounted_ = false;
+};
+
+// A recording of 128 MiB, mostly a hole: its copy costs the process a block
+// of memory, not the recording, and holds the same bytes. A copy the volume
+// has no room for is reported and leaves the name as it was.
+TEST_F(RecorderFileTest, ALongRecordingIsCopiedABlockAtATime) {
+  constexpr std::int64_t kSize = std::int64_t{128} << 20;
+  const std::string path = Gen2File("long.rec", {Gen2Sample(1000, 1, false), Gen2Sample(1100, 1, false)});
+  const std::int64_t last = 41 + (kSize - 41) / kGen2RecordBytes * kGen2RecordBytes - kGen2RecordBytes;
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    const Bytes record = Record(Gen2Sample(4200, 1, false));
+    file.seekp(static_cast<std::streamoff>(last));
+    file.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+    ASSERT_TRUE(file.good());
+  }
+  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(kSize));
+  ASSERT_TRUE(reader.Open(path));
+  const unsigned lastIndex = static_cast<unsigned>((last - 41) / kGen2RecordBytes);
+  ASSERT_EQ(Structure().GetRecordCount(), lastIndex + 1);
+  ASSERT_TRUE(Structure().ReadRecord(0));
+
+  if (!ResidentMemory::ResetPeak()) GTEST_SKIP() << "the peak of resident memory cannot be reset here";
+  const std::int64_t before = ResidentMemory::Now();
+  ASSERT_TRUE(Structure().CopyToFile(dir.File("copy.rec")));
+  const std::int64_t growth = ResidentMemory::Peak() - before;
+  EXPECT_LT(growth, kSize / 4) << "the copy took " << growth << " bytes of memory";
+  EXPECT_EQ(std::filesystem::file_size(dir.File("copy.rec")), static_cast<std::uintmax_t>(kSize));
+  EXPECT_TRUE(SameBytes(path, dir.File("copy.rec")));
+  // Reading goes on from the source.
+  ASSERT_TRUE(Structure().ReadRecord(lastIndex));
+  EXPECT_DOUBLE_EQ(Value(*Structure().GetModel(), 1030), 4200);
+
+  // Into a folder that does not exist, and onto a volume of 1 MiB: the
+  // failure leaves the call, and nothing of the copy stays on the volume.
+  EXPECT_THROW(Structure().CopyToFile(dir.File("none/copy.rec")), std::runtime_error);
+  const std::filesystem::path small = dir.path() / "small";
+  SmallVolume volume(small, "1m");
+  if (!volume.Mounted()) GTEST_SKIP() << "mounting a small volume needs root";
+  const std::string full = (small / "copy.rec").string();
+  WriteBytes(full, Bytes{7, 8, 9});
+  try {
+    Structure().CopyToFile(full);
+    ADD_FAILURE() << "a copy larger than its volume was not refused";
+  } catch (const std::runtime_error& failure) {
+    EXPECT_NE(std::string(failure.what()).find("Cannot create file"), std::string::npos) << failure.what();
+  }
+  EXPECT_EQ(testing_support::ReadBytes(full), (Bytes{7, 8, 9}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(small), std::filesystem::directory_iterator()), 1);
+  ASSERT_TRUE(Structure().ReadRecord(1));
+  EXPECT_DOUBLE_EQ(Value(*Structure().GetModel(), 1030), 1100);
+}
+
 TEST_F(RecorderFileTest, TheFileIsReadOnly) {
   ASSERT_TRUE(reader.Open(Gen2File("ro.rec", {Gen2Sample(900, 1, false)})));
   TSerializacjaDanych stream;
@@ -390,9 +500,11 @@ TEST_F(RecorderFileTest, AFileCutShortWhileOpenReadsNoMore) {
   for (int i = 0; i < 1000; ++i) samples.push_back(Gen2Sample(1000 + i, 1, false));
   const std::string path = Gen2File("cut.rec", samples);
   ASSERT_TRUE(reader.Open(path));
+  EXPECT_FALSE(Structure().IsCutShort());
   std::filesystem::resize_file(path, 41 + 10 * kGen2RecordBytes + 10);
-  // The count stays the file's when it was opened; the oscilloscope tells a
-  // lost record from the end of the file by it.
+  // The count stays the file's when it was opened; the file says it lost
+  // records, which the oscilloscope tells from the end of the records by.
+  EXPECT_TRUE(Structure().IsCutShort());
   EXPECT_EQ(Structure().GetRecordCount(), 1000u);
   ASSERT_TRUE(Structure().ReadRecord(5));
   EXPECT_DOUBLE_EQ(Value(*Structure().GetModel(), 1030), 1005);

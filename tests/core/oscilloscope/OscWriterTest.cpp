@@ -396,7 +396,7 @@ TEST_F(OscWriterTest, Version2HeaderRefusesAPointBeyondItsTable) {
   s.petrolMapY[7] = 1.0;
   TSerializacjaDanych target;
   EXPECT_THROW(s.WriteHeader(target), std::out_of_range);
-  EXPECT_EQ(target.GetSize(), 15);
+  EXPECT_EQ(target.GetSize(), 0);
   s.petrolMapX[7] = std::numeric_limits<double>::infinity();
   EXPECT_THROW(s.WriteHeader(target), std::out_of_range);
   // A header that fails refuses the save; nothing is written.
@@ -445,7 +445,7 @@ TEST_F(OscWriterTest, ByteTableHeaderPlacesEveryPointByItsY) {
   EXPECT_EQ(StreamContent(target), Header(VersionOf(Family::kSecond, 4), kProgramVersion, tables));
 }
 
-TEST_F(OscWriterTest, CurvesOfTheWrongSizeRefuseTheHeaderBeforeItsTables) {
+TEST_F(OscWriterTest, CurvesOfTheWrongSizeRefuseTheHeaderBeforeAnyByteOfIt) {
   for (int version : {2, 4, 14}) {
     SCOPED_TRACE(version);
     std::unique_ptr<Structure> made = VersionOf(Family::kSecond, version).make();
@@ -459,7 +459,7 @@ TEST_F(OscWriterTest, CurvesOfTheWrongSizeRefuseTheHeaderBeforeItsTables) {
       EXPECT_NE(dynamic_cast<const vexo::oscilloscope::CurveSizeError*>(&failure), nullptr);
       EXPECT_STREQ(failure.what(), "error! TStrukturaPlikuOscyloskopu_VexoOscV2_v2");
     }
-    EXPECT_EQ(target.GetSize(), 15);
+    EXPECT_EQ(target.GetSize(), 0);
     EXPECT_THROW(s.Open(""), vexo::oscilloscope::CurveSizeError);
   }
 }
@@ -492,6 +492,45 @@ TEST_F(OscWriterTest, ACurveOfTheWrongSizeRefusesTheSaveAndKeepsTheRecording) {
   s.gasMapX.push_back(0.0);
   ASSERT_TRUE(writer.SaveToFile(path, &s));
   EXPECT_EQ(ReadBytes(path), File(version, kProgramVersion, MapTables{}, 4));
+}
+
+// A save refused by its curves while the recording holds nothing yet (its
+// header could not be written before either) writes not a byte: the samples
+// that follow start the recording with its header, and the next save keeps
+// every one of them.
+TEST_F(OscWriterTest, ARefusedSaveOfAnEmptyRecordingLeavesItEmpty) {
+  struct Case {
+    int version;
+    const char* broken;
+  };
+  const Case cases[] = {{2, "size"}, {2, "point beyond the table"}, {14, "size"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.version << " " << c.broken);
+    const Version& version = VersionOf(Family::kSecond, c.version);
+    std::unique_ptr<Structure> made = version.make();
+    V2& s = dynamic_cast<V2&>(*made);
+    const std::vector<double> whole = s.petrolMapX;
+    if (std::string(c.broken) == "size") {
+      s.petrolMapX.pop_back();
+    } else {
+      s.petrolMapX[7] = 25.6;
+      s.petrolMapY[7] = 1.0;
+    }
+    ASSERT_EQ(s.buffer.GetSize(), 0);
+    const std::string path = dir.File("empty " + std::to_string(c.version) + " " + c.broken + ".osc");
+    TCzytnikPlikuOscyloskopu writer;
+    EXPECT_FALSE(writer.SaveToFile(path, &s));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(s.buffer.GetSize(), 0);
+    s.petrolMapX = whole;
+    s.petrolMapY[7] = 0.0;
+    for (int r = 0; r < 3; ++r) {
+      PushSample(version, s, r);
+      s.AppendRecord();
+    }
+    ASSERT_TRUE(writer.SaveToFile(path, &s));
+    EXPECT_EQ(ReadBytes(path), File(version, kProgramVersion, MapTables{}, 3));
+  }
 }
 
 // Restarting the recording with such a curve leaves no part of a header for

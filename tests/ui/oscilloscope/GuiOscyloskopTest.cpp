@@ -586,6 +586,48 @@ TEST_F(GuiOscyloskopTest, RecRefusedByAShortMapCurveShows804AndKeepsRecording) {
   Gui().SetMapChart(nullptr);
 }
 
+// After a Rec refused by a short map curve the installer presses Play to
+// record afresh: the recording restarts without a word, and once the curves
+// are whole Rec saves every sample recorded since, each as it was.
+TEST_F(GuiOscyloskopTest, RecRefusedThenPlayRecordsAfreshAndRecSavesEverySample) {
+  testing_support::ScopedKeyTranslator texts{{"804", "not saved"}};
+  CurvesMapChart map;
+  Gui().SetMapChart(&map);
+  for (int n = 0; n < 10; ++n) Gui().AddProbka();
+  map.points = 255;
+  save_as_ = dir_.File("short.osc");
+  MouseClick(frame_->ButtonRec);
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.last().text, "not saved");
+
+  MouseClick(frame_->ButtonPlay);
+  EXPECT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_TRUE(Gui().IsLiveWlaczony());
+  constexpr std::int64_t kHeader = 527;
+  constexpr std::int64_t kRecord = TStrukturaPlikuOscyloskopu_VexoOscV2_v14::kRecordBytes;
+  EXPECT_EQ(Gui().GetStrukturaLive().buffer.GetSize(), kHeader);
+  // Rec refused again, then the samples to keep.
+  MouseClick(frame_->ButtonRec);
+  EXPECT_EQ(boxes_.boxes().size(), 2u);
+  for (int n = 0; n < 12; ++n) {
+    Set(1030, 1500 + 100 * n);
+    Gui().AddProbka();
+  }
+  EXPECT_EQ(Gui().GetStrukturaLive().buffer.GetSize(), kHeader + 12 * kRecord);
+  map.points = 256;
+  save_as_ = dir_.File("whole.osc");
+  MouseClick(frame_->ButtonRec);
+  EXPECT_EQ(boxes_.boxes().size(), 2u);
+  ASSERT_TRUE(fs::exists(save_as_));
+  EXPECT_EQ(fs::file_size(save_as_), static_cast<std::uintmax_t>(kHeader + 12 * kRecord));
+  Gui().SetMapChart(nullptr);
+  ASSERT_TRUE(Gui().LoadFromFile(save_as_));
+  ASSERT_EQ(Gui().GetLiczbaProbek(), 12);
+  for (int n = 0; n < 12; ++n) {
+    EXPECT_NEAR(SeriesOf(osc::kWykresRPM).YValue(n), (1500 + 100 * n) * 0.001, 1e-9) << n;
+  }
+}
+
 // Rec and Eject through their real dialogs: a name typed without its
 // extension is saved as, and opened from, "name.osc".
 TEST_F(GuiOscyloskopTest, RecAndEjectTakeANameTypedWithoutItsExtension) {
@@ -888,6 +930,185 @@ TEST_F(GuiOscyloskopTest, ARecorderFileCutShortWhileShownReturnsToLiveMode) {
   Gui().AddProbka();
   ASSERT_EQ(SeriesOf(osc::kWykresRPM).Count(), 1);
   EXPECT_NEAR(SeriesOf(osc::kWykresRPM).YValue(0), 0.9, 1e-12);
+}
+
+// The playback notifications in the order the screen fires them.
+class Journal {
+ public:
+  explicit Journal(TGuiOscyloskop& gui) : gui_(gui) {
+    gui_.EventsStartOdtwarzania.AddSimpleEvent(TSimpleEvent(this, &Journal::Started));
+    gui_.EventsPlikRejestratora.AddSimpleEvent(TSimpleEvent(this, &Journal::Shown));
+    gui_.EventsStopOdtwarzania.AddSimpleEvent(TSimpleEvent(this, &Journal::Ended));
+  }
+  ~Journal() {
+    gui_.EventsStartOdtwarzania.RemoveSimpleEvent(TSimpleEvent(this, &Journal::Started));
+    gui_.EventsPlikRejestratora.RemoveSimpleEvent(TSimpleEvent(this, &Journal::Shown));
+    gui_.EventsStopOdtwarzania.RemoveSimpleEvent(TSimpleEvent(this, &Journal::Ended));
+  }
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+  std::vector<std::string> heard;
+
+ private:
+  void Started() { heard.push_back("started"); }
+  void Shown() { heard.push_back("recorder file"); }
+  void Ended() { heard.push_back("ended"); }
+  TGuiOscyloskop& gui_;
+};
+
+// Everything that tells playback of a recorder file from live mode: the
+// flags, the controls shown only while a recording plays, and the models
+// the keepers and the indicator screens are bound to.
+void ExpectWhollyPlayingRecorderFile(TFrameOscyloskop& frame) {
+  TGuiOscyloskop& gui = frame.GetGui();
+  EXPECT_TRUE(gui.IsOdtwarzanie());
+  EXPECT_TRUE(gui.IsPlikRejestratora());
+  EXPECT_FALSE(gui.IsLiveWlaczony());
+  EXPECT_FALSE(frame.ScrollBar->isHidden());
+  EXPECT_TRUE(frame.KursorOscyloskopu->GetActive());
+  EXPECT_TRUE(frame.ChartOscyloskop->GetTitleVisible());
+  EXPECT_TRUE(frame.ButtonZmniejsz->isEnabled());
+  EXPECT_TRUE(frame.ButtonZwieksz->isEnabled());
+  for (TQZVexoBitBtn* button : {frame.ButtonLupka, frame.ButtonSearchWTyl, frame.ButtonSearchWPrzod}) {
+    EXPECT_FALSE(button->isHidden());
+  }
+  // The recording's own model feeds the keepers and the playback screens.
+  ASSERT_NE(gui.GetVirtualVexoOdtwarzania(), nullptr);
+  EXPECT_EQ(gui.GetVirtualVexo(), gui.GetVirtualVexoOdtwarzania());
+  for (TOpiekunWykresu* keeper : gui.GetOpiekunowie()) {
+    EXPECT_TRUE(keeper->Odtwarzanie);
+    EXPECT_EQ(keeper->VirtualVexo, gui.GetVirtualVexoOdtwarzania());
+  }
+}
+
+void ExpectWhollyLive(TFrameOscyloskop& frame, const boost::shared_ptr<TAVirtualVexo>& live) {
+  TGuiOscyloskop& gui = frame.GetGui();
+  EXPECT_FALSE(gui.IsOdtwarzanie());
+  EXPECT_FALSE(gui.IsPlikRejestratora());
+  EXPECT_TRUE(gui.IsLiveWlaczony());
+  EXPECT_TRUE(frame.ScrollBar->isHidden());
+  EXPECT_FALSE(frame.KursorOscyloskopu->GetActive());
+  EXPECT_FALSE(frame.ChartOscyloskop->GetTitleVisible());
+  EXPECT_FALSE(frame.ButtonZmniejsz->isEnabled());
+  EXPECT_FALSE(frame.ButtonZwieksz->isEnabled());
+  for (TQZVexoBitBtn* button : {frame.ButtonLupka, frame.ButtonSearchWTyl, frame.ButtonSearchWPrzod}) {
+    EXPECT_TRUE(button->isHidden());
+  }
+  EXPECT_EQ(gui.GetVirtualVexo(), live);
+  EXPECT_EQ(gui.GetVirtualVexoOdtwarzania(), nullptr);
+  for (TOpiekunWykresu* keeper : gui.GetOpiekunowie()) {
+    EXPECT_FALSE(keeper->Odtwarzanie);
+    EXPECT_EQ(keeper->VirtualVexo, live);
+  }
+}
+
+// Generation-2 recorder files whose first record declares a length other
+// than the generation's 73 bytes. The count is in 73-byte frames while the
+// records lie the declared length apart, so the count reaches beyond the
+// last record the file holds; the window ends there and the file plays.
+TEST_F(GuiOscyloskopTest, ARecorderFileOfAnotherRecordLengthPlaysAndPlayGoesBackToLive) {
+  struct Case {
+    int declared;
+    int records;  // in the file, each `declared` bytes long (73 for 65535)
+    int count;    // (file size - 41) / 73, rounded down
+    int drawn;    // the records of the first window that the file holds
+  };
+  const Case cases[] = {
+      // 150 x 74 = 11100 bytes: 152 frames of 73.
+      {74, 150, 152, 150},
+      // 60 x 258 = 15480 bytes: 212 frames of 73.
+      {258, 60, 212, 60},
+      // 20 records of 73 bytes, the first claiming 65535: none lies whole
+      // in the file.
+      {65535, 20, 20, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declared);
+    recorder_test::Bytes bytes = recorder_test::Header(1, 0, recorder_test::VersionBlock(2, 5));
+    const std::size_t padding = c.declared == 65535 ? 0 : static_cast<std::size_t>(c.declared - 73);
+    for (int i = 0; i < c.records; ++i) {
+      recorder_test::Bytes data = recorder_test::Gen2Sample(1000 + 10 * i, 40, false);
+      data.resize(data.size() + padding, 0);
+      recorder_test::Append(bytes, recorder_test::Record(data));
+    }
+    bytes[41 + 1] = static_cast<std::uint8_t>(c.declared >> 8);
+    bytes[41 + 2] = static_cast<std::uint8_t>(c.declared & 0xFF);
+    const std::string path = dir_.File("length " + std::to_string(c.declared) + ".rec");
+    testing_support::WriteBytes(path, bytes);
+
+    Journal journal(Gui());
+    ASSERT_TRUE(Gui().LoadFromFile(path));
+    ExpectWhollyPlayingRecorderFile(*frame_);
+    EXPECT_EQ(journal.heard, (std::vector<std::string>{"started", "recorder file"}));
+    EXPECT_EQ(Gui().GetLiczbaProbek(), c.count);
+    EXPECT_EQ(frame_->ScrollBar->GetMax(), std::max(0, c.count - 200));
+    charts::Series& rpm = SeriesOf(osc::kWykresRPM);
+    ASSERT_EQ(rpm.Count(), c.drawn);
+    for (int i = 0; i < c.drawn; ++i) {
+      EXPECT_NEAR(rpm.YValue(i), (1000 + 10 * i) * 0.001, 1e-9) << i;
+    }
+    EXPECT_TRUE(boxes_.boxes().empty());
+
+    MouseClick(frame_->ButtonPlay);
+    ExpectWhollyLive(*frame_, model_);
+    EXPECT_EQ(journal.heard, (std::vector<std::string>{"started", "recorder file", "ended"}));
+    EXPECT_TRUE(boxes_.boxes().empty());
+    Set(1030, 900);
+    Gui().AddProbka();
+    ASSERT_EQ(SeriesOf(osc::kWykresRPM).Count(), 1);
+    EXPECT_NEAR(SeriesOf(osc::kWykresRPM).YValue(0), 0.9, 1e-12);
+  }
+}
+
+// A search window that deletes the shown file when the screen first hands
+// it a model after being armed: inside the switch to the file, before its
+// first window is read.
+class FileRemovingSearchWindow : public osc::ISearchWindow {
+ public:
+  std::string armed;
+  boost::shared_ptr<TAVirtualVexo> last = nullptr;
+  void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) override {
+    last = model;
+    if (!armed.empty()) fs::remove(armed);
+    armed.clear();
+  }
+  void ClearWyniki() override {}
+  void Process() override {}
+  void ShowWindow() override {}
+  void CloseWindow() override {}
+  void PoprzedniWynik() override {}
+  void NastepnyWynik() override {}
+};
+
+// A recorder file that vanishes while the screen switches to it: playback
+// is left whole, after it was entered whole, and the load shows nothing.
+TEST_F(GuiOscyloskopTest, ARecorderFileGoneWhileBeingShownLeavesPlaybackWhole) {
+  recorder_test::Bytes bytes = recorder_test::Header(1, 0, recorder_test::VersionBlock(2, 5));
+  for (int i = 0; i < 50; ++i) {
+    recorder_test::Append(bytes, recorder_test::Record(recorder_test::Gen2Sample(1000 + i, 40, false)));
+  }
+  const std::string path = dir_.File("going.rec");
+  testing_support::WriteBytes(path, bytes);
+  FileRemovingSearchWindow search;
+  Gui().SetSearchWindow(&search);
+  Journal journal(Gui());
+  search.armed = path;
+
+  EXPECT_FALSE(Gui().LoadFromFile(path));
+  EXPECT_FALSE(fs::exists(path));
+  ExpectWhollyLive(*frame_, model_);
+  EXPECT_EQ(search.last, nullptr);
+  EXPECT_EQ(journal.heard, (std::vector<std::string>{"started", "recorder file", "ended"}));
+  EXPECT_EQ(SeriesOf(osc::kWykresRPM).Count(), 0);
+  EXPECT_TRUE(boxes_.boxes().empty());
+  // The live chart runs; another recording opens.
+  Set(1030, 900);
+  Gui().AddProbka();
+  EXPECT_EQ(SeriesOf(osc::kWykresRPM).Count(), 1);
+  EXPECT_TRUE(Gui().LoadFromFile(LiveFile("next.osc", 10)));
+  EXPECT_TRUE(Gui().IsOdtwarzanie());
+  EXPECT_EQ(Gui().GetLiczbaProbek(), 10);
+  Gui().SetSearchWindow(nullptr);
 }
 
 TEST_F(GuiOscyloskopTest, MissingFilesAndReentryAreRefused) {
