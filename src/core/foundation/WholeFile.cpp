@@ -26,20 +26,7 @@ class FileDescriptor {
   }
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
-  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-    if (this != &other) {
-      if (fd_ >= 0) ::close(fd_);
-      fd_ = other.release();
-    }
-    return *this;
-  }
   int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
 
  private:
   int fd_;
@@ -79,16 +66,17 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
 }
 
 void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  const std::filesystem::path target(path);
+  WholeFileWriter file(path);
+  file.Write(data, size);
+  file.Commit();
+}
+
+WholeFileWriter::WholeFileWriter(std::string path) : path_(std::move(path)) {
+  const std::filesystem::path target(path_);
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  // A new file gets the usual 0666 less the umask; a replaced one keeps its bits.
-  struct stat existing {};
-  const bool replacing = ::stat(path.c_str(), &existing) == 0;
-  std::string temp;
-  FileDescriptor fd(-1);
   static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
     // ".<name>.<process>.<count>.tmp", hidden beside the file it replaces.
     const std::string name = std::string(".")
                                  .append(target.filename().string())
@@ -97,33 +85,56 @@ void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size
                                  .append(".")
                                  .append(std::to_string(counter.fetch_add(1)))
                                  .append(".tmp");
-    temp = (folder / name).string();
-    FileDescriptor opened(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (opened.get() < 0 && errno != EEXIST) ThrowCannotCreate(path, errno);
-    fd = std::move(opened);
+    temp_ = (folder / name).string();
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) {
+      const int error = errno;
+      temp_.clear();
+      ThrowCannotCreate(path_, error);
+    }
   }
-  if (fd.get() < 0) ThrowCannotCreate(path, EEXIST);
-  auto fail = [&](int error) {
-    ::unlink(temp.c_str());
-    ThrowCannotCreate(path, error);
-  };
-  if (replacing && ::fchmod(fd.get(), existing.st_mode & 07777) != 0) fail(errno);
+  if (fd_ < 0) {
+    temp_.clear();
+    ThrowCannotCreate(path_, EEXIST);
+  }
+  // A new file gets the usual 0666 less the umask; a replaced one keeps its bits.
+  struct stat existing {};
+  if (::stat(path_.c_str(), &existing) == 0 && ::fchmod(fd_, existing.st_mode & 07777) != 0) Fail(errno);
+}
+
+WholeFileWriter::~WholeFileWriter() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+void WholeFileWriter::Write(const std::uint8_t* data, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t put = ::write(fd.get(), data + done, size - done);
+    const ssize_t put = ::write(fd_, data + done, size - done);
     if (put < 0) {
       if (errno == EINTR) continue;
-      fail(errno);
+      Fail(errno);
     }
     done += static_cast<std::size_t>(put);
   }
-  if (::fsync(fd.get()) != 0) fail(errno);
-  if (::close(fd.release()) != 0) fail(errno);
-  if (::rename(temp.c_str(), path.c_str()) != 0) fail(errno);
+}
+
+void WholeFileWriter::Commit() {
+  if (::fsync(fd_) != 0) Fail(errno);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) Fail(errno);
+  if (::rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno);
+  temp_.clear();
   // Until its folder is flushed the rename is only in the system's memory: a
   // power cut could bring the old file back after the write was reported.
   int error = 0;
-  if (!platform::SyncFolderOf(path, &error)) ThrowCannotCreate(path, error);
+  if (!platform::SyncFolderOf(path_, &error)) ThrowCannotCreate(path_, error);
+}
+
+// The temporary file is removed by the destructor as the error leaves.
+void WholeFileWriter::Fail(int error) {
+  ThrowCannotCreate(path_, error);
 }
 
 }  // namespace vexo

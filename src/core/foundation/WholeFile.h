@@ -24,4 +24,28 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 // std::runtime_error("Cannot create file \"<path>\"...") when any step fails.
 void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size);
 
+// The same replacement written a piece at a time, for content longer than
+// memory should hold: `Write` appends to the temporary file, `Commit` flushes
+// it, renames it over the target and flushes the folder. Until `Commit`
+// succeeds the target is untouched; the temporary file goes away with the
+// object unless committed. Every failure throws the same "Cannot create
+// file" error as WriteWholeFile.
+class WholeFileWriter {
+ public:
+  explicit WholeFileWriter(std::string path);
+  ~WholeFileWriter();
+  WholeFileWriter(const WholeFileWriter&) = delete;
+  WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+
+  void Write(const std::uint8_t* data, std::size_t size);
+  void Commit();
+
+ private:
+  [[noreturn]] void Fail(int error);
+
+  std::string path_;
+  std::string temp_;
+  int fd_ = -1;
+};
+
 }  // namespace vexo

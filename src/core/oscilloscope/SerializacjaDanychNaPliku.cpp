@@ -5,11 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -67,78 +65,15 @@ std::int64_t ReadAt(int descriptor, void* destination, std::int64_t count, std::
   return done;
 }
 
-[[noreturn]] void ThrowCannotCreate(const std::string& path, int error) {
-  throw std::runtime_error("Cannot create file \"" + path + "\". " + std::strerror(error));
-}
-
-// A file written under a temporary name beside `path` and put in its place
-// only once whole, as whole-file writes are: no half copy is ever left under
-// the name, and a copy onto the name of the file it copies still reads that
-// file. The temporary file goes away with the object unless put in place.
-// Failures throw the whole-file writes' "Cannot create file" error.
-class ReplacingFile {
- public:
-  explicit ReplacingFile(std::string path) : path_(std::move(path)) {
-    const std::filesystem::path target(path_);
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100 && descriptor_ < 0; ++attempt) {
-      // ".<name>.<process>.<count>.tmp", hidden beside the file it replaces.
-      temp_ = (folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                         std::to_string(counter.fetch_add(1)) + ".tmp"))
-                  .string();
-      descriptor_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (descriptor_ < 0 && errno != EEXIST) ThrowCannotCreate(path_, errno);
-    }
-    if (descriptor_ < 0) ThrowCannotCreate(path_, EEXIST);
-    // A replaced file keeps its permission bits.
-    struct stat existing {};
-    if (::stat(path_.c_str(), &existing) == 0 && ::fchmod(descriptor_, existing.st_mode & 07777) != 0) Fail();
-  }
-  ~ReplacingFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-    if (!temp_.empty()) ::unlink(temp_.c_str());
-  }
-  ReplacingFile(const ReplacingFile&) = delete;
-  ReplacingFile& operator=(const ReplacingFile&) = delete;
-
-  void Write(const std::uint8_t* data, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-      const ssize_t put = ::write(descriptor_, data + done, size - done);
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        Fail();
-      }
-      done += static_cast<std::size_t>(put);
-    }
-  }
-  // Flushes the content and renames the file over the target.
-  void PutInPlace() {
-    if (::fsync(descriptor_) != 0) Fail();
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
-    if (::close(descriptor) != 0) Fail();
-    if (::rename(temp_.c_str(), path_.c_str()) != 0) Fail();
-    temp_.clear();
-  }
-
- private:
-  [[noreturn]] void Fail() { ThrowCannotCreate(path_, errno); }
-
-  std::string path_;
-  std::string temp_;
-  int descriptor_ = -1;
-};
-
 }  // namespace
 
 bool TSerializacjaDanychNaPliku::SaveToFile(const std::string& fileName) {
   if (vexo::IsReadOnlyFile(fileName) || !stream_) return false;
   // The whole file as it is now, also when it grew since it was opened; a
   // block at a time, as a recording may be longer than memory holds.
-  ReplacingFile copy(fileName);
+  // Written through a temporary file, so a copy onto the held file's own
+  // name still reads the held file.
+  vexo::WholeFileWriter copy(fileName);
   std::vector<std::uint8_t> block(static_cast<std::size_t>(kCopyBlockBytes));
   std::int64_t copied = 0;
   for (;;) {
@@ -147,7 +82,7 @@ bool TSerializacjaDanychNaPliku::SaveToFile(const std::string& fileName) {
     copied += got;
     if (got < kCopyBlockBytes) break;
   }
-  copy.PutInPlace();
+  copy.Commit();
   position_ = copied;
   return true;
 }
