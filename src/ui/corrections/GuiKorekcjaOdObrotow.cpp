@@ -286,6 +286,13 @@ void TGuiKorekcjaOdObrotow::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> mode
   erase_->SetHint(vexo::ToQString(TranslateKey("485_H")));
   erase_->SetShowHint(true);
 
+  // Axes read from another model are another connection's: a header edit
+  // on them would send them to this controller. They count again once this
+  // model's own have been loaded; a model bound again keeps them.
+  if (model.get() != model_.get()) {
+    time_axis_known_ = false;
+    rpm_axis_known_ = false;
+  }
   model_ = std::move(model);
   TAVirtualVexo* raw = model_.get();
   par1010_ = Find<TAVirtualVexoScalarParam>(raw, kPar1010);
@@ -320,12 +327,15 @@ void TGuiKorekcjaOdObrotow::SetHeaders() {
   }
   rpm_axis_.clear();
   for (int k = 0; k < kMapRows; ++k) rpm_axis_.push_back(k * kRpmStep);
+  time_axis_known_ = true;
+  rpm_axis_known_ = true;
 }
 
 void TGuiKorekcjaOdObrotow::LoadInjectionTimeAxis() {
   auto* logic = dynamic_cast<TKontrolerVexo_v4*>(vexo2_ ? vexo2_->GetKontroler() : nullptr);
   if (!logic) return;
   time_axis_ = logic->GetInjectionTimeAxis();
+  time_axis_known_ = true;
   for (std::size_t i = 0; i < time_axis_.size() && i + 1 < kCols; ++i)
     grid_->SetCell(static_cast<int>(i) + 1, 0, vcl::FormatWithSeparator(time_axis_[i], "0.0"));
 }
@@ -334,6 +344,7 @@ void TGuiKorekcjaOdObrotow::LoadRpmAxis() {
   auto* logic = dynamic_cast<TKontrolerVexo_v4*>(vexo2_ ? vexo2_->GetKontroler() : nullptr);
   if (!logic) return;
   rpm_axis_ = logic->GetRpmAxis();
+  rpm_axis_known_ = true;
   for (std::size_t k = 0; k < rpm_axis_.size() && k < kMapRows; ++k)
     grid_->SetCell(0, kMapRows - static_cast<int>(k), vcl::FormatWithSeparator(rpm_axis_[k], "0"));
 }
@@ -673,8 +684,8 @@ void TGuiKorekcjaOdObrotow::HideAxisEditor() {
 }
 
 bool TGuiKorekcjaOdObrotow::IsAxisKnown(bool columns) const {
-  return columns ? time_axis_.size() >= static_cast<std::size_t>(kMapColumns)
-                 : rpm_axis_.size() >= static_cast<std::size_t>(kMapRows);
+  return columns ? time_axis_known_ && time_axis_.size() >= static_cast<std::size_t>(kMapColumns)
+                 : rpm_axis_known_ && rpm_axis_.size() >= static_cast<std::size_t>(kMapRows);
 }
 
 void TGuiKorekcjaOdObrotow::ShowAxisEditor(int c, int r) {

@@ -119,7 +119,8 @@ class TGuiKorekcjaOdObrotow : public vexo::ISettingsSection {
   void ShowAxisEditor(int col, int row);
   void HideAxisEditor();
   // Whether the axis of the column headers (or of the row headers) has
-  // come from the model: an edit before would store nothing.
+  // come from the bound model: an edit before would store nothing, or
+  // another connection's axis.
   bool IsAxisKnown(bool columns) const;
   void SetAutoAdaptacja(std::uint8_t value);
   void SetHeaders();
@@ -154,6 +155,8 @@ class TGuiKorekcjaOdObrotow : public vexo::ISettingsSection {
   std::vector<std::vector<std::uint8_t>> locks_;
   std::vector<double> time_axis_;
   std::vector<double> rpm_axis_;
+  bool time_axis_known_ = false;
+  bool rpm_axis_known_ = false;
   int live_col_ = 0;
   int live_row_ = 0;
   bool narrow_ = false;

@@ -48,6 +48,44 @@ std::vector<double> DefaultRows() {
   return z;
 }
 
+// The injection times of the columns and the engine speeds of the rows the
+// map is drawn and edited on: the controller's own axes from generation 4
+// on, else the fixed grid.
+struct CorrectionAxes {
+  std::vector<double> columns = DefaultColumns();
+  std::vector<double> rows = DefaultRows();
+  bool from_controller = false;
+};
+
+CorrectionAxes AxesInUse(TAVirtualVexo* model) {
+  CorrectionAxes axes;
+  auto* v4 = dynamic_cast<TVexo_v4*>(model);
+  auto* logic = v4 ? dynamic_cast<TKontrolerVexo_v4*>(v4->GetKontroler()) : nullptr;
+  if (!logic) return axes;
+  const std::vector<double> x = logic->GetInjectionTimeAxis();
+  const std::vector<double> z = logic->GetRpmAxis();
+  if (x.size() < axes.columns.size() || z.size() < axes.rows.size()) return axes;
+  std::copy_n(x.begin(), axes.columns.size(), axes.columns.begin());
+  std::copy_n(z.begin(), axes.rows.size(), axes.rows.begin());
+  axes.from_controller = true;
+  return axes;
+}
+
+// Every point of the map (index row × columns + column) at its place on the
+// axes, with the parameter's value of its cell.
+void LoadPoints(const std::vector<TEditableMapPoint*>& points, const TAVirtualVexoScalarParam& values,
+                const CorrectionAxes& axes) {
+  for (int i = 0; i < TGuiWykresMap::kWierszeKorekcji; ++i) {
+    for (int j = 0; j < TGuiWykresMap::kKolumnyKorekcji; ++j) {
+      const auto index = static_cast<std::size_t>(i * TGuiWykresMap::kKolumnyKorekcji + j);
+      TEditableMapPoint* point = points[index];
+      point->SetX(axes.columns[static_cast<std::size_t>(j)]);
+      point->SetValue(values.GetValue(static_cast<unsigned>(index)));
+      point->SetZ(axes.rows[static_cast<std::size_t>(i)]);
+    }
+  }
+}
+
 }  // namespace
 
 void TGuiWykresMap::InicjujMapeKorekcji() {
@@ -87,53 +125,26 @@ void TGuiWykresMap::PrzebarwZachowujacSzarosc() {
 }
 
 void TGuiWykresMap::UstawOsieMapyKorekcji() {
-  std::vector<double> columns = DefaultColumns();
-  std::vector<double> rows = DefaultRows();
-  auto* v4 = dynamic_cast<TVexo_v4*>(VirtualVexo.get());
-  auto* logic = v4 ? dynamic_cast<TKontrolerVexo_v4*>(v4->GetKontroler()) : nullptr;
-  if (logic) {
-    const std::vector<double> x = logic->GetInjectionTimeAxis();
-    const std::vector<double> z = logic->GetRpmAxis();
-    if (x.size() >= columns.size() && z.size() >= rows.size()) {
-      std::copy_n(x.begin(), columns.size(), columns.begin());
-      std::copy_n(z.begin(), rows.size(), rows.begin());
-      if (Wykres3DMapaKorekcji && Wykres3DMapaKorekcji->Count() == kKomorkiKorekcji) {
-        for (int i = 0; i < kWierszeKorekcji; ++i) {
-          for (int j = 0; j < kKolumnyKorekcji; ++j) {
-            const int index = j + i * kKolumnyKorekcji;
-            Wykres3DMapaKorekcji->SetXValue(index, columns[static_cast<std::size_t>(j)]);
-            Wykres3DMapaKorekcji->SetZValue(index, rows[static_cast<std::size_t>(i)]);
-          }
-        }
-      }
-    }
-  }
-  if (Par1210) {
+  const CorrectionAxes axes = AxesInUse(VirtualVexo.get());
+  if (axes.from_controller && Wykres3DMapaKorekcji && Wykres3DMapaKorekcji->Count() == kKomorkiKorekcji) {
     for (int i = 0; i < kWierszeKorekcji; ++i) {
       for (int j = 0; j < kKolumnyKorekcji; ++j) {
-        const auto index = static_cast<std::size_t>(i * kKolumnyKorekcji + j);
-        TEditableMapPoint* point = PunktyMapyKorekcji[index];
-        point->SetX(columns[static_cast<std::size_t>(j)]);
-        point->SetValue(Par1210->GetValue(static_cast<unsigned>(index)));
-        point->SetZ(rows[static_cast<std::size_t>(i)]);
+        const int index = j + i * kKolumnyKorekcji;
+        Wykres3DMapaKorekcji->SetXValue(index, axes.columns[static_cast<std::size_t>(j)]);
+        Wykres3DMapaKorekcji->SetZValue(index, axes.rows[static_cast<std::size_t>(i)]);
       }
     }
   }
+  if (Par1210) LoadPoints(PunktyMapyKorekcji, *Par1210, axes);
   UstawEtykietyOsiZ();
 }
 
 void TGuiWykresMap::ProcessMapaKorekcji() {
   if (Changed(Par1210)) {
     if (!WlasnyZapisMapyKorekcji) {
-      for (int i = 0; i < kWierszeKorekcji; ++i) {
-        for (int k = 0; k < kKolumnyKorekcji; ++k) {
-          const auto index = static_cast<std::size_t>(i * kKolumnyKorekcji + k);
-          TEditableMapPoint* point = PunktyMapyKorekcji[index];
-          point->SetX(k);
-          point->SetValue(Par1210->GetValue(static_cast<unsigned>(index)));
-          point->SetZ(i * kRowStepRpm);
-        }
-      }
+      // The points stay on the axes the surface is drawn on: a click, the
+      // live cell and the next edit then find the cell the installer sees.
+      LoadPoints(PunktyMapyKorekcji, *Par1210, AxesInUse(VirtualVexo.get()));
       MapaKorekcji->NotifyAll();
       PrzebarwZachowujacSzarosc();
     }
@@ -163,15 +174,8 @@ void TGuiWykresMap::ZapiszMapeKorekcji() {
 }
 
 void TGuiWykresMap::UstawPunktyOdniesienia() {
-  std::vector<double> columns = DefaultColumns();
-  auto* v4 = dynamic_cast<TVexo_v4*>(VirtualVexo.get());
-  auto* logic = v4 ? dynamic_cast<TKontrolerVexo_v4*>(v4->GetKontroler()) : nullptr;
-  if (logic) {
-    const std::vector<double> x = logic->GetInjectionTimeAxis();
-    if (x.size() >= columns.size()) std::copy_n(x.begin(), columns.size(), columns.begin());
-  }
   std::vector<double> references;
-  for (double x : columns) {
+  for (double x : AxesInUse(VirtualVexo.get()).columns) {
     const int index =
         std::clamp(LiniaMnoznika->GetIndexOfX(x), 0, static_cast<int>(LiniaMnoznika->GetResolutionX()) - 1);
     references.push_back(LiniaMnoznika->GetValue(static_cast<unsigned>(index)));

@@ -401,6 +401,97 @@ TEST_F(RpmCorrectionGrid, HeadersTakeNoEditBeforeTheirAxesHaveCome) {
   EXPECT_EQ(editor->GetText(), "4000");
 }
 
+// After a reconnect (every recognition makes a new model) a header takes an
+// edit only on this connection's axes: not while the screen still holds the
+// previous controller's, which the edit would send to this one; then once
+// the binding has brought this model's axes, and still after the same model
+// is bound again.
+TEST_F(RpmCorrectionGrid, AfterAReconnectHeadersTakeEditsOnlyOnThisConnectionsAxes) {
+  // The controller connected next has columns every 0.5 ms up to 12.0 ms,
+  // the last at 25.0 ms, and rows every 400 RPM up to 4400, the last at 6000.
+  for (std::size_t i = 0; i < 256; ++i)
+    controller_.SetImageByte(kTimeTableByte + i,
+                             static_cast<std::uint8_t>(i >= 250 ? 25 : std::min<std::size_t>(i / 5, 24)));
+  for (std::size_t i = 0; i < 61; ++i)
+    controller_.SetImageByte(kRpmTableByte + i,
+                             static_cast<std::uint8_t>(13 * (i >= 60 ? 12 : std::min<std::size_t>(i / 4, 11))));
+  std::unique_ptr<TVexo_v7> old = rig_.Reconnect();
+  // The program hands a new model to the screens in three steps: every
+  // parameter reported again, the screens bound, then every parameter
+  // reported again and the screens refreshed. Between the second and the
+  // third the grid still holds the previous controller's axes.
+  rig_.model->InitializeParams();
+  link_.Bind(&rig_.Scalar(1210));
+  frame_->SetVirtualVexo(rig_.Shared());
+  old.reset();
+
+  vcl::Edit* editor = Gui().GetAxisEditor();
+  struct Header {
+    int col;
+    int row;
+    const char* typed;
+  };
+  for (const Header& header : {Header{3, 0, "1,7"}, Header{0, 5, "4100"}}) {
+    SCOPED_TRACE(header.typed);
+    Click(header.col, header.row);
+    EXPECT_FALSE(editor->GetVisible());
+    if (editor->GetVisible()) {
+      TypeText(editor, header.typed);
+      KeyClick(editor, Qt::Key_Return);
+    }
+  }
+  WaitForWrite(1500);
+  EXPECT_TRUE(rig_.Received(kWriteTimeAxis).empty());
+  // This controller's tables as they were: 0.5 ms (entry 5) starts the
+  // second segment, 3200 RPM (entry 32) the ninth.
+  EXPECT_EQ(controller_.GetImageByte(kTimeTableByte + 5), 1);
+  EXPECT_EQ(controller_.GetImageByte(kRpmTableByte + 32), 13 * 8);
+
+  rig_.model->InitializeParams();
+  frame_->Process();
+  // Column 3 is the third axis point: 1.0 ms; 1.2 ms moves the start of its
+  // segment from entry 10 to entry 12, and the entries around stay this
+  // controller's: 0.5 ms (entry 5) starts the second segment, 1.5 ms (15)
+  // the fourth.
+  Click(3, 0);
+  ASSERT_TRUE(editor->GetVisible());
+  EXPECT_EQ(editor->GetText(), "1,0");
+  TypeText(editor, "1,2");
+  KeyClick(editor, Qt::Key_Return);
+  WaitForWrite();
+  EXPECT_EQ(rig_.Received(kWriteTimeAxis).size(), 1u);
+  const std::vector<int> time_entries = {0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3};  // entries 4 to 16
+  for (std::size_t i = 0; i < time_entries.size(); ++i)
+    EXPECT_EQ(controller_.GetImageByte(kTimeTableByte + 4 + i), time_entries[i]) << "entry " << 4 + i;
+  // Row 5 is the ninth speed point, 3200 RPM; 3300 moves the start of its
+  // segment from entry 32 to entry 33.
+  Click(0, 5);
+  ASSERT_TRUE(editor->GetVisible());
+  EXPECT_EQ(editor->GetText(), "3200");
+  TypeText(editor, "3300");
+  KeyClick(editor, Qt::Key_Return);
+  WaitForWrite();
+  EXPECT_EQ(controller_.GetImageByte(kRpmTableByte + 31), 13 * 7);
+  EXPECT_EQ(controller_.GetImageByte(kRpmTableByte + 32), 13 * 7);
+  EXPECT_EQ(controller_.GetImageByte(kRpmTableByte + 33), 13 * 8);
+
+  // Bound again to the same model, with refreshes since and nothing
+  // reported anew: column 4, the fourth point at 1.5 ms, to 1.7 ms moves the
+  // start of its segment from entry 15 to entry 17.
+  frame_->SetVirtualVexo(rig_.Shared());
+  rig_.RunUntilIdle();
+  controller_.ClearRequests();
+  Click(4, 0);
+  ASSERT_TRUE(editor->GetVisible());
+  EXPECT_EQ(editor->GetText(), "1,5");
+  TypeText(editor, "1,7");
+  KeyClick(editor, Qt::Key_Return);
+  WaitForWrite();
+  EXPECT_EQ(rig_.Received(kWriteTimeAxis).size(), 1u);
+  EXPECT_EQ(controller_.GetImageByte(kTimeTableByte + 16), 2);
+  EXPECT_EQ(controller_.GetImageByte(kTimeTableByte + 17), 3);
+}
+
 // The live cell follows the operating point: the column of the last time
 // axis point not above the injection time + 0.05 ms, the row of the last
 // speed point not above the engine speed; it is drawn blue, and no cell is
