@@ -5,7 +5,9 @@
 // firmware starting with its factory settings, and the backed-up settings
 // written back when the tool connects again. An update that fails midway
 // leaves the controller in its bootloader; the tool finds it there, offers
-// the update again, and the retry ends with the settings restored.
+// the update again, and the retry ends with the settings restored. An update
+// from firmware 7 to 8 without a backup ends with the factory settings and
+// the lambda-probe kind the new firmware needs.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -19,10 +21,10 @@
 #include <vector>
 
 #include "PtyApplication.h"
+#include "UpdateWindowHost.h"
 #include "core/firmware/CzytnikAktualizacjiVexo.h"
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/TranslateKey.h"
-#include "core/lang/QZVexoLangTranslator.h"
 #include "core/params/AVirtualVexoParams.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
@@ -30,6 +32,9 @@
 #include "emulator/PseudoTerminal.h"
 #include "emulator/UpdatableController.h"
 #include "emulator/Vexo2Layout.h"
+#include "emulator/Vexo7Controller.h"
+#include "emulator/Vexo8Controller.h"
+#include "support/EmulatedFirmware.h"
 #include "support/FirmwarePackage.h"
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
@@ -53,42 +58,6 @@ constexpr std::size_t kSegments = 3;
 // The gas switch-over speed, a setting the installer changed from the
 // factory value before the update.
 constexpr int kParSwitchRpm = 103;
-
-// Every translation key from the program's English language file.
-class EnglishKeys final : public vexo::IKeyTranslator {
- public:
-  EnglishKeys() : previous_(vexo::GetKeyTranslator()) {
-    lang_.SetLanguageFileName(File());
-    vexo::SetKeyTranslator(this);
-  }
-  ~EnglishKeys() override { vexo::SetKeyTranslator(previous_); }
-  std::string Translate(const std::string& key) override { return lang_.Translate(key); }
-  static std::string File() { return (testing_support::SourceDir() / "Lang" / "English.lng").string(); }
-
- private:
-  TQZVexoLangTranslator lang_;
-  vexo::IKeyTranslator* previous_;
-};
-
-// The application controller with the backups in the test's own folder.
-class TestHost final : public vexo::IControllerUpdateHost {
- public:
-  TestHost(TKontrolerAplikacji& application, std::string folder)
-      : inner_(vexo::MakeApplicationUpdateHost(application)), folder_(std::move(folder)) {}
-  void Connect() override { inner_->Connect(); }
-  void Disconnect() override { inner_->Disconnect(); }
-  void Pause() override { inner_->Pause(); }
-  void Resume() override { inner_->Resume(); }
-  bool SaveSettingsFile(const std::string& path) override { return inner_->SaveSettingsFile(path); }
-  std::string GetSettingsFolder() override { return folder_; }
-  int GetMaxFirmwareMajor() override { return inner_->GetMaxFirmwareMajor(); }
-  TNotifyEventList* EventsConnected() override { return inner_->EventsConnected(); }
-  TNotifyEventList* EventsDisconnected() override { return inner_->EventsDisconnected(); }
-
- private:
-  std::unique_ptr<vexo::IControllerUpdateHost> inner_;
-  std::string folder_;
-};
 
 TEST(PtyControllerUpdate, BackupUploadProgressAndTheSettingsRestored) {
   emulator::PseudoTerminal terminal;
@@ -207,6 +176,161 @@ TEST(PtyControllerUpdate, BackupUploadProgressAndTheSettingsRestored) {
     EXPECT_EQ(controller.firmware().GetSettings(), before);
     EXPECT_EQ(gui.GetInfoText(3, 1), "3.1");
     EXPECT_FALSE(gui.IsKeepBackup());
+    window.hide();
+
+    application.Disconnect();
+    application.Process(nullptr);
+  }
+  DialogBox.reset();
+  TCzytnikAktualizacjiZDysku::SetArchivePassword("");
+  loop.Stop();
+}
+
+// Firmware 7 to 8 without a settings backup: the image travels into the
+// bootloader of a generation-7 controller running firmware 7.5, which comes
+// back as a generation-8 controller running 8.9. At the next connection the
+// tool writes the factory settings into it (the installer's switch-over
+// speed of 2200 rpm gives way to the factory's 1800), sets the lambda-probe
+// kind the new firmware needs where it was 0, and tells the installer once
+// to check the settings.
+TEST(PtyControllerUpdate, FromSevenToEightWithoutABackupTheFactorySettingsGetLambdaKindFourAndANotice) {
+  // A premium controller (model 6) offers every setting of generation 7.
+  constexpr std::uint8_t kPremium = 6;
+  constexpr std::size_t kFirmwareModelByte = 9;
+  constexpr int kParLambdaKind = 120;
+  // The lambda-probe kind's byte in the controller's memory.
+  constexpr std::size_t kLambdaKindByte = 645;
+  emulator::PseudoTerminal terminal;
+  emulator::Vexo7Controller old_firmware(testing_support::kGeneration7Firmware);
+  emulator::Vexo8Controller new_firmware(testing_support::kGeneration8Firmware);
+  for (emulator::Vexo2Controller* firmware : {static_cast<emulator::Vexo2Controller*>(&old_firmware),
+                                              static_cast<emulator::Vexo2Controller*>(&new_firmware)}) {
+    firmware->SetImageByte(kFirmwareModelByte, kPremium);
+    firmware->SetImageByte(kIdentityOffset, kPremium);
+    // Ignition on, engine stopped.
+    firmware->SetLiveFrameByte(1, 0x01);
+  }
+  const emulator::Bytes factory = new_firmware.GetFactorySettings();
+  emulator::UpdatableController controller(old_firmware);
+  controller.PlanRestartInto(new_firmware, kSegments);
+  emulator::EmulatorLoop loop(terminal, controller);
+  loop.Start();
+
+  testing_support::TempDir folder;
+  const fs::path firmware = folder.path() / "Firmware";
+  fs::create_directories(firmware);
+  fs::create_directories(folder.path() / "settings");
+  testing_support::ControllerEntry entry;
+  entry.model = kPremium;
+  entry.type = kType;
+  entry.board = kBoard;
+  entry.major = 8;
+  entry.minor = 9;
+  entry.image = testing_support::SegmentImage(kSegments, 8);
+  ASSERT_TRUE(testing_support::WritePackage((firmware / "new.fpg").string(), {{"image", entry.Bytes()}}));
+  TCzytnikAktualizacjiZDysku::SetArchivePassword(testing_support::kTestPackagePassword);
+  testing_support::ScriptedMessageBoxSink boxes;
+  const auto texts = [&boxes] {
+    std::vector<std::string> shown;
+    for (const auto& box : boxes.boxes()) shown.push_back(box.text);
+    return shown;
+  };
+
+  {
+    PtyApplication rig;
+    ASSERT_NO_FATAL_FAILURE(rig.Start(terminal.slave_path()));
+    DialogBox.reset(new TDialogBox(boxes));
+    EnglishKeys keys;
+    TKontrolerAplikacji& application = *rig.application;
+    application.Connect();
+    application.Process(nullptr);
+    ASSERT_TRUE(application.GetVirtualVexo() && application.GetVirtualVexo()->IsConnected());
+    TestHost host(application, (folder.path() / "settings").string() + "/");
+    TFormAktualizacjaSter window(nullptr, host, firmware.string());
+    window.LangTranslator.SetLanguageFileName(EnglishKeys::File());
+    boost::shared_ptr<TAVirtualVexo> bound = application.GetVirtualVexo();
+    window.SetVirtualVexo(bound);
+    TGuiAktualizacjaSter& gui = window.GetGui();
+    ASSERT_EQ(gui.GetReader().GetCount(), 1);
+    const auto value = [&application](int number) {
+      TAVirtualVexoScalarParam* param = nullptr;
+      EXPECT_TRUE(application.GetVirtualVexo()->GetScalarParam(number, param)) << number;
+      return param ? param->GetFirstValue() : -1;
+    };
+    ASSERT_EQ(value(41), 7);
+
+    // Gas from 2200 rpm instead of the factory's 1800; the controller takes it.
+    ASSERT_EQ(value(kParSwitchRpm), 1800);
+    ASSERT_EQ(value(kParLambdaKind), 0);
+    TAVirtualVexoScalarParam* rpm = nullptr;
+    ASSERT_TRUE(application.GetVirtualVexo()->GetScalarParam(kParSwitchRpm, rpm));
+    rpm->SetFirstValue(2200);
+    ASSERT_TRUE(testing_support::WaitUntil([&] {
+      application.Process(nullptr);
+      return old_firmware.GetSettings() != factory;
+    }));
+    ASSERT_TRUE(testing_support::WaitUntil([&] {
+      application.Process(nullptr);
+      return value(1300) == 1;
+    }));
+
+    application.GetVirtualVexo()->GetKontroler()->GrantWrites();
+    boxes.QueueAnswer(vexo::message_box::kIdNo);  // no settings backup
+    window.show();
+    gui.ButtonUpdateClick(nullptr);
+    ASSERT_TRUE(gui.IsStepTimerOn());
+    ASSERT_TRUE(fs::exists(gui.GetIdentityBackupPath()));
+    ASSERT_FALSE(fs::exists(gui.GetSettingsBackupPath()));
+    ASSERT_TRUE(testing_support::WaitUntil(
+        [&] {
+          QCoreApplication::processEvents();
+          gui.OnStepTimer(nullptr);
+          return !gui.IsStepTimerOn();
+        },
+        std::chrono::seconds(60)));
+    EXPECT_EQ(texts(), (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_3")}));
+    EXPECT_EQ(controller.CountRestarts(), 1u);
+    EXPECT_EQ(controller.bootloader().GetReceivedImage(), entry.image);
+    ASSERT_EQ(&controller.firmware(), &new_firmware);
+
+    // The tool connects to firmware 8.9; the window restores the factory
+    // settings and tells the installer.
+    ASSERT_TRUE(testing_support::WaitUntil(
+        [&] {
+          application.Process(nullptr);
+          if (application.GetVirtualVexo() != bound) {
+            bound = application.GetVirtualVexo();
+            window.SetVirtualVexo(bound);
+          }
+          window.Process();
+          return texts().size() == 3;
+        },
+        std::chrono::seconds(60)));
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_3"), TranslateKey("1829")}));
+    EXPECT_FALSE(fs::exists(gui.GetIdentityBackupPath()));
+    EXPECT_EQ(value(41), 8);
+    EXPECT_EQ(new_firmware.CountRequests(emulator::vexo2::kCmdFactorySettings), 1u);
+    // What the controller holds, read again: its factory settings but for
+    // the lambda-probe kind, which is 4.
+    ASSERT_TRUE(testing_support::WaitUntil([&] {
+      application.Process(nullptr);
+      window.Process();
+      return new_firmware.GetImageByte(kLambdaKindByte) != factory[kLambdaKindByte - emulator::vexo2::kSettingsOffset];
+    }));
+    emulator::Bytes expected = factory;
+    expected[kLambdaKindByte - emulator::vexo2::kSettingsOffset] = new_firmware.GetImageByte(kLambdaKindByte);
+    const emulator::Bytes image = new_firmware.GetImage();
+    EXPECT_EQ(emulator::Bytes(image.begin() + emulator::vexo2::kSettingsOffset, image.end()), expected);
+    ASSERT_TRUE(application.GetVirtualVexo()->ReadMemoryImage());
+    EXPECT_EQ(value(kParSwitchRpm), 1800);
+    EXPECT_EQ(value(kParLambdaKind), 4);
+    // Told once.
+    for (int i = 0; i < 10; ++i) {
+      application.Process(nullptr);
+      window.Process();
+    }
+    EXPECT_EQ(texts().size(), 3u);
     window.hide();
 
     application.Disconnect();

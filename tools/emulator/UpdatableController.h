@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "emulator/EmulatorLoop.h"
 #include "emulator/FirmwareBootloader.h"
@@ -11,13 +12,17 @@
 namespace emulator {
 
 // A controller running its firmware that a firmware update takes into its
-// bootloader. It answers as its firmware (Vexo2Controller) until the
-// bootloader-information request (command 8 sub-byte 8), which the firmware
-// answers; from then on its bootloader (FirmwareBootloader) takes the
-// firmware frames. Thread-safe like the two devices it is made of.
+// bootloader. It answers as its firmware (a Vexo2Controller, or a later
+// generation's) until the bootloader-information request (command 8
+// sub-byte 8), which the firmware answers; from then on its bootloader
+// (FirmwareBootloader) takes the firmware frames. Thread-safe like the
+// devices it is made of.
 class UpdatableController final : public IEmulatedController {
  public:
   explicit UpdatableController(const Vexo2ControllerOptions& options = {});
+  // Runs `firmware`, a controller of any generation that must outlive this
+  // one.
+  explicit UpdatableController(Vexo2Controller& firmware);
 
   void OnLineBaud(std::uint32_t baud) override;
   void OnReceived(const Bytes& in, Bytes& out) override;
@@ -28,15 +33,25 @@ class UpdatableController final : public IEmulatedController {
   // the last segment, with its factory settings and version major.minor
   // (image bytes 0 and 1). Without a plan it stays in its bootloader.
   void PlanRestartAfter(std::size_t segments, std::uint8_t major, std::uint8_t minor);
+  // The same for new firmware of another generation: the controller then
+  // runs `next` as it stands (its version and factory settings), which
+  // takes over this controller's bootloader block and serial number. `next`
+  // must outlive this controller.
+  void PlanRestartInto(Vexo2Controller& next, std::size_t segments);
   // How often it has started new firmware.
   std::size_t CountRestarts() const { return restarts_.load(); }
 
-  Vexo2Controller& firmware() { return firmware_; }
+  // The firmware running now (or last, while the bootloader answers).
+  Vexo2Controller& firmware() { return *firmware_.load(); }
   FirmwareBootloader& bootloader() { return bootloader_; }
   bool IsInBootloader() const { return in_bootloader_.load(); }
 
  private:
-  Vexo2Controller firmware_;
+  void Restart();
+
+  std::unique_ptr<Vexo2Controller> own_firmware_;
+  std::atomic<Vexo2Controller*> firmware_;
+  std::atomic<Vexo2Controller*> next_firmware_{nullptr};
   FirmwareBootloader bootloader_;
   std::atomic<bool> in_bootloader_{false};
   std::atomic<std::size_t> restart_after_{0};

@@ -10,7 +10,9 @@
 #include "core/foundation/MessageBoxSink.h"
 #include "core/foundation/TranslateKey.h"
 #include "ui/components/QZVexoBitBtn.h"
+#include "ui/firmware/FirmwareUpdateKeys.h"
 #include "ui/foundation/EngineText.h"
+#include "ui/vcl/Application.h"
 #include "ui/vcl/Canvas.h"
 #include "ui/vcl/Color.h"
 #include "ui/vcl/FileDialog.h"
@@ -125,6 +127,41 @@ void FirmwareUpdateScreen::SetControlsEnabled(bool enabled) {
   if (package_grid_) package_grid_->SetEnabled(enabled);
   if (update_button_) update_button_->SetEnabled(enabled);
   if (load_button_) load_button_->SetEnabled(enabled);
+}
+
+void FirmwareUpdateScreen::EnableControls(int image_count) {
+  SetControlsEnabled(true);
+  if (update_button_) update_button_->SetEnabled(image_count > 0);
+}
+
+void FirmwareUpdateScreen::HoldApplication(IApplicationPause& application) {
+  application.Pause();
+  held_ = &application;
+}
+
+void FirmwareUpdateScreen::ReleaseApplication() {
+  IApplicationPause* application = held_;
+  if (!application) return;
+  // Let go first: a resume that fails is not tried again.
+  held_ = nullptr;
+  application->Resume();
+}
+
+void FirmwareUpdateScreen::GiveUpUpdate(std::exception_ptr error, bool reported, int image_count,
+                                        const std::function<void()>& give_up) {
+  try {
+    give_up();
+  } catch (...) {
+    // The update is given up either way.
+  }
+  try {
+    ReleaseApplication();
+  } catch (...) {
+    // The error below says what went wrong.
+  }
+  EnableControls(image_count);
+  if (vcl::Application* app = vcl::Application::Instance()) app->HandleException(error);
+  if (!reported) ShowBox(TDialogBox::kError, firmware_update_keys::kKeyUpdateFailed, message_box::kOk);
 }
 
 void FirmwareUpdateScreen::ShowProgress(int percent) {

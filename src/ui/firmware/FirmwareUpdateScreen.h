@@ -5,9 +5,11 @@
 #include <array>
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ui/vcl/DrawGrid.h"
@@ -26,13 +28,25 @@ class OpenDialog;
 
 namespace vexo {
 
+// The application as an update holds it still.
+class IApplicationPause {
+ public:
+  virtual ~IApplicationPause() = default;
+  // Stops and restarts the application's 20 ms state machine and refresh.
+  virtual void Pause() = 0;
+  virtual void Resume() = 0;
+};
+
 // What the GUI controllers of the firmware update windows (the controller's,
 // the OBD adapter's and the recorder's) have in common: the device-data grid
 // and the package grid with the texts they show, one line centred per cell;
 // the load and update buttons and the progress gauge; the package list read
-// from the firmware folder or from a package the installer picks; and the
-// state of the window's controls while an update runs. What a window checks,
-// asks and sends stays in its own controller. GUI thread only.
+// from the firmware folder or from a package the installer picks; the
+// state of the window's controls while an update runs, the image the
+// installer chose found again after a question, the application held still
+// during an update, and the end of an update that failed on an error. What
+// a window checks, asks and sends stays in its own controller. GUI thread
+// only.
 class FirmwareUpdateScreen {
  public:
   static constexpr int kInfoRows = 2;
@@ -96,9 +110,50 @@ class FirmwareUpdateScreen {
   void LoadChosenPackage(TCzytnikAktualizacjiZDysku& reader, const char* filter_key, const char* error_key,
                          const std::function<void()>& loaded);
 
+  // An image of a list as the installer chose it, by what tells images
+  // apart: the list may be built again while a question is open.
+  struct ChosenImage {
+    int model = 0;
+    std::string hardware;
+    double date = 0;
+    int major = 0;
+    int minor = 0;
+    bool operator==(const ChosenImage&) const = default;
+  };
+  template <class Reader>
+  static ChosenImage DescribeImage(Reader& reader, unsigned index) {
+    return {reader.GetModel(index), reader.GetHardwareText(index), reader.GetDate(index), reader.GetMajor(index),
+            reader.GetMinor(index)};
+  }
+  // The chosen image's index in the list as it is now; none when it is gone.
+  template <class Reader>
+  static std::optional<unsigned> FindImage(Reader& reader, const ChosenImage& chosen) {
+    for (int i = 0; i < reader.GetCount(); ++i) {
+      const auto index = static_cast<unsigned>(i);
+      if (DescribeImage(reader, index) == chosen) return index;
+    }
+    return std::nullopt;
+  }
+
+  // An update holds the application still from its start to its end: paused
+  // once, and resumed exactly once whichever way the update ends. A pause
+  // that fails holds nothing.
+  void HoldApplication(IApplicationPause& application);
+  void ReleaseApplication();
+  bool IsApplicationHeld() const { return held_ != nullptr; }
+  // Ends an update that failed on an error, once: `give_up` stops the
+  // window's steps and the device's transfer (what it throws is passed over:
+  // the update is given up either way), the held application runs again,
+  // the controls come back for another try, and the installer sees the
+  // error and, unless the result was `reported` already, that the update
+  // failed.
+  void GiveUpUpdate(std::exception_ptr error, bool reported, int image_count, const std::function<void()>& give_up);
+
   // The update's screen: while it runs, the package grid and both buttons
   // are off, the gauge shows its progress and the window stays in front.
   void SetControlsEnabled(bool enabled);
+  // The controls on after an update; Update only when there is an image.
+  void EnableControls(int image_count);
   void ShowProgress(int percent);
   void KeepInFront();
 
@@ -121,6 +176,7 @@ class FirmwareUpdateScreen {
   int info_design_width_ = 0;
   int info_design_row_height_ = 0;
   std::unique_ptr<vcl::OpenDialog> open_dialog_;
+  IApplicationPause* held_ = nullptr;
 };
 
 }  // namespace vexo

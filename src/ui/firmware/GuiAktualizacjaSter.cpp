@@ -39,6 +39,7 @@ constexpr const char* kKeyBackupSettingsQuestion = "1031_5";  // back the settin
 constexpr const char* kKeyRestoreBackupQuestion = "1031_6";   // keep the backup for restoring?
 constexpr const char* kKeyCheckAllSettings = "1829";          // older or factory settings were written
 constexpr const char* kKeyNewerFirmwareOffer = "1035";        // newer firmware is there: update now?
+constexpr const char* kKeyFileNotSaved = "804";               // a backup could not be written
 
 // Firmware build time while connected (year ... second), and the version.
 constexpr int kParFirmwareYear = 35;
@@ -292,24 +293,10 @@ void TGuiAktualizacjaSter::DeleteBackups() {
   DeleteFile(identity_backup_);
 }
 
-TGuiAktualizacjaSter::ChosenImage TGuiAktualizacjaSter::DescribeImage(unsigned index) const {
-  return {reader_->GetModel(index), reader_->GetHardwareText(index), reader_->GetDate(index), reader_->GetMajor(index),
-          reader_->GetMinor(index)};
-}
-
 std::optional<unsigned> TGuiAktualizacjaSter::FindChosenImage(const ChosenImage& chosen) const {
   TKontrolerVexo_v2* logic = Logic();
   if (!model_ || !logic || logic->IsFirmwareUploadRunning() || !logic->IsWriteAllowed()) return std::nullopt;
-  for (int i = 0; i < reader_->GetCount(); ++i) {
-    const auto index = static_cast<unsigned>(i);
-    if (DescribeImage(index) == chosen) return index;
-  }
-  return std::nullopt;
-}
-
-void TGuiAktualizacjaSter::EnableControls() {
-  SetControlsEnabled(true);
-  if (update_button_) update_button_->SetEnabled(reader_->GetCount() > 0);
+  return FindImage(*reader_, chosen);
 }
 
 void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
@@ -326,7 +313,7 @@ void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
   // another model and rebuild the list: after each, the controller and the
   // chosen image are looked up again, and the update ends quietly when
   // either is gone.
-  const ChosenImage chosen = DescribeImage(static_cast<unsigned>(row_index));
+  const ChosenImage chosen = DescribeImage(*reader_, static_cast<unsigned>(row_index));
   if (firmware_build_time_ > chosen.date) {
     if (ShowBox(TDialogBox::kWarning, keys::kKeyDeviceFirmwareNewer, vexo::message_box::kYesNo) !=
         vexo::message_box::kIdYes) {
@@ -362,60 +349,95 @@ void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
     keep_backup_ = answer == vexo::message_box::kIdYes;
     if (!keep_backup_) DeleteBackups();
   }
-
-  // What is sent is taken now: the settings backup's own error box below
-  // runs a message loop as well.
-  const std::optional<unsigned> found = FindChosenImage(chosen);
-  if (!found) return;
-  std::vector<unsigned char> image = reader_->GetImage(*found);
+  if (!FindChosenImage(chosen)) return;
 
   SetControlsEnabled(false);
   RaiseAndRepaint();
   try {
-    // The settings backup is whole on disk before the first segment leaves:
-    // it is written to a temporary file and renamed.
-    if (make_settings_backup) host_.SaveSettingsFile(settings_backup_);
-    RaiseAndRepaint();
-    logic = Logic();
-    if (!logic) {
-      EnableControls();
-      return;
-    }
-    if (!keep_backup_) {
-      TSerializacjaDanych identity;
-      identity.Clear();
-      identity.WriteDouble(vexo::Now());
-      identity.WriteString(logic->GetSerialNumberText());
-      try {
-        identity.SaveToFile(identity_backup_);
-      } catch (const std::exception& error) {
-        // Without the identity the settings cannot be matched afterwards;
-        // the installer hears of it, and the update goes on as with no
-        // backup.
-        if (vcl::Application* app = vcl::Application::Instance()) app->ShowException(error.what());
-        logic = Logic();
-        if (!logic) {
-          EnableControls();
-          return;
-        }
-      }
-    }
-    captured_controller_major_ = CurrentMajor();
-    captured_controller_minor_ = CurrentMinor();
-    captured_package_major_ = chosen.major;
-    captured_package_minor_ = chosen.minor;
-    lambda_fix_ = captured_controller_major_ < kNewLambdaMajor && captured_package_major_ >= kNewLambdaMajor &&
-                  Value(kParLambdaKind) == 0;
-    host_.Pause();
-    app_paused_ = true;
-    RaiseAndRepaint();
-    logic->SetFirmwareStepWake(MakeStepWake());
-    logic->StartFirmwareUpload(static_cast<double>(chosen.model), std::move(image));
-    RaiseAndRepaint();
-    step_timer_.SetEnabled(true);
+    BackUpAndStart(chosen, make_settings_backup);
   } catch (...) {
     EndUpdateAfterError(std::current_exception(), false);
   }
+}
+
+void TGuiAktualizacjaSter::BackUpAndStart(const ChosenImage& chosen, bool make_settings_backup) {
+  upload_asked_ = false;
+  const auto stop = [this] {
+    ForgetIdentityUnlessSent();
+    EnableControls(reader_->GetCount());
+  };
+  // The backup the installer asked for is whole on disk before anything is
+  // sent, or nothing is: the host has told the installer why not.
+  if (make_settings_backup) {
+    const bool saved = host_.SaveSettingsFile(settings_backup_);
+    RaiseAndRepaint();
+    if (!saved) {
+      stop();
+      return;
+    }
+  }
+  // Without the identity a settings backup cannot be matched to this
+  // controller afterwards: an update whose backup was asked for does not
+  // start; without one it goes on, as with no backup.
+  TKontrolerVexo_v2* identified = Logic();
+  if (!keep_backup_ && identified && !SaveIdentityBackup(*identified) && make_settings_backup) {
+    stop();
+    return;
+  }
+  // Both backups may have run a message loop (the settings are read from
+  // the controller first; a failure is shown in a box): what is sent is
+  // looked up now.
+  const std::optional<unsigned> found = FindChosenImage(chosen);
+  if (!found) {
+    stop();
+    return;
+  }
+
+  TKontrolerVexo_v2& logic = *Logic();
+  captured_controller_major_ = CurrentMajor();
+  captured_controller_minor_ = CurrentMinor();
+  captured_package_major_ = chosen.major;
+  captured_package_minor_ = chosen.minor;
+  lambda_fix_ = captured_controller_major_ < kNewLambdaMajor && captured_package_major_ >= kNewLambdaMajor &&
+                Value(kParLambdaKind) == 0;
+  HoldApplication(host_);
+  RaiseAndRepaint();
+  logic.SetFirmwareStepWake(MakeStepWake());
+  upload_asked_ = true;
+  logic.StartFirmwareUpload(static_cast<double>(chosen.model), reader_->GetImage(*found));
+  RaiseAndRepaint();
+  step_timer_.SetEnabled(true);
+}
+
+bool TGuiAktualizacjaSter::SaveIdentityBackup(TKontrolerVexo_v2& logic) {
+  // An older backup that could not be replaced must not stay behind to
+  // match this controller.
+  DeleteFile(identity_backup_);
+  bool saved = false;
+  try {
+    TSerializacjaDanych identity;
+    identity.WriteDouble(vexo::Now());
+    identity.WriteString(logic.GetSerialNumberText());
+    saved = identity.SaveToFile(identity_backup_);
+  } catch (const std::exception& error) {
+    if (vcl::Application* app = vcl::Application::Instance()) app->ShowException(error.what());
+    return false;
+  }
+  if (!saved) ShowBox(TDialogBox::kError, kKeyFileNotSaved, vexo::message_box::kOk);
+  return saved;
+}
+
+void TGuiAktualizacjaSter::ForgetIdentityUnlessSent() {
+  // An update refused, or ended before its first segment, left the
+  // controller with its firmware and settings: its identity would have the
+  // next connection write a backup or the factory settings over them. When
+  // the logic is gone nobody can tell, and the identity stays as after an
+  // update that failed midway. A kept backup belongs to such an update and
+  // stays with it.
+  TKontrolerVexo_v2* logic = Logic();
+  const bool sent = upload_asked_ && (!logic || logic->IsFirmwareSegmentSent());
+  upload_asked_ = false;
+  if (!sent && !keep_backup_) DeleteFile(identity_backup_);
 }
 
 std::function<void()> TGuiAktualizacjaSter::MakeStepWake() {
@@ -446,8 +468,8 @@ void TGuiAktualizacjaSter::Step(bool& reported) {
   if (logic->IsFirmwareUploadFinished()) {
     step_timer_.SetEnabled(false);
     const bool ok = logic->IsFirmwareUploadOk();
+    ForgetIdentityUnlessSent();
     // The application runs again whatever becomes of the connection.
-    app_paused_ = false;
     try {
       if (ok) {
         host_.Connect();
@@ -455,10 +477,10 @@ void TGuiAktualizacjaSter::Step(bool& reported) {
         host_.Disconnect();
       }
     } catch (...) {
-      host_.Resume();
+      ReleaseApplication();
       throw;
     }
-    host_.Resume();
+    ReleaseApplication();
     reported = true;
     if (ok) {
       ShowBox(TDialogBox::kInformation, keys::kKeyUpdateFinished, vexo::message_box::kOk);
@@ -476,28 +498,18 @@ void TGuiAktualizacjaSter::EndUpdateAfterError(std::exception_ptr error, bool re
   // The step timer would run the step that failed again every 50 ms: the
   // update ends here as failed, the error shown once, and the installer
   // keeps the window with its controls to try again.
-  step_timer_.SetEnabled(false);
-  TKontrolerVexo_v2* logic = Logic();
-  try {
-    if (logic && logic->IsFirmwareUploadRunning()) logic->AbortFirmwareUpload();
-  } catch (...) {
-    // The upload is given up either way.
-  }
-  if (app_paused_) {
-    app_paused_ = false;
+  GiveUpUpdate(error, reported, reader_->GetCount(), [this] {
+    step_timer_.SetEnabled(false);
+    TKontrolerVexo_v2* logic = Logic();
     try {
-      host_.Disconnect();
+      if (logic && logic->IsFirmwareUploadRunning()) logic->AbortFirmwareUpload();
     } catch (...) {
-      // The error below says what went wrong; the application runs on.
+      // The upload is given up either way.
     }
-    try {
-      host_.Resume();
-    } catch (...) {
-    }
-  }
-  EnableControls();
-  if (vcl::Application* app = vcl::Application::Instance()) app->HandleException(error);
-  if (!reported) ShowBox(TDialogBox::kError, keys::kKeyUpdateFailed, vexo::message_box::kOk);
+    ForgetIdentityUnlessSent();
+    // The controller may be left in its bootloader: the link is let go.
+    if (IsApplicationHeld()) host_.Disconnect();
+  });
 }
 
 void TGuiAktualizacjaSter::FormClose(QObject*, vcl::CloseAction&) {
@@ -507,8 +519,7 @@ void TGuiAktualizacjaSter::FormClose(QObject*, vcl::CloseAction&) {
   logic->Process();
   ShowProgress(static_cast<int>(logic->GetFirmwareUploadProgress()));
   host_.Disconnect();
-  app_paused_ = false;
-  host_.Resume();
+  ReleaseApplication();
 }
 
 void TGuiAktualizacjaSter::Process() {

@@ -24,16 +24,14 @@ class TVexo_v2;
 
 namespace vexo {
 
-// What the update window asks of the application controller.
-class IControllerUpdateHost {
+// What the update window asks of the application controller, besides
+// holding it still.
+class IControllerUpdateHost : public IApplicationPause {
  public:
-  virtual ~IControllerUpdateHost() = default;
   virtual void Connect() = 0;
   virtual void Disconnect() = 0;
-  // Stops and restarts the application's 20 ms state machine and refresh.
-  virtual void Pause() = 0;
-  virtual void Resume() = 0;
-  // Writes the controller's settings file; reports its own failure.
+  // Writes the controller's settings file whole (a temporary file renamed
+  // over it); false, with the failure reported to the installer, when not.
   virtual bool SaveSettingsFile(const std::string& path) = 0;
   // Ends in a path separator.
   virtual std::string GetSettingsFolder() = 0;
@@ -101,22 +99,19 @@ class TGuiAktualizacjaSter : public vexo::FirmwareUpdateScreen {
   double GetFirmwareBuildTime() const { return firmware_build_time_; }
 
  private:
-  // An image of the list as the installer chose it, by what tells images
-  // apart: the list may be built again while a question is open.
-  struct ChosenImage {
-    int model = 0;
-    std::string hardware;
-    double date = 0;
-    int major = 0;
-    int minor = 0;
-    bool operator==(const ChosenImage&) const = default;
-  };
-  ChosenImage DescribeImage(unsigned index) const;
   // The chosen image's index now, while the controller may still be
   // updated; none when it is not.
   std::optional<unsigned> FindChosenImage(const ChosenImage& chosen) const;
-  // The package grid and the load button on; Update when there is an image.
-  void EnableControls();
+  // The backups the installer chose, whole on disk, the controller and the
+  // chosen image still there: then the upload starts. An update that does
+  // not start leaves the window ready for another try.
+  void BackUpAndStart(const ChosenImage& chosen, bool make_settings_backup);
+  // The identity backup, whole on disk; false, and the installer told, when
+  // it is not.
+  bool SaveIdentityBackup(TKontrolerVexo_v2& logic);
+  // At an update's end: the identity backup stays only when a segment left
+  // for the controller, whose firmware (and so its settings) may be gone.
+  void ForgetIdentityUnlessSent();
   // One step of a running update; `reported` turns true once its result
   // message is due.
   void Step(bool& reported);
@@ -149,8 +144,8 @@ class TGuiAktualizacjaSter : public vexo::FirmwareUpdateScreen {
   int captured_package_major_ = 0;
   int captured_package_minor_ = 0;
   bool restore_check_due_ = false;
-  // Between the update's pause of the application and its resume.
-  bool app_paused_ = false;
+  // The current update asked the controller logic for its upload.
+  bool upload_asked_ = false;
   TImprovedVCLTimer step_timer_;
   bool offer_armed_ = false;
   TImprovedVCLTimer offer_timer_;

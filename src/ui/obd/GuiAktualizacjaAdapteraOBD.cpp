@@ -272,40 +272,66 @@ void TGuiAktualizacjaAdapteraOBD::ListUpdates() {
   if (package_grid_) package_grid_->Repaint();
 }
 
+std::optional<unsigned> TGuiAktualizacjaAdapteraOBD::FindChosenImage(const ChosenImage& chosen) const {
+  TKontrolerVexo_v4* logic = Logic4();
+  if (!logic || logic->IsFirmwareUpdateBusy()) return std::nullopt;
+  return FindImage(*reader_, chosen);
+}
+
 void TGuiAktualizacjaAdapteraOBD::ButtonUpdateClick(QObject*) {
   TKontrolerVexo_v4* logic = Logic4();
   if (!logic || !package_grid_ || logic->IsFirmwareUpdateBusy()) return;
   const int index = package_grid_->GetRow() - 1;
   if (index < 0 || index >= reader_->GetCount()) return;
-  const auto image = static_cast<unsigned>(index);
+  const ChosenImage chosen = DescribeImage(*reader_, static_cast<unsigned>(index));
   // By version: an adapter whose firmware is newer than the image is warned
   // about; the same version is not.
   const int major = static_cast<int>(Value(adapter_major_));
   const int minor = static_cast<int>(Value(adapter_minor_));
-  const bool older =
-      major > reader_->GetMajor(image) || (major == reader_->GetMajor(image) && minor > reader_->GetMinor(image));
+  const bool older = major > chosen.major || (major == chosen.major && minor > chosen.minor);
   if (older && ShowBox(TDialogBox::kWarning, keys::kKeyDeviceFirmwareNewer, vexo::message_box::kYesNo) !=
                    vexo::message_box::kIdYes) {
     return;
   }
+  // The question ran a message loop in which a reconnection may bind
+  // another model and rebuild the list: the logic and the chosen image are
+  // looked up again, and the update ends quietly when either is gone.
+  const std::optional<unsigned> found = FindChosenImage(chosen);
+  if (!found) return;
+  logic = Logic4();
 
   SetControlsEnabled(false);
-  host_.Pause();
-  logic->StartAdapterFirmwareUpdate(reader_->GetImage(image));
-  host_.Process();
-  step_timer_->SetEnabled(true);
+  try {
+    HoldApplication(host_);
+    logic->StartAdapterFirmwareUpdate(reader_->GetImage(*found));
+    host_.Process();
+    step_timer_->SetEnabled(true);
+  } catch (...) {
+    EndUpdateAfterError(std::current_exception(), false);
+  }
 }
 
 void TGuiAktualizacjaAdapteraOBD::OnTimer(void*) {
+  bool reported = false;
+  try {
+    Step(reported);
+  } catch (...) {
+    EndUpdateAfterError(std::current_exception(), reported);
+  }
+}
+
+void TGuiAktualizacjaAdapteraOBD::Step(bool& reported) {
   TKontrolerVexo_v4* logic = Logic4();
   if (!logic) return;
   logic->Process();
   ShowProgress(static_cast<int>(logic->GetFirmwareUpdateProgress()));
   if (logic->IsFirmwareUpdateIdle()) {
     step_timer_->SetEnabled(false);
-    host_.Resume();
+    const bool ok = logic->GetFirmwareUpdateResult();
+    ReleaseApplication();
     SetControlsEnabled(true);
-    if (logic->GetFirmwareUpdateResult()) {
+    reported = true;
+    if (ok) {
       ShowBox(TDialogBox::kInformation, keys::kKeyUpdateFinished, vexo::message_box::kOk);
     } else {
       ShowBox(TDialogBox::kError, keys::kKeyUpdateFailed, vexo::message_box::kOk);
@@ -318,6 +344,17 @@ void TGuiAktualizacjaAdapteraOBD::OnTimer(void*) {
   }
 }
 
+void TGuiAktualizacjaAdapteraOBD::EndUpdateAfterError(std::exception_ptr error, bool reported) {
+  // The step timer would run the step that failed again every 20 ms: the
+  // update ends here as failed, the error shown once, and the installer
+  // keeps the window with its controls to try again.
+  GiveUpUpdate(error, reported, reader_->GetCount(), [this] {
+    step_timer_->SetEnabled(false);
+    TKontrolerVexo_v4* logic = Logic4();
+    if (logic && logic->IsFirmwareUpdateBusy()) logic->AbortFirmwareUpdate();
+  });
+}
+
 void TGuiAktualizacjaAdapteraOBD::FormClose(QObject*, vcl::CloseAction&) {
   closing_ = true;
   if (model_) model_->InitializeParams();
@@ -328,7 +365,7 @@ void TGuiAktualizacjaAdapteraOBD::FormClose(QObject*, vcl::CloseAction&) {
     // Finds the transfer ended and failed, and says so.
     OnTimer(nullptr);
     ShowProgress(static_cast<int>(logic->GetFirmwareUpdateProgress()));
-    host_.Resume();
+    ReleaseApplication();
   }
 }
 

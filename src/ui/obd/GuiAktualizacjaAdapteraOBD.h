@@ -1,7 +1,9 @@
 #pragma once
 
 #include <boost/shared_ptr.hpp>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/foundation/ImprovedVCLTimer.h"
@@ -24,13 +26,10 @@ class TVexo_v4;
 namespace vexo {
 class ITimer;
 
-// What the OBD-adapter update window asks of the application controller.
-class IAdapterUpdateHost {
+// What the OBD-adapter update window asks of the application controller,
+// besides holding it still.
+class IAdapterUpdateHost : public IApplicationPause {
  public:
-  virtual ~IAdapterUpdateHost() = default;
-  // Stops and restarts the application's 20 ms state machine and refresh.
-  virtual void Pause() = 0;
-  virtual void Resume() = 0;
   // One tick of that state machine, run at once.
   virtual void Process() = 0;
   // Null when there is none.
@@ -92,6 +91,14 @@ class TGuiAktualizacjaAdapteraOBD : public vexo::FirmwareUpdateScreen {
   bool IsCheckDone() const { return check_done_; }
 
  private:
+  // The chosen image's index now, while the adapter may still be updated;
+  // none when it is not.
+  std::optional<unsigned> FindChosenImage(const ChosenImage& chosen) const;
+  // One step of a running update; `reported` turns true once its result
+  // message is due.
+  void Step(bool& reported);
+  // An update that failed on an error: ended as failed, the error shown.
+  void EndUpdateAfterError(std::exception_ptr error, bool reported);
   void ShowGroups(bool groups);
   void CloseForm();
   void OnShowTimer(void* sender);

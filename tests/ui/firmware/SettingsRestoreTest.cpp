@@ -2,9 +2,8 @@
 // connects again after an update, on a generation-8 controller emulated on a
 // pseudo-terminal: whether the backup applies (the same serial number within
 // an hour of the backup, or a backup the installer chose to keep, whatever
-// its serial number), and the factory settings with the lambda-probe kind set
-// and the installer told to check the settings after an update from
-// firmware 7 to 8 without a backup.
+// its serial number), and nothing written after an update that never
+// reached the controller.
 #include <gtest/gtest.h>
 
 #include <boost/shared_ptr.hpp>
@@ -179,39 +178,32 @@ TEST_F(SettingsRestoreTest, TheBackupGoesBackToTheSameControllerWithinTheHourOrW
   }
 }
 
-// From firmware 7 to 8 without a settings backup: the controller comes back
-// with its factory settings, the lambda-probe kind the new firmware needs
-// where it was 0, and the installer is told once to check the settings.
-TEST_F(SettingsRestoreTest, FromSevenToEightWithoutABackupTheFactorySettingsGetLambdaKindFourAndANotice) {
+// An update to firmware 8 that the controller logic refuses, on a controller
+// running firmware 7 whose settings the installer changed: nothing reached
+// the controller, so the next connection writes nothing into it: neither
+// the factory settings nor the lambda-probe kind the new firmware would
+// need, and no notice.
+TEST_F(SettingsRestoreTest, ARefusedUpdateLeavesTheControllersSettingsAsTheyWere) {
   controller_.SetImageByte(kFirmwareMajorByte, 7);
   controller_.SetImageByte(kFirmwareMinorByte, 5);
   rig_.ReadImageAgain();
   ASSERT_EQ(Value(41), 7);
   Package(8, 9);
   Set(kParLambdaKind, 0);
-  const double factory_rpm = Value(kParSwitchRpm);
-  Set(kParSwitchRpm, factory_rpm + 400);
-  ASSERT_EQ(Value(kParLambdaKind), 0);
+  // Gas from 2200 rpm instead of the factory's 1800.
+  ASSERT_EQ(Value(kParSwitchRpm), 1800);
+  Set(kParSwitchRpm, 2200);
 
   Update(vexo::message_box::kIdNo);
   EXPECT_EQ(Texts(), (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_4")}));
-  ASSERT_TRUE(fs::exists(gui().GetIdentityBackupPath()));
-  ASSERT_FALSE(fs::exists(gui().GetSettingsBackupPath()));
-
-  // The controller runs firmware 8.9 when the tool connects again.
-  controller_.SetImageByte(kFirmwareMajorByte, 8);
-  controller_.SetImageByte(kFirmwareMinorByte, 9);
-  rig_.ReadImageAgain();
-  Reconnect();
-  EXPECT_EQ(Texts(), (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_4"), TranslateKey("1829")}));
   EXPECT_FALSE(fs::exists(gui().GetIdentityBackupPath()));
-  // What the controller holds now.
-  rig_.ReadImageAgain();
-  EXPECT_EQ(Value(kParSwitchRpm), factory_rpm);
-  EXPECT_EQ(Value(kParLambdaKind), 4);
-  // Told once.
+
   Reconnect();
-  EXPECT_EQ(Texts().size(), 3u);
+  rig_.ReadImageAgain();
+  EXPECT_EQ(Value(41), 7);
+  EXPECT_EQ(Value(kParSwitchRpm), 2200);
+  EXPECT_EQ(Value(kParLambdaKind), 0);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_4")}));
 }
 
 }  // namespace

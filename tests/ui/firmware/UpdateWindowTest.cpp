@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "RecordingUpdateHost.h"
 #include "core/firmware/CzytnikAktualizacjiVexo.h"
@@ -101,6 +102,11 @@ class UpdateWindowTest : public controller_test::ControllerFixture {
     screens = [this] { window_->Process(); };
     return *window_;
   }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : boxes_.boxes()) texts.push_back(box.text);
+    return texts;
+  }
   QStringList Row(int row) const {
     QStringList cells;
     for (int col = 0; col < 4; ++col) cells << window_->GetGui().GetPackageText(col, row);
@@ -170,10 +176,11 @@ TEST_F(UpdateWindowTest, AnImageOfBrokenSegmentsIsNeverSentAndTheUpdateIsReporte
   EXPECT_EQ(boxes_.boxes()[0].text, TranslateKey("1031_5"));
   EXPECT_EQ(boxes_.last().text, TranslateKey("1031_4"));
   EXPECT_EQ(host_.calls, (std::vector<std::string>{"Pause", "Disconnect", "Resume"}));
-  // The controller never heard of a firmware update.
+  // The controller never heard of a firmware update, and keeps its firmware
+  // and settings: no identity stays behind to have the next connection
+  // write anything into it.
   EXPECT_EQ(emulator_.CountRequests(emulator::vexo2::kCmdBootloaderInfo), 0u);
-  // The identity backup was written whole before anything went out.
-  EXPECT_TRUE(fs::exists(window_->GetGui().GetIdentityBackupPath()));
+  EXPECT_FALSE(fs::exists(window_->GetGui().GetIdentityBackupPath()));
   EXPECT_FALSE(fs::exists(window_->GetGui().GetSettingsBackupPath()));
 }
 
@@ -352,6 +359,68 @@ TEST_F(UpdateWindowTest, AnErrorDuringTheUpdateEndsItAsFailedOnce) {
     EXPECT_TRUE(window_->ButtonWczytajAkt->GetEnabled());
     EXPECT_TRUE(window_->ButtonAktualizuj->GetEnabled());
     host_.failing.clear();
+  }
+}
+
+// The backup the installer asked for is whole on disk before anything is
+// sent, or the update does not start: the settings file refused (its error
+// shown by the application), the identity not written (its error shown by
+// the window), or the chosen image gone while the settings were read. The
+// application is not paused, the controls are back, and the installer has
+// seen one error at most.
+TEST_F(UpdateWindowTest, ABackupNotWholeOnDiskStopsTheUpdateBeforeAnythingIsSent) {
+  struct Case {
+    const char* name;
+    bool refuse_save;
+    bool identity_blocked;
+    bool image_gone;
+  };
+  const Case cases[] = {
+      {"settings file not saved", true, false, false},
+      {"identity not saved", false, true, false},
+      {"image gone while saving", false, false, true},
+  };
+  vcl::Application& app = *vcl::Application::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(firmware_);
+    fs::create_directories(firmware_);
+    Package("a.fpg", {{"new", Image(3, 0, 6).Bytes()}});
+    Open();
+    const std::string identity = window_->GetGui().GetIdentityBackupPath();
+    // A folder of that name, with something in it, takes no file.
+    if (c.identity_blocked) fs::create_directories(fs::path(identity) / "taken");
+    host_.calls.clear();
+    host_.refuse_save = c.refuse_save;
+    host_.while_saving = [this, &c] {
+      if (!c.image_gone) return;
+      fs::remove(firmware_ / "a.fpg");
+      window_->SetVirtualVexo(Shared());
+    };
+    boxes_ = testing_support::ScriptedMessageBoxSink();
+    app.SetExceptionDisplay(&boxes_);
+    boxes_.QueueAnswer(vexo::message_box::kIdYes);
+    window_->GetGui().ButtonUpdateClick(nullptr);
+    app.SetExceptionDisplay(nullptr);
+
+    // Not paused: nothing was asked of the controller logic.
+    EXPECT_EQ(host_.calls, std::vector<std::string>{"SaveSettingsFile"});
+    EXPECT_FALSE(window_->GetGui().IsStepTimerOn());
+    EXPECT_FALSE(fs::is_regular_file(identity));
+    const std::vector<std::string> texts = Texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], TranslateKey("1031_5"));
+    EXPECT_EQ(texts.size(), c.image_gone ? 1u : 2u);
+    if (c.refuse_save) {
+      EXPECT_EQ(texts.back(), TranslateKey("804"));
+    }
+    EXPECT_NE(texts.back(), TranslateKey("1031_4"));
+    EXPECT_TRUE(window_->DrawGrid2->GetEnabled());
+    EXPECT_TRUE(window_->ButtonWczytajAkt->GetEnabled());
+    EXPECT_EQ(window_->ButtonAktualizuj->GetEnabled(), !c.image_gone);
+    fs::remove_all(identity);
+    host_.refuse_save = false;
+    host_.while_saving = nullptr;
   }
 }
 

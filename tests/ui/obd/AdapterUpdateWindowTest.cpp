@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@
 #include "ui/obd/GuiAktualizacjaAdapteraOBD.h"
 #include "ui/params/LayoutChecks.h"
 #include "ui/params/ScreenRig.h"
+#include "ui/vcl/Application.h"
 #include "ui/vcl/DrawGrid.h"
 #include "ui/vcl/Gauge.h"
 
@@ -56,15 +58,28 @@ constexpr std::size_t kLiveIgnition = 1;
 constexpr std::size_t kLiveAdapterFlags = 69;
 constexpr std::uint8_t kAdapterOutOfDate = 0x20;
 
-// The application controller as the window sees it, recording what is asked.
+// The application controller as the window sees it, recording what is
+// asked; a call named in `failing` records itself and then throws.
 class RecordingHost final : public vexo::IAdapterUpdateHost {
  public:
-  void Pause() override { calls.push_back("Pause"); }
-  void Resume() override { calls.push_back("Resume"); }
-  void Process() override { calls.push_back("Process"); }
+  void Pause() override { Record("Pause"); }
+  void Resume() override { Record("Resume"); }
+  void Process() override { Record("Process"); }
   TNotifyEventList* EventsConnected() override { return &connected; }
   std::vector<std::string> calls;
+  std::string failing;
   TNotifyEventList connected;
+
+ private:
+  void Record(const std::string& call) {
+    calls.push_back(call);
+    if (call == failing) throw std::runtime_error(call + " failed");
+  }
+};
+
+// A screen that fails when the controller's link is lost.
+struct FailingScreen {
+  void OnConnectionLost() { throw std::runtime_error("Screen failed"); }
 };
 
 class AdapterUpdateWindowTest : public ::testing::Test {
@@ -80,13 +95,16 @@ class AdapterUpdateWindowTest : public ::testing::Test {
     rig_.model->GetKontroler()->OpenChannel();
     TCzytnikAktualizacjiZDysku::SetArchivePassword(testing_support::kTestPackagePassword);
     fs::create_directories(firmware_);
-    // Older, the adapter's own version, and newer than the adapter's 2.5.
+    WritePackage();
+    rig_.ReadLiveFrame();
+  }
+  // Older, the adapter's own version, and newer than the adapter's 2.5.
+  void WritePackage() {
     ASSERT_TRUE(
         testing_support::WritePackage((firmware_ / "adapter.fpg").string(),
                                       {{"old", AdapterEntry(kAdapterType, 2, 4, 3, SegmentImage(1, 1)).Bytes()},
                                        {"same", AdapterEntry(kAdapterType, 2, 5, 4, SegmentImage(1, 2)).Bytes()},
                                        {"new", AdapterEntry(kAdapterType, 3, 1, 5, SegmentImage(2, 3)).Bytes()}}));
-    rig_.ReadLiveFrame();
   }
   void TearDown() override {
     rig_.screens = nullptr;
@@ -229,12 +247,149 @@ TEST_F(AdapterUpdateWindowTest, AnOlderImageIsWarnedAboutAndTheAdaptersOwnVersio
   gui().ButtonUpdateClick(nullptr);
   EXPECT_EQ(Boxes().size(), 1u);
   EXPECT_TRUE(gui().IsStepTimerOn());
-  // Closing the window during the transfer ends it as failed.
+  // Closing the window during the transfer ends it as failed; the
+  // application runs again, once.
   window_->close();
   EXPECT_EQ(Boxes(1), std::vector<std::string>{TranslateKey("1031_4")});
   EXPECT_FALSE(gui().IsStepTimerOn());
   EXPECT_TRUE(logic().IsFirmwareUpdateIdle());
-  EXPECT_EQ(host_.calls.back(), "Resume");
+  EXPECT_EQ(host_.calls, (std::vector<std::string>{"Pause", "Process", "Resume", "Process"}));
+}
+
+// The question runs a message loop, in which a reconnection may bind
+// another model or build the list again: the logic and the chosen image are
+// looked up again after it. Gone, the update ends quietly with nothing sent;
+// moved to another row, the chosen image is the one sent.
+TEST_F(AdapterUpdateWindowTest, TheLogicAndTheChosenImageAreLookedUpAgainAfterTheQuestion) {
+  enum class Change { kImageGone, kLogicGone, kImageMoved };
+  struct Case {
+    const char* name;
+    Change change;
+  };
+  const fs::path newer = firmware_ / "newer.fpg";
+  // The image moved last: that update reaches the adapter.
+  for (const Case& c : {Case{"image gone", Change::kImageGone}, Case{"logic gone", Change::kLogicGone},
+                        Case{"image moved", Change::kImageMoved}}) {
+    SCOPED_TRACE(c.name);
+    WritePackage();
+    rig_.screens = nullptr;
+    window_.reset();
+    Open();
+    ShowAndSearch();
+    host_.calls.clear();
+    dialogs_.sink = testing_support::ScriptedMessageBoxSink();
+    dialogs_.sink.QueueAnswer(vexo::message_box::kIdYes);
+    dialogs_.sink.while_open = [&](const testing_support::ScriptedMessageBoxSink::Box& box) {
+      if (box.text != TranslateKey("1031_2")) return;
+      switch (c.change) {
+        case Change::kImageGone:
+          fs::remove(firmware_ / "adapter.fpg");
+          gui().ListUpdates();
+          break;
+        case Change::kLogicGone:
+          window_->SetVirtualVexo(boost::shared_ptr<TAVirtualVexo>());
+          break;
+        case Change::kImageMoved:
+          ASSERT_TRUE(testing_support::WritePackage(
+              newer.string(), {{"newer", AdapterEntry(kAdapterType, 3, 5, 6, SegmentImage(1, 4)).Bytes()}}));
+          gui().ListUpdates();
+          break;
+      }
+    };
+    window_->DrawGrid2->SetRow(3);  // 2.4
+    gui().ButtonUpdateClick(nullptr);
+    dialogs_.sink.while_open = nullptr;
+    ASSERT_EQ(Boxes().front(), TranslateKey("1031_2"));
+
+    if (c.change != Change::kImageMoved) {
+      EXPECT_EQ(Boxes().size(), 1u);
+      EXPECT_TRUE(host_.calls.empty());
+      EXPECT_FALSE(gui().IsStepTimerOn());
+      EXPECT_TRUE(window_->DrawGrid2->GetEnabled());
+      EXPECT_TRUE(window_->ButtonWczytajAkt->GetEnabled());
+      EXPECT_EQ(window_->ButtonAktualizuj->GetEnabled(), c.change != Change::kImageGone);
+      EXPECT_TRUE(controller_.GetAdapter().segments.empty());
+      continue;
+    }
+    ASSERT_EQ(gui().GetPackageText(3, 4), "2.4");
+    ASSERT_TRUE(gui().IsStepTimerOn());
+    RunPausedUntil([this] { return !gui().IsStepTimerOn(); });
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{TranslateKey("1031_2"), TranslateKey("1031_3")}));
+    const ObdAdapter adapter = controller_.GetAdapter();
+    ASSERT_EQ(adapter.segments.size(), 1u);
+    EXPECT_EQ(adapter.segments[0], SegmentImage(1, 1));
+    fs::remove(newer);
+  }
+}
+
+// An error at the update's start (the application's own calls fail) ends
+// it once: the error and the failure shown once, the application running
+// again exactly once where it was paused, the transfer given up, the
+// controls back for another try.
+TEST_F(AdapterUpdateWindowTest, AnErrorAtTheStartEndsTheUpdateOnce) {
+  struct Case {
+    const char* failing;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"Pause", {"Pause"}},
+      // After the transfer began.
+      {"Process", {"Pause", "Process", "Resume"}},
+  };
+  vcl::Application& app = *vcl::Application::Instance();
+  Open();
+  ShowAndSearch();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing);
+    host_.calls.clear();
+    host_.failing = c.failing;
+    dialogs_.sink = testing_support::ScriptedMessageBoxSink();
+    app.SetExceptionDisplay(&dialogs_.sink);
+    window_->DrawGrid2->SetRow(1);  // 3.1
+    gui().ButtonUpdateClick(nullptr);
+    app.SetExceptionDisplay(nullptr);
+    host_.failing.clear();
+
+    EXPECT_EQ(host_.calls, c.calls);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{std::string(c.failing) + " failed.", TranslateKey("1031_4")}));
+    EXPECT_FALSE(gui().IsStepTimerOn());
+    EXPECT_TRUE(logic().IsFirmwareUpdateIdle());
+    EXPECT_TRUE(window_->DrawGrid2->GetEnabled());
+    EXPECT_TRUE(window_->ButtonWczytajAkt->GetEnabled());
+    EXPECT_TRUE(window_->ButtonAktualizuj->GetEnabled());
+  }
+}
+
+// An error in a step of the transfer (a screen failing on the lost link)
+// ends the update once: the step timer off, so that the failing step does
+// not run again, the application running again exactly once, the error and
+// the failure shown once, the controls back.
+TEST_F(AdapterUpdateWindowTest, AnErrorInAStepEndsTheUpdateOnce) {
+  // Told of the lost link before the window.
+  FailingScreen screen;
+  logic().EventConnectionLost.AddEvent(&screen, &FailingScreen::OnConnectionLost);
+  vcl::Application& app = *vcl::Application::Instance();
+  Open();
+  ShowAndSearch();
+  window_->DrawGrid2->SetRow(1);  // 3.1
+  gui().ButtonUpdateClick(nullptr);
+  ASSERT_TRUE(gui().IsStepTimerOn());
+  ASSERT_EQ(host_.calls, (std::vector<std::string>{"Pause", "Process"}));
+
+  app.SetExceptionDisplay(&dialogs_.sink);
+  // The port goes away under the transfer: the next step finds it closed.
+  rig_.model->GetPort()->Close();
+  gui().OnTimer(nullptr);
+  app.SetExceptionDisplay(nullptr);
+  logic().EventConnectionLost.RemoveEvent(&screen, &FailingScreen::OnConnectionLost);
+
+  EXPECT_FALSE(gui().IsStepTimerOn());
+  EXPECT_EQ(host_.calls, (std::vector<std::string>{"Pause", "Process", "Resume"}));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Screen failed.", TranslateKey("1031_4")}));
+  EXPECT_TRUE(logic().IsFirmwareUpdateIdle());
+  EXPECT_TRUE(window_->DrawGrid2->GetEnabled());
+  EXPECT_TRUE(window_->ButtonWczytajAkt->GetEnabled());
+  EXPECT_TRUE(window_->ButtonAktualizuj->GetEnabled());
 }
 
 TEST_F(AdapterUpdateWindowTest, WithTheIgnitionOffTheSearchFindsNothingAndTheWindowCloses) {

@@ -175,6 +175,10 @@ class TKontrolerVexo_v2 {
   virtual bool IsFirmwareUploadFinished();
   virtual bool IsFirmwareUploadRunning();
   virtual bool IsFirmwareUploadOk();
+  // Whether the upload asked for last sent a segment to the controller's
+  // bootloader: from then on the firmware the controller had may be gone.
+  // False after a start that was refused or failed.
+  bool IsFirmwareSegmentSent() const { return segment_sent_; }
   // The controller is held in its bootloader for a firmware update; the own
   // channel counts as open.
   virtual void SetUpdateMode();
@@ -353,6 +357,7 @@ class TKontrolerVexo_v2 {
   bool upload_running_ = false;
   bool upload_ok_ = false;
   bool upload_active_ = false;
+  bool segment_sent_ = false;
   std::vector<std::uint8_t> firmware_image_;
   std::function<void()> firmware_step_wake_;
   std::uint32_t segment_count_ = 0;

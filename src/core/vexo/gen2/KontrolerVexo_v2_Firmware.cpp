@@ -65,6 +65,7 @@ bool TakeUntakenInput(TAVirtualVexoCommPortSocket& channel, const boost::shared_
 }  // namespace
 
 void TKontrolerVexo_v2::StartFirmwareUpload(double modelCode, std::vector<std::uint8_t> image) {
+  segment_sent_ = false;
   if (!model_ || !main_queue_) return;
   // The upload is a guarded write: the connection record of this PC goes
   // into the controller and the PC identifier is checked first.
@@ -237,6 +238,7 @@ void TKontrolerVexo_v2::ProgramSegment() {
   // The step that takes the answer runs as soon as the port has it: on a
   // fast line a segment is shorter than the caller's step period.
   channel_->SetTransferEndNotice(firmware_step_wake_);
+  segment_sent_ = true;
   channel_->Start();
 }
 
