@@ -82,6 +82,7 @@ struct DuringWaitCase {
   Bytes written;   // what the device took
   bool busy;       // the channel after the pass, when it is still there
   bool failed;
+  bool waiting;    // for an answer
 };
 
 void PrintTo(const DuringWaitCase& c, std::ostream* os) {
@@ -91,20 +92,30 @@ void PrintTo(const DuringWaitCase& c, std::ostream* os) {
 const DuringWaitCase kDuringWaitCases[] = {
     // Released: the write is abandoned and the channel left as Release left
     // it (never run, so failed).
-    {"Released", [](FakeCommPort&, Channel& channel) { channel->Release(); }, 1, {}, false, true},
+    {"Released", [](FakeCommPort&, Channel& channel) { channel->Release(); }, 1, {}, false, true, false},
     // Destroyed: it is never looked at again.
-    {"Destroyed", [](FakeCommPort&, Channel& channel) { channel.reset(); }, 1, {}, false, false},
-    // Released and started anew with another request, which the device now
-    // takes: that request is written, not the rest of the old one.
+    {"Destroyed", [](FakeCommPort&, Channel& channel) { channel.reset(); }, 1, {}, false, false, false},
+    // Released and started anew with another request of the same length,
+    // which the device now takes: that request is written, once, and its
+    // answer awaited (the channel keeps the outcome of its last transfer,
+    // never run: failed).
     {"StartedAnew",
      [](FakeCommPort& port, Channel& channel) {
        channel->Release();
        port.SetMaxBytesPerWrite(-1);
-       StartExchange(*channel, {0x21, 0x22}, {}, 0);
+       StartExchange(*channel, {0x21, 0x22, 0x23, 0x24, 0x25}, {0xF0}, 9);
      },
-     2, {0x21, 0x22}, false, false},
+     2, {0x21, 0x22, 0x23, 0x24, 0x25}, true, true, true},
+    // A shorter request set on the busy channel: the old one cannot be
+    // continued from where it stopped, and the write fails.
+    {"RequestSetAnew",
+     [](FakeCommPort& port, Channel& channel) {
+       channel->SetRequest({0x31, 0x32});
+       port.SetMaxBytesPerWrite(-1);
+     },
+     1, {}, false, true, false},
     // The port closed: the request fails there.
-    {"PortClosed", [](FakeCommPort& port, Channel&) { port.Close(); }, 1, {}, false, true},
+    {"PortClosed", [](FakeCommPort& port, Channel&) { port.Close(); }, 1, {}, false, true, false},
     // Closed and opened again: the request fails, and its rest does not go
     // onto the line of the new session although the device takes bytes now.
     {"PortReopened",
@@ -113,7 +124,7 @@ const DuringWaitCase kDuringWaitCases[] = {
        port.Open();
        port.SetMaxBytesPerWrite(-1);
      },
-     1, {}, false, true},
+     1, {}, false, true, false},
 };
 
 class FullDeviceDuringWaitTest : public FullDeviceTest, public ::testing::WithParamInterface<DuringWaitCase> {};
@@ -140,7 +151,7 @@ TEST_P(FullDeviceDuringWaitTest, SendPhaseLooksAtTheChannelAndThePortAgainAfterT
   if (channel) {
     EXPECT_EQ(channel->IsBusy(), c.busy);
     EXPECT_EQ(channel->IsFailed(), c.failed);
-    EXPECT_FALSE(port_.IsWaiting(channel.get()));
+    EXPECT_EQ(port_.IsWaiting(channel.get()), c.waiting);
   }
 }
 
