@@ -27,7 +27,8 @@
 //
 // Threads: the worker and the GUI thread share only the channels and the
 // port's buffers, all under the port's one re-entrant lock (device calls take
-// it again inside). The most derived class starts the worker as the last step
+// it again inside). The worker lets the lock go only while it waits for a
+// full device to take bytes (WaitUntilWritable). The most derived class starts the worker as the last step
 // of its constructor (StartWorker) and stops and joins it as the first step of
 // its destructor (StopWorker), so the worker never calls a virtual function of
 // a half-built or half-destroyed object.
