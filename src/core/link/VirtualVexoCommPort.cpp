@@ -453,7 +453,7 @@ bool TVirtualVexoCommPort::SendPendingRequests(Tick now, Lock& lock) {
 }
 
 TVirtualVexoCommPort::RoomWait TVirtualVexoCommPort::AwaitRoom(Lock& lock, const TVirtualVexoCommPortSocket* channel,
-                                                                Tick leftMs) {
+                                                               Tick leftMs) {
   const std::uint64_t openings = openings_;
   // The device's buffer is full. Waiting for it under the lock would hold
   // up the GUI thread, which takes the lock for every channel call.

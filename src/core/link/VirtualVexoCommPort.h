@@ -160,10 +160,10 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
 
   // How a wait for room in the device ended, as the send phase sees it.
   enum class RoomWait {
-    kGoOn,           // the channel still wants its request written
-    kChannelLeft,    // released, started anew or destroyed meanwhile
-    kPortReopened,   // the port was opened anew: another session's line
-    kPortEnded,      // a driver failure or the worker's stop
+    kGoOn,          // the channel still wants its request written
+    kChannelLeft,   // released, started anew or destroyed meanwhile
+    kPortReopened,  // the port was opened anew: another session's line
+    kPortEnded,     // a driver failure or the worker's stop
   };
 
   void Execute();

@@ -82,7 +82,7 @@ struct DuringWaitCase {
   Bytes written;   // what the device took
   bool busy;       // the channel after the pass, when it is still there
   bool failed;
-  bool waiting;    // for an answer
+  bool waiting;  // for an answer
 };
 
 void PrintTo(const DuringWaitCase& c, std::ostream* os) {
@@ -105,7 +105,11 @@ const DuringWaitCase kDuringWaitCases[] = {
        port.SetMaxBytesPerWrite(-1);
        StartExchange(*channel, {0x21, 0x22, 0x23, 0x24, 0x25}, {0xF0}, 9);
      },
-     2, {0x21, 0x22, 0x23, 0x24, 0x25}, true, true, true},
+     2,
+     {0x21, 0x22, 0x23, 0x24, 0x25},
+     true,
+     true,
+     true},
     // A shorter request set on the busy channel: the old one cannot be
     // continued from where it stopped, and the write fails.
     {"RequestSetAnew",
@@ -113,7 +117,11 @@ const DuringWaitCase kDuringWaitCases[] = {
        channel->SetRequest({0x31, 0x32});
        port.SetMaxBytesPerWrite(-1);
      },
-     1, {}, false, true, false},
+     1,
+     {},
+     false,
+     true,
+     false},
     // The port closed: the request fails there.
     {"PortClosed", [](FakeCommPort& port, Channel&) { port.Close(); }, 1, {}, false, true, false},
     // Closed and opened again: the request fails, and its rest does not go
@@ -124,7 +132,11 @@ const DuringWaitCase kDuringWaitCases[] = {
        port.Open();
        port.SetMaxBytesPerWrite(-1);
      },
-     1, {}, false, true, false},
+     1,
+     {},
+     false,
+     true,
+     false},
 };
 
 class FullDeviceDuringWaitTest : public FullDeviceTest, public ::testing::WithParamInterface<DuringWaitCase> {};
