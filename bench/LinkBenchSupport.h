@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,10 +97,16 @@ class EmulatorProcess {
     ::close(out[0]);
     if (path_.empty()) throw std::runtime_error("the emulator printed no path");
   }
-  ~EmulatorProcess() {
+  ~EmulatorProcess() { Stop(); }
+
+  // Ends the emulator; its side of the line closes with it, as when the
+  // cable is pulled.
+  void Stop() {
+    if (pid_ < 0) return;
     ::kill(pid_, SIGTERM);
     int status = 0;
     ::waitpid(pid_, &status, 0);
+    pid_ = -1;
   }
   EmulatorProcess(const EmulatorProcess&) = delete;
   EmulatorProcess& operator=(const EmulatorProcess&) = delete;
@@ -261,6 +268,13 @@ struct Connection {
   TInicjalizatorWersji recognition;
   boost::shared_ptr<TVexo_v2> model;
 };
+
+// CPU time the whole process has used (every thread, user and system).
+inline double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 // The value below which `percent` of the values lie.
 [[gnu::noinline]] inline double Percentile(std::vector<double> values, std::size_t percent) {

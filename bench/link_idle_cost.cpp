@@ -7,7 +7,6 @@
 // the figures are set against their targets: a median tick under 200 us,
 // the process under 1 % of a core (measure in a Release build).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include "LinkBenchSupport.h"
 
@@ -18,12 +17,6 @@ using namespace link_bench;
 constexpr Tick kSettleMs = 5000;
 constexpr double kTickTargetUs = 200;
 constexpr double kIdleTargetPercent = 1;
-
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 void BM_TickAndIdleCost(benchmark::State& state) {
   Connection connection;

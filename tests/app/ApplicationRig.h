@@ -84,6 +84,8 @@ class EmulatedSerialLines final : public platform::ISerialDevice {
     link_->Write(bytes, count);
     return count;
   }
+  // Every write is taken whole: never a wait for room.
+  bool WaitUntilWritable(std::uint32_t) override { return link_ != nullptr; }
   void Close() override { link_ = nullptr; }
   const std::string& LastError() const override { return error_; }
 

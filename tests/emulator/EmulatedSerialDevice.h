@@ -59,6 +59,8 @@ class EmulatedSerialDevice final : public platform::ISerialDevice {
     link_.Write(bytes, count);
     return count;
   }
+  // Every write is taken whole: never a wait for room.
+  bool WaitUntilWritable(std::uint32_t) override { return open_; }
   void Close() override { open_ = false; }
   const std::string& LastError() const override { return last_error_; }
 

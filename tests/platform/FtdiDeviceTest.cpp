@@ -1,5 +1,7 @@
 #include "platform/ftdi/LibFtdiDevice.h"
 
+#include <libusb.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -103,5 +105,33 @@ INSTANTIATE_TEST_SUITE_P(
                       ClosedCallCase{"Read", ReadExpectingNothing}, ClosedCallCase{"Write", WriteExpectingNothing},
                       ClosedCallCase{"GetQueueStatus", QueueStatusExpectingNothing}),
     [](const ::testing::TestParamInfo<ClosedCallCase>& info) { return std::string(info.param.name); });
+
+// How a write's bulk transfer ended, as libusb reports it, and what the
+// write answers.
+struct UsbWriteCase {
+  const char* name;
+  int result;
+  FtdiStatus status;
+};
+
+void PrintTo(const UsbWriteCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FtdiUsbWriteStatusTest : public ::testing::TestWithParam<UsbWriteCase> {};
+
+TEST_P(FtdiUsbWriteStatusTest, TellsAGoneAdapterFromAFailedWrite) {
+  EXPECT_EQ(platform::StatusOfUsbWrite(GetParam().result), GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, FtdiUsbWriteStatusTest,
+    ::testing::Values(UsbWriteCase{"Sent", 0, FtdiStatus::kOk},
+                      UsbWriteCase{"NoDevice", LIBUSB_ERROR_NO_DEVICE, FtdiStatus::kDeviceGone},
+                      UsbWriteCase{"BusErrorWhilePulledOut", LIBUSB_ERROR_IO, FtdiStatus::kDeviceGone},
+                      UsbWriteCase{"TimedOut", LIBUSB_ERROR_TIMEOUT, FtdiStatus::kIoError},
+                      UsbWriteCase{"Stalled", LIBUSB_ERROR_PIPE, FtdiStatus::kIoError},
+                      UsbWriteCase{"Overflow", LIBUSB_ERROR_OVERFLOW, FtdiStatus::kIoError}),
+    [](const ::testing::TestParamInfo<UsbWriteCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

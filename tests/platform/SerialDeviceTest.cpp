@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -145,6 +146,45 @@ TEST_F(SerialDeviceTest, ReadAndWriteReturnAtOnceWhenTheyCannotProceed) {
   EXPECT_LT(taken, flood.size());
 }
 
+TEST_F(SerialDeviceTest, FullLineIsWaitedForUntilTheFarEndReads) {
+  OpenDevice();
+  const Bytes flood(1 << 20, 0x55);
+  std::size_t taken = 0;
+  for (int i = 0; i < 16 && taken < flood.size(); ++i) taken += device_.Write(flood.data(), flood.size());
+  ASSERT_LT(taken, flood.size());
+
+  // The far end starts reading: the wait ends with room in the line.
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    std::uint8_t chunk[4096];
+    while (!stop) {
+      pollfd pfd{terminal_.master_fd(), POLLIN, 0};
+      if (::poll(&pfd, 1, 10) > 0) static_cast<void>(::read(terminal_.master_fd(), chunk, sizeof chunk));
+    }
+  });
+  const bool writable = device_.WaitUntilWritable(20000);
+  const std::uint8_t byte = 0xA5;
+  const std::size_t put = writable ? device_.Write(&byte, 1) : 0;
+  stop = true;
+  reader.join();
+  EXPECT_TRUE(writable);
+  EXPECT_EQ(put, 1u);
+  EXPECT_TRUE(device_.IsOpen());
+}
+
+TEST_F(SerialDeviceTest, LineWhoseFarEndHangsUpClosesAtTheNextWrite) {
+  OpenDevice();
+  terminal_.HangUp();
+  // The wait ends at once: the line will never take a byte again.
+  EXPECT_TRUE(device_.WaitUntilWritable(20000));
+  const std::uint8_t request[] = {0xF0, 0x0C, 0xFC};
+  EXPECT_EQ(device_.Write(request, sizeof request), 0u);
+  EXPECT_FALSE(device_.IsOpen());
+  EXPECT_NE(device_.LastError().find(terminal_.slave_path() + " is gone"), std::string::npos) << device_.LastError();
+  EXPECT_FALSE(device_.WaitUntilWritable(20000));
+  EXPECT_EQ(device_.Write(request, sizeof request), 0u);
+}
+
 TEST_F(SerialDeviceTest, PurgeDiscardsReceivedBytes) {
   OpenDevice();
   Receive({0xF0, 0x0C, 0x00, 0x03});
@@ -211,6 +251,7 @@ TEST_F(SerialDeviceTest, ClosedDeviceDoesNothing) {
   std::uint8_t byte = 0x7E;
   EXPECT_EQ(device_.Read(&byte, 1), 0u);
   EXPECT_EQ(device_.Write(&byte, 1), 0u);
+  EXPECT_FALSE(device_.WaitUntilWritable(20000));
   EXPECT_EQ(device_.BytesAvailable(), 0u);
   EXPECT_FALSE(device_.Purge());
   EXPECT_FALSE(device_.SetLine(9600));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace testing_support {
@@ -63,6 +64,30 @@ int FakeCommPort::Write(const std::uint8_t* bytes, int count) {
   writes_.emplace_back(bytes, bytes + n);
   if (onWrite_) onWrite_();
   return n;
+}
+
+void FakeCommPort::WaitUntilWritable(platform::Tick ms) {
+  std::function<void(platform::Tick)> onWait;
+  {
+    Guard guard(GetLock());
+    onWait = onWait_;
+  }
+  if (onWait) onWait(ms);
+}
+
+void FakeCommPort::SetOnWaitUntilWritable(std::function<void(platform::Tick ms)> onWait) {
+  Guard guard(GetLock());
+  onWait_ = std::move(onWait);
+}
+
+bool FakeCommPort::IsLockFreeForOthers() const {
+  bool free = false;
+  std::thread other([&] {
+    free = GetLock().try_lock();
+    if (free) GetLock().unlock();
+  });
+  other.join();
+  return free;
 }
 
 void FakeCommPort::Feed(const Bytes& bytes) {

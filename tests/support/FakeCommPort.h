@@ -31,6 +31,9 @@ class FakeCommPort final : public TVirtualVexoCommPort {
   int Read(std::uint8_t* buffer, int count) override;
   unsigned GetBytesAvailable() override;
   int Write(const std::uint8_t* bytes, int count) override;
+  // Runs the wait set with SetOnWaitUntilWritable, if any; returns at once
+  // otherwise.
+  void WaitUntilWritable(platform::Tick ms) override;
 
   // Bytes the device has received from the controller.
   void Feed(const Bytes& bytes);
@@ -45,6 +48,13 @@ class FakeCommPort final : public TVirtualVexoCommPort {
   void SetMaxBytesPerWrite(int count);
   // Runs after every Write call, under the port's lock: the time a write takes.
   void SetOnWrite(std::function<void()> onWrite);
+  // The device's wait for room in its buffer, with the time the send phase
+  // asked for. The send phase calls it with the port's lock let go; the
+  // function may use the port and its channels.
+  void SetOnWaitUntilWritable(std::function<void(platform::Tick ms)> onWait);
+  // Whether a thread other than the caller's could take the port's lock at
+  // this moment (tried from a thread of its own, without waiting).
+  bool IsLockFreeForOthers() const;
   // The next device call (bytes waiting, read or write) throws this text;
   // without a text it throws something that is no std::exception.
   void FailNextDeviceCall(std::optional<std::string> message);
@@ -59,6 +69,7 @@ class FakeCommPort final : public TVirtualVexoCommPort {
   std::vector<Bytes> writes_;
   int maxBytesPerWrite_ = -1;
   std::function<void()> onWrite_;
+  std::function<void(platform::Tick)> onWait_;
   bool failNext_ = false;
   std::optional<std::string> failMessage_;
 };

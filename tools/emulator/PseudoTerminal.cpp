@@ -30,6 +30,12 @@ PseudoTerminal::~PseudoTerminal() {
   if (master_fd_ >= 0) ::close(master_fd_);
 }
 
+void PseudoTerminal::HangUp() {
+  if (master_fd_ < 0) return;
+  ::close(master_fd_);
+  master_fd_ = -1;
+}
+
 std::uint32_t PseudoTerminal::LineBaud() const {
   termios settings{};
   if (tcgetattr(master_fd_, &settings) != 0) return 0;

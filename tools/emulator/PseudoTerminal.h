@@ -24,6 +24,11 @@ class PseudoTerminal {
   // slave's, so the emulator sees what the tool chose. 0 when unknown.
   std::uint32_t LineBaud() const;
 
+  // The far end goes away, as a line does when its adapter is unplugged:
+  // the master side is closed and the slave side is hung up, so whoever has
+  // it open finds its writes failing. master_fd() is -1 from then on.
+  void HangUp();
+
  private:
   int master_fd_ = -1;
   // Held open for the pair's lifetime, so reads on the master never fail

@@ -106,7 +106,11 @@ int TCommPort_FTDI::Write(const std::uint8_t* bytes, int count) {
   if (IsDriverFailed() || count <= 0) return 0;
   return CallDriver(0, [&] {
     std::size_t written = 0;
-    if (device_->Write(bytes, static_cast<std::size_t>(count), written) != FtdiStatus::kOk) return 0;
+    const FtdiStatus status = device_->Write(bytes, static_cast<std::size_t>(count), written);
+    // An adapter that has gone: the port reads as closed from now on, so the
+    // request fails at once and the model sees the link lost.
+    if (status == FtdiStatus::kDeviceGone) RefreshOpenMark(false);
+    if (status != FtdiStatus::kOk) return 0;
     return static_cast<int>(std::min(written, static_cast<std::size_t>(count)));
   });
 }

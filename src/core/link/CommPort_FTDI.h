@@ -41,6 +41,7 @@ class TCommPort_FTDI final : public TVirtualVexoCommPort {
   bool Close() override;
   int Read(std::uint8_t* buffer, int count) override;
   unsigned GetBytesAvailable() override;
+  // An adapter that has gone (unplugged) makes the port read as closed.
   int Write(const std::uint8_t* bytes, int count) override;
   // Stores the rate for the next Open and programs an open adapter at once.
   void SetBaudRate(unsigned baud) override;

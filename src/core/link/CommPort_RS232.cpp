@@ -55,8 +55,8 @@ bool TCommPort_RS232::Open() {
 bool TCommPort_RS232::IsOpen() {
   Guard guard(GetLock());
   if (IsDriverFailed()) return false;
-  // A line that disappears while open is noticed through failed reads and
-  // writes only.
+  // A line that disappears while open is noticed by the next write, which
+  // closes the device.
   return RefreshOpenMark(CallDriver(false, [&] { return device_->IsOpen(); }));
 }
 
@@ -93,8 +93,17 @@ int TCommPort_RS232::Write(const std::uint8_t* bytes, int count) {
   if (IsDriverFailed() || count <= 0) return 0;
   return CallDriver(0, [&] {
     const std::size_t written = device_->Write(bytes, static_cast<std::size_t>(count));
+    // A line that has gone closes itself in the write: the port reads as
+    // closed from now on, so the request fails at once and the model sees
+    // the link lost.
+    if (!device_->IsOpen()) RefreshOpenMark(false);
     return static_cast<int>(std::min(written, static_cast<std::size_t>(count)));
   });
+}
+
+void TCommPort_RS232::WaitUntilWritable(platform::Tick ms) {
+  // Without the lock: the device lets its wait run beside the other calls.
+  CallDriver(false, [&] { return device_->WaitUntilWritable(platform::GetClock().RealWaitMs(ms)); });
 }
 
 void TCommPort_RS232::SetBaudRate(unsigned baud) {

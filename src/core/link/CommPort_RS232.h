@@ -35,12 +35,17 @@ class TCommPort_RS232 final : public TVirtualVexoCommPort {
   // baud rate, purges it, drops what was waiting and lets the line settle.
   // False when the line cannot be opened (missing, in use, no permission).
   bool Open() override;
+  // Whether the line is open; a line that has gone stays closed from the
+  // write that found it gone.
   bool IsOpen() override;
   // Closes the line and lets it settle; always true.
   bool Close() override;
   int Read(std::uint8_t* buffer, int count) override;
   unsigned GetBytesAvailable() override;
+  // A line that has gone (unplugged, hung up) makes the port read as closed.
   int Write(const std::uint8_t* bytes, int count) override;
+  // Waits in the line's own wait for room (poll), without the port's lock.
+  void WaitUntilWritable(platform::Tick ms) override;
   // 9600, 19200 and 57600 are taken for the line (an open line is set again
   // at once); another rate leaves the line as it is. The port's timing
   // follows the rate given in either case.

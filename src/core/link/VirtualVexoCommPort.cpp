@@ -12,6 +12,7 @@
 namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
+using Lock = std::unique_lock<std::recursive_mutex>;
 using platform::Tick;
 
 // Buffers are reserved once so that the worker's passes do not reallocate.
@@ -111,6 +112,7 @@ bool TVirtualVexoCommPort::Open() {
   for (TVirtualVexoCommPortSocket* channel : waitingChannels_) channel->EndTransfer(true);
   waitingChannels_.clear();
   inputBuffer_.clear();
+  ++openings_;
   SetOpenMark(true);  // stray input is read from now on
   return true;
 }
@@ -353,12 +355,12 @@ std::optional<Tick> TVirtualVexoCommPort::NextPassInMs() {
 }
 
 void TVirtualVexoCommPort::ProcessChannels() {
-  Guard guard(*lock_);
+  Lock lock(*lock_);
   if (driverFailed_) return;
   const Tick now = platform::GetTickCount();
   const bool maySend = MaySendAt(now);
   if (maySend && givingUp_ && !EndGiveUpPause()) return;
-  if (maySend && !SendPendingRequests(now)) return;
+  if (maySend && !SendPendingRequests(now, lock)) return;
   if (!ReadInput()) return;
   if (waitingChannels_.empty()) return;
 
@@ -371,11 +373,19 @@ void TVirtualVexoCommPort::ProcessChannels() {
   FailOverdueChannels();
 }
 
-bool TVirtualVexoCommPort::SendPendingRequests(Tick now) {
+bool TVirtualVexoCommPort::SendPendingRequests(Tick now, Lock& lock) {
   // Every pending channel is written in this pass, one after the other, in
-  // creation order; the next send time ends as the last one set it.
-  for (TVirtualVexoCommPortSocket* channel : channels_) {
-    if (!channel->writePending_) continue;
+  // creation order; the next send time ends as the last one set it. A wait
+  // for room in the device lets the lock go, so channels may be started,
+  // released or destroyed meanwhile: after one the walk starts again at the
+  // top of the list, and the pending marks tell what is still to write.
+  std::size_t i = 0;
+  while (i < channels_.size()) {
+    TVirtualVexoCommPortSocket* channel = channels_[i];
+    if (!channel->writePending_) {
+      ++i;
+      continue;
+    }
     channel->writePending_ = false;
 
     const std::size_t length = channel->request_.size();
@@ -384,23 +394,39 @@ bool TVirtualVexoCommPort::SendPendingRequests(Tick now) {
 
     std::size_t written = 0;
     Tick t = now;
+    bool waited = false;
+    bool channelLeft = false;
     if (openMark_ && length > 0) {
-      do {
+      for (;;) {
         currentChannel_ = channel;
-        if (written < length) {
-          const std::size_t left = length - written;
-          const int count = static_cast<int>(std::min<std::size_t>(left, INT_MAX));
-          const int n = Write(channel->request_.data() + written, count);
-          if (driverFailed_) return false;
-          if (n > 0) {
-            written += std::min(static_cast<std::size_t>(n), left);
-          } else {
-            std::this_thread::yield();  // the device's buffer is full; give it a moment
-          }
+        const std::size_t left = length - written;
+        const int count = static_cast<int>(std::min<std::size_t>(left, INT_MAX));
+        const int n = Write(channel->request_.data() + written, count);
+        if (driverFailed_) return false;
+        if (n > 0) written += std::min(static_cast<std::size_t>(n), left);
+        t = platform::GetTickCount();
+        // A device that has gone clears the open mark in its Write: the
+        // request ends at once, as on a closed port.
+        if (written == length || !openMark_ || platform::HasDeadlinePassed(t, writeDeadline)) break;
+        if (n > 0) continue;
+        const RoomWait outcome = AwaitRoom(lock, channel, writeDeadline - t);
+        waited = true;
+        if (outcome == RoomWait::kPortEnded) return false;
+        if (outcome == RoomWait::kChannelLeft) {
+          channelLeft = true;
+          break;
         }
         t = platform::GetTickCount();
-      } while (written != length && !platform::HasDeadlinePassed(t, writeDeadline));
+        if (outcome == RoomWait::kPortReopened || !openMark_ || platform::HasDeadlinePassed(t, writeDeadline)) break;
+        // A request set anew on the busy channel meanwhile cannot be
+        // continued where the last one stopped.
+        if (channel->request_.size() != length) break;
+      }
     }
+    i = waited ? 0 : i + 1;
+    // Released, started anew or destroyed while the send phase waited: the
+    // transfer is no longer this pass's to end.
+    if (channelLeft) continue;
 
     if (written != length) {
       // The device did not take the whole request in time, or the port is
@@ -425,6 +451,24 @@ bool TVirtualVexoCommPort::SendPendingRequests(Tick now) {
   }
   return true;
 }
+
+TVirtualVexoCommPort::RoomWait TVirtualVexoCommPort::AwaitRoom(Lock& lock, const TVirtualVexoCommPortSocket* channel,
+                                                               Tick leftMs) {
+  const std::uint64_t openings = openings_;
+  // The device's buffer is full. Waiting for it under the lock would hold
+  // up the GUI thread, which takes the lock for every channel call.
+  lock.unlock();
+  WaitUntilWritable(std::min(leftMs, kMaxWriteWaitMs));
+  lock.lock();
+  if (driverFailed_ || stopRequested_) return RoomWait::kPortEnded;
+  // RemoveChannel clears the current channel, so a channel destroyed
+  // meanwhile is told apart from a new one at the same address.
+  if (currentChannel_ != channel || !channel->busy_ || channel->writePending_) return RoomWait::kChannelLeft;
+  if (openings_ != openings) return RoomWait::kPortReopened;
+  return RoomWait::kGoOn;
+}
+
+void TVirtualVexoCommPort::WaitUntilWritable(Tick /*ms*/) {}
 
 bool TVirtualVexoCommPort::ReadInput() {
   if (!openMark_) return true;

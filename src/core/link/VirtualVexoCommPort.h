@@ -27,13 +27,18 @@
 //
 // Threads: the worker and the GUI thread share only the channels and the
 // port's buffers, all under the port's one re-entrant lock (device calls take
-// it again inside). The most derived class starts the worker as the last step
+// it again inside). The worker lets the lock go only while it waits for a
+// full device to take bytes (WaitUntilWritable). The most derived class starts the worker as the last step
 // of its constructor (StartWorker) and stops and joins it as the first step of
 // its destructor (StopWorker), so the worker never calls a virtual function of
 // a half-built or half-destroyed object.
 class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
  public:
   static constexpr int kAnswerTimeoutMs = 500;
+  // A device whose buffer is full is waited for, with the lock let go, at
+  // most this long at a time; then the send phase looks at its channel and
+  // the port again and tries once more.
+  static constexpr platform::Tick kMaxWriteWaitMs = 10;
   // The message a driver failure reaches the user with, followed by the text
   // of the failure.
   static constexpr const char* kDriverErrorPrefix = "Hardware communication port driver problem: ";
@@ -70,9 +75,20 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
   virtual void RemoveChannel(TVirtualVexoCommPortSocket* channel);
   // Device operations. Write is also called straight from the GUI thread,
   // outside the channel mechanism (the version recognition writes probes).
+  // A device that has gone for good (unplugged) is noticed in Write: the
+  // device class clears the open mark there (RefreshOpenMark), so the
+  // request under way fails at once and the port reads as closed, which is
+  // how the model learns that the link is lost.
   virtual int Read(std::uint8_t* buffer, int count) = 0;
   virtual unsigned GetBytesAvailable() = 0;
   virtual int Write(const std::uint8_t* bytes, int count) = 0;
+  // Called by the send phase when the device took nothing, with the port's
+  // lock let go (the send phase must not run under a lock of its caller's):
+  // waits until the device can take bytes again, at most `ms` on the process
+  // clock. Whatever the outcome, the send phase tries again until the write
+  // allowance has passed. The default returns at once, for a device whose
+  // writes wait by themselves.
+  virtual void WaitUntilWritable(platform::Tick ms);
   // The base of every answer-start deadline (500 ms).
   virtual int GetAnswerTimeout();
   // The byte rate used for every time allowance: baud / 8, or 1200 below 8
@@ -142,6 +158,14 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
  private:
   friend class TVirtualVexoCommPortSocket;
 
+  // How a wait for room in the device ended, as the send phase sees it.
+  enum class RoomWait {
+    kGoOn,          // the channel still wants its request written
+    kChannelLeft,   // released, started anew or destroyed meanwhile
+    kPortReopened,  // the port was opened anew: another session's line
+    kPortEnded,     // a driver failure or the worker's stop
+  };
+
   void Execute();
   // Sets the open mark; a port that turns open wakes the worker, which may be
   // sleeping without a time limit while the port is closed.
@@ -150,7 +174,12 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
   // opened.
   void WakeWorker();
   // Each returns false when a device call ended the port (driver failure).
-  bool SendPendingRequests(platform::Tick now);
+  bool SendPendingRequests(platform::Tick now, std::unique_lock<std::recursive_mutex>& lock);
+  // Lets `lock` go while the device waits for room (WaitUntilWritable), at
+  // most `leftMs` and kMaxWriteWaitMs, then takes it again and looks at what
+  // changed meanwhile.
+  RoomWait AwaitRoom(std::unique_lock<std::recursive_mutex>& lock, const TVirtualVexoCommPortSocket* channel,
+                     platform::Tick leftMs);
   bool ReadInput();
   TVirtualVexoCommPortSocket* FindReceiver();
   void Resynchronise();
@@ -195,6 +224,9 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
   // The device is open: set by Open, cleared by Close, refreshed by the
   // device classes' IsOpen. The worker writes and reads only while it is set.
   bool openMark_ = false;
+  // Counts the opens, so a write that waited for room knows whether the line
+  // it began on is still the one open.
+  std::uint64_t openings_ = 0;
 
   std::thread worker_;
   std::mutex wakeMutex_;

@@ -10,8 +10,10 @@ class IRecognitionWaits {
  public:
   virtual ~IRecognitionWaits() = default;
   // One pass over the events waiting on the GUI thread (timers, input,
-  // screen commands); returns at once when there are none. The application
-  // runs Qt's event loop here.
+  // screen commands). With none waiting it waits for one, at most about a
+  // millisecond, so that a loop of passes leaves the processor free while
+  // the port's worker waits for answers. The application runs Qt's event
+  // loop here.
   virtual void ProcessPendingEvents() = 0;
   // Blocks the GUI thread for `ms` milliseconds.
   virtual void Pause(unsigned ms) = 0;

@@ -248,7 +248,8 @@ bool VersionRecognitionBase::Session::WaitForAnswers(const std::vector<TVirtualV
     return false;
   };
   // Each channel ends with its answer or at its deadline, which the port's
-  // worker thread keeps; there is no pause between the passes.
+  // worker thread keeps; a pass with nothing to run waits in the waits (about
+  // a millisecond), so the loop does not keep a core busy.
   recognition_.waits_->ProcessPendingEvents();
   while (anyBusy()) {
     recognition_.waits_->ProcessPendingEvents();

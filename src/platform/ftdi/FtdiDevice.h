@@ -15,7 +15,8 @@ enum class FtdiStatus : std::uint32_t {
   kDeviceNotFound,   // no attached adapter has the serial number asked for
   kOpenFailed,       // the adapter is there but could not be opened (in use, no permission)
   kInvalidArgument,  // a value the adapter cannot take (baud rate, latency, time-out)
-  kIoError,          // the adapter did not answer or has gone away
+  kIoError,          // the adapter did not answer, or this one transfer failed
+  kDeviceGone,       // the adapter has gone (unplugged): nothing works until it is opened anew
 };
 
 struct FtdiDeviceInfo {
@@ -62,7 +63,10 @@ class IFtdiDevice {
 
   // Reads up to `count` bytes, waiting at most the read time-out for them.
   virtual FtdiStatus Read(std::uint8_t* buffer, std::size_t count, std::size_t& bytes_read) = 0;
-  // Writes `count` bytes, waiting at most the write time-out.
+  // Writes `count` bytes, waiting at most the write time-out; `bytes_written`
+  // counts those sent, also when the write failed part way. kDeviceGone for
+  // an adapter that has gone: from then on writes, reads and the queue
+  // status answer kDeviceGone until the device is closed.
   virtual FtdiStatus Write(const std::uint8_t* bytes, std::size_t count, std::size_t& bytes_written) = 0;
   // Bytes received and waiting to be read.
   virtual FtdiStatus GetQueueStatus(std::size_t& bytes_waiting) = 0;

@@ -1,6 +1,7 @@
 #include "platform/ftdi/LibFtdiDevice.h"
 
 #include <libftdi1/ftdi.h>
+#include <libusb.h>
 
 #include <algorithm>
 #include <climits>
@@ -18,6 +19,8 @@ namespace {
 // that has stopped answering.
 constexpr unsigned kUsbReadTimeoutMs = 1000;
 constexpr int kStringBytes = 128;
+// What libftdi writes in one bulk transfer when its context says nothing.
+constexpr std::size_t kDefaultWriteChunkBytes = 4096;
 
 struct DeviceListDeleter {
   void operator()(ftdi_device_list* list) const { ftdi_list_free2(list); }
@@ -35,6 +38,12 @@ FtdiStatus StatusOfCheckedCall(int result) {
 }
 
 }  // namespace
+
+FtdiStatus StatusOfUsbWrite(int result) {
+  if (result >= 0) return FtdiStatus::kOk;
+  if (result == LIBUSB_ERROR_NO_DEVICE || result == LIBUSB_ERROR_IO) return FtdiStatus::kDeviceGone;
+  return FtdiStatus::kIoError;
+}
 
 void LibFtdiDevice::ContextDeleter::operator()(ftdi_context* context) const {
   // Releasing the interface lets the kernel's own serial driver take the
@@ -112,6 +121,7 @@ FtdiStatus LibFtdiDevice::Close() {
   receiver_.reset();
   const int result = ftdi_usb_close(context_.get());
   context_.reset();
+  gone_ = false;
   return StatusOf(result);
 }
 
@@ -181,6 +191,7 @@ FtdiStatus LibFtdiDevice::EmptyReceiveBufferWith(int (*call)(ftdi_context*)) {
 FtdiStatus LibFtdiDevice::Read(std::uint8_t* buffer, std::size_t count, std::size_t& bytes_read) {
   bytes_read = 0;
   if (!IsOpen()) return FtdiStatus::kNotOpen;
+  if (gone_) return FtdiStatus::kDeviceGone;
   if (count == 0) return FtdiStatus::kOk;
   return receiver_->Read(buffer, count, read_timeout_ms_, bytes_read) ? FtdiStatus::kOk : FtdiStatus::kIoError;
 }
@@ -188,16 +199,32 @@ FtdiStatus LibFtdiDevice::Read(std::uint8_t* buffer, std::size_t count, std::siz
 FtdiStatus LibFtdiDevice::Write(const std::uint8_t* bytes, std::size_t count, std::size_t& bytes_written) {
   bytes_written = 0;
   if (!IsOpen()) return FtdiStatus::kNotOpen;
-  if (count == 0) return FtdiStatus::kOk;
-  const int result = ftdi_write_data(context_.get(), bytes, static_cast<int>(std::min<std::size_t>(count, INT_MAX)));
-  if (result < 0) return FtdiStatus::kIoError;
-  bytes_written = static_cast<std::size_t>(result);
+  if (gone_) return FtdiStatus::kDeviceGone;
+  // libftdi's own write answers every failure with -1 and loses the count
+  // already sent; its bulk transfers made here keep both, so an adapter that
+  // has gone is told apart from a slow one.
+  const std::size_t chunk_bytes = context_->writebuffer_chunksize > 0
+                                      ? std::min<std::size_t>(context_->writebuffer_chunksize, INT_MAX)
+                                      : kDefaultWriteChunkBytes;
+  while (bytes_written < count) {
+    const int size = static_cast<int>(std::min(count - bytes_written, chunk_bytes));
+    int sent = 0;
+    // libusb only reads an outgoing transfer's buffer.
+    const int result = libusb_bulk_transfer(context_->usb_dev, static_cast<unsigned char>(context_->in_ep),
+                                            const_cast<std::uint8_t*>(bytes + bytes_written), size, &sent,
+                                            context_->usb_write_timeout);
+    bytes_written += static_cast<std::size_t>(std::clamp(sent, 0, size));
+    const FtdiStatus status = StatusOfUsbWrite(result);
+    if (status == FtdiStatus::kDeviceGone) gone_ = true;
+    if (status != FtdiStatus::kOk) return status;
+  }
   return FtdiStatus::kOk;
 }
 
 FtdiStatus LibFtdiDevice::GetQueueStatus(std::size_t& bytes_waiting) {
   bytes_waiting = 0;
   if (!IsOpen()) return FtdiStatus::kNotOpen;
+  if (gone_) return FtdiStatus::kDeviceGone;
   return receiver_->QueueStatus(bytes_waiting) ? FtdiStatus::kOk : FtdiStatus::kIoError;
 }
 

@@ -26,6 +26,12 @@ namespace platform {
 // error text in it), so it stays with the owner's calls, which the owner
 // serialises. Writes and control requests therefore never wait for a read,
 // and no lock is held across the read.
+// The status of a write whose bulk transfer libusb ended with `result` (0 or
+// a LIBUSB_ERROR code). An adapter that has gone answers
+// LIBUSB_ERROR_NO_DEVICE, or LIBUSB_ERROR_IO while it is being pulled out:
+// kDeviceGone. A time-out or a stall failed this one write: kIoError.
+FtdiStatus StatusOfUsbWrite(int result);
+
 class LibFtdiDevice final : public IFtdiDevice {
  public:
   LibFtdiDevice() = default;
@@ -58,6 +64,8 @@ class LibFtdiDevice final : public IFtdiDevice {
   // FIFO emptied on both sides of it.
   FtdiStatus EmptyReceiveBufferWith(int (*call)(ftdi_context*));
 
+  // Set by a write that found the adapter gone; cleared when it is closed.
+  bool gone_ = false;
   ContextPtr context_;                            // set while a device is open
   std::unique_ptr<BackgroundReceiver> receiver_;  // runs while a device is open; ends before it closes
   std::uint32_t read_timeout_ms_ = 0;

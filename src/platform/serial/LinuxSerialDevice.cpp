@@ -1,12 +1,15 @@
 #include "platform/serial/LinuxSerialDevice.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -25,6 +28,13 @@ speed_t SpeedOf(std::uint32_t baud) {
     default:
       return B0;
   }
+}
+
+// What a write into a line that is gone gets: a hung-up terminal (the far
+// end of a pseudo-terminal closed, a modem line dropped) answers EIO, an
+// unplugged USB adapter ENODEV or ENXIO.
+bool IsLineGone(int error) {
+  return error == EIO || error == ENODEV || error == ENXIO;
 }
 
 std::string SupportedBaudsText() {
@@ -66,7 +76,10 @@ bool LinuxSerialDevice::Open(const std::string& path) {
     if (error == EWOULDBLOCK) return Fail(path + " is in use by another program");
     return Fail("cannot lock " + path + ": " + std::strerror(error));
   }
-  fd_ = fd;
+  {
+    std::lock_guard<std::mutex> lock(wait_mutex_);
+    fd_ = fd;
+  }
   path_ = path;
   if (!ApplyLine(0)) {
     const std::string reason = last_error_;
@@ -150,14 +163,32 @@ std::size_t LinuxSerialDevice::Write(const std::uint8_t* bytes, std::size_t coun
   for (;;) {
     const ssize_t put = ::write(fd_, bytes, count);
     if (put >= 0) return static_cast<std::size_t>(put);
-    // EAGAIN: the driver's buffer is full; the caller tries again later.
-    if (errno == EINTR) continue;
+    // EAGAIN: the driver's buffer is full; the caller waits for room.
+    const int error = errno;
+    if (error == EINTR) continue;
+    if (IsLineGone(error)) {
+      const std::string lost = path_ + " is gone: " + std::strerror(error);
+      Close();
+      last_error_ = lost;
+    }
     return 0;
   }
 }
 
+bool LinuxSerialDevice::WaitUntilWritable(std::uint32_t timeout_ms) {
+  std::lock_guard<std::mutex> lock(wait_mutex_);
+  if (fd_ < 0) return false;
+  // A hung-up line reports POLLHUP or POLLERR, which ends the wait too: the
+  // next write finds it gone.
+  pollfd watched{fd_, POLLOUT, 0};
+  const int timeout = static_cast<int>(std::min<std::uint32_t>(timeout_ms, INT_MAX));
+  // A signal only ends the wait early; the caller looks at the line again.
+  return ::poll(&watched, 1, timeout) > 0;
+}
+
 void LinuxSerialDevice::Close() {
   if (fd_ < 0) return;
+  std::lock_guard<std::mutex> lock(wait_mutex_);
   // Closing releases the lock too.
   ::close(fd_);
   fd_ = -1;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "platform/serial/SerialDevice.h"
@@ -11,6 +12,10 @@ namespace platform {
 // A termios serial port. The descriptor is opened non-blocking, so reads and
 // writes return at once, and without becoming the controlling terminal. An
 // advisory exclusive lock keeps two programs from talking over one line.
+//
+// A write that the driver answers with EIO, ENODEV or ENXIO has met a line
+// that is gone (a pulled USB adapter, a hung-up terminal): such a line never
+// takes a byte again, so the device is closed there.
 class LinuxSerialDevice final : public ISerialDevice {
  public:
   LinuxSerialDevice() = default;
@@ -25,6 +30,7 @@ class LinuxSerialDevice final : public ISerialDevice {
   std::size_t BytesAvailable() override;
   std::size_t Read(std::uint8_t* buffer, std::size_t count) override;
   std::size_t Write(const std::uint8_t* bytes, std::size_t count) override;
+  bool WaitUntilWritable(std::uint32_t timeout_ms) override;
   void Close() override;
   const std::string& LastError() const override { return last_error_; }
 
@@ -33,6 +39,10 @@ class LinuxSerialDevice final : public ISerialDevice {
   // Raw 8N1 without handshaking; `baud` 0 keeps the line's current speed.
   bool ApplyLine(std::uint32_t baud);
 
+  // Held by WaitUntilWritable for its whole wait and by whatever changes
+  // fd_ (Open, Close), so a wait never watches a descriptor closed, or
+  // reused for another file, under it.
+  std::mutex wait_mutex_;
   int fd_ = -1;
   std::string path_;
   std::string last_error_;

@@ -48,14 +48,26 @@ class ISerialDevice {
   virtual std::size_t Read(std::uint8_t* buffer, std::size_t count) = 0;
 
   // Hands up to `count` bytes to the driver without waiting; the result is
-  // the number it took (fewer when its buffer is full), 0 on an error or on
-  // a closed device.
+  // the number it took (fewer, or none, when its buffer is full), 0 on an
+  // error or on a closed device. A line that has gone (its adapter
+  // unplugged, its far end hung up) is closed here: IsOpen turns false and
+  // LastError says why, so the owner ends the transfer at once instead of
+  // trying again.
   virtual std::size_t Write(const std::uint8_t* bytes, std::size_t count) = 0;
+
+  // Waits until the driver can take more bytes or the line has gone, at most
+  // `timeout_ms` real milliseconds; true when a Write may now make progress
+  // (or find the line gone). False at once on a closed device. The one call
+  // that may run without the owner's serialisation, while another thread
+  // makes the others: a writer waits here with the owner's lock let go, and
+  // Open and Close wait for a wait under way to end.
+  virtual bool WaitUntilWritable(std::uint32_t timeout_ms) = 0;
 
   // Closes the device; nothing happens when it is not open.
   virtual void Close() = 0;
 
-  // Why the last failed Open or SetLine failed; empty after a success.
+  // Why the last failed Open or SetLine failed, or why the line was lost;
+  // empty after a successful Open or SetLine.
   virtual const std::string& LastError() const = 0;
 };
 

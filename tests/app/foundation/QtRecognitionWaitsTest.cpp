@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QObject>
 #include <QTimer>
 
 namespace {
@@ -15,6 +17,24 @@ TEST(QtRecognitionWaitsTest, PassRunsTheEventsWaitingOnTheGuiThread) {
   QTimer::singleShot(0, QCoreApplication::instance(), [&ran] { ran = true; });
   waits.ProcessPendingEvents();
   EXPECT_TRUE(ran);
+}
+
+// With nothing waiting, a pass sleeps in the event loop's own wait (the
+// event dispatcher announces it before it blocks) instead of returning at
+// once, which would make a recognition's wait for answers keep a core busy;
+// and it still ends by itself.
+TEST(QtRecognitionWaitsTest, PassWithNothingWaitingWaitsInTheEventLoopAndEnds) {
+  vexo::QtRecognitionWaits waits;
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  ASSERT_NE(dispatcher, nullptr);
+  // What earlier tests left waiting runs first.
+  QCoreApplication::processEvents();
+  int blocks = 0;
+  const QMetaObject::Connection counting =
+      QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&blocks] { ++blocks; });
+  waits.ProcessPendingEvents();
+  QObject::disconnect(counting);
+  EXPECT_GE(blocks, 1);
 }
 
 TEST(QtRecognitionWaitsTest, PauseRunsNoEvents) {

@@ -36,6 +36,12 @@ class ScriptedFtdiDevice final : public platform::IFtdiDevice {
     FtdiStatus openStatus = FtdiStatus::kOk;
     FtdiStatus latencyStatus = FtdiStatus::kOk;
     bool open = false;
+    // Pulled out: the next write finds the adapter gone, and from then on
+    // writes, reads and the queue status answer kDeviceGone. Until that
+    // write the adapter's reader has not noticed: the queue reads empty.
+    bool unplugged = false;
+    bool gone = false;
+    int writes = 0;
     Bytes incoming;
     Bytes written;
     // The named call throws this text once.
@@ -76,6 +82,8 @@ class ScriptedFtdiDevice final : public platform::IFtdiDevice {
   }
   FtdiStatus Read(std::uint8_t* buffer, std::size_t count, std::size_t& bytesRead) override {
     Lock lock(Enter("Read", false));
+    bytesRead = 0;
+    if (script_->gone) return FtdiStatus::kDeviceGone;
     bytesRead = std::min(count, script_->incoming.size());
     std::copy_n(script_->incoming.begin(), bytesRead, buffer);
     script_->incoming.erase(script_->incoming.begin(), script_->incoming.begin() + bytesRead);
@@ -83,12 +91,18 @@ class ScriptedFtdiDevice final : public platform::IFtdiDevice {
   }
   FtdiStatus Write(const std::uint8_t* bytes, std::size_t count, std::size_t& bytesWritten) override {
     Lock lock(Enter("Write", false));
+    ++script_->writes;
+    bytesWritten = 0;
+    script_->gone = script_->gone || script_->unplugged;
+    if (script_->gone) return FtdiStatus::kDeviceGone;
     bytesWritten = script_->open ? count : 0;
     script_->written.insert(script_->written.end(), bytes, bytes + bytesWritten);
     return script_->open ? FtdiStatus::kOk : FtdiStatus::kNotOpen;
   }
   FtdiStatus GetQueueStatus(std::size_t& bytesWaiting) override {
     Lock lock(Enter("GetQueueStatus", false));
+    bytesWaiting = 0;
+    if (script_->gone) return FtdiStatus::kDeviceGone;
     bytesWaiting = script_->open ? script_->incoming.size() : 0;
     return script_->open ? FtdiStatus::kOk : FtdiStatus::kNotOpen;
   }
@@ -387,6 +401,27 @@ TEST_F(CommPortFtdiTest, DriverFailureOnTheWorkerEndsThePortAndItsTransfers) {
               ElementsAre("USB FTDI hardware communication port driver problem: adapter driver crashed"));
   EXPECT_FALSE(channel->IsBusy());
   EXPECT_TRUE(channel->IsFailed());
+}
+
+TEST_F(CommPortFtdiTest, AdapterGoneInAWriteFailsTheRequestAtOnceAndThePortReadsClosed) {
+  port_.SetBaudRate(9600);
+  port_.SelectDevice("FT1");
+  ASSERT_TRUE(port_.Open());
+  Edit([](auto& s) { s.unplugged = true; });
+
+  Channel channel(port_.CreateChannel());
+  StartExchange(*channel, {0xF0, 0x01, 0xF1}, {0xF0, 0x01}, 3);
+  // The clock stands still: a write loop that kept trying would never end;
+  // moved past its allowance, the test ends either way.
+  const bool ended = WaitUntil([&] { return !channel->IsBusy(); });
+  if (!ended) clock_.Advance(10000);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(channel->IsFailed());
+  Edit([](auto& s) { EXPECT_EQ(s.writes, 1); });
+  EXPECT_FALSE(port_.IsOpen());
+  // A lost adapter, not a broken driver.
+  EXPECT_THAT(sink_->Messages(), IsEmpty());
+  EXPECT_FALSE(port_.IsDriverFailed());
 }
 
 // The real adapter driver. The machine running the tests may or may not have

@@ -7,13 +7,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
 #include "PortFixture.h"
+#include "core/link/VirtualVexoBase.h"
 #include "emulator/EmulatorLoop.h"
 #include "emulator/PseudoTerminal.h"
+#include "platform/serial/LinuxSerialDevice.h"
 #include "support/WaitUntil.h"
 
 namespace port_test {
@@ -130,6 +134,87 @@ TEST_F(CommPortRs232PtyTest, MissingLineDoesNotOpenAndFailsTheNextTransfer) {
   EXPECT_TRUE(channel->IsFailed());
 }
 
+// The real line driver, counting its writes.
+class CountingSerialDevice final : public platform::ISerialDevice {
+ public:
+  explicit CountingSerialDevice(std::shared_ptr<std::atomic<int>> writes) : writes_(std::move(writes)) {}
+  bool Open(const std::string& path) override { return line_.Open(path); }
+  bool IsOpen() const override { return line_.IsOpen(); }
+  bool SetLine(std::uint32_t baud) override { return line_.SetLine(baud); }
+  bool Purge() override { return line_.Purge(); }
+  std::size_t BytesAvailable() override { return line_.BytesAvailable(); }
+  std::size_t Read(std::uint8_t* buffer, std::size_t count) override { return line_.Read(buffer, count); }
+  std::size_t Write(const std::uint8_t* bytes, std::size_t count) override {
+    ++*writes_;
+    return line_.Write(bytes, count);
+  }
+  bool WaitUntilWritable(std::uint32_t timeoutMs) override { return line_.WaitUntilWritable(timeoutMs); }
+  void Close() override { line_.Close(); }
+  const std::string& LastError() const override { return line_.LastError(); }
+
+ private:
+  platform::LinuxSerialDevice line_;
+  std::shared_ptr<std::atomic<int>> writes_;
+};
+
+// A pulled cable: the far end of the line goes away while the port is open.
+class CommPortRs232HungUpLineTest : public ::testing::Test {
+ protected:
+  CommPortRs232HungUpLineTest()
+      : sink_(new RecordingErrorSink),
+        writes_(std::make_shared<std::atomic<int>>(0)),
+        port_(new TCommPort_RS232(sink_, std::make_unique<CountingSerialDevice>(writes_))),
+        model_(port_, "") {
+    port_->SetBaudRate(9600);
+    port_->SelectDevice(terminal_.slave_path());
+  }
+
+  // The manual clock stands still, and nothing answers: a transfer that ends
+  // while the test waits has ended without a deadline passing.
+  testing_support::ScopedManualClock clock_{1000};
+  emulator::PseudoTerminal terminal_;
+  boost::shared_ptr<RecordingErrorSink> sink_;
+  std::shared_ptr<std::atomic<int>> writes_;
+  boost::shared_ptr<TCommPort_RS232> port_;
+  TVirtualVexoBase model_;
+};
+
+TEST_F(CommPortRs232HungUpLineTest, RequestFailsAtTheFirstWriteAndTheLinkReadsLost) {
+  ASSERT_TRUE(port_->Open());
+  model_.Connect();
+  ASSERT_TRUE(model_.IsPortStateConsistent());
+  terminal_.HangUp();
+
+  Channel channel(port_->CreateChannel());
+  StartExchange(*channel, {0xF0, 0x0C, 0xFC}, {0xF0, 0x0C}, 4);
+  const bool ended = WaitUntil([&] { return !channel->IsBusy(); });
+  // A write loop that kept trying would never end on the still clock; the
+  // clock moves past its allowance, so the test ends either way.
+  if (!ended) clock_.Advance(10000);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(channel->IsFailed());
+  EXPECT_EQ(writes_->load(), 1);
+
+  // The port reads as closed, so the model's check of its port reports the
+  // link lost; the next transfer fails at its start without a write.
+  EXPECT_FALSE(port_->IsOpen());
+  EXPECT_FALSE(model_.IsConnected());
+  EXPECT_FALSE(model_.IsPortStateConsistent());
+  StartExchange(*channel, {0xF0, 0x0C, 0xFC}, {0xF0, 0x0C}, 4);
+  EXPECT_FALSE(channel->IsBusy());
+  EXPECT_TRUE(channel->IsFailed());
+  EXPECT_EQ(writes_->load(), 1);
+  // A lost line, not a broken driver: no driver-failure message, and the
+  // port opens again once the line is there.
+  EXPECT_THAT(sink_->Messages(), IsEmpty());
+  EXPECT_FALSE(port_->IsDriverFailed());
+  EXPECT_TRUE(port_->Close());
+  emulator::PseudoTerminal replugged;
+  port_->SelectDevice(replugged.slave_path());
+  EXPECT_TRUE(port_->Open());
+  EXPECT_TRUE(port_->IsOpen());
+}
+
 TEST(CommPortRs232Listing, ListsTheSerialLinesOfThisMachineByDeviceNode) {
   boost::shared_ptr<RecordingErrorSink> sink(new RecordingErrorSink);
   TCommPort_RS232 port(sink);
@@ -198,6 +283,8 @@ class ScriptedSerialDevice final : public platform::ISerialDevice {
     script_->line.insert(script_->line.end(), script_->reply.begin(), script_->reply.end());
     return script_->open ? count : 0;
   }
+  // Writes are taken whole: never a wait for room.
+  bool WaitUntilWritable(std::uint32_t) override { return script_->open; }
   void Close() override {
     Lock lock(Enter("Close"));
     script_->open = false;
