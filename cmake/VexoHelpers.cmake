@@ -72,6 +72,6 @@ function(vexo_add_test_folder folder)
   # A failing case is named in the program's output (--output-on-failure).
   add_test(NAME ${exe} COMMAND ${exe} --gtest_color=no WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${exe} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VEXO_SOURCE_DIR=${PROJECT_SOURCE_DIR};VEXO_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 900)
 endfunction()

@@ -23,6 +23,7 @@
 #include "core/lang/VirtVexoLangTranslator.h"
 #include "lang/InventoryKeys.h"
 #include "lang/SourceKeyScan.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -58,23 +59,8 @@ std::optional<fs::path> BuildTree() {
   return std::nullopt;
 }
 
-// The source tree: handed over by CTest, else the one the build tree was
-// configured from.
-fs::path SourceTree() {
-  if (const char* dir = std::getenv("VEXO_SOURCE_DIR")) return dir;
-  if (const std::optional<fs::path> build = BuildTree()) {
-    static const std::regex kHome("^CMAKE_HOME_DIRECTORY:INTERNAL=(.*)$");
-    std::istringstream cache(ReadText(*build / "CMakeCache.txt"));
-    for (std::string line; std::getline(cache, line);) {
-      std::smatch match;
-      if (std::regex_match(line, match, kHome)) return match[1].str();
-    }
-  }
-  return fs::path(__FILE__).parent_path().parent_path().parent_path();
-}
-
 fs::path LanguageFile(const char* name) {
-  return SourceTree() / "Lang" / name;
+  return testing_support::SourceDir() / "Lang" / name;
 }
 
 bool IsFrameworkKey(const std::string& key) {
@@ -91,7 +77,7 @@ int CountPlaceholders(const std::string& text) {
 // file's "FileVersion" with the program's version cut to two fields.
 std::string ProgramMajorMinor() {
   static const std::regex kVersion(R"(project\s*\([^)]*VERSION\s+([0-9]+)\.([0-9]+))");
-  const std::string cmake = ReadText(SourceTree() / "CMakeLists.txt");
+  const std::string cmake = ReadText(testing_support::SourceDir() / "CMakeLists.txt");
   std::smatch match;
   if (!std::regex_search(cmake, match, kVersion)) return "no project version in CMakeLists.txt";
   return match[1].str() + "." + match[2].str();
@@ -117,7 +103,7 @@ std::optional<std::string> DecodeWindows1250(const std::string& bytes) {
 
 std::vector<std::string> SourceFiles() {
   std::vector<std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(SourceTree() / "src")) {
+  for (const auto& entry : fs::recursive_directory_iterator(testing_support::SourceDir() / "src")) {
     const std::string ext = entry.path().extension().string();
     if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(entry.path().string());
   }
@@ -190,7 +176,7 @@ TEST_P(LanguageFileTest, HasEveryKeyTheSourcesTranslate) {
   TQZVexoLangTranslator component;
   component.SetLanguageFileName(Path().string());
   const std::vector<std::string> files = SourceFiles();
-  ASSERT_FALSE(files.empty()) << SourceTree();
+  ASSERT_FALSE(files.empty()) << testing_support::SourceDir();
   std::size_t found = 0;
   for (const std::string& file : files) {
     for (const std::string& key : lang_test::TranslationKeysIn(ReadText(file))) {
@@ -277,6 +263,42 @@ TEST(LanguageFiles, PolishIsWindows1250) {
   for (const auto& [key, expected] : kTexts) {
     EXPECT_EQ(DecodeWindows1250(translator.Translate(key)), expected) << key;
   }
+}
+
+// An environment variable taken away for the life of the object and put
+// back afterwards.
+class ScopedUnset {
+ public:
+  explicit ScopedUnset(const char* name) : name_(name) {
+    if (const char* value = std::getenv(name)) old_ = value;
+    unsetenv(name);
+  }
+  ~ScopedUnset() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+  }
+  ScopedUnset(const ScopedUnset&) = delete;
+  ScopedUnset& operator=(const ScopedUnset&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Run by hand from any folder, with none of the variables that could name
+// them, a test program finds the language files in the source tree it was
+// built from and writes what it makes under its own build tree.
+TEST(LanguageFiles, ATestProgramRunByHandFindsThemAndWritesIntoItsBuildTree) {
+  const std::optional<fs::path> build = BuildTree();
+  if (!build) GTEST_SKIP() << "not run from a build tree";
+  const ScopedUnset source("VEXO_SOURCE_DIR");
+  const ScopedUnset output("VEXO_TEST_OUTPUT");
+  for (const LanguageCase& language : kLanguages) {
+    EXPECT_TRUE(fs::is_regular_file(testing_support::SourceDir() / "Lang" / language.file)) << language.file;
+  }
+  const fs::path written = fs::weakly_canonical(testing_support::OutputDir());
+  const fs::path tree = fs::weakly_canonical(*build);
+  const fs::path inside = written.lexically_relative(tree);
+  EXPECT_TRUE(!inside.empty() && *inside.begin() == "test-output") << written << " lies outside " << tree;
 }
 
 TEST(LanguageFiles, BuildTreeHoldsTheSameFilesNextToTheProgram) {

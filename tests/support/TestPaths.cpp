@@ -6,14 +6,22 @@
 
 namespace testing_support {
 
+namespace {
+
+// A folder named by the environment, else the one the build gave.
+std::filesystem::path FromEnvironmentOr(const char* variable, const char* built_in) {
+  const char* dir = std::getenv(variable);
+  return std::filesystem::path(dir && *dir ? dir : built_in);
+}
+
+}  // namespace
+
 std::filesystem::path SourceDir() {
-  const char* dir = std::getenv("VEXO_SOURCE_DIR");
-  return dir ? std::filesystem::path(dir) : std::filesystem::current_path();
+  return FromEnvironmentOr("VEXO_SOURCE_DIR", VEXO_TEST_SOURCE_DIR);
 }
 
 std::filesystem::path OutputDir() {
-  const char* dir = std::getenv("VEXO_TEST_OUTPUT");
-  std::filesystem::path path = dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path() / "vexo-test-output";
+  std::filesystem::path path = FromEnvironmentOr("VEXO_TEST_OUTPUT", VEXO_TEST_OUTPUT_DIR);
   std::filesystem::create_directories(path);
   return path;
 }

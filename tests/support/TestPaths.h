@@ -5,8 +5,10 @@
 
 namespace testing_support {
 
-// The source tree (for checked-in fixtures) and a per-build folder for files
-// the tests produce, both handed over by CTest.
+// The source tree (for checked-in fixtures and the language files) and a
+// per-build folder for files the tests produce (pictures): the ones the
+// build tree was configured with, so a test program run by hand finds them
+// as under CTest. VEXO_SOURCE_DIR and VEXO_TEST_OUTPUT name others.
 std::filesystem::path SourceDir();
 std::filesystem::path OutputDir();
 

@@ -68,19 +68,20 @@ constexpr const char* kKeyTargetCorrection = "1923";
 constexpr const char* kKeyAcceptedRange = "1924";
 
 // The designed columns of a row, left to right: the label, the value, the
-// chart check box's panel, the unit.
+// chart check box's panel or the edit, the unit. The unit column takes the
+// rest of the row, wide enough for its widest text, "[rpm]".
 constexpr int kRowWidth = 446;
 constexpr int kValueLeft = 283;
 constexpr int kValueWidth = 60;
 constexpr int kValueHeight = 20;
-constexpr int kChartPanelLeft = 345;
+constexpr int kChartPanelLeft = 343;
 constexpr int kChartPanelWidth = 60;
 constexpr int kChartPanelHeight = 17;
-constexpr int kEditLeft = 345;
+constexpr int kEditLeft = 343;
 constexpr int kEditWidth = 60;
 constexpr int kEditHeight = 21;
 constexpr int kBoundBoxLeft = 408;
-constexpr int kUnitLeft = 405;
+constexpr int kUnitLeft = 403;
 
 // Rows' heights.
 constexpr int kLineRow = 17;

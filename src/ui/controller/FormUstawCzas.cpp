@@ -61,8 +61,11 @@ TFormUstawCzas::TFormUstawCzas(QWidget* owner) : vcl::Form(owner), gui_(std::mak
   EditKilometry->SetText("50");
   LabelKm2 = FixedText(this, "LabelKm2", "km", kFieldLeft + 56, 50, 30);
 
-  LabelCzasSerwisu = translated("LabelCzasSerwisu", "1203", kTimeCaptionLeft, 84, 125);
-  LabelH = FixedText(this, "LabelH", "--- H", kFieldLeft - 10, 84, 70);
+  // The hours reach 10 pixels left of the field column for their seven
+  // digits; the caption beside them ends where they begin.
+  constexpr int kHoursLeft = kFieldLeft - 10;
+  LabelCzasSerwisu = translated("LabelCzasSerwisu", "1203", kTimeCaptionLeft, 84, kHoursLeft - kTimeCaptionLeft);
+  LabelH = FixedText(this, "LabelH", "--- H", kHoursLeft, 84, 70);
   LabelM = FixedText(this, "LabelM", "--- M", kFieldLeft + 64, 84, 50);
   LabelS = FixedText(this, "LabelS", "--- S", kFieldLeft + 118, 84, 50);
   for (vcl::Label* label : {LabelH, LabelM, LabelS}) {

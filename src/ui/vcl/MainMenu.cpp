@@ -26,8 +26,10 @@ MenuItem::~MenuItem() {
 
 void MenuItem::SetCaption(const QString& caption) {
   caption_ = caption;
-  action_->setSeparator(caption == "-");
-  action_->setText(caption);
+  // A separator is a line only: a text on its action would be drawn on it.
+  const bool separator = caption == "-";
+  action_->setSeparator(separator);
+  action_->setText(separator ? QString() : caption);
   if (submenu_) submenu_->setTitle(caption);
 }
 

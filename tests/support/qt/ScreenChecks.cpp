@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -77,10 +78,11 @@ class MeasuringCanvas final : public vcl::PainterCanvas {
 
 }  // namespace
 
-std::vector<std::string> OverlappingControls(QWidget* root) {
+std::vector<std::string> OverlappingControls(QWidget* root, const PlacedOnPurpose& placed_on_purpose) {
   std::vector<std::string> problems;
   std::vector<QWidget*> shown;
   for (QWidget* widget : root->findChildren<QWidget*>()) {
+    if (std::find(placed_on_purpose.begin(), placed_on_purpose.end(), widget) != placed_on_purpose.end()) continue;
     if (widget->isVisibleTo(root) && vcl::AsControl(widget)) shown.push_back(widget);
   }
   for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -103,15 +105,15 @@ std::vector<std::string> CutCellTexts(vcl::DrawGrid& grid) {
   return cut;
 }
 
-std::vector<std::string> PictureProblems(QWidget* root) {
-  std::vector<std::string> problems = layout_test::FitProblems(root);
-  for (std::string& overlap : OverlappingControls(root)) problems.push_back(std::move(overlap));
+std::vector<std::string> PictureProblems(QWidget* root, const PlacedOnPurpose& placed_on_purpose) {
+  std::vector<std::string> problems = layout_test::FitProblems(root, placed_on_purpose);
+  for (std::string& overlap : OverlappingControls(root, placed_on_purpose)) problems.push_back(std::move(overlap));
   return problems;
 }
 
-void SaveCheckedPicture(QWidget* root, const std::filesystem::path& file) {
+void SaveCheckedPicture(QWidget* root, const std::filesystem::path& file, const PlacedOnPurpose& placed_on_purpose) {
   QApplication::processEvents();
-  EXPECT_THAT(PictureProblems(root), ::testing::IsEmpty()) << file.filename();
+  EXPECT_THAT(PictureProblems(root, placed_on_purpose), ::testing::IsEmpty()) << file.filename();
   std::filesystem::create_directories(file.parent_path());
   EXPECT_TRUE(root->grab().save(QString::fromStdString(file.string()))) << file;
 }

@@ -16,9 +16,16 @@ class DrawGrid;
 
 namespace testing_support {
 
+// Controls a window's design places on purpose on another control or partly
+// outside the control holding it (a caption on a lamp, a value label taller
+// than its row, the rows a folded panel hides under its bar). Their texts
+// are still checked.
+using PlacedOnPurpose = std::vector<const QWidget*>;
+
 // The controls under `root`, shown with it, that lie on another control of
-// the same parent, each pair once as "first overlaps second".
-std::vector<std::string> OverlappingControls(QWidget* root);
+// the same parent, each pair once as "first overlaps second"; a pair with a
+// control placed so on purpose is left out.
+std::vector<std::string> OverlappingControls(QWidget* root, const PlacedOnPurpose& placed_on_purpose = {});
 
 // Draws the cells the grid shows through its own cell drawing, measuring
 // with the grid's font, and lists each text that its cell cuts: one that
@@ -28,13 +35,14 @@ std::vector<std::string> CutCellTexts(vcl::DrawGrid& grid);
 // What a picture of `root` would show wrongly: a text or control cut by
 // the control holding it, a sideways scroll bar, a control lying on
 // another; empty when the picture shows everything whole.
-std::vector<std::string> PictureProblems(QWidget* root);
+std::vector<std::string> PictureProblems(QWidget* root, const PlacedOnPurpose& placed_on_purpose = {});
 
 // Saves the picture of `root` to `file` once the pending events have run,
 // and fails the test when the picture would show a problem or cannot be
-// written. For windows whose design lays no control over another; a design
-// that does (a keyboard edit under a chart, a caption on a shape) checks
-// FitProblems and what else it must show itself.
-void SaveCheckedPicture(QWidget* root, const std::filesystem::path& file);
+// written. A design that lays controls over others names them in
+// `placed_on_purpose`; one whose overlaps depend on more (a keyboard edit
+// under a chart) checks FitProblems and what else it must show itself.
+void SaveCheckedPicture(QWidget* root, const std::filesystem::path& file,
+                        const PlacedOnPurpose& placed_on_purpose = {});
 
 }  // namespace testing_support

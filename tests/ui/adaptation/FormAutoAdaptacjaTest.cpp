@@ -43,6 +43,7 @@
 #include "support/TestPaths.h"
 #include "support/qt/OscilloscopeFrame.h"
 #include "support/qt/WidgetDriver.h"
+#include "ui/adaptation/CheckedPicture.h"
 #include "ui/adaptation/FormAutoAdaptacja.h"
 #include "ui/adaptation/GuiAutoAdaptacja.h"
 #include "ui/adaptation/LegendaWykresu.h"
@@ -70,6 +71,14 @@ using params_test::EnglishFile;
 using params_test::PolishFile;
 namespace osc = vexo::oscilloscope;
 namespace mb = vexo::message_box;
+
+// The window shown and its picture saved, failing the test when the picture
+// shows a text or control cut or a control on another.
+void SaveChecked(TFormAutoAdaptacja* window, const std::string& name, int ppi) {
+  window->show();
+  adaptation_test::SaveCheckedPicture(*window,
+                                      testing_support::OutputDir() / (name + "_" + std::to_string(ppi) + "ppi.png"));
+}
 
 // A model of the generation on a port that is never opened: its parameter
 // table is all the rows look at.
@@ -508,7 +517,7 @@ TEST(FormAutoAdaptacjaPicturesTest, TheDesignedLayoutInBothLanguagesAt96And120Pp
       for (QWidget* child : form.findChildren<QWidget*>()) {
         if (auto* row = dynamic_cast<TQZVexoPanel*>(child)) row->SetVisible(true);
       }
-      params_test::SavePicture(&form, std::string("adaptation_design_") + language, ppi);
+      SaveChecked(&form, std::string("adaptation_design_") + language, ppi);
       // Every label's text fits its width unless the label had to grow.
       for (QWidget* child : form.findChildren<QWidget*>()) {
         auto* label = dynamic_cast<vcl::Label*>(child);
@@ -652,7 +661,7 @@ TEST_F(FormAutoAdaptacjaPlaybackTest, PicturesWhilePlaying) {
       ASSERT_TRUE(form_->IsPlayedBack());
       Gui().SetPozycja(12);
       form_->ShowForm();
-      params_test::SavePicture(form_.get(), std::string("adaptation_window_playback_") + language, ppi);
+      SaveChecked(form_.get(), std::string("adaptation_window_playback_") + language, ppi);
       for (QWidget* child : form_->findChildren<QWidget*>()) {
         auto* label = dynamic_cast<vcl::Label*>(child);
         if (!label || !label->isVisibleTo(form_.get()) || label->GetAutoSize()) continue;
@@ -729,7 +738,7 @@ void LivePictures(const std::string& name, std::uint8_t type, bool obd_active,
       form.ShowForm();
       arrange(form);
       form.Process();
-      params_test::SavePicture(&form, "adaptation_window_" + name + "_" + language, ppi);
+      SaveChecked(&form, "adaptation_window_" + name + "_" + language, ppi);
       for (QWidget* child : form.findChildren<QWidget*>()) {
         auto* label = dynamic_cast<vcl::Label*>(child);
         if (!label || !label->isVisibleTo(&form) || label->GetAutoSize()) continue;

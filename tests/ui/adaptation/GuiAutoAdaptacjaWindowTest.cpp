@@ -12,6 +12,7 @@
 #include "app/IniFile.h"
 #include "support/TestPaths.h"
 #include "ui/adaptation/AdaptationRig.h"
+#include "ui/adaptation/CheckedPicture.h"
 #include "ui/adaptation/LegendaWykresu.h"
 #include "ui/adaptation/RealWindow.h"
 #include "ui/vcl/Screen.h"
@@ -21,11 +22,8 @@ namespace {
 
 using Rig = AdaptationRig<RealWindow, TVexo_v8, emulator::Vexo8Controller>;
 
-void Save(QWidget* window, const std::string& name) {
-  QApplication::processEvents();
-  const std::filesystem::path file = testing_support::OutputDir() / (name + ".png");
-  std::filesystem::create_directories(file.parent_path());
-  ASSERT_TRUE(window->grab().save(QString::fromStdString(file.string()))) << file;
+void Save(RealWindow* window, const std::string& name) {
+  SaveCheckedPicture(*window, testing_support::OutputDir() / (name + ".png"));
 }
 
 struct Language {

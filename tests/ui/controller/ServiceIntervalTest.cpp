@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "ControllerFixture.h"
+#include "support/TestPaths.h"
+#include "support/qt/ScreenChecks.h"
 #include "support/qt/WidgetDriver.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/controller/FormUstawCzas.h"
@@ -201,7 +204,9 @@ TEST_F(ServiceIntervalTest, Pictures) {
     form.show();
     form.ComboBox1->SetItemIndex(4);
     form.GetGui().Recalculate();
-    SavePicture(&form, "ui_controller_service_interval" + picture.suffix, ppi);
+    testing_support::SaveCheckedPicture(
+        &form, testing_support::OutputDir() /
+                   ("ui_controller_service_interval" + picture.suffix + "_" + std::to_string(ppi) + ".png"));
     form.Close();
   }
 }

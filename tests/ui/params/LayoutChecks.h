@@ -19,6 +19,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,8 +75,11 @@ inline std::vector<std::string> ItemsCut(const QComboBox* combo) {
 }
 
 // What does not fit among the widgets under `root` that are shown with it
-// (those on other pages are left out); empty when everything fits.
-inline std::vector<std::string> FitProblems(QWidget* root) {
+// (those on other pages are left out); empty when everything fits. A
+// control in `placed_on_purpose` may reach out of its parent (its design
+// lets the parent cut it); its text is still checked.
+inline std::vector<std::string> FitProblems(QWidget* root,
+                                            const std::vector<const QWidget*>& placed_on_purpose = {}) {
   std::vector<std::string> problems;
   const auto report = [&](const QWidget* widget, const std::string& what) {
     problems.push_back(NameOf(widget) + ": " + what);
@@ -88,7 +92,9 @@ inline std::vector<std::string> FitProblems(QWidget* root) {
 
     // A control of the designs lies inside the control that holds it.
     QWidget* parent = widget->parentWidget();
-    if (widget != root && vcl::AsControl(widget) && parent && vcl::AsControl(parent)) {
+    const bool on_purpose =
+        std::find(placed_on_purpose.begin(), placed_on_purpose.end(), widget) != placed_on_purpose.end();
+    if (widget != root && !on_purpose && vcl::AsControl(widget) && parent && vcl::AsControl(parent)) {
       const QRect inside(QPoint(0, 0), parent->size());
       if (!inside.contains(widget->geometry())) {
         report(widget, "reaches out of its parent (" + SizeText(widget->width(), widget->height()) + " at " +

@@ -1,13 +1,22 @@
 // The main menu: captions, check items, visibility and enabling, tags,
 // separators, and entries made and deleted at run time after fixed ones.
 #include <QAction>
+#include <QApplication>
+#include <QFont>
+#include <QFontInfo>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "EventRecorder.h"
+#include "support/TestPaths.h"
+#include "support/qt/WidgetDriver.h"
 #include "ui/vcl/Form.h"
 #include "ui/vcl/MainMenu.h"
 #include "ui/vcl/Panel.h"
@@ -125,6 +134,69 @@ TEST_F(MainMenuTest, VisibleAndEnabledAreTheEntrysOwnFlags) {
   EXPECT_FALSE(connect_->GetVisible());
   EXPECT_FALSE(connect_->GetAction()->isVisible());
   EXPECT_TRUE(auto_search_->GetVisible());
+}
+
+// The pixels of one row of `area` in `image` that differ from the menu's
+// background, as runs [first, last].
+std::vector<std::pair<int, int>> MarkedRuns(const QImage& image, const QRect& area, int y, QRgb background) {
+  std::vector<std::pair<int, int>> runs;
+  for (int x = area.left(); x <= area.right(); ++x) {
+    if (image.pixel(x, y) == background) continue;
+    if (!runs.empty() && runs.back().second == x - 1) {
+      runs.back().second = x;
+    } else {
+      runs.push_back({x, x});
+    }
+  }
+  return runs;
+}
+
+// A separator is a line across the menu and nothing else: its caption still
+// reads "-", but its action carries no text for the style to draw at the
+// line's start.
+TEST_F(MainMenuTest, ASeparatorIsALineWithoutText) {
+  MenuItem* separator = port_->GetItem(1);
+  EXPECT_EQ(separator->GetCaption(), "-");
+  EXPECT_TRUE(separator->GetAction()->isSeparator());
+  EXPECT_TRUE(separator->GetAction()->text().isEmpty());
+
+  // The menu as the user opens it, at 96 and 120 pixels per inch.
+  form_->SetClientWidth(300);
+  form_->SetClientHeight(200);
+  form_->Show();
+  QMenu* menu = port_->GetAction()->menu();
+  const int design_pixels = QFontInfo(menu->font()).pixelSize();
+  for (const int ppi : {96, 120}) {
+    SCOPED_TRACE(ppi);
+    QFont font = menu->font();
+    font.setPixelSize(design_pixels * ppi / 96);
+    menu->setFont(font);
+    QMenuBar* bar = menu_->GetMenuBar();
+    testing_support::MouseClick(bar, bar->actionGeometry(port_->GetAction()).center());
+    QApplication::processEvents();
+    ASSERT_TRUE(menu->isVisible());
+    const QImage image = menu->grab().toImage();
+    image.save(QString::fromStdString(
+        (testing_support::OutputDir() / ("vcl_menu_separator_" + std::to_string(ppi) + "ppi.png")).string()));
+
+    // Each row of the separator's band is the background, or the line
+    // drawn across most of the menu; a drawn "-" is a short mark at the
+    // band's left. The band's outer columns are the menu's outline; its
+    // background is the colour of the band's last row, where no line is.
+    const QRect band = menu->actionGeometry(separator->GetAction()).adjusted(1, 0, -1, 0);
+    const QRgb background = image.pixel(band.center().x(), band.bottom());
+    int line_rows = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+      const std::vector<std::pair<int, int>> runs = MarkedRuns(image, band, y, background);
+      for (const auto& [first, last] : runs) {
+        EXPECT_GE(last - first + 1, band.width() / 2) << "a short mark at " << first << "," << y;
+      }
+      if (!runs.empty()) ++line_rows;
+    }
+    EXPECT_GE(line_rows, 1) << "no line drawn";
+    menu->close();
+    QApplication::processEvents();
+  }
 }
 
 TEST_F(MainMenuTest, CaptionsKeepTheirAcceleratorMarks) {

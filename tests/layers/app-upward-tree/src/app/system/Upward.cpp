@@ -1,0 +1,5 @@
+#include "app/IniFile.h"
+#include "core/link/CommPort.h"
+#include "platform/clock/Clock.h"
+#include "ui/foundation/EngineText.h"
+#include "../../ui/vcl/Form.h"

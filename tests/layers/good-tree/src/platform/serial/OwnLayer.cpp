@@ -1,0 +1,3 @@
+#include "platform/serial/SerialDevice.h"
+#include "../clock/Clock.h"
+#include <termios.h>

@@ -1,0 +1,5 @@
+#include "ui/vcl/Form.h"
+#include "app/IniFile.h"
+#include "core/link/CommPort.h"
+#include "platform/clock/Clock.h"
+#include "../vcl/Label.h"
