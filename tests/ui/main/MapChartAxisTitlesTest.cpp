@@ -80,9 +80,9 @@ TEST_P(MapChartAxisTitlesTest, TheTitlesShowWholeInTheSmallestMapsArea) {
 
   GuiWykresMap()->ZmianaWidoku().Show2D(true);
   charts::Chart3D& chart = *window.FrameWykresMap->ChartMap;
-  const std::filesystem::path picture = testing_support::OutputDir() / ("main_window_map_titles_" +
-                                                                       std::to_string(page.ppi) + "_" +
-                                                                       page.language + ".png");
+  const std::filesystem::path picture =
+      testing_support::OutputDir() /
+      ("main_window_map_titles_" + std::to_string(page.ppi) + "_" + page.language + ".png");
   EXPECT_TRUE(window.grab().save(QString::fromStdString(picture.string())));
   std::map<QString, QString> titles;
   for (const charts::DrawnText3D& title : chart.LastAxisTitles()) titles[title.owner] = title.text;
@@ -94,12 +94,13 @@ TEST_P(MapChartAxisTitlesTest, TheTitlesShowWholeInTheSmallestMapsArea) {
 constexpr const char* kEnglish[] = {"Multiplier", "Petrol injection time [ms]", "Manifold pressure / load"};
 constexpr const char* kPolish[] = {"Mnożnik", "Czas wtrysku benzyny [ms]", "Ciśnienie w kolektorze / obciążenie"};
 
-INSTANTIATE_TEST_SUITE_P(
-    ScreensAndLanguages, MapChartAxisTitlesTest,
-    ::testing::Values(TitlesCase{96, "English.lng", "en", kEnglish[0], kEnglish[1], kEnglish[2]},
-                      TitlesCase{96, "Polish.lng", "pl", kPolish[0], kPolish[1], kPolish[2]},
-                      TitlesCase{120, "English.lng", "en", kEnglish[0], kEnglish[1], kEnglish[2]},
-                      TitlesCase{120, "Polish.lng", "pl", kPolish[0], kPolish[1], kPolish[2]}),
-    [](const auto& info) { return std::to_string(info.param.ppi) + "ppi_" + std::string(info.param.language); });
+INSTANTIATE_TEST_SUITE_P(ScreensAndLanguages, MapChartAxisTitlesTest,
+                         ::testing::Values(TitlesCase{96, "English.lng", "en", kEnglish[0], kEnglish[1], kEnglish[2]},
+                                           TitlesCase{96, "Polish.lng", "pl", kPolish[0], kPolish[1], kPolish[2]},
+                                           TitlesCase{120, "English.lng", "en", kEnglish[0], kEnglish[1], kEnglish[2]},
+                                           TitlesCase{120, "Polish.lng", "pl", kPolish[0], kPolish[1], kPolish[2]}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.ppi) + "ppi_" + std::string(info.param.language);
+                         });
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QFile>
 #include <QStandardPaths>
 #include <QString>
 #include <QTabBar>
@@ -110,8 +110,7 @@ TEST_F(ProgramTextsLanguageTest, QtsTextsFollowTheLanguageAndNumbersKeepTheirCom
   EXPECT_EQ(UnknownFileType(), kUnknownTypeEnglish);
   const std::vector<QString> labels = PressureTickLabels();
   ASSERT_FALSE(labels.empty());
-  EXPECT_NE(std::find(labels.begin(), labels.end(), QString("1,5")), labels.end())
-      << ::testing::PrintToString(labels);
+  EXPECT_NE(std::find(labels.begin(), labels.end(), QString("1,5")), labels.end()) << ::testing::PrintToString(labels);
   for (const QString& label : labels) EXPECT_FALSE(label.contains('.')) << label.toStdString();
 
   // Where the system's file-type texts have no Polish, Qt has none to show.
