@@ -10,6 +10,7 @@
 #include "ui/charts/ColumnRaster.h"
 #include "ui/charts/CursorTool.h"
 #include "ui/charts/Series.h"
+#include "ui/vcl/FormatSettings.h"
 
 namespace charts {
 
@@ -46,6 +47,8 @@ class SeriesLayer : public QCPLayerable {
 
 Chart::Chart(QWidget* parent, int pixels_per_inch)
     : vcl::ControlOf<QCustomPlot>(parent), pixels_per_inch_(pixels_per_inch > 0 ? pixels_per_inch : 96) {
+  // The axes label their ticks as the program writes numbers.
+  setLocale(vcl::NumberLocale());
   setBackground(Qt::white);
   axisRect()->setBackground(Qt::white);
   xAxis2->setVisible(false);

@@ -1,5 +1,7 @@
 #include "ui/components/QZVexoRXSpinEdit.h"
 
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 
 #include "core/params/AVirtualVexoParams.h"
@@ -106,15 +108,23 @@ void TQZVexoRXSpinEdit::AskAfterWrite(double old_value) {
 
 void TQZVexoRXSpinEdit::OnKeyDownEvent(QObject*, int& key, vcl::ShiftState) {
   if (on_key_down_vx_) on_key_down_vx_(this);
-  // Unbound, the key only reaches the screen.
-  if (!param_) return;
+  // Unbound, the key only reaches the screen; selecting the text to type
+  // over it changes nothing.
+  if (!param_ || selecting_all_) return;
   const auto index = static_cast<unsigned>(index_);
   const double old_value = param_->GetValue(index);
   const double page = GetIncrement() * GetPageUpDownIncrement();
   switch (key) {
-    case vcl::key::kReturn:
-      param_->SetValue(index, GetValue());
+    case vcl::key::kReturn: {
+      const std::optional<double> typed = TypedValue();
+      if (!typed) {
+        // A typo is no value: nothing goes to the controller.
+        Przerysuj();
+        return;
+      }
+      param_->SetValue(index, *typed);
       break;
+    }
     case vcl::key::kHome:
       param_->SetValue(index, kBelowEveryMinimum);
       break;
@@ -134,6 +144,7 @@ void TQZVexoRXSpinEdit::OnKeyDownEvent(QObject*, int& key, vcl::ShiftState) {
           }
         }
       } else {
+        if (!TypedValue()) Przerysuj();
         param_->SetValue(index, GetValue() + (up ? page : -page));
       }
       break;
@@ -176,6 +187,18 @@ void TQZVexoRXSpinEdit::OnTopClickEvent(QObject*) {
 
 void TQZVexoRXSpinEdit::OnBottomClickEvent(QObject*) {
   ArrowClicked(on_bottom_click_vx_, false);
+}
+
+void TQZVexoRXSpinEdit::stepBy(int steps) {
+  // The arrows step from the parameter's value when the text is no value.
+  if (param_ && !TypedValue()) Przerysuj();
+  vcl::SpinEdit::stepBy(steps);
+}
+
+void TQZVexoRXSpinEdit::keyPressEvent(QKeyEvent* event) {
+  selecting_all_ = event->matches(QKeySequence::SelectAll);
+  vcl::SpinEdit::keyPressEvent(event);
+  selecting_all_ = false;
 }
 
 void TQZVexoRXSpinEdit::focusOutEvent(QFocusEvent* event) {

@@ -6,6 +6,7 @@
 #include "ui/vcl/SpinEdit.h"
 
 class QFocusEvent;
+class QKeyEvent;
 class TAVirtualVexoScalarParam;
 class TQZVexoLangTranslator;
 
@@ -13,11 +14,18 @@ class TQZVexoLangTranslator;
 // typed number, Home and End the parameter's limits, Page Up and Page Down
 // ten increments (or ten steps of the parameter), the arrows one increment
 // or step; vxOnValueSet may then refuse the change, which writes the old
-// value back. Every key ends with a write of the shown value.
+// value back. Every key ends with a write of the shown value, except
+// selecting the whole text, which writes nothing: the installer selects to
+// type over it.
 //
 // While the installer types a number the edit keeps the typed text: only
 // the action keys (Enter, Home, End, Page Up, Page Down, the up and down
 // arrows) and leaving the edit bring the parameter's value back into it.
+// A typed text that is no value of the edit is refused, never read as a
+// number: Enter then writes nothing, and Page Up, Page Down and the arrows
+// step from the parameter's value; the edit shows the parameter's value
+// again. A typed number beyond the limits goes to the parameter, which
+// clamps it to its own.
 //
 // SetValue is the setter of vxParameterValue (a write to the parameter);
 // the edit's own Value stays vcl::SpinEdit::SetValue and GetValue.
@@ -64,8 +72,11 @@ class TQZVexoRXSpinEdit : public vcl::SpinEdit, public vexo::components::Transla
   void OnTopClickEvent(QObject* sender);
   void OnBottomClickEvent(QObject* sender);
 
+  void stepBy(int steps) override;
+
  protected:
   void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // The parameter's value into vxParameterValue, clamped as shown.
@@ -86,4 +97,6 @@ class TQZVexoRXSpinEdit : public vcl::SpinEdit, public vexo::components::Transla
   vcl::NotifyEvent on_bottom_click_vx_;
   // The installer has typed into the edit since the value was last shown.
   bool typing_ = false;
+  // The key being handled selects the whole text.
+  bool selecting_all_ = false;
 };

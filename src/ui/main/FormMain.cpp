@@ -795,7 +795,10 @@ void TFormMain::TabControlMapyChanging(QObject*, bool&) {
 }
 
 void TFormMain::TabControlMapyChange(QObject*) {
-  TabControlMapy->SetConstraints({.min_height = Scaled(kMapTabsMinHeight)});
+  // No smaller than the map chart needs for its axis titles.
+  const int around_chart = TabControlMapy->GetHeight() - Panel6->GetHeight();
+  TabControlMapy->SetConstraints(
+      {.min_height = std::max(Scaled(kMapTabsMinHeight), FrameWykresMap->MinimumHeight() + around_chart)});
   const int index = TabControlMapy->GetTabIndex();
   if (index < 0 || index >= static_cast<int>(MapTabIds.size())) return;
   switch (MapTabIds[static_cast<std::size_t>(index)]) {

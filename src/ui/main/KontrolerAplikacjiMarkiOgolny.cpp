@@ -22,6 +22,7 @@
 #include "ui/foundation/QtMessageBoxSink.h"
 #include "ui/vcl/FileDialog.h"
 #include "ui/vcl/Form.h"
+#include "ui/vcl/FormatSettings.h"
 #include "ui/vcl/HintPause.h"
 #include "ui/vcl/ModifierKeyTracker.h"
 #include "ui/vcl/Screen.h"
@@ -280,6 +281,8 @@ std::uint8_t TKontrolerAplikacjiMarkiOgolny::GetCharset() {
 
 void TKontrolerAplikacjiMarkiOgolny::SetLanguage(std::string languageFile) {
   Translator->SetLanguageFileName(languageFile);
+  // Qt's own texts follow the program's language.
+  vcl::UseLanguageOfFile(languageFile);
   for (BrandForm form : vexo::FormWalkOrder(vexo::FormWalk::kSetLanguage)) {
     if (vexo::IBrandForm* entry = GetForm(form)) entry->SetLanguageFileName(languageFile);
   }

@@ -93,7 +93,8 @@ void T3DViewChanger::Show3D(bool immediate) {
   animating_ = towards3D_ = requested3D_ = true;
   animationTimer_.SetEnabled(true);
   SetEnabled(c.Button3DView, false);
-  if (c.Button3DView) c.Button3DView->SetCaption(Text(kKeyTo2DView));
+  // By its key, so that a change of language keeps it.
+  if (c.Button3DView) c.Button3DView->SetCaptionTranslate(kKeyTo2DView);
   ShowCorrectionMap3D();
   for (auto* edit : {c.KlawiaturaWykresuMapa3D, c.KlawiaturaWykresuMapa3D_2, c.KlawiaturaWykresuMapa3DObrot}) {
     SetEnabled(edit, owner_->EdycjaDozwolona);
@@ -134,7 +135,7 @@ void T3DViewChanger::Show2D(bool immediate) {
   animationTimer_.SetEnabled(true);
   const WykresMapControls& c = owner_->Controls();
   SetEnabled(c.Button3DView, false);
-  if (c.Button3DView) c.Button3DView->SetCaption(Text(kKeyTo3DView));
+  if (c.Button3DView) c.Button3DView->SetCaptionTranslate(kKeyTo3DView);
   SetVisible(c.ButtonKasujMapeOdObrotow, false);
   if (theme2D_) {
     ApplyTheme(theme2D_);

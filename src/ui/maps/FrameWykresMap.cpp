@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "core/lang/QZVexoLangTranslator.h"
@@ -26,6 +27,11 @@
 namespace {
 
 constexpr int kBottomHeight = 34;
+// The chart draws its axis titles in its bold label font of this size.
+constexpr int kAxisTitlePixels = 11;
+// The titles of the 2-D view's vertical axes: the multiplier, the manifold
+// pressure and the deviation.
+constexpr const char* kVerticalTitleKeys[] = {"411", "413", "443"};
 // The bottom row: controls 26 high, 4 from the row's top; a text keeps 2
 // pixels of room at each end of a label and 8 at each end of a button.
 constexpr int kRowTop = 4;
@@ -312,6 +318,18 @@ TFrameWykresMap::~TFrameWykresMap() {
 void TFrameWykresMap::SetLanguageFileName(const std::string& file_name) {
   LangTranslator->SetLanguageFileName(file_name);
   LayOutBottomRow();
+}
+
+int TFrameWykresMap::MinimumHeight() const {
+  const QFontMetricsF title(ChartMap->ChartFont(kAxisTitlePixels, true));
+  int longest = 0;
+  for (const char* key : kVerticalTitleKeys) {
+    const std::optional<QString> text = vexo::components::Translated(LangTranslator, key);
+    longest = std::max(longest, static_cast<int>(std::ceil(title.horizontalAdvance(text.value_or(QString())))));
+  }
+  // A vertical title runs along the plot, which the chart's margins leave.
+  const int margins = ChartMap->height() - ChartMap->PlotRect().height();
+  return 2 * S(kBottomHeight) + margins + longest;
 }
 
 void TFrameWykresMap::PanelDolnyResize(QObject*) {

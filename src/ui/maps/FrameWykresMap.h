@@ -44,6 +44,9 @@ class TFrameWykresMap : public vcl::Frame {
   void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model);
   void Process();
   void SetLanguageFileName(const std::string& file_name);
+  // The height the frame needs for the 2-D chart to show its vertical axis
+  // titles whole in the frame's language, with the bottom row on two rows.
+  int MinimumHeight() const;
 
   TQZVexoLangTranslator* LangTranslator;
   TQZVirtualVexoSource* QZVirtualVexoSource1;

@@ -1,6 +1,5 @@
 #include "ui/params/GuiUstawienieLED.h"
 
-#include <QLocale>
 #include <QString>
 
 #include "core/foundation/DialogBox.h"
@@ -13,6 +12,7 @@
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoComboBox_2wer.h"
 #include "ui/foundation/ControlsChanger.h"
+#include "ui/vcl/FormatSettings.h"
 #include "ui/vcl/Label.h"
 #include "ui/vcl/MaskEdit.h"
 #include "ui/vcl/Shape.h"
@@ -132,7 +132,7 @@ void TGuiUstawienieLED::RefreshEdits() {
     const int caret = edit->cursorPosition();
     const int selection_start = edit->GetSelStart();
     const int selection_length = edit->GetSelLength();
-    edit->SetText(QLocale().toString(thresholds_[i]->GetValue(0), 'f', 2));
+    edit->SetText(vcl::NumberLocale().toString(thresholds_[i]->GetValue(0), 'f', 2));
     if (selection_length > 0) {
       edit->SetSelStart(selection_start);
       edit->SetSelLength(selection_length);
@@ -183,7 +183,7 @@ void TGuiUstawienieLED::OnThresholdKeyUp(QObject* sender, int&, vcl::ShiftState)
     QString text = edits_[i]->GetText();
     text.replace(QChar(' '), QChar('0'));
     bool ok = false;
-    const double value = QLocale().toDouble(text, &ok);
+    const double value = vcl::NumberLocale().toDouble(text, &ok);
     if (ok) thresholds_[i]->SetValue(0, value);
   }
 }

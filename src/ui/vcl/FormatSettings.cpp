@@ -1,14 +1,16 @@
 #include "ui/vcl/FormatSettings.h"
 
-#include <QLocale>
 #include <optional>
+#include <string_view>
 
 #include "core/foundation/FormatFloat.h"
+#include "core/lang/LanguageFiles.h"
 
 namespace vcl {
 
 namespace {
 std::optional<QChar> g_decimal_separator;
+std::optional<QLocale> g_number_locale;
 }  // namespace
 
 QChar DecimalSeparator() {
@@ -28,10 +30,26 @@ void SetDecimalSeparator(QChar separator) {
 }
 
 void UseDecimalComma() {
+  // Only its numbers are taken: a locale whose decimal separator is a comma.
   QLocale locale(QLocale::Polish, QLocale::Poland);
   locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-  QLocale::setDefault(locale);
+  g_number_locale = locale;
   SetDecimalSeparator(locale.decimalPoint().at(0));
+}
+
+QLocale NumberLocale() {
+  return g_number_locale.value_or(QLocale());
+}
+
+void UseLanguageOfFile(const std::string& language_file) {
+  QLocale::Language language = QLocale::English;
+  for (const vexo::SystemLanguageFile& entry : vexo::kSystemLanguageFiles) {
+    if (language_file.find(entry.file_name) == std::string::npos) continue;
+    language = QLocale::codeToLanguage(
+        QString::fromLatin1(entry.language_code.data(), static_cast<qsizetype>(entry.language_code.size())));
+    break;
+  }
+  QLocale::setDefault(QLocale(language));
 }
 
 }  // namespace vcl

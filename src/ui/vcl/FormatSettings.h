@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QChar>
+#include <QLocale>
 #include <QString>
+#include <string>
 
 namespace vcl {
 
@@ -15,8 +17,19 @@ void SetDecimalSeparator(QChar separator);
 QString FormatWithSeparator(double value, const char* format);
 
 // The program's own numbers with a decimal comma, set once at start-up: the
-// default QLocale formats and reads them (without group separators) and the
-// controls' separator follows it. The C library's locale is left alone.
+// number locale formats and reads them (without group separators) and the
+// controls' separator follows it. Neither the default QLocale, whose
+// language Qt's own texts take, nor the C library's locale changes.
 void UseDecimalComma();
+
+// The locale the program's numbers are formatted and read with where Qt
+// formats them (chart axes, edits): the one UseDecimalComma set, else the
+// default QLocale.
+QLocale NumberLocale();
+
+// Qt's own texts (the file types of file dialogs, dates) in the language of
+// the program's language file: the default QLocale becomes that language's,
+// English for a file of a language the program does not know.
+void UseLanguageOfFile(const std::string& language_file);
 
 }  // namespace vcl

@@ -36,6 +36,12 @@ double SpinEdit::GetValue() const {
   return Parse(lineEdit()->text(), &value) ? value : min_value_;
 }
 
+std::optional<double> SpinEdit::TypedValue() const {
+  double value = 0;
+  if (!Parse(lineEdit()->text(), &value)) return std::nullopt;
+  return value;
+}
+
 double SpinEdit::Clamp(double value) const {
   if (min_value_ == max_value_) return value;
   return std::min(std::max(value, min_value_), max_value_);
@@ -47,7 +53,9 @@ void SpinEdit::SetValue(double value) {
   text_shown_ = false;
   const QSignalBlocker blocker(this);
   QDoubleSpinBox::setValue(value);
-  lineEdit()->setText(textFromValue(value));
+  // Setting the same text again would drop what the user has selected.
+  const QString text = textFromValue(value);
+  if (lineEdit()->text() != text) lineEdit()->setText(text);
 }
 
 void SpinEdit::ApplyRange() {

@@ -2,6 +2,7 @@
 
 #include <QDoubleSpinBox>
 #include <QString>
+#include <optional>
 
 #include "ui/vcl/Control.h"
 #include "ui/vcl/TextAlign.h"
@@ -16,12 +17,17 @@ enum class SpinValueType { Integer, Float };
 // With EditorEnabled off the text cannot be typed into, but the buttons and
 // keys still step. Value is read from the text as shown: a text that is no
 // number (such as "---", which code may show while the field is unbound)
-// reads as MinValue. Page keys and the mouse wheel do not step.
+// reads as MinValue; TypedValue tells such a text apart. Page keys and the
+// mouse wheel do not step. Showing the text the field already holds leaves
+// its selection and caret alone.
 class SpinEdit : public ControlOf<QDoubleSpinBox> {
  public:
   explicit SpinEdit(QWidget* parent = nullptr);
 
   double GetValue() const;
+  // The value the text stands for; none when the text is no value of the
+  // field (empty, "---", "8,5,", or a fraction in an integer field).
+  std::optional<double> TypedValue() const;
   void SetValue(double value);
   double GetMinValue() const { return min_value_; }
   void SetMinValue(double value);

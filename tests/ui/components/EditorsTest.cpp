@@ -169,6 +169,31 @@ TEST_F(EditorsTest, TheUpButtonWritesTheSteppedValue) {
   EXPECT_EQ(edit->GetText(), "21");
 }
 
+// A typed text that is no number is never read as one: Page Up and the up
+// button step from the controller's value.
+TEST_F(EditorsTest, PageUpAndTheUpButtonStepFromTheControllersValueOverATypo) {
+  auto* edit = TemperatureEdit();
+  ControllerChanges(bound_test::kReducerTemperatureByte, 20);
+  Bind();
+  KeyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  TypeText(edit, "4..");
+  RunUntilIdle();
+  KeyClick(edit, Qt::Key_PageUp);
+  RunUntilIdle();
+  EXPECT_EQ(Temperature(), 30);
+  EXPECT_EQ(edit->GetText(), "30");
+
+  KeyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  TypeText(edit, "-");
+  RunUntilIdle();
+  const QPoint at = UpButton(edit).center();
+  testing_support::MousePress(edit, at);
+  testing_support::MouseRelease(edit, at);
+  RunUntilIdle();
+  EXPECT_EQ(Temperature(), 31);
+  EXPECT_EQ(edit->GetText(), "31");
+}
+
 TEST_F(EditorsTest, AVetoedEnterLeavesTheControllerAndTheEditAtTheOldValue) {
   auto* edit = TemperatureEdit();
   ControllerChanges(bound_test::kReducerTemperatureByte, 20);
