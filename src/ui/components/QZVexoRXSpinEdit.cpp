@@ -110,7 +110,7 @@ void TQZVexoRXSpinEdit::OnKeyDownEvent(QObject*, int& key, vcl::ShiftState) {
   if (on_key_down_vx_) on_key_down_vx_(this);
   // Unbound, the key only reaches the screen; selecting the text to type
   // over it changes nothing.
-  if (!param_ || selecting_all_) return;
+  if (!param_ || selecting_) return;
   const auto index = static_cast<unsigned>(index_);
   const double old_value = param_->GetValue(index);
   const double page = GetIncrement() * GetPageUpDownIncrement();
@@ -196,9 +196,12 @@ void TQZVexoRXSpinEdit::stepBy(int steps) {
 }
 
 void TQZVexoRXSpinEdit::keyPressEvent(QKeyEvent* event) {
-  selecting_all_ = event->matches(QKeySequence::SelectAll);
+  // Ctrl+A, and Home or End with Shift held, select text: they are no
+  // request for the parameter's minimum or maximum.
+  const bool home_or_end = event->key() == Qt::Key_Home || event->key() == Qt::Key_End;
+  selecting_ = event->matches(QKeySequence::SelectAll) || (home_or_end && (event->modifiers() & Qt::ShiftModifier));
   vcl::SpinEdit::keyPressEvent(event);
-  selecting_all_ = false;
+  selecting_ = false;
 }
 
 void TQZVexoRXSpinEdit::focusOutEvent(QFocusEvent* event) {

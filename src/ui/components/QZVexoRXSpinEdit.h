@@ -97,6 +97,6 @@ class TQZVexoRXSpinEdit : public vcl::SpinEdit, public vexo::components::Transla
   vcl::NotifyEvent on_bottom_click_vx_;
   // The installer has typed into the edit since the value was last shown.
   bool typing_ = false;
-  // The key being handled selects the whole text.
-  bool selecting_all_ = false;
+  // The key being handled selects text (all of it, or up to an end).
+  bool selecting_ = false;
 };

@@ -182,4 +182,32 @@ TEST_F(TypedNumbers, ANumberBeyondTheLimitsWritesTheLimit) {
   EXPECT_EQ(MaxLoad()->GetText(), "0");
 }
 
+// Home and End alone set the least and the greatest value; with Shift held
+// they select the text up to that end, as in any text field, and write
+// nothing: the controller keeps its value and the selection stays.
+TEST_F(TypedNumbers, ShiftWithHomeOrEndSelectsAndWritesNothing) {
+  struct Case {
+    int key;
+    const char* cursor_at;  // where the cursor is put first
+  };
+  for (const Case& c : {Case{Qt::Key_Home, "end"}, Case{Qt::Key_End, "start"}}) {
+    SCOPED_TRACE(c.key == Qt::Key_Home ? "Shift+Home" : "Shift+End");
+    TQZVexoRXSpinEdit* edit = CutOff();
+    edit->setFocus();
+    Turn();
+    ASSERT_EQ(edit->GetText(), "2,0");
+    QLineEdit* line = edit->findChild<QLineEdit*>();
+    line->setCursorPosition(std::string(c.cursor_at) == "end" ? line->text().size() : 0);
+    KeyPress(edit, Qt::Key_Shift, Qt::ShiftModifier);
+    Turn();
+    Key(edit, c.key, Qt::ShiftModifier);
+    KeyRelease(edit, Qt::Key_Shift, Qt::NoModifier);
+    Turn();
+    // Home would have written 0, End 5.0 ms (raw 50).
+    EXPECT_EQ(controller_.GetImageByte(kCutOffByte), 20);
+    EXPECT_EQ(edit->GetText(), "2,0");
+    EXPECT_EQ(line->selectedText(), "2,0");
+  }
+}
+
 }  // namespace
