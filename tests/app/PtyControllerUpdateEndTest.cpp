@@ -5,10 +5,14 @@
 // no segment. Its firmware and settings are as they were, so no identity
 // backup stays to have the next connection write into it. And an error in
 // a step while the application is paused for the upload ends the update
-// once, with the application running again exactly once.
+// once, with the application running again exactly once. An update the
+// installer starts without a settings backup, while an older backup lies in
+// the folder, ends with the factory settings, not with that older backup.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <boost/shared_ptr.hpp>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -48,6 +52,8 @@ constexpr std::uint8_t kHeldBoard = 5;
 // The bootloader block's record byte 9 in the memory image.
 constexpr std::size_t kRecordModelOffset = emulator::vexo2::kBootloaderBlockOffset + 9;
 constexpr std::size_t kImageSegments = 2;
+// The gas switch-over speed, a setting the installer changed.
+constexpr int kParGasFromRpm = 103;
 
 // A screen that fails when the controller's link is lost.
 struct FailingScreen {
@@ -189,6 +195,54 @@ TEST_F(PtyUpdateEnd, AnErrorInAStepWhileTheApplicationIsPausedResumesItOnce) {
   EXPECT_TRUE(window_->DrawGrid2->GetEnabled());
   EXPECT_TRUE(window_->ButtonWczytajAkt->GetEnabled());
   EXPECT_TRUE(window_->ButtonAktualizuj->GetEnabled());
+}
+
+// An older settings backup, of settings other than the ones the new
+// firmware starts with, lies in the folder (an earlier update's, maybe of
+// another car). The installer answers No to a backup and the update
+// succeeds: at the next connection the tool writes the factory settings,
+// as after any update without a backup, and not that older backup.
+TEST_F(PtyUpdateEnd, AnOlderBackupIsNotWrittenBackAfterAnUpdateWithoutOne) {
+  TKontrolerAplikacji& application = *rig_->application;
+  const emulator::Bytes factory = controller_.firmware().GetFactorySettings();
+  TAVirtualVexoScalarParam* rpm = nullptr;
+  ASSERT_TRUE(application.GetVirtualVexo()->GetScalarParam(kParGasFromRpm, rpm));
+  rpm->SetFirstValue(rpm->GetFirstValue() + 400);
+  ASSERT_TRUE(testing_support::WaitUntil([&] {
+    application.Process(nullptr);
+    return controller_.firmware().GetSettings() != factory;
+  }));
+  ASSERT_TRUE(host_->SaveSettingsFile(gui().GetSettingsBackupPath()));
+  controller_.PlanRestartAfter(kImageSegments, 3, 1);
+
+  StartUpdate();
+  ASSERT_TRUE(testing_support::WaitUntil(
+      [&] {
+        QCoreApplication::processEvents();
+        gui().OnStepTimer(nullptr);
+        return !gui().IsStepTimerOn();
+      },
+      std::chrono::seconds(60)));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_3")}));
+  EXPECT_EQ(controller_.CountRestarts(), 1u);
+  ASSERT_EQ(controller_.firmware().GetSettings(), factory);
+
+  // The tool connects to the new firmware; the window's restore runs.
+  boost::shared_ptr<TAVirtualVexo> bound = application.GetVirtualVexo();
+  ASSERT_TRUE(testing_support::WaitUntil(
+      [&] {
+        application.Process(nullptr);
+        if (application.GetVirtualVexo() != bound) {
+          bound = application.GetVirtualVexo();
+          window_->SetVirtualVexo(bound);
+        }
+        window_->Process();
+        return !fs::exists(gui().GetIdentityBackupPath());
+      },
+      std::chrono::seconds(60)));
+  EXPECT_EQ(controller_.firmware().CountRequests(emulator::vexo2::kCmdFactorySettings), 1u);
+  EXPECT_EQ(controller_.firmware().GetSettings(), factory);
+  EXPECT_FALSE(fs::exists(gui().GetSettingsBackupPath()));
 }
 
 }  // namespace

@@ -333,11 +333,11 @@ void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
     const int answer = ShowBox(TDialogBox::kQuestion, kKeyBackupSettingsQuestion, vexo::message_box::kYesNoCancel);
     if (answer != vexo::message_box::kIdYes && answer != vexo::message_box::kIdNo) return;
     if (!FindChosenImage(chosen)) return;
-    if (answer == vexo::message_box::kIdYes) {
-      RaiseAndRepaint();
-      DeleteFile(settings_backup_);
-      make_settings_backup = true;
-    }
+    // An older backup, maybe of another car, goes either way: kept after a
+    // No, the restore after the update would write it into this controller.
+    if (answer == vexo::message_box::kIdYes) RaiseAndRepaint();
+    DeleteFile(settings_backup_);
+    make_settings_backup = answer == vexo::message_box::kIdYes;
   } else if (FileExists(settings_backup_)) {
     // Also for a controller in its bootloader: after an update that failed
     // midway the backup made before it holds the only copy of the
@@ -363,7 +363,7 @@ void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
 void TGuiAktualizacjaSter::BackUpAndStart(const ChosenImage& chosen, bool make_settings_backup) {
   upload_asked_ = false;
   const auto stop = [this] {
-    ForgetIdentityUnlessSent();
+    ForgetBackupsUnlessSent();
     EnableControls(reader_->GetCount());
   };
   // The backup the installer asked for is whole on disk before anything is
@@ -427,17 +427,18 @@ bool TGuiAktualizacjaSter::SaveIdentityBackup(TKontrolerVexo_v2& logic) {
   return saved;
 }
 
-void TGuiAktualizacjaSter::ForgetIdentityUnlessSent() {
+void TGuiAktualizacjaSter::ForgetBackupsUnlessSent() {
   // An update refused, or ended before its first segment, left the
   // controller with its firmware and settings: its identity would have the
-  // next connection write a backup or the factory settings over them. When
-  // the logic is gone nobody can tell, and the identity stays as after an
-  // update that failed midway. A kept backup belongs to such an update and
-  // stays with it.
+  // next connection write a backup or the factory settings over them, and a
+  // settings backup left behind would be written into whichever controller
+  // a later update matches. When the logic is gone nobody can tell, and the
+  // backups stay as after an update that failed midway. A kept backup
+  // belongs to such an update and stays with it.
   TKontrolerVexo_v2* logic = Logic();
   const bool sent = upload_asked_ && (!logic || logic->IsFirmwareSegmentSent());
   upload_asked_ = false;
-  if (!sent && !keep_backup_) DeleteFile(identity_backup_);
+  if (!sent && !keep_backup_) DeleteBackups();
 }
 
 std::function<void()> TGuiAktualizacjaSter::MakeStepWake() {
@@ -468,7 +469,7 @@ void TGuiAktualizacjaSter::Step(bool& reported) {
   if (logic->IsFirmwareUploadFinished()) {
     step_timer_.SetEnabled(false);
     const bool ok = logic->IsFirmwareUploadOk();
-    ForgetIdentityUnlessSent();
+    ForgetBackupsUnlessSent();
     // The application runs again whatever becomes of the connection.
     try {
       if (ok) {
@@ -506,7 +507,7 @@ void TGuiAktualizacjaSter::EndUpdateAfterError(std::exception_ptr error, bool re
     } catch (...) {
       // The upload is given up either way.
     }
-    ForgetIdentityUnlessSent();
+    ForgetBackupsUnlessSent();
     // The controller may be left in its bootloader: the link is let go.
     if (IsApplicationHeld()) host_.Disconnect();
   });

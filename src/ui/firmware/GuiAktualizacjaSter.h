@@ -109,9 +109,9 @@ class TGuiAktualizacjaSter : public vexo::FirmwareUpdateScreen {
   // The identity backup, whole on disk; false, and the installer told, when
   // it is not.
   bool SaveIdentityBackup(TKontrolerVexo_v2& logic);
-  // At an update's end: the identity backup stays only when a segment left
-  // for the controller, whose firmware (and so its settings) may be gone.
-  void ForgetIdentityUnlessSent();
+  // At an update's end: the backups stay only when a segment left for the
+  // controller, whose firmware (and so its settings) may be gone.
+  void ForgetBackupsUnlessSent();
   // One step of a running update; `reported` turns true once its result
   // message is due.
   void Step(bool& reported);

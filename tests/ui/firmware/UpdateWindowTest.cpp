@@ -160,28 +160,46 @@ TEST_F(UpdateWindowTest, NoFittingImageLeavesOneEmptyRowAndUpdateDoesNothing) {
   EXPECT_TRUE(host_.calls.empty());
 }
 
+// With or without a settings backup made for it.
 TEST_F(UpdateWindowTest, AnImageOfBrokenSegmentsIsNeverSentAndTheUpdateIsReportedFailed) {
+  struct Case {
+    const char* name;
+    int backup_answer;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"no settings backup", vexo::message_box::kIdNo, {"Pause", "Disconnect", "Resume"}},
+      {"settings backed up", vexo::message_box::kIdYes, {"SaveSettingsFile", "Pause", "Disconnect", "Resume"}},
+  };
   ControllerEntry broken = Image(3, 0, 6);
   broken.image.resize(2 * 272 + 100);  // not a whole number of segments
   Package("a.fpg", {{"broken", broken.Bytes()}});
-  Open();
-  ASSERT_EQ(window_->DrawGrid2->GetRowCount(), 2);
-  boxes_.QueueAnswer(vexo::message_box::kIdNo);  // no settings backup
-  emulator_.ClearRequests();
-  window_->GetGui().ButtonUpdateClick(nullptr);
-  ASSERT_TRUE(window_->GetGui().IsStepTimerOn());
-  window_->GetGui().OnStepTimer(nullptr);
-  EXPECT_FALSE(window_->GetGui().IsStepTimerOn());
-  ASSERT_EQ(boxes_.boxes().size(), 2u);
-  EXPECT_EQ(boxes_.boxes()[0].text, TranslateKey("1031_5"));
-  EXPECT_EQ(boxes_.last().text, TranslateKey("1031_4"));
-  EXPECT_EQ(host_.calls, (std::vector<std::string>{"Pause", "Disconnect", "Resume"}));
-  // The controller never heard of a firmware update, and keeps its firmware
-  // and settings: no identity stays behind to have the next connection
-  // write anything into it.
-  EXPECT_EQ(emulator_.CountRequests(emulator::vexo2::kCmdBootloaderInfo), 0u);
-  EXPECT_FALSE(fs::exists(window_->GetGui().GetIdentityBackupPath()));
-  EXPECT_FALSE(fs::exists(window_->GetGui().GetSettingsBackupPath()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    ASSERT_EQ(window_->DrawGrid2->GetRowCount(), 2);
+    host_.calls.clear();
+    // The settings file written whole, as the application writes it.
+    host_.while_saving = [this] { std::ofstream(host_.saved.back()) << "the controller's settings"; };
+    boxes_ = testing_support::ScriptedMessageBoxSink();
+    boxes_.QueueAnswer(c.backup_answer);
+    emulator_.ClearRequests();
+    window_->GetGui().ButtonUpdateClick(nullptr);
+    ASSERT_TRUE(window_->GetGui().IsStepTimerOn());
+    window_->GetGui().OnStepTimer(nullptr);
+    EXPECT_FALSE(window_->GetGui().IsStepTimerOn());
+    ASSERT_EQ(boxes_.boxes().size(), 2u);
+    EXPECT_EQ(boxes_.boxes()[0].text, TranslateKey("1031_5"));
+    EXPECT_EQ(boxes_.last().text, TranslateKey("1031_4"));
+    EXPECT_EQ(host_.calls, c.calls);
+    // The controller never heard of a firmware update, and keeps its
+    // firmware and settings: no backup stays behind to have a later
+    // connection write anything into it, or into another controller.
+    EXPECT_EQ(emulator_.CountRequests(emulator::vexo2::kCmdBootloaderInfo), 0u);
+    EXPECT_FALSE(fs::exists(window_->GetGui().GetIdentityBackupPath()));
+    EXPECT_FALSE(fs::exists(window_->GetGui().GetSettingsBackupPath()));
+    host_.while_saving = nullptr;
+  }
 }
 
 TEST_F(UpdateWindowTest, ARunningEngineRefusesTheUpdate) {

@@ -65,13 +65,18 @@ bool TakeUntakenInput(TAVirtualVexoCommPortSocket& channel, const boost::shared_
 }  // namespace
 
 void TKontrolerVexo_v2::StartFirmwareUpload(double modelCode, std::vector<std::uint8_t> image) {
-  segment_sent_ = false;
+  // An upload still running or winding down keeps its outcome; any other
+  // start is judged on its own, never on what an earlier upload left.
+  const bool under_way = upload_running_ || completion_timer_.IsCounting();
+  if (!under_way) {
+    segment_sent_ = false;
+    upload_ok_ = false;
+  }
   if (!model_ || !main_queue_) return;
   // The upload is a guarded write: the connection record of this PC goes
   // into the controller and the PC identifier is checked first.
   main_queue_->OnSettingsWrite.Fire();
-  if (!channel_ || DecodedValue(vexo::logic2::kParBootloaderModel) != modelCode || !writes_allowed_ ||
-      upload_running_ || completion_timer_.IsCounting()) {
+  if (under_way || !channel_ || DecodedValue(vexo::logic2::kParBootloaderModel) != modelCode || !writes_allowed_) {
     return;
   }
   if (!IsConnected() && !bootloader_link_) return;
@@ -103,8 +108,11 @@ void TKontrolerVexo_v2::StartFirmwareUpload(double modelCode, std::vector<std::u
   main_queue_->Clear();
   model_->GetFastQueue()->Clear();
   info.Send();
-  model_->WaitWhileWorking(*main_queue_, info, true);
-  if (!info.WasSuccessful()) {
+  // The packet keeps the outcome of its last exchange that ended: a wait
+  // that ran out before this one ended would read an earlier success, and
+  // segments would go to a controller that was never told of the update.
+  const bool finished = model_->WaitWhileWorking(*main_queue_, info, true);
+  if (!finished || !info.WasSuccessful()) {
     EndFailedStart();
     return;
   }

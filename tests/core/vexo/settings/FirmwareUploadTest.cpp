@@ -53,8 +53,10 @@ class FirmwareUploadTest : public ::testing::Test {
   ~FirmwareUploadTest() override { DialogBox.reset(); }
 
   TKontrolerVexo_v2& logic() { return *model_->GetKontroler(); }
+  // One millisecond; with `stall_queue_` the port's worker makes no pass
+  // while the main queue has an exchange under way, as a worker that hangs.
   void Step() {
-    port_->ProcessChannels();
+    if (!stall_queue_ || !model_->GetMainQueue()->IsBusy()) port_->ProcessChannels();
     timers_.Advance(1);
   }
   // The update window's timer: the logic's processing every 50 ms, the
@@ -82,6 +84,7 @@ class FirmwareUploadTest : public ::testing::Test {
   boost::shared_ptr<protocol2_test::EmulatedPort> port_ = boost::make_shared<protocol2_test::EmulatedPort>(bootloader_);
   std::unique_ptr<TVexo_v2> model_;
   std::vector<double> progress_;
+  bool stall_queue_ = false;
 };
 
 TEST_F(FirmwareUploadTest, WholeImageArrivesByteForByte) {
@@ -289,6 +292,35 @@ TEST_F(FirmwareUploadTest, ProbeOfAnotherControllerEndsTheStart) {
   EXPECT_FALSE(logic().IsFirmwareUploadRunning());
   EXPECT_EQ(bootloader_.CountInformationRequests(), 0u);
   EXPECT_FALSE(bootloader_.IsReceivingFirmware());
+}
+
+// After a whole upload, another start whose information exchange does not
+// end within its time (the worker hangs while it waits): the controller was
+// never told of the update, so the start fails, reported as not ok, and no
+// segment leaves when the port moves again.
+TEST_F(FirmwareUploadTest, AnInformationExchangeThatDoesNotEndFailsTheStart) {
+  logic().StartFirmwareUpload(kModelCode, MakeImage(1));
+  ASSERT_TRUE(logic().IsFirmwareUploadRunning());
+  RunToCleanup();
+  ASSERT_TRUE(logic().IsFirmwareUploadOk());
+  bootloader_.Restart();
+  const std::size_t told = bootloader_.CountInformationRequests();
+
+  stall_queue_ = true;
+  logic().StartFirmwareUpload(kModelCode, MakeImage(kSegments));
+  stall_queue_ = false;
+  ASSERT_EQ(bootloader_.CountInformationRequests(), told);
+  EXPECT_FALSE(logic().IsFirmwareUploadRunning());
+  EXPECT_TRUE(logic().IsFirmwareUploadFinished());
+  EXPECT_FALSE(logic().IsFirmwareUploadOk());
+
+  // Longer than the first segment's delay and the cleanup after a failure.
+  Run(5000, [] { return false; });
+  EXPECT_FALSE(logic().IsFirmwareSegmentSent());
+  EXPECT_EQ(bootloader_.CountInformationRequests(), told);
+  EXPECT_EQ(bootloader_.CountFrames(), 0u);
+  EXPECT_FALSE(logic().IsFirmwareUploadOk());
+  EXPECT_FALSE(model_->GetMainQueue()->IsPaused());
 }
 
 // The probe goes unanswered: the start fails, and the main queue is back on
