@@ -13,6 +13,7 @@
 #include "ui/maps/KeyCodes.h"
 #include "ui/maps/MapChartSupport.h"
 #include "ui/maps/MapFit.h"
+#include "ui/vcl/FormatSettings.h"
 #include "ui/vcl/Label.h"
 
 using namespace vexo::map_chart;
@@ -158,8 +159,8 @@ void TGuiWykresMap::OdswiezPunktyMnoznika() {
   for (const auto& point : PunktyMnoznika) {
     if (point.get() != AktywnyPunkt) continue;
     WykresPunktMnoznikaAktywny->SetPoint(0, point->GetX(), point->GetY(), 0);
-    if (c_.LebelPozycjaWskX) c_.LebelPozycjaWskX->SetCaption(QString::number(point->GetX(), 'f', 1));
-    if (c_.LebelPozycjaWskY) c_.LebelPozycjaWskY->SetCaption(QString::number(point->GetY(), 'f', 2));
+    if (c_.LebelPozycjaWskX) c_.LebelPozycjaWskX->SetCaption(vcl::FormatWithSeparator(point->GetX(), "0.0"));
+    if (c_.LebelPozycjaWskY) c_.LebelPozycjaWskY->SetCaption(vcl::FormatWithSeparator(point->GetY(), "0.00"));
   }
 }
 

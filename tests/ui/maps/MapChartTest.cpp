@@ -20,6 +20,7 @@
 #include "emulator/Vexo2Controller.h"
 #include "ui/charts/ChartThemes.h"
 #include "ui/maps/KeyCatchEdit.h"
+#include "ui/vcl/FormatSettings.h"
 #include "ui/vcl/Label.h"
 
 namespace {
@@ -80,6 +81,8 @@ TEST_F(MapChartTest, TenUpPressesRaiseTheCurveAndWriteItOnceASecondAfterTheLast)
 }
 
 TEST_F(MapChartTest, ASelectedPointMovesAndShowsItsPosition) {
+  // The program shows its numbers with a decimal comma.
+  vcl::UseDecimalComma();
   // Ctrl+Right with no point selected picks the left end point.
   const QRect plot = Chart().PlotRect();
   testing_support::MouseClick(frame_->ChartMap, QPoint(plot.center().x(), plot.top() + 5));
@@ -87,8 +90,9 @@ TEST_F(MapChartTest, ASelectedPointMovesAndShowsItsPosition) {
   ASSERT_NE(Gui().GetAktywnyPunkt(), nullptr);
   EXPECT_EQ(Gui().GetAktywnyPunkt()->GetX(), 0.0);
   testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Up, Qt::ShiftModifier);
-  EXPECT_EQ(frame_->LebelPozycjaWskX->text(), "0.0");
-  EXPECT_EQ(frame_->LebelPozycjaWskY->text(), QString::number(Gui().GetAktywnyPunkt()->GetY(), 'f', 2));
+  EXPECT_EQ(frame_->LebelPozycjaWskX->text(), "0,0");
+  EXPECT_EQ(frame_->LebelPozycjaWskY->text(),
+            QString::number(Gui().GetAktywnyPunkt()->GetY(), 'f', 2).replace('.', ','));
   EXPECT_GT(Gui().GetAktywnyPunkt()->GetY(), 1.05);
   // Insert places a new point 1 ms to the right and selects it.
   testing_support::KeyClick(frame_->KlawiaturaWykresuMapa, Qt::Key_Insert);
