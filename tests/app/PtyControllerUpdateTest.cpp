@@ -14,20 +14,17 @@
 #include <QImage>
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "PtyApplication.h"
-#include "UpdateWindowHost.h"
-#include "core/firmware/CzytnikAktualizacjiVexo.h"
+#include "UpdateWindowRig.h"
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/TranslateKey.h"
-#include "core/params/AVirtualVexoParams.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
-#include "core/vexo/gen2/Vexo_v2.h"
 #include "emulator/EmulatorLoop.h"
 #include "emulator/PseudoTerminal.h"
 #include "emulator/UpdatableController.h"
@@ -36,7 +33,6 @@
 #include "emulator/Vexo8Controller.h"
 #include "support/EmulatedFirmware.h"
 #include "support/FirmwarePackage.h"
-#include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
 #include "support/WaitUntil.h"
 #include "support/qt/ScreenChecks.h"
@@ -49,141 +45,77 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint8_t kModel = 3;
-constexpr std::uint8_t kType = 0;
-constexpr std::uint8_t kBoard = 5;
-// The bootloader block's record bytes 9..11 in the memory image.
-constexpr std::size_t kIdentityOffset = emulator::vexo2::kBootloaderBlockOffset + 9;
 constexpr std::size_t kSegments = 3;
-// The gas switch-over speed, a setting the installer changed from the
-// factory value before the update.
-constexpr int kParSwitchRpm = 103;
 
 TEST(PtyControllerUpdate, BackupUploadProgressAndTheSettingsRestored) {
   emulator::PseudoTerminal terminal;
   emulator::UpdatableController controller;
-  controller.firmware().SetImageByte(kIdentityOffset, kModel);
-  controller.firmware().SetImageByte(kIdentityOffset + 1, kType);
-  controller.firmware().SetImageByte(kIdentityOffset + 2, kBoard);
+  UpdateWindowRig::GiveIdentity(controller.firmware());
   // Ignition on, engine stopped (live frame byte 1).
   controller.firmware().SetLiveFrameByte(1, 0x01);
   controller.PlanRestartAfter(kSegments, 3, 1);
   emulator::EmulatorLoop loop(terminal, controller);
   loop.Start();
 
-  testing_support::TempDir folder;
-  const fs::path firmware = folder.path() / "Firmware";
-  fs::create_directories(firmware);
-  testing_support::ControllerEntry entry;
-  entry.model = kModel;
-  entry.type = kType;
-  entry.board = kBoard;
-  entry.major = 3;
-  entry.minor = 1;
-  entry.image = testing_support::SegmentImage(kSegments, 5);
-  ASSERT_TRUE(testing_support::WritePackage((firmware / "new.fpg").string(), {{"image", entry.Bytes()}}));
-  TCzytnikAktualizacjiZDysku::SetArchivePassword(testing_support::kTestPackagePassword);
+  const std::vector<std::uint8_t> image = testing_support::SegmentImage(kSegments, 5);
+  UpdateWindowRig rig;
+  ASSERT_NO_FATAL_FAILURE(rig.WritePackage(UpdateWindowRig::kModel, 3, 1, image));
+  ASSERT_NO_FATAL_FAILURE(rig.Open(terminal.slave_path()));
+  TFormAktualizacjaSter& window = *rig.window;
+  TGuiAktualizacjaSter& gui = rig.gui();
+  EXPECT_EQ(gui.GetPackageText(3, 1), "3.1");
 
-  testing_support::ScriptedMessageBoxSink boxes;
+  // The installer changes a setting; the controller takes it.
+  const emulator::Bytes factory = controller.firmware().GetFactorySettings();
+  ASSERT_NO_FATAL_FAILURE(rig.RaiseSwitchRpm());
+  ASSERT_TRUE(rig.ProcessUntil([&] { return controller.firmware().GetSettings() != factory; }));
+  const emulator::Bytes before = controller.firmware().GetSettings();
 
-  {
-    PtyApplication rig;
-    ASSERT_NO_FATAL_FAILURE(rig.Start(terminal.slave_path()));
-    // The window's questions and results, answered by the test.
-    DialogBox.reset(new TDialogBox(boxes));
-    EnglishKeys keys;
-    TKontrolerAplikacji& application = *rig.application;
-    application.Connect();
-    application.Process(nullptr);
-    ASSERT_TRUE(application.GetVirtualVexo() && application.GetVirtualVexo()->IsConnected());
-    TestHost host(application, (folder.path() / "settings").string() + "/");
-    fs::create_directories(folder.path() / "settings");
-    TFormAktualizacjaSter window(nullptr, host, firmware.string());
-    window.LangTranslator.SetLanguageFileName(EnglishKeys::File());
-    boost::shared_ptr<TAVirtualVexo> bound = application.GetVirtualVexo();
-    window.SetVirtualVexo(bound);
-    TGuiAktualizacjaSter& gui = window.GetGui();
-    ASSERT_EQ(gui.GetReader().GetCount(), 1);
-    EXPECT_EQ(gui.GetPackageText(3, 1), "3.1");
+  rig.logic().GrantWrites();
+  rig.boxes.QueueAnswer(vexo::message_box::kIdYes);  // back the settings up
+  window.show();
+  // The engine state is read with the live frame.
+  ASSERT_TRUE(rig.WaitForEngineState());
+  gui.ButtonUpdateClick(nullptr);
+  ASSERT_TRUE(gui.IsStepTimerOn());
+  // Both backups are whole on disk before the first segment.
+  EXPECT_EQ(controller.bootloader().CountStoredFrames(), 0u);
+  ASSERT_TRUE(fs::exists(gui.GetSettingsBackupPath()));
+  ASSERT_TRUE(fs::exists(gui.GetIdentityBackupPath()));
 
-    // The installer changes a setting; the controller takes it.
-    TAVirtualVexoScalarParam* rpm = nullptr;
-    ASSERT_TRUE(application.GetVirtualVexo()->GetScalarParam(kParSwitchRpm, rpm));
-    const emulator::Bytes factory = controller.firmware().GetFactorySettings();
-    rpm->SetFirstValue(rpm->GetFirstValue() + 400);
-    ASSERT_TRUE(testing_support::WaitUntil([&] {
-      application.Process(nullptr);
-      return controller.firmware().GetSettings() != factory;
-    }));
-    const emulator::Bytes before = controller.firmware().GetSettings();
+  std::vector<int> progress;
+  bool pictured = false;
+  ASSERT_TRUE(testing_support::WaitUntil(
+      [&] {
+        gui.OnStepTimer(nullptr);
+        const int shown = window.CGauge1->GetProgress();
+        if (progress.empty() || progress.back() != shown) progress.push_back(shown);
+        if (!pictured && shown > 1 && shown < 100) {
+          pictured = true;
+          testing_support::SaveCheckedPicture(&window,
+                                              testing_support::OutputDir() / "ui_firmware_update_pty_during_96.png");
+        }
+        return !gui.IsStepTimerOn();
+      },
+      std::chrono::seconds(60)));
+  EXPECT_EQ(controller.bootloader().GetReceivedImage(), image);
+  EXPECT_EQ(controller.CountRestarts(), 1u);
+  ASSERT_FALSE(rig.boxes.boxes().empty());
+  EXPECT_EQ(rig.boxes.last().text, TranslateKey("1031_3"));
+  // The progress rose step by step to the last segment.
+  ASSERT_GE(progress.size(), 3u);
+  for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_GT(progress[i], progress[i - 1]);
+  EXPECT_EQ(progress.back(), 100);
+  // The new firmware came up with its factory settings.
+  EXPECT_EQ(controller.firmware().GetSettings(), factory);
 
-    TKontrolerVexo_v2& logic = *application.GetVirtualVexo()->GetKontroler();
-    logic.GrantWrites();
-    boxes.QueueAnswer(vexo::message_box::kIdYes);  // back the settings up
-    window.show();
-    // The engine state is read with the live frame.
-    ASSERT_TRUE(testing_support::WaitUntil([&] {
-      application.Process(nullptr);
-      TAVirtualVexoScalarParam* engine = nullptr;
-      return application.GetVirtualVexo()->GetScalarParam(1300, engine) && engine->GetFirstValue() == 1;
-    }));
-    gui.ButtonUpdateClick(nullptr);
-    ASSERT_TRUE(gui.IsStepTimerOn());
-    // Both backups are whole on disk before the first segment.
-    EXPECT_EQ(controller.bootloader().CountStoredFrames(), 0u);
-    ASSERT_TRUE(fs::exists(gui.GetSettingsBackupPath()));
-    ASSERT_TRUE(fs::exists(gui.GetIdentityBackupPath()));
-
-    std::vector<int> progress;
-    bool pictured = false;
-    ASSERT_TRUE(testing_support::WaitUntil(
-        [&] {
-          gui.OnStepTimer(nullptr);
-          const int shown = window.CGauge1->GetProgress();
-          if (progress.empty() || progress.back() != shown) progress.push_back(shown);
-          if (!pictured && shown > 1 && shown < 100) {
-            pictured = true;
-            testing_support::SaveCheckedPicture(&window,
-                                                testing_support::OutputDir() / "ui_firmware_update_pty_during_96.png");
-          }
-          return !gui.IsStepTimerOn();
-        },
-        std::chrono::seconds(60)));
-    EXPECT_EQ(controller.bootloader().GetReceivedImage(), entry.image);
-    EXPECT_EQ(controller.CountRestarts(), 1u);
-    ASSERT_FALSE(boxes.boxes().empty());
-    EXPECT_EQ(boxes.last().text, TranslateKey("1031_3"));
-    // The progress rose step by step to the last segment.
-    ASSERT_GE(progress.size(), 3u);
-    for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_GT(progress[i], progress[i - 1]);
-    EXPECT_EQ(progress.back(), 100);
-    // The new firmware came up with its factory settings.
-    EXPECT_EQ(controller.firmware().GetSettings(), factory);
-
-    // The tool connects again; the screens get the new model and the window
-    // writes the backed-up settings back.
-    ASSERT_TRUE(testing_support::WaitUntil(
-        [&] {
-          application.Process(nullptr);
-          if (application.GetVirtualVexo() != bound) {
-            bound = application.GetVirtualVexo();
-            window.SetVirtualVexo(bound);
-          }
-          window.Process();
-          return !fs::exists(gui.GetIdentityBackupPath()) && !fs::exists(gui.GetSettingsBackupPath());
-        },
-        std::chrono::seconds(60)));
-    EXPECT_EQ(controller.firmware().GetSettings(), before);
-    EXPECT_EQ(gui.GetInfoText(3, 1), "3.1");
-    EXPECT_FALSE(gui.IsKeepBackup());
-    window.hide();
-
-    application.Disconnect();
-    application.Process(nullptr);
-  }
-  DialogBox.reset();
-  TCzytnikAktualizacjiZDysku::SetArchivePassword("");
-  loop.Stop();
+  // The tool connects again; the screens get the new model and the window
+  // writes the backed-up settings back.
+  ASSERT_TRUE(rig.RunUntil(
+      [&] { return !fs::exists(gui.GetIdentityBackupPath()) && !fs::exists(gui.GetSettingsBackupPath()); }));
+  EXPECT_EQ(controller.firmware().GetSettings(), before);
+  EXPECT_EQ(gui.GetInfoText(3, 1), "3.1");
+  EXPECT_FALSE(gui.IsKeepBackup());
 }
 
 // Firmware 7 to 8 without a settings backup: the image travels into the
@@ -206,7 +138,7 @@ TEST(PtyControllerUpdate, FromSevenToEightWithoutABackupTheFactorySettingsGetLam
   for (emulator::Vexo2Controller* firmware : {static_cast<emulator::Vexo2Controller*>(&old_firmware),
                                               static_cast<emulator::Vexo2Controller*>(&new_firmware)}) {
     firmware->SetImageByte(kFirmwareModelByte, kPremium);
-    firmware->SetImageByte(kIdentityOffset, kPremium);
+    firmware->SetImageByte(UpdateWindowRig::kIdentityOffset, kPremium);
     // Ignition on, engine stopped.
     firmware->SetLiveFrameByte(1, 0x01);
   }
@@ -216,129 +148,56 @@ TEST(PtyControllerUpdate, FromSevenToEightWithoutABackupTheFactorySettingsGetLam
   emulator::EmulatorLoop loop(terminal, controller);
   loop.Start();
 
-  testing_support::TempDir folder;
-  const fs::path firmware = folder.path() / "Firmware";
-  fs::create_directories(firmware);
-  fs::create_directories(folder.path() / "settings");
-  testing_support::ControllerEntry entry;
-  entry.model = kPremium;
-  entry.type = kType;
-  entry.board = kBoard;
-  entry.major = 8;
-  entry.minor = 9;
-  entry.image = testing_support::SegmentImage(kSegments, 8);
-  ASSERT_TRUE(testing_support::WritePackage((firmware / "new.fpg").string(), {{"image", entry.Bytes()}}));
-  TCzytnikAktualizacjiZDysku::SetArchivePassword(testing_support::kTestPackagePassword);
-  testing_support::ScriptedMessageBoxSink boxes;
-  const auto texts = [&boxes] {
-    std::vector<std::string> shown;
-    for (const auto& box : boxes.boxes()) shown.push_back(box.text);
-    return shown;
-  };
+  const std::vector<std::uint8_t> image = testing_support::SegmentImage(kSegments, 8);
+  UpdateWindowRig rig;
+  ASSERT_NO_FATAL_FAILURE(rig.WritePackage(kPremium, 8, 9, image));
+  ASSERT_NO_FATAL_FAILURE(rig.Open(terminal.slave_path()));
+  TGuiAktualizacjaSter& gui = rig.gui();
+  ASSERT_EQ(rig.Value(41), 7);
 
-  {
-    PtyApplication rig;
-    ASSERT_NO_FATAL_FAILURE(rig.Start(terminal.slave_path()));
-    DialogBox.reset(new TDialogBox(boxes));
-    EnglishKeys keys;
-    TKontrolerAplikacji& application = *rig.application;
-    application.Connect();
-    application.Process(nullptr);
-    ASSERT_TRUE(application.GetVirtualVexo() && application.GetVirtualVexo()->IsConnected());
-    TestHost host(application, (folder.path() / "settings").string() + "/");
-    TFormAktualizacjaSter window(nullptr, host, firmware.string());
-    window.LangTranslator.SetLanguageFileName(EnglishKeys::File());
-    boost::shared_ptr<TAVirtualVexo> bound = application.GetVirtualVexo();
-    window.SetVirtualVexo(bound);
-    TGuiAktualizacjaSter& gui = window.GetGui();
-    ASSERT_EQ(gui.GetReader().GetCount(), 1);
-    const auto value = [&application](int number) {
-      TAVirtualVexoScalarParam* param = nullptr;
-      EXPECT_TRUE(application.GetVirtualVexo()->GetScalarParam(number, param)) << number;
-      return param ? param->GetFirstValue() : -1;
-    };
-    ASSERT_EQ(value(41), 7);
+  // Gas from 2200 rpm instead of the factory's 1800; the controller takes it.
+  ASSERT_EQ(rig.Value(UpdateWindowRig::kParSwitchRpm), 1800);
+  ASSERT_EQ(rig.Value(kParLambdaKind), 0);
+  ASSERT_NO_FATAL_FAILURE(rig.SetValue(UpdateWindowRig::kParSwitchRpm, 2200));
+  ASSERT_TRUE(rig.ProcessUntil([&] { return old_firmware.GetSettings() != factory; }));
+  ASSERT_TRUE(rig.ProcessUntil([&] { return rig.Value(1300) == 1; }));
 
-    // Gas from 2200 rpm instead of the factory's 1800; the controller takes it.
-    ASSERT_EQ(value(kParSwitchRpm), 1800);
-    ASSERT_EQ(value(kParLambdaKind), 0);
-    TAVirtualVexoScalarParam* rpm = nullptr;
-    ASSERT_TRUE(application.GetVirtualVexo()->GetScalarParam(kParSwitchRpm, rpm));
-    rpm->SetFirstValue(2200);
-    ASSERT_TRUE(testing_support::WaitUntil([&] {
-      application.Process(nullptr);
-      return old_firmware.GetSettings() != factory;
-    }));
-    ASSERT_TRUE(testing_support::WaitUntil([&] {
-      application.Process(nullptr);
-      return value(1300) == 1;
-    }));
+  rig.logic().GrantWrites();
+  rig.boxes.QueueAnswer(vexo::message_box::kIdNo);  // no settings backup
+  rig.window->show();
+  gui.ButtonUpdateClick(nullptr);
+  ASSERT_TRUE(gui.IsStepTimerOn());
+  ASSERT_TRUE(fs::exists(gui.GetIdentityBackupPath()));
+  ASSERT_FALSE(fs::exists(gui.GetSettingsBackupPath()));
+  ASSERT_TRUE(rig.StepUntilTheUploadEnds());
+  EXPECT_EQ(rig.Texts(), (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_3")}));
+  EXPECT_EQ(controller.CountRestarts(), 1u);
+  EXPECT_EQ(controller.bootloader().GetReceivedImage(), image);
+  ASSERT_EQ(&controller.firmware(), &new_firmware);
 
-    application.GetVirtualVexo()->GetKontroler()->GrantWrites();
-    boxes.QueueAnswer(vexo::message_box::kIdNo);  // no settings backup
-    window.show();
-    gui.ButtonUpdateClick(nullptr);
-    ASSERT_TRUE(gui.IsStepTimerOn());
-    ASSERT_TRUE(fs::exists(gui.GetIdentityBackupPath()));
-    ASSERT_FALSE(fs::exists(gui.GetSettingsBackupPath()));
-    ASSERT_TRUE(testing_support::WaitUntil(
-        [&] {
-          QCoreApplication::processEvents();
-          gui.OnStepTimer(nullptr);
-          return !gui.IsStepTimerOn();
-        },
-        std::chrono::seconds(60)));
-    EXPECT_EQ(texts(), (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_3")}));
-    EXPECT_EQ(controller.CountRestarts(), 1u);
-    EXPECT_EQ(controller.bootloader().GetReceivedImage(), entry.image);
-    ASSERT_EQ(&controller.firmware(), &new_firmware);
-
-    // The tool connects to firmware 8.9; the window restores the factory
-    // settings and tells the installer.
-    ASSERT_TRUE(testing_support::WaitUntil(
-        [&] {
-          application.Process(nullptr);
-          if (application.GetVirtualVexo() != bound) {
-            bound = application.GetVirtualVexo();
-            window.SetVirtualVexo(bound);
-          }
-          window.Process();
-          return texts().size() == 3;
-        },
-        std::chrono::seconds(60)));
-    EXPECT_EQ(texts(),
-              (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_3"), TranslateKey("1829")}));
-    EXPECT_FALSE(fs::exists(gui.GetIdentityBackupPath()));
-    EXPECT_EQ(value(41), 8);
-    EXPECT_EQ(new_firmware.CountRequests(emulator::vexo2::kCmdFactorySettings), 1u);
-    // What the controller holds, read again: its factory settings but for
-    // the lambda-probe kind, which is 4.
-    ASSERT_TRUE(testing_support::WaitUntil([&] {
-      application.Process(nullptr);
-      window.Process();
-      return new_firmware.GetImageByte(kLambdaKindByte) != factory[kLambdaKindByte - emulator::vexo2::kSettingsOffset];
-    }));
-    emulator::Bytes expected = factory;
-    expected[kLambdaKindByte - emulator::vexo2::kSettingsOffset] = new_firmware.GetImageByte(kLambdaKindByte);
-    const emulator::Bytes image = new_firmware.GetImage();
-    EXPECT_EQ(emulator::Bytes(image.begin() + emulator::vexo2::kSettingsOffset, image.end()), expected);
-    ASSERT_TRUE(application.GetVirtualVexo()->ReadMemoryImage());
-    EXPECT_EQ(value(kParSwitchRpm), 1800);
-    EXPECT_EQ(value(kParLambdaKind), 4);
-    // Told once.
-    for (int i = 0; i < 10; ++i) {
-      application.Process(nullptr);
-      window.Process();
-    }
-    EXPECT_EQ(texts().size(), 3u);
-    window.hide();
-
-    application.Disconnect();
-    application.Process(nullptr);
-  }
-  DialogBox.reset();
-  TCzytnikAktualizacjiZDysku::SetArchivePassword("");
-  loop.Stop();
+  // The tool connects to firmware 8.9; the window restores the factory
+  // settings and tells the installer.
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.Texts().size() == 3; }));
+  EXPECT_EQ(rig.Texts(),
+            (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_3"), TranslateKey("1829")}));
+  EXPECT_FALSE(fs::exists(gui.GetIdentityBackupPath()));
+  EXPECT_EQ(rig.Value(41), 8);
+  EXPECT_EQ(new_firmware.CountRequests(emulator::vexo2::kCmdFactorySettings), 1u);
+  // What the controller holds, read again: its factory settings but for
+  // the lambda-probe kind, which is 4.
+  ASSERT_TRUE(rig.RunUntil([&] {
+    return new_firmware.GetImageByte(kLambdaKindByte) != factory[kLambdaKindByte - emulator::vexo2::kSettingsOffset];
+  }));
+  emulator::Bytes expected = factory;
+  expected[kLambdaKindByte - emulator::vexo2::kSettingsOffset] = new_firmware.GetImageByte(kLambdaKindByte);
+  const emulator::Bytes memory = new_firmware.GetImage();
+  EXPECT_EQ(emulator::Bytes(memory.begin() + emulator::vexo2::kSettingsOffset, memory.end()), expected);
+  ASSERT_TRUE(rig.application().GetVirtualVexo()->ReadMemoryImage());
+  EXPECT_EQ(rig.Value(UpdateWindowRig::kParSwitchRpm), 1800);
+  EXPECT_EQ(rig.Value(kParLambdaKind), 4);
+  // Told once.
+  for (int i = 0; i < 10; ++i) rig.Run();
+  EXPECT_EQ(rig.Texts().size(), 3u);
 }
 
 struct MidwayFault {
@@ -355,15 +214,9 @@ class PtyFailedUpdate : public ::testing::TestWithParam<MidwayFault> {};
 TEST_P(PtyFailedUpdate, TheControllerStaysInItsBootloaderAndTheRetryRestoresTheSettings) {
   emulator::PseudoTerminal terminal;
   emulator::UpdatableController controller;
-  controller.firmware().SetImageByte(kIdentityOffset, kModel);
-  controller.firmware().SetImageByte(kIdentityOffset + 1, kType);
-  controller.firmware().SetImageByte(kIdentityOffset + 2, kBoard);
+  UpdateWindowRig::GiveIdentity(controller.firmware());
   // The bootloader describes the same controller as its firmware.
-  emulator::Bytes record = controller.bootloader().GetRecord();
-  record[9] = kModel;
-  record[10] = kType;
-  record[11] = kBoard;
-  controller.bootloader().SetRecord(record);
+  UpdateWindowRig::GiveIdentity(controller.bootloader());
   controller.firmware().SetLiveFrameByte(1, 0x01);
   controller.PlanRestartAfter(kSegments, 3, 1);
   // The first attempt goes wrong from its second segment on.
@@ -371,140 +224,84 @@ TEST_P(PtyFailedUpdate, TheControllerStaysInItsBootloaderAndTheRetryRestoresTheS
   emulator::EmulatorLoop loop(terminal, controller);
   loop.Start();
 
-  testing_support::TempDir folder;
-  const fs::path firmware = folder.path() / "Firmware";
-  fs::create_directories(firmware);
-  fs::create_directories(folder.path() / "settings");
-  testing_support::ControllerEntry entry;
-  entry.model = kModel;
-  entry.type = kType;
-  entry.board = kBoard;
-  entry.major = 3;
-  entry.minor = 1;
-  entry.image = testing_support::SegmentImage(kSegments, 9);
-  ASSERT_TRUE(testing_support::WritePackage((firmware / "new.fpg").string(), {{"image", entry.Bytes()}}));
-  TCzytnikAktualizacjiZDysku::SetArchivePassword(testing_support::kTestPackagePassword);
-  testing_support::ScriptedMessageBoxSink boxes;
-  const auto texts_from = [&boxes](std::size_t first) {
-    std::vector<std::string> texts;
-    for (std::size_t i = first; i < boxes.boxes().size(); ++i) texts.push_back(boxes.boxes()[i].text);
-    return texts;
-  };
+  const std::vector<std::uint8_t> image = testing_support::SegmentImage(kSegments, 9);
+  UpdateWindowRig rig;
+  ASSERT_NO_FATAL_FAILURE(rig.WritePackage(UpdateWindowRig::kModel, 3, 1, image));
+  ASSERT_NO_FATAL_FAILURE(rig.Open(terminal.slave_path()));
+  TKontrolerAplikacji& application = rig.application();
+  TGuiAktualizacjaSter& gui = rig.gui();
 
-  {
-    PtyApplication rig;
-    ASSERT_NO_FATAL_FAILURE(rig.Start(terminal.slave_path()));
-    DialogBox.reset(new TDialogBox(boxes));
-    EnglishKeys keys;
-    TKontrolerAplikacji& application = *rig.application;
-    application.Connect();
-    application.Process(nullptr);
-    ASSERT_TRUE(application.GetVirtualVexo() && application.GetVirtualVexo()->IsConnected());
-    TestHost host(application, (folder.path() / "settings").string() + "/");
-    TFormAktualizacjaSter window(nullptr, host, firmware.string());
-    window.LangTranslator.SetLanguageFileName(EnglishKeys::File());
-    boost::shared_ptr<TAVirtualVexo> bound = application.GetVirtualVexo();
-    window.SetVirtualVexo(bound);
-    TGuiAktualizacjaSter& gui = window.GetGui();
-    ASSERT_EQ(gui.GetReader().GetCount(), 1);
+  // A setting the installer changed, which the update must not lose.
+  const emulator::Bytes factory = controller.firmware().GetFactorySettings();
+  ASSERT_NO_FATAL_FAILURE(rig.RaiseSwitchRpm());
+  ASSERT_TRUE(rig.ProcessUntil([&] { return controller.firmware().GetSettings() != factory; }));
+  const emulator::Bytes before = controller.firmware().GetSettings();
+  ASSERT_TRUE(rig.WaitForEngineState());
 
-    // A setting the installer changed, which the update must not lose.
-    TAVirtualVexoScalarParam* rpm = nullptr;
-    ASSERT_TRUE(application.GetVirtualVexo()->GetScalarParam(kParSwitchRpm, rpm));
-    const emulator::Bytes factory = controller.firmware().GetFactorySettings();
-    rpm->SetFirstValue(rpm->GetFirstValue() + 400);
-    ASSERT_TRUE(testing_support::WaitUntil([&] {
-      application.Process(nullptr);
-      return controller.firmware().GetSettings() != factory;
-    }));
-    const emulator::Bytes before = controller.firmware().GetSettings();
-    ASSERT_TRUE(testing_support::WaitUntil([&] {
-      application.Process(nullptr);
-      TAVirtualVexoScalarParam* ignition = nullptr;
-      return application.GetVirtualVexo()->GetScalarParam(1300, ignition) && ignition->GetFirstValue() == 1;
-    }));
+  // The first attempt: settings backed up, the upload fails midway.
+  rig.logic().GrantWrites();
+  rig.boxes.QueueAnswer(vexo::message_box::kIdYes);
+  rig.window->show();
+  std::size_t first_box = rig.boxes.boxes().size();
+  gui.ButtonUpdateClick(nullptr);
+  ASSERT_TRUE(gui.IsStepTimerOn());
+  ASSERT_TRUE(testing_support::WaitUntil(
+      [&] {
+        gui.OnStepTimer(nullptr);
+        return !gui.IsStepTimerOn();
+      },
+      std::chrono::seconds(60)));
+  EXPECT_EQ(rig.Texts(first_box), (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_4")}));
+  EXPECT_TRUE(controller.IsInBootloader());
+  EXPECT_EQ(controller.CountRestarts(), 0u);
+  EXPECT_EQ(controller.bootloader().CountStoredFrames(), 1u);
+  EXPECT_TRUE(fs::exists(gui.GetSettingsBackupPath()));
+  EXPECT_TRUE(fs::exists(gui.GetIdentityBackupPath()));
 
-    // The first attempt: settings backed up, the upload fails midway.
-    application.GetVirtualVexo()->GetKontroler()->GrantWrites();
-    boxes.QueueAnswer(vexo::message_box::kIdYes);
-    window.show();
-    std::size_t first_box = boxes.boxes().size();
-    gui.ButtonUpdateClick(nullptr);
-    ASSERT_TRUE(gui.IsStepTimerOn());
-    ASSERT_TRUE(testing_support::WaitUntil(
-        [&] {
-          gui.OnStepTimer(nullptr);
-          return !gui.IsStepTimerOn();
-        },
-        std::chrono::seconds(60)));
-    EXPECT_EQ(texts_from(first_box), (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_4")}));
-    EXPECT_TRUE(controller.IsInBootloader());
-    EXPECT_EQ(controller.CountRestarts(), 0u);
-    EXPECT_EQ(controller.bootloader().CountStoredFrames(), 1u);
-    EXPECT_TRUE(fs::exists(gui.GetSettingsBackupPath()));
-    EXPECT_TRUE(fs::exists(gui.GetIdentityBackupPath()));
+  // The installer connects again: only the bootloader answers, and the
+  // program holds it for an update and shows the update window with it.
+  Strings& log = rig.pty->log;
+  log.clear();
+  application.Connect();
+  application.Process(nullptr);
+  ASSERT_EQ(application.GetState(), TKontrolerAplikacji::kStateHeldForUpdate);
+  EXPECT_NE(std::find(log.begin(), log.end(), "ShowControllerUpdate"), log.end());
+  rig.Bind();
+  ASSERT_EQ(gui.GetReader().GetCount(), 1);
+  TKontrolerVexo_v2& held = rig.logic();
+  ASSERT_TRUE(held.IsBootloaderLink());
+  held.GrantWrites();
 
-    // The installer connects again: only the bootloader answers, and the
-    // program holds it for an update and shows the update window with it.
-    rig.log.clear();
-    application.Connect();
-    application.Process(nullptr);
-    ASSERT_EQ(application.GetState(), TKontrolerAplikacji::kStateHeldForUpdate);
-    EXPECT_NE(std::find(rig.log.begin(), rig.log.end(), "ShowControllerUpdate"), rig.log.end());
-    bound = application.GetVirtualVexo();
-    window.SetVirtualVexo(bound);
-    ASSERT_EQ(gui.GetReader().GetCount(), 1);
-    TKontrolerVexo_v2& held = *application.GetVirtualVexo()->GetKontroler();
-    ASSERT_TRUE(held.IsBootloaderLink());
-    held.GrantWrites();
+  // The retry: the backup of the first attempt is offered for restoring.
+  controller.bootloader().PlanFrameFault(emulator::FrameFault::kNone, 0);
+  rig.boxes.QueueAnswer(vexo::message_box::kIdYes);
+  first_box = rig.boxes.boxes().size();
+  gui.ButtonUpdateClick(nullptr);
+  ASSERT_TRUE(gui.IsStepTimerOn());
+  EXPECT_EQ(rig.Texts(first_box), std::vector<std::string>{TranslateKey("1031_6")});
+  EXPECT_TRUE(gui.IsKeepBackup());
+  // The window's step timer stands still here: it only starts the first
+  // segment and ends the upload. Every other step is the one the port's
+  // report of an answer posts to the window.
+  using State = TKontrolerVexo_v2::UploadState;
+  ASSERT_TRUE(testing_support::WaitUntil(
+      [&] {
+        QCoreApplication::processEvents();
+        const State state = held.GetFirmwareUploadState();
+        if (state == State::kWaiting || state == State::kFinishing) gui.OnStepTimer(nullptr);
+        return !gui.IsStepTimerOn();
+      },
+      std::chrono::seconds(60)));
+  EXPECT_EQ(rig.Texts(first_box), (std::vector<std::string>{TranslateKey("1031_6"), TranslateKey("1031_3")}));
+  EXPECT_EQ(controller.bootloader().GetReceivedImage(), image);
+  EXPECT_EQ(controller.CountRestarts(), 1u);
 
-    // The retry: the backup of the first attempt is offered for restoring.
-    controller.bootloader().PlanFrameFault(emulator::FrameFault::kNone, 0);
-    boxes.QueueAnswer(vexo::message_box::kIdYes);
-    first_box = boxes.boxes().size();
-    gui.ButtonUpdateClick(nullptr);
-    ASSERT_TRUE(gui.IsStepTimerOn());
-    EXPECT_EQ(texts_from(first_box), std::vector<std::string>{TranslateKey("1031_6")});
-    EXPECT_TRUE(gui.IsKeepBackup());
-    // The window's step timer stands still here: it only starts the first
-    // segment and ends the upload. Every other step is the one the port's
-    // report of an answer posts to the window.
-    using State = TKontrolerVexo_v2::UploadState;
-    ASSERT_TRUE(testing_support::WaitUntil(
-        [&] {
-          QCoreApplication::processEvents();
-          const State state = held.GetFirmwareUploadState();
-          if (state == State::kWaiting || state == State::kFinishing) gui.OnStepTimer(nullptr);
-          return !gui.IsStepTimerOn();
-        },
-        std::chrono::seconds(60)));
-    EXPECT_EQ(texts_from(first_box), (std::vector<std::string>{TranslateKey("1031_6"), TranslateKey("1031_3")}));
-    EXPECT_EQ(controller.bootloader().GetReceivedImage(), entry.image);
-    EXPECT_EQ(controller.CountRestarts(), 1u);
-
-    // The new firmware starts with its factory settings; the tool connects
-    // and writes the settings of the first attempt's backup back.
-    ASSERT_TRUE(testing_support::WaitUntil(
-        [&] {
-          application.Process(nullptr);
-          if (application.GetVirtualVexo() != bound) {
-            bound = application.GetVirtualVexo();
-            window.SetVirtualVexo(bound);
-          }
-          window.Process();
-          return !fs::exists(gui.GetIdentityBackupPath()) && !fs::exists(gui.GetSettingsBackupPath());
-        },
-        std::chrono::seconds(60)));
-    EXPECT_EQ(controller.firmware().GetSettings(), before);
-    EXPECT_FALSE(gui.IsKeepBackup());
-    window.hide();
-
-    application.Disconnect();
-    application.Process(nullptr);
-  }
-  DialogBox.reset();
-  TCzytnikAktualizacjiZDysku::SetArchivePassword("");
-  loop.Stop();
+  // The new firmware starts with its factory settings; the tool connects
+  // and writes the settings of the first attempt's backup back.
+  ASSERT_TRUE(rig.RunUntil(
+      [&] { return !fs::exists(gui.GetIdentityBackupPath()) && !fs::exists(gui.GetSettingsBackupPath()); }));
+  EXPECT_EQ(controller.firmware().GetSettings(), before);
+  EXPECT_FALSE(gui.IsKeepBackup());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, PtyFailedUpdate,
