@@ -130,7 +130,7 @@ void BM_SearchOneHourRecorderFile(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     const auto runs = osc::FindRuns(
         static_cast<int>(structure->GetRecordCount()),
-        [structure](int i) { structure->ReadRecord(static_cast<unsigned>(i)); },
+        [structure](int i) { return structure->ReadRecord(static_cast<unsigned>(i)); },
         [&rows] { return osc::AreConditionsMet(rows, true); });
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     found = runs.size();

@@ -36,14 +36,18 @@ std::string RunText(const SearchRun& run) {
   return std::to_string(run.start) + " - " + std::to_string(run.end);
 }
 
-std::vector<SearchRun> FindRuns(int count, const std::function<void(int)>& moveTo, const std::function<bool()>& matches,
+std::vector<SearchRun> FindRuns(int count, const std::function<bool(int)>& moveTo, const std::function<bool()>& matches,
                                 const std::function<void(int)>& progress) {
   std::vector<SearchRun> runs;
   bool open = false;
   int start = 0;
+  int end = count;
   for (int i = 0; i < count; ++i) {
     if (progress && i % kProgressEvery == kProgressEvery - 1) progress(i);
-    moveTo(i);
+    if (!moveTo(i)) {
+      end = i;
+      break;
+    }
     if (matches()) {
       if (!open) {
         open = true;
@@ -54,7 +58,7 @@ std::vector<SearchRun> FindRuns(int count, const std::function<void(int)>& moveT
       runs.push_back({start, i});
     }
   }
-  if (open) runs.push_back({start, count});
+  if (open) runs.push_back({start, end});
   return runs;
 }
 

@@ -62,9 +62,12 @@ std::string RunText(const SearchRun& run);
 
 // Walks samples 0 to count - 1: moves the recording to each (`moveTo`), asks
 // `matches` and collects the runs of matching samples; a run still open
-// after the last sample ends at `count`. `progress`, when given, hears the
-// sample reached after every 11 samples (10, 21, 32, ...).
-std::vector<SearchRun> FindRuns(int count, const std::function<void(int)>& moveTo, const std::function<bool()>& matches,
+// after the last sample ends at `count`. `moveTo` answers false for a sample
+// it could not reach (a file cut short since it was opened): the walk stops
+// there, before asking `matches`, and a run still open ends at that sample,
+// so that only samples actually read are listed. `progress`, when given,
+// hears the sample reached after every 11 samples (10, 21, 32, ...).
+std::vector<SearchRun> FindRuns(int count, const std::function<bool(int)>& moveTo, const std::function<bool()>& matches,
                                 const std::function<void(int)>& progress = {});
 
 // What the value editor of a row offers for its channel: the decimals shown,

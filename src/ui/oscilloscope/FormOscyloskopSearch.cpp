@@ -423,7 +423,8 @@ void TFormOscyloskopSearch::ButtonSearchClick(QObject*) {
   for (const auto& row : Warunki) conditions.push_back(row->Condition());
   const bool all = WarunekAND != 0;
   const std::vector<osc::SearchRun> runs = osc::FindRuns(
-      count, [&gui](int i) { gui->SetProbkaSzukania(i); }, [&] { return osc::AreConditionsMet(conditions, all); },
+      count, [&gui](int i) { return gui->SetProbkaSzukania(i); },
+      [&] { return osc::AreConditionsMet(conditions, all); },
       [this](int i) {
         ProgressBarSearch->SetPosition(i);
         ProgressBarSearch->repaint();

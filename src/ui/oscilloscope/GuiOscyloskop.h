@@ -164,7 +164,9 @@ class TGuiOscyloskop {
   bool IsPlikRejestratora() const { return StrukturaRejestratora != nullptr; }
   void SetPozycja(double x);
   void ZmianaPozycji(double x);
-  void SetProbkaSzukania(int i);
+  // Moves the playback data to sample i for the search; false when the
+  // recording can no longer give that sample.
+  bool SetProbkaSzukania(int i);
   int GetLiczbaProbek();
   void LoadOknoRejestratora();
 

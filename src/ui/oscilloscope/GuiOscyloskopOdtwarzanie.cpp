@@ -341,13 +341,16 @@ void TGuiOscyloskop::ZmianaPozycji(double x) {
   FireEvents(EventsZmianaPozycji);
 }
 
-void TGuiOscyloskop::SetProbkaSzukania(int i) {
+bool TGuiOscyloskop::SetProbkaSzukania(int i) {
   if (StrukturaRejestratora) {
-    StrukturaRejestratora->ReadRecord(static_cast<unsigned>(std::max(0, i)));
+    // A record the file no longer holds leaves the model at the last one
+    // read; the search must not take those values for this sample.
+    if (!StrukturaRejestratora->ReadRecord(static_cast<unsigned>(std::max(0, i)))) return false;
     if (VirtualVexoOdtwarzania) VirtualVexoOdtwarzania->Process();
-    return;
+    return true;
   }
   for (TOpiekunWykresu* keeper : Opiekunowie) keeper->SetPozycja(i);
+  return true;
 }
 
 int TGuiOscyloskop::GetLiczbaProbek() {

@@ -1,11 +1,16 @@
 // The search for conditions: a row's relation with its tolerance, AND and OR
 // over the ticked rows, the runs of matching samples found in a hand-made
-// recorder file, the value editor's step for a channel, and moving between
-// results.
+// recorder file, the value editor's step for a channel, moving between
+// results, and the search window over a recorder file cut short while it
+// searches.
 #include <gtest/gtest.h>
 
+#include <QObject>
+#include <QProgressBar>
 #include <algorithm>
 #include <boost/shared_ptr.hpp>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,14 +18,29 @@
 #include "core/oscilloscope/ConditionSearch.h"
 #include "core/oscilloscope/CzytnikPlikuRejestratora.h"
 #include "core/oscilloscope/RecorderFiles.h"
+#include "core/oscilloscope/StrukturaPlikuOscyloskopu_VexoOscV2.h"
 #include "core/oscilloscope/StrukturaPlikuRejestratora_v1_0.h"
 #include "core/vexo/InicjalizatorWersji.h"
 #include "core/vexo/gen2/Vexo_v2.h"
+#include "core/vexo/gen7/Vexo_v7.h"
 #include "support/FileBytes.h"
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
+#include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
+#include "support/qt/OscilloscopeFrame.h"
+#include "support/qt/WidgetDriver.h"
+#include "ui/components/QZVexoBitBtn.h"
+#include "ui/oscilloscope/FormOscyloskopSearch.h"
+#include "ui/oscilloscope/FrameOscyloskop.h"
+#include "ui/oscilloscope/GuiOscyloskop.h"
+#include "ui/oscilloscope/LiveChannels.h"
 #include "ui/oscilloscope/OpiekunWykresu.h"
+#include "ui/vcl/ComboBox.h"
+#include "ui/vcl/DrawGrid.h"
+#include "ui/vcl/ProgressBar.h"
+#include "ui/vcl/SpeedButton.h"
+#include "ui/vcl/SpinEdit.h"
 
 namespace {
 
@@ -102,6 +122,8 @@ TEST(ConditionSearchTest, RunsEndAtTheSampleAfterTheirLast) {
     int count;
     std::vector<int> matching;
     std::vector<SearchRun> runs;
+    // Samples from this one on cannot be reached (-1: every one can).
+    int unreachable = -1;
   };
   std::vector<int> last20;
   for (int i = 480; i < 500; ++i) last20.push_back(i);
@@ -110,16 +132,26 @@ TEST(ConditionSearchTest, RunsEndAtTheSampleAfterTheirLast) {
       {"samples 5 to 9", 20, {5, 6, 7, 8, 9}, {{5, 10}}},
       {"to the last sample", 500, last20, {{480, 500}}},
       {"first and single samples", 10, {0, 3, 5, 6}, {{0, 1}, {3, 4}, {5, 7}}},
+      // What lies past the last sample reached is not listed, and a run
+      // open there ends with it.
+      {"cut after a match", 20, {2, 7, 8, 9, 10, 15}, {{2, 3}, {7, 9}}, 9},
+      {"nothing reachable", 20, {0, 1}, {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int at = -1;
     std::vector<int> visited;
     const auto runs = osc::FindRuns(
-        c.count, [&](int i) { at = i, visited.push_back(i); },
+        c.count,
+        [&](int i) {
+          visited.push_back(i);
+          if (c.unreachable >= 0 && i >= c.unreachable) return false;
+          at = i;
+          return true;
+        },
         [&] { return std::find(c.matching.begin(), c.matching.end(), at) != c.matching.end(); });
     EXPECT_EQ(runs, c.runs);
-    EXPECT_EQ(static_cast<int>(visited.size()), c.count);
+    EXPECT_EQ(static_cast<int>(visited.size()), c.unreachable >= 0 ? c.unreachable + 1 : c.count);
   }
   EXPECT_EQ(osc::RunText({480, 500}), "480 - 500");
 }
@@ -127,7 +159,7 @@ TEST(ConditionSearchTest, RunsEndAtTheSampleAfterTheirLast) {
 TEST(ConditionSearchTest, ProgressIsReportedEveryElevenSamples) {
   std::vector<int> reported;
   osc::FindRuns(
-      40, [](int) {}, [] { return false; }, [&](int i) { reported.push_back(i); });
+      40, [](int) { return true; }, [] { return false; }, [&](int i) { reported.push_back(i); });
   EXPECT_EQ(reported, (std::vector<int>{10, 21, 32}));
 }
 
@@ -196,7 +228,7 @@ class RecordingSearchTest : public ::testing::Test {
   std::vector<SearchRun> Search(const std::vector<SearchCondition>& rows, bool allMustHold) {
     return osc::FindRuns(
         static_cast<int>(structure->GetRecordCount()),
-        [this](int i) { structure->ReadRecord(static_cast<unsigned>(i)); },
+        [this](int i) { return structure->ReadRecord(static_cast<unsigned>(i)); },
         [&] { return osc::AreConditionsMet(rows, allMustHold); });
   }
 
@@ -231,6 +263,109 @@ TEST_F(RecordingSearchTest, FindsThePlacesTheRecordingHolds) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Search(c.rows, c.allMustHold), c.runs);
   }
+}
+
+boost::shared_ptr<TVexo_v7> NewGeneration7Model() {
+  boost::shared_ptr<TVexo_v7> model(new TVexo_v7(boost::shared_ptr<TAVirtualVexoCommPort>(), ""));
+  model->Initialize(nullptr);
+  return model;
+}
+
+// Cuts a file to `size` bytes the first time the search's progress bar
+// reaches `reached`: a file cut short while the search runs.
+struct CutWhenReached {
+  CutWhenReached(vcl::ProgressBar* bar, const std::string& path, int reached, std::uintmax_t size) {
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [this, path, reached, size](int value) {
+      if (cut || value < reached) return;
+      std::filesystem::resize_file(path, size);
+      cut = true;
+    });
+  }
+  bool cut = false;
+};
+
+// The search window over the real oscilloscope frame.
+class SearchWindowTest : public ::testing::Test {
+ protected:
+  SearchWindowTest() {
+    DialogBox.reset(new TDialogBox(boxes_));
+    model_ = NewGeneration7Model();
+    frame_ = testing_support::NewOscilloscopeFrame([this] { return boost::shared_ptr<TAVirtualVexo>(model_); },
+                                                   [] { return boost::shared_ptr<TVexo_v2>(NewGeneration7Model()); },
+                                                   initializer_);
+    frame_->resize(TFrameOscyloskop::kDesignWidth, TFrameOscyloskop::kDesignHeight);
+    frame_->SetVirtualVexo(model_);
+    Gui().SetSearchWindow(&search_);
+  }
+  ~SearchWindowTest() override {
+    Gui().SetSearchWindow(nullptr);
+    frame_.reset();
+    DialogBox.reset();
+  }
+
+  TGuiOscyloskop& Gui() const { return frame_->GetGui(); }
+
+  // A short recording of the program's own format, whose playback model
+  // lists the channels in the condition rows.
+  std::string OwnRecording() {
+    osc::LiveRecording live;
+    live.Open("");
+    for (int i = 0; i < 5; ++i) {
+      for (const osc::RecordedChannel& channel : osc::RecordedChannels()) {
+        if (channel.doubles) (live.*channel.doubles).push_back(0.0);
+        if (channel.bytes) (live.*channel.bytes).push_back(0);
+      }
+      live.AppendRecord();
+    }
+    const std::string path = dir_.File("own.osc");
+    EXPECT_TRUE(live.Save(path));
+    return path;
+  }
+
+  testing_support::ScopedManualClock clock_{1000};
+  testing_support::ManualTimerScheduler timers_{clock_};
+  testing_support::ScriptedMessageBoxSink boxes_;
+  testing_support::TempDir dir_;
+  TInicjalizatorWersji initializer_;
+  boost::shared_ptr<TVexo_v7> model_;
+  std::unique_ptr<TFrameOscyloskop> frame_;
+  TFormOscyloskopSearch search_{nullptr, vexo::params::DesignScale(96)};
+};
+
+// A recorder file of 3000 records with engine speed over 3000 on record 999
+// alone, cut to its first 1000 records while the search runs: the search
+// ends at the first record it cannot read, and the run at record 999 ends
+// there too.
+TEST_F(SearchWindowTest, ARecorderFileCutWhileSearchedListsOnlyTheRunsRead) {
+  ASSERT_TRUE(Gui().LoadFromFile(OwnRecording()));
+  testing_support::MouseClick(frame_->ButtonLupka);
+  ASSERT_TRUE(search_.isVisible());
+  TWarunekSzukania& row = *search_.GetWarunki().at(0);
+  const auto rpm = std::find(row.Opiekunowie.begin(), row.Opiekunowie.end(), osc::kWykresRPM);
+  ASSERT_NE(rpm, row.Opiekunowie.end());
+  row.ComboKanal->SetItemIndex(static_cast<int>(rpm - row.Opiekunowie.begin()));
+  row.OnChannelClick();
+  row.ComboRelacja->SetItemIndex(0);
+  ASSERT_EQ(row.ComboRelacja->GetText(), ">");
+  row.EditWartosc->SetValue(3000);
+
+  constexpr int kRecords = 3000;
+  Bytes bytes = Header(1, 0, VersionBlock(2, 5));
+  for (int i = 0; i < kRecords; ++i) Append(bytes, Record(Gen2Sample(i == 999 ? 5000 : 800, 40, true)));
+  const std::string path = dir_.File("cut.rec");
+  testing_support::WriteBytes(path, bytes);
+  ASSERT_TRUE(Gui().LoadFromFile(path));
+  ASSERT_TRUE(Gui().IsPlikRejestratora());
+  ASSERT_EQ(Gui().GetLiczbaProbek(), kRecords);
+  // The row keeps its channel: a generation-2 model leaves the lists.
+  ASSERT_EQ(row.Opiekun, &Gui().Opiekun(osc::kWykresRPM));
+
+  // The 41-byte header and 1000 records of 73 bytes are left.
+  CutWhenReached cutter(search_.ProgressBarSearch, path, 500, 41 + 1000 * 73);
+  testing_support::MouseClick(search_.ButtonSearch);
+  ASSERT_TRUE(cutter.cut);
+  ASSERT_EQ(search_.GetLiczbaWynikow(), 1);
+  EXPECT_EQ(search_.StringGridWynik->GetCell(0, 1).toStdString(), "999 - 1000");
 }
 
 }  // namespace
