@@ -16,8 +16,16 @@ constexpr double kRowLimit = 1e7;
 // per column.
 constexpr int kTransposeColumns = 16;
 
+// The nearest row, halves away from zero (as lround, without the library
+// call a bar's two ends would cost). Not for NaN.
 long Row(double y) {
-  return std::lround(std::clamp(y, -kRowLimit, kRowLimit));
+  const double v = std::clamp(y, -kRowLimit, kRowLimit);
+  const long whole = static_cast<long>(v);
+  // Exact: v and its whole part lie within one of each other.
+  const double rest = v - static_cast<double>(whole);
+  if (rest >= 0.5) return whole + 1;
+  if (rest <= -0.5) return whole - 1;
+  return whole;
 }
 
 }  // namespace
@@ -141,7 +149,7 @@ void ColumnRaster::Bar(int column, double y1, double y2, const RasterPen& pen, l
   if (std::isnan(y1) || std::isnan(y2)) return;
   const long top = Row(std::min(y1, y2));
   const long bottom = Row(std::max(y1, y2));
-  const long long period = pen.Period();
+  const long long period = pen.dashes.empty() ? 0 : pen.Period();
   if (period <= 0) {
     Paint(column, top, bottom, pen);
     return;

@@ -238,11 +238,11 @@ std::size_t SeriesData::UpperBound(double x) const {
 }
 
 std::size_t SeriesData::ColumnEnd(std::size_t from, std::size_t end, int column, double x_from, double x_to,
-                                  int columns, std::size_t guess) const {
+                                  int columns, double column_width, std::size_t guess, int& next_column) const {
   auto xAt = [&](std::size_t i) { return XAt(i); };
   // The next column starts about here; rounding may put a sample right at
   // it on either side, which the exact test at the end settles.
-  const double next_x = x_from + (static_cast<double>(column) + 1.0) / columns * (x_to - x_from);
+  const double next_x = x_from + (static_cast<double>(column) + 1.0) * column_width;
   // The first sample from `next_x` on: with consecutive X values its
   // index is known; else neighbouring columns hold about as many samples
   // each, so the guess mostly lands next to it, and from there a gallop in
@@ -291,8 +291,19 @@ std::size_t SeriesData::ColumnEnd(std::size_t from, std::size_t end, int column,
   }
   // The column of a sample is what ColumnOf says; X ascends, and so do the
   // columns, so only the samples next to the estimate need a look.
-  while (high > from + 1 && ColumnOf(xAt(high - 1), x_from, x_to, columns) != column) --high;
-  while (high < end && ColumnOf(xAt(high), x_from, x_to, columns) == column) ++high;
+  bool known = false;
+  while (high > from + 1) {
+    const int before = ColumnOf(xAt(high - 1), x_from, x_to, columns);
+    if (before == column) break;
+    next_column = before;
+    known = true;
+    --high;
+  }
+  while (!known && high < end) {
+    next_column = ColumnOf(xAt(high), x_from, x_to, columns);
+    if (next_column != column) break;
+    ++high;
+  }
   return high;
 }
 
@@ -363,10 +374,12 @@ std::vector<ColumnEnvelope> SeriesData::Decimate(std::size_t begin, std::size_t 
   entries.reserve(static_cast<std::size_t>(columns) + 2);
   bool gap = false;
   std::size_t guess = 0;
+  const double column_width = (x_to - x_from) / columns;
+  int next_column = ColumnOf(XAt(begin), x_from, x_to, columns);
   std::size_t i = begin;
   while (i < end) {
-    const int column = ColumnOf(XAt(i), x_from, x_to, columns);
-    const std::size_t next = ColumnEnd(i, end, column, x_from, x_to, columns, guess);
+    const int column = next_column;
+    const std::size_t next = ColumnEnd(i, end, column, x_from, x_to, columns, column_width, guess, next_column);
     guess = next - i;
     // What the column after the next one reads is far from what this one
     // reads: asked for now, it is at hand when its turn comes.

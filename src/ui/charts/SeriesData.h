@@ -68,6 +68,15 @@ class SeriesData {
 
   // Not null, and both coordinates finite.
   bool IsDrawable(std::size_t index) const;
+  // The point's X and Y, and whether it is drawable, in one look-up, for
+  // loops over many points; the index must lie below Count().
+  bool PointAt(std::size_t index, double& x, double& y) const {
+    const Block& block = BlockOf(index);
+    const std::size_t offset = Offset(index);
+    x = block.x[offset];
+    y = block.y[offset];
+    return block.null[offset] == 0 && std::isfinite(x) && std::isfinite(y);
+  }
   // Whether every X so far is at least the one before it (true for an empty
   // series); only such a series is searched and decimated by X.
   bool IsAscending() const { return ascending_; }
@@ -160,10 +169,12 @@ class SeriesData {
   // Minimum and maximum Y of the drawable points begin … end − 1, which
   // hold at least one drawable point.
   void MinMax(std::size_t begin, std::size_t end, double& min, double& max) const;
-  // The first index after `from` (and before `end`) in another column;
-  // `guess` is how many samples the column probably holds (0: unknown).
+  // The first index after `from` (and before `end`) in another column, and
+  // that column in `next_column` (when the index is below `end`); `guess`
+  // is how many samples the column probably holds (0: unknown), and a
+  // column is about `column_width` wide in X.
   std::size_t ColumnEnd(std::size_t from, std::size_t end, int column, double x_from, double x_to, int columns,
-                        std::size_t guess) const;
+                        double column_width, std::size_t guess, int& next_column) const;
 
   std::vector<std::unique_ptr<Block>> blocks_;
   std::size_t count_ = 0;

@@ -47,6 +47,9 @@ TEST(ColumnRasterTest, ABarCoversItsRoundedRowsInItsColumn) {
   EXPECT_EQ(ColumnOf(raster, 3), "..######..");
   EXPECT_EQ(ColumnOf(raster, 2), "..........");
   EXPECT_EQ(ColumnOf(raster, 4), "..........");
+  // Halves round away from zero: rows 2 (1.5) to 5 (4.5).
+  raster.Bar(6, 4.5, 1.5, Pen(1), path);
+  EXPECT_EQ(ColumnOf(raster, 6), "..####....");
 }
 
 TEST(ColumnRasterTest, AWidePenCoversItsWidthAcrossAndHalfItMoreAtEitherEnd) {
