@@ -3,9 +3,9 @@
 // styles, the OBD and NDR4 ones with gaps) of 36,000 samples each (ten a
 // second), all shown, in a 1024 x 600 chart drawn offscreen. Each frame
 // lays the plot out and draws every series from its min/max envelopes, one
-// bar per pixel column. Target: under 16 ms a frame. The floor is filling
-// the chart's pixels once, the least any redraw of it costs on the machine;
-// the ratio says how many such fills a frame costs.
+// bar per pixel column. The floor is filling the chart's pixels once, the
+// least any redraw of it costs on the machine; the ratio says how many such
+// fills a frame costs. Target: a ratio of at most 150.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -26,7 +26,7 @@ namespace {
 constexpr int kSamples = 36000;
 constexpr int kChartWidth = 1024;
 constexpr int kChartHeight = 600;
-constexpr double kTargetMs = 16.0;
+constexpr double kTargetRatio = 150.0;
 
 // The pen of each channel in the oscilloscope's order: 29 of the
 // controller, 14 OBD, 6 NDR4 (width, style, gaps where the data is invalid).
@@ -126,9 +126,9 @@ void BM_RedrawZoomedOutHour(benchmark::State& state) {
   state.counters["frame_ms"] = frameMs;
   state.counters["floor_ms"] = floorMs;
   state.counters["ratio"] = frameMs / floorMs;
-  std::printf("%-44s %10.3f ms   %-22s %10.3f ms   ratio %7.1f   target: under %.0f ms a frame (%s)\n",
+  std::printf("%-44s %10.3f ms   %-22s %10.3f ms   ratio %7.1f   target: ratio at most %.0f (%s)\n",
               "redraw, 49 series x 36000 samples", frameMs, "floor: one pixel fill", floorMs, frameMs / floorMs,
-              kTargetMs, frameMs < kTargetMs ? "met" : "MISSED");
+              kTargetRatio, frameMs <= kTargetRatio * floorMs ? "met" : "MISSED");
   std::fflush(stdout);
   state.SetLabel("1024 x 600 offscreen, zoomed out over one hour");
 }

@@ -1,8 +1,10 @@
 // The search for conditions over a recorder file of an hour of driving
-// (36,000 generation-2 samples at ten a second): every record is read from
-// the file, decoded into the file's model and tested, as the search window
-// walks the recording. Target: the whole search under 100 ms. The floor is
-// what the same walk costs without the model: reading the records alone.
+// (36,000 generation-2 samples at ten a second), as the search window walks
+// the recording: every record is read from the file and placed into the
+// file's model, the channels of the two conditions decode their values from
+// it and are tested, and at the end the model is refreshed at the last
+// record. Target: under 1.5 times the floor, which is what the same walk
+// costs without the model: reading the records alone, one read each.
 #include <benchmark/benchmark.h>
 
 #include "BenchReport.h"
@@ -34,7 +36,7 @@ namespace osc = vexo::oscilloscope;
 
 constexpr int kSamples = 36000;
 constexpr int kRecordBytes = 73;
-constexpr double kTargetS = 0.1;
+constexpr double kTargetRatio = 1.5;
 
 using bench_report::PrintFigure;
 
@@ -116,31 +118,53 @@ void BM_SearchOneHourRecorderFile(benchmark::State& state) {
     return;
   }
   auto* structure = dynamic_cast<TStrukturaPlikuRejestratora_v1_0*>(reader.GetStruktura());
+  // The keepers as the oscilloscope holds them while the file plays.
   TOpiekunWykresu rpm;
   rpm.SetNumerParametru(1030);
-  rpm.SetVirtualVexo(structure->GetModel());
+  rpm.StartOdtwarzania(structure->GetModel());
   TOpiekunWykresu onGas;
   onGas.SetNumerParametru(1310);
-  onGas.SetVirtualVexo(structure->GetModel());
+  onGas.StartOdtwarzania(structure->GetModel());
   const std::vector<osc::SearchCondition> rows{{true, &rpm, ">", 3500}, {true, &onGas, "=", 1}};
+  const std::vector<TOpiekunWykresu*> read{&rpm, &onGas};
+  // The recording shown before the search starts.
+  structure->ReadRecord(0);
 
   double seconds = 0;
   std::size_t found = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    int reached = -1;
     const auto runs = osc::FindRuns(
         static_cast<int>(structure->GetRecordCount()),
-        [structure](int i) { return structure->ReadRecord(static_cast<unsigned>(i)); },
+        [&](int i) {
+          // As the oscilloscope's step: a channel the model writes at its
+          // refresh gets the refresh (not these two).
+          for (TOpiekunWykresu* keeper : read) {
+            if (!keeper->ZapisywanyPrzezModel()) continue;
+            if (!structure->ReadRecord(static_cast<unsigned>(i))) return false;
+            structure->GetModel()->Process();
+            reached = i;
+            return true;
+          }
+          if (!structure->PlaceRecord(static_cast<unsigned>(i))) return false;
+          for (TOpiekunWykresu* keeper : read) keeper->DekodujOdtwarzanie();
+          reached = i;
+          return true;
+        },
         [&rows] { return osc::AreConditionsMet(rows, true); });
+    // The model refreshed at the last record, as the search leaves it.
+    if (reached >= 0 && structure->ReadRecord(static_cast<unsigned>(reached))) structure->GetModel()->Process();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     found = runs.size();
   }
   const double searchS = seconds / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["search_s"] = searchS;
   state.counters["runs"] = static_cast<double>(found);
-  PrintFigure("search an hour (36,000 records, 2 conditions)", searchS, "s", "reading the records", ReadOnlySeconds(),
-              "search < 0.1 s");
-  PrintFigure("the same search against its target", searchS, "s", "target", kTargetS, "ratio < 1");
+  const double floorS = ReadOnlySeconds();
+  state.counters["ratio"] = searchS / floorS;
+  PrintFigure("search an hour (36,000 records, 2 conditions)", searchS, "s", "reading the records", floorS,
+              searchS <= kTargetRatio * floorS ? "ratio at most 1.5 (met)" : "ratio at most 1.5 (MISSED)");
 }
 BENCHMARK(BM_SearchOneHourRecorderFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 

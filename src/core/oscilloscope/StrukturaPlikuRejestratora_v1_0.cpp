@@ -124,12 +124,22 @@ bool TStrukturaPlikuRejestratora_v1_0::ReadRecord(unsigned index) {
   // A damaged record is decoded all the same: the live frame's own decoder
   // takes what its table places, and a short record places nothing.
   LiveFramePacket(*model_)->SetAnswer(record_);
-  model_->Process();
+  if (refresh_) model_->Process();
   return true;
 }
 
 bool TStrukturaPlikuRejestratora_v1_0::IsCutShort() const {
   return file_ && file_->IsCutShort();
+}
+
+bool TStrukturaPlikuRejestratora_v1_0::PlaceRecord(unsigned index) {
+  // Whatever the read does, the next ReadRecord refreshes again.
+  struct Refresh {
+    bool& on;
+    ~Refresh() { on = true; }
+  } restore{refresh_};
+  refresh_ = false;
+  return ReadRecord(index);
 }
 
 bool TStrukturaPlikuRejestratora_v1_0::CopyToFile(std::string fileName) {

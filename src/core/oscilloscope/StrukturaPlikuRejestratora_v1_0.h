@@ -73,6 +73,12 @@ class TStrukturaPlikuRejestratora_v1_0 : public TStrukturaPlikuOscyloskopu {
   // frame length, the records lie the first record's length apart) are not
   // lost.
   bool IsCutShort() const;
+  // As ReadRecord, without refreshing the model: the record's bytes reach
+  // its parameters, and each one decodes them when it is next refreshed or
+  // decoded on its own. A search through the whole recording reads only
+  // the channels its conditions name, and refreshes the model once at its
+  // end.
+  bool PlaceRecord(unsigned index);
   // A byte-for-byte copy of the recorder file under that name; false when
   // that file is read-only.
   virtual bool CopyToFile(std::string fileName);
@@ -92,4 +98,6 @@ class TStrukturaPlikuRejestratora_v1_0 : public TStrukturaPlikuOscyloskopu {
   // File position of the first record; 0 while no record was seen.
   std::uint32_t dataStart_ = 0;
   bool versionError_ = false;
+  // Off while PlaceRecord reads.
+  bool refresh_ = true;
 };

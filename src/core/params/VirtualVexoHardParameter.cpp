@@ -1,10 +1,21 @@
 #include "core/params/VirtualVexoHardParameter.h"
 
-#include <bit>
+#include <cstdint>
 
 #include "core/foundation/Exceptions.h"
 #include "core/foundation/SerializacjaDanych.h"
 #include "core/link/VirtualVexoTransmissionPacket.h"
+
+namespace {
+
+// Whether the mask names exactly one bit. Every bit of every live frame
+// and recorded record is tested this way: a plain test, as a bit count may
+// be a library call on the processors the program is built for.
+bool SingleBit(std::uint8_t mask) {
+  return mask != 0 && (mask & (mask - 1)) == 0;
+}
+
+}  // namespace
 
 TVirtualVexoHardParameter::TVirtualVexoHardParameter(TVirtualVexoTransmissionPacket* ownerPacket)
     : owner_packet_(ownerPacket) {
@@ -129,7 +140,7 @@ std::uint8_t TVirtualVexoHardParameter::GetBitToSend(unsigned position) const {
 
 void TVirtualVexoHardParameter::PutBitToSend(unsigned position, std::uint8_t* requestByte, std::uint8_t mask) const {
   const std::uint8_t bit = raw_bits_.at(position);
-  if (std::popcount(mask) != 1) return;
+  if (!SingleBit(mask)) return;
   if (bit == 1) {
     *requestByte = static_cast<std::uint8_t>(*requestByte | mask);
   } else {
@@ -164,6 +175,6 @@ void TVirtualVexoHardParameter::OnPacketDone() {
 }
 
 std::uint8_t TVirtualVexoHardParameter::TestBit(std::uint8_t byte, std::uint8_t mask) {
-  if (std::popcount(mask) != 1) return 0;
+  if (!SingleBit(mask)) return 0;
   return (byte & mask) != 0 ? 1 : 0;
 }

@@ -11,12 +11,21 @@ namespace {
 
 // Rows this far beyond the plot are all the same to a bar.
 constexpr double kRowLimit = 1e7;
-// Columns of the transposition handled together, so that the reads stay in
-// a few cache lines per column.
-constexpr int kTransposeColumns = 64;
+// Columns of the transposition handled together: one cache line of the
+// image's row is written at a time, and the reads stay in one cache line
+// per column.
+constexpr int kTransposeColumns = 16;
 
+// The nearest row, halves away from zero (as lround, without the library
+// call a bar's two ends would cost). Not for NaN.
 long Row(double y) {
-  return std::lround(std::clamp(y, -kRowLimit, kRowLimit));
+  const double v = std::clamp(y, -kRowLimit, kRowLimit);
+  const long whole = static_cast<long>(v);
+  // Exact: v and its whole part lie within one of each other.
+  const double rest = v - static_cast<double>(whole);
+  if (rest >= 0.5) return whole + 1;
+  if (rest <= -0.5) return whole - 1;
+  return whole;
 }
 
 }  // namespace
@@ -46,21 +55,80 @@ void ColumnRaster::Reset(int columns, int rows) {
     columns_ = columns;
     rows_ = rows;
     pixels_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0u);
+    kept_top_.assign(static_cast<std::size_t>(columns), 1);
+    kept_bottom_.assign(static_cast<std::size_t>(columns), 0);
     image_ = columns > 0 && rows > 0 ? QImage(columns, rows, QImage::Format_ARGB32_Premultiplied) : QImage();
     image_.fill(Qt::transparent);
-  } else if (!touched_.isEmpty()) {
-    for (int c = touched_.left(); c <= touched_.right(); ++c) {
+  } else {
+    for (int c = kept_left_; c <= kept_right_; ++c) {
+      kept_top_[static_cast<std::size_t>(c)] = 1;
+      kept_bottom_[static_cast<std::size_t>(c)] = 0;
+    }
+    for (int c = touched_left_; c <= touched_right_; ++c) {
       auto column = pixels_.begin() + static_cast<std::ptrdiff_t>(c) * rows_;
-      std::fill(column + touched_.top(), column + touched_.bottom() + 1, 0u);
+      std::fill(column + touched_top_, column + touched_bottom_ + 1, 0u);
     }
   }
-  touched_ = QRect();
+  kept_left_ = 0;
+  kept_right_ = -1;
+  touched_left_ = touched_top_ = 0;
+  touched_right_ = touched_bottom_ = -1;
+}
+
+void ColumnRaster::Touch(long left, long right, long top, long bottom) {
+  if (touched_left_ > touched_right_) {
+    touched_left_ = static_cast<int>(left);
+    touched_right_ = static_cast<int>(right);
+    touched_top_ = static_cast<int>(top);
+    touched_bottom_ = static_cast<int>(bottom);
+    return;
+  }
+  touched_left_ = std::min(touched_left_, static_cast<int>(left));
+  touched_right_ = std::max(touched_right_, static_cast<int>(right));
+  touched_top_ = std::min(touched_top_, static_cast<int>(top));
+  touched_bottom_ = std::max(touched_bottom_, static_cast<int>(bottom));
 }
 
 void ColumnRaster::Fill(int column, int from_row, int to_row, std::uint32_t argb) {
-  auto start = pixels_.begin() + static_cast<std::ptrdiff_t>(column) * rows_;
+  std::uint32_t* start = pixels_.data() + static_cast<std::ptrdiff_t>(column) * rows_;
   std::fill(start + from_row, start + to_row + 1, argb);
-  touched_ |= QRect(column, from_row, 1, to_row - from_row + 1);
+}
+
+void ColumnRaster::Keep(int column, int from_row, int to_row, std::uint32_t argb) {
+  if (argb != kept_argb_) {
+    FillKept();
+    kept_argb_ = argb;
+  }
+  int& top = kept_top_[static_cast<std::size_t>(column)];
+  int& bottom = kept_bottom_[static_cast<std::size_t>(column)];
+  if (top > bottom) {
+    if (kept_left_ > kept_right_) {
+      kept_left_ = kept_right_ = column;
+    } else {
+      kept_left_ = std::min(kept_left_, column);
+      kept_right_ = std::max(kept_right_, column);
+    }
+  } else if (from_row <= bottom + 1 && to_row + 1 >= top) {
+    top = std::min(top, from_row);
+    bottom = std::max(bottom, to_row);
+    return;
+  } else {
+    Fill(column, top, bottom, argb);
+  }
+  top = from_row;
+  bottom = to_row;
+}
+
+void ColumnRaster::FillKept() {
+  for (int c = kept_left_; c <= kept_right_; ++c) {
+    int& top = kept_top_[static_cast<std::size_t>(c)];
+    int& bottom = kept_bottom_[static_cast<std::size_t>(c)];
+    if (top <= bottom) Fill(c, top, bottom, kept_argb_);
+    top = 1;
+    bottom = 0;
+  }
+  kept_left_ = 0;
+  kept_right_ = -1;
 }
 
 void ColumnRaster::Paint(int column, long from_row, long to_row, const RasterPen& pen) {
@@ -70,8 +138,10 @@ void ColumnRaster::Paint(int column, long from_row, long to_row, const RasterPen
   if (top > bottom) return;
   const long left = std::max(static_cast<long>(column) - width / 2, 0L);
   const long right = std::min(static_cast<long>(column) - width / 2 + width - 1, static_cast<long>(columns_) - 1);
+  if (left > right) return;
+  Touch(left, right, top, bottom);
   for (long c = left; c <= right; ++c) {
-    Fill(static_cast<int>(c), static_cast<int>(top), static_cast<int>(bottom), pen.argb);
+    Keep(static_cast<int>(c), static_cast<int>(top), static_cast<int>(bottom), pen.argb);
   }
 }
 
@@ -79,7 +149,7 @@ void ColumnRaster::Bar(int column, double y1, double y2, const RasterPen& pen, l
   if (std::isnan(y1) || std::isnan(y2)) return;
   const long top = Row(std::min(y1, y2));
   const long bottom = Row(std::max(y1, y2));
-  const long long period = pen.Period();
+  const long long period = pen.dashes.empty() ? 0 : pen.Period();
   if (period <= 0) {
     Paint(column, top, bottom, pen);
     return;
@@ -91,6 +161,17 @@ void ColumnRaster::Bar(int column, double y1, double y2, const RasterPen& pen, l
   const int width = std::max(pen.width, 1);
   const long left = std::max(static_cast<long>(column) - width / 2, 0L);
   const long right = std::min(static_cast<long>(column) - width / 2 + width - 1, static_cast<long>(columns_) - 1);
+  // The dashes are filled at once: runs kept back in another colour go
+  // first, those in this one may wait.
+  if (pen.argb != kept_argb_) {
+    FillKept();
+    kept_argb_ = pen.argb;
+  }
+  if (width == 1) {
+    DashedColumn(column, first, last, pen, path + (first - top));
+    path = (path + (bottom - top) + 1) % period;
+    return;
+  }
   // From the run that the first row lies in, run by run; each painted run
   // widened by the pen and cut at the plot's edges.
   const std::size_t runs = pen.dashes.size();
@@ -99,33 +180,61 @@ void ColumnRaster::Bar(int column, double y1, double y2, const RasterPen& pen, l
   std::size_t run = 0;
   while (position >= std::max(pen.dashes[run], 0)) {
     position -= std::max(pen.dashes[run], 0);
-    run = (run + 1) % runs;
+    run = run + 1 == runs ? 0 : run + 1;
   }
+  const long last_row = static_cast<long>(rows_) - 1;
   long painted_top = rows_;
   long painted_bottom = -1;
   for (long row = first; row <= last && left <= right;) {
     const long length = static_cast<long>(std::min<long long>(std::max(pen.dashes[run], 0) - position, last - row + 1));
     if (run % 2 == 0 && length > 0) {
       const long from = std::max(row - width / 2, 0L);
-      const long to = std::min(row + length - 1 - width / 2 + width - 1, static_cast<long>(rows_) - 1);
+      const long to = std::min(row + length - 1 - width / 2 + width - 1, last_row);
       if (from <= to) {
         for (long c = left; c <= right; ++c) {
-          auto start = pixels_.begin() + static_cast<std::ptrdiff_t>(c) * rows_;
-          std::fill(start + from, start + to + 1, pen.argb);
+          std::uint32_t* pixels = pixels_.data() + c * rows_;
+          for (long k = from; k <= to; ++k) pixels[k] = pen.argb;
         }
-        painted_top = std::min(painted_top, from);
-        painted_bottom = std::max(painted_bottom, to);
+        if (painted_top > painted_bottom) painted_top = from;
+        painted_bottom = to;
       }
     }
     row += length;
     position = 0;
-    run = (run + 1) % runs;
+    run = run + 1 == runs ? 0 : run + 1;
   }
-  if (painted_top <= painted_bottom) {
-    touched_ |= QRect(static_cast<int>(left), static_cast<int>(painted_top), static_cast<int>(right - left + 1),
-                      static_cast<int>(painted_bottom - painted_top + 1));
-  }
+  if (painted_top <= painted_bottom) Touch(left, right, painted_top, painted_bottom);
   path = (path + (bottom - top) + 1) % period;
+}
+void ColumnRaster::DashedColumn(int column, long first, long last, const RasterPen& pen, long long position) {
+  const long from = std::max(first, 0L);
+  const long to = std::min(last, static_cast<long>(rows_) - 1);
+  if (from > to || column < 0 || column >= columns_) return;
+  const long long period = pen.Period();
+  // One mask a row, all ones where the pen paints, over a period and then
+  // as many rows as the plot has: any row's place along the line is then
+  // a plain index into it.
+  const std::size_t length = static_cast<std::size_t>(period) + static_cast<std::size_t>(rows_);
+  if (pen.dashes != mask_dashes_ || dash_masks_.size() != length) {
+    mask_dashes_ = pen.dashes;
+    dash_masks_.resize(length);
+    for (std::size_t i = 0; i < length; ++i) {
+      dash_masks_[i] = pen.Paints(static_cast<long long>(i)) ? 0xFFFFFFFFu : 0u;
+    }
+  }
+  long long start = (position + (from - first)) % period;
+  if (start < 0) start += period;
+  const std::uint32_t* masks = dash_masks_.data() + start;
+  std::uint32_t* pixels = pixels_.data() + static_cast<std::ptrdiff_t>(column) * rows_ + from;
+  const long count = to - from + 1;
+  const std::uint32_t argb = pen.argb;
+  for (long k = 0; k < count; ++k) pixels[k] = (pixels[k] & ~masks[k]) | (argb & masks[k]);
+  long painted_top = 0;
+  while (painted_top < count && masks[painted_top] == 0) ++painted_top;
+  if (painted_top == count) return;
+  long painted_bottom = count - 1;
+  while (masks[painted_bottom] == 0) --painted_bottom;
+  Touch(column, column, from + painted_top, from + painted_bottom);
 }
 
 void ColumnRaster::Segment(int x0, double y0, int x1, double y1, const RasterPen& pen, long long& path) {
@@ -148,27 +257,32 @@ void ColumnRaster::Segment(int x0, double y0, int x1, double y1, const RasterPen
 
 std::uint32_t ColumnRaster::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= columns_ || y >= rows_) return 0u;
-  return pixels_[static_cast<std::size_t>(x) * static_cast<std::size_t>(rows_) + static_cast<std::size_t>(y)];
+  const std::size_t column = static_cast<std::size_t>(x);
+  if (kept_top_[column] <= y && y <= kept_bottom_[column]) return kept_argb_;
+  return pixels_[column * static_cast<std::size_t>(rows_) + static_cast<std::size_t>(y)];
 }
 
 void ColumnRaster::DrawTo(QPainter& painter, QPointF plot_top_left, double device_pixel_ratio) {
-  if (touched_.isEmpty()) return;
-  const QRect area = touched_;
+  FillKept();
+  if (Empty()) return;
+  const QRect area(QPoint(touched_left_, touched_top_), QPoint(touched_right_, touched_bottom_));
+  // Every pixel of the area is written, painted or clear, so the image
+  // needs no clearing between draws: only the area is drawn.
+  std::uint8_t* bits = image_.bits();
+  const qsizetype stride = image_.bytesPerLine();
   for (int c0 = area.left(); c0 <= area.right(); c0 += kTransposeColumns) {
-    const int c1 = std::min(c0 + kTransposeColumns, area.right() + 1);
+    const int count = std::min(kTransposeColumns, area.right() + 1 - c0);
+    const std::uint32_t* columns[kTransposeColumns];
+    for (int k = 0; k < count; ++k) columns[k] = pixels_.data() + static_cast<std::ptrdiff_t>(c0 + k) * rows_;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-      auto* line = reinterpret_cast<std::uint32_t*>(image_.scanLine(y));
-      for (int c = c0; c < c1; ++c) line[c] = pixels_[static_cast<std::size_t>(c) * rows_ + y];
+      auto* line = reinterpret_cast<std::uint32_t*>(bits + y * stride) + c0;
+      for (int k = 0; k < count; ++k) line[k] = columns[k][y];
     }
   }
   const double ratio = device_pixel_ratio > 0.0 ? device_pixel_ratio : 1.0;
   image_.setDevicePixelRatio(ratio);
   painter.drawImage(QPointF(plot_top_left.x() + area.left() / ratio, plot_top_left.y() + area.top() / ratio), image_,
                     area);
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    auto* line = reinterpret_cast<std::uint32_t*>(image_.scanLine(y));
-    std::fill(line + area.left(), line + area.right() + 1, 0u);
-  }
   Reset(columns_, rows_);
 }
 

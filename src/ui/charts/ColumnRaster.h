@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QImage>
-#include <QRect>
+#include <QPointF>
 #include <cstdint>
 #include <vector>
 
@@ -31,13 +31,18 @@ struct RasterPen {
 // run is one contiguous fill, and turns them into an image only when the
 // chart draws it. Coordinates are device pixels from the plot's top left;
 // rows beyond the plot are cut off.
+//
+// The solid runs of one colour are kept back per column and merged while
+// they overlap, then filled once: a wide pen covers each column with the
+// bars of its neighbours, which overlap one another, and painting the same
+// pixels in the same colour again changes nothing.
 class ColumnRaster {
  public:
   // A raster of `columns` × `rows`, clear.
   void Reset(int columns, int rows);
   int Columns() const { return columns_; }
   int Rows() const { return rows_; }
-  bool Empty() const { return touched_.isEmpty(); }
+  bool Empty() const { return touched_left_ > touched_right_; }
 
   // Paints the rows from y1 to y2 (either order, rounded to the nearest
   // row) in `column`: `width` columns around it, and width / 2 rows more
@@ -62,13 +67,39 @@ class ColumnRaster {
   // Rows from_row … to_row of the line through `column`, widened by the
   // pen and cut at the plot's edges.
   void Paint(int column, long from_row, long to_row, const RasterPen& pen);
+  // The rows first … last of a dashed line one pixel wide in `column`, row
+  // `first` lying `position` pixels along the line.
+  void DashedColumn(int column, long first, long last, const RasterPen& pen, long long position);
+  // Keeps back rows from_row … to_row of `column` in `argb`, merged with
+  // the run kept there when they overlap or touch; the kept run is filled
+  // first when they do not, and every kept run when the colour changes.
+  void Keep(int column, int from_row, int to_row, std::uint32_t argb);
+  // Fills every kept run.
+  void FillKept();
+  void Touch(long left, long right, long top, long bottom);
 
   int columns_ = 0;
   int rows_ = 0;
   // Column after column.
   std::vector<std::uint32_t> pixels_;
-  // The painted area, and an image of the plot's size to draw it through.
-  QRect touched_;
+  // The run kept back in each column (none where the top lies below the
+  // bottom), all in one colour, and the columns that may hold one.
+  std::vector<int> kept_top_;
+  std::vector<int> kept_bottom_;
+  std::uint32_t kept_argb_ = 0;
+  int kept_left_ = 0;
+  int kept_right_ = -1;
+  // Whether each row of a dashed pen's pattern is painted, repeated over
+  // the plot's rows from every place in the period, and the dashes it was
+  // made for.
+  std::vector<std::uint32_t> dash_masks_;
+  std::vector<int> mask_dashes_;
+  // The painted area (empty while left lies right of right), and an image
+  // of the plot's size to draw it through.
+  int touched_left_ = 0;
+  int touched_right_ = -1;
+  int touched_top_ = 0;
+  int touched_bottom_ = -1;
   QImage image_;
 };
 

@@ -151,8 +151,10 @@ RasterPen Series::LineRasterPen(double device_pixel_ratio) const {
 }
 
 QPointF Series::Pixel(double x, double y, const QRect& plot) const {
-  const double px = chart_.BottomAxis()->GetQcpAxis()->coordToPixel(x);
-  const double py = vertical_->GetQcpAxis()->coordToPixel(y);
+  return NearPlot(chart_.BottomAxis()->GetQcpAxis()->coordToPixel(x), vertical_->GetQcpAxis()->coordToPixel(y), plot);
+}
+
+QPointF Series::NearPlot(double px, double py, const QRect& plot) {
   return QPointF(std::clamp(px, plot.left() - kPixelBand, plot.right() + kPixelBand),
                  std::clamp(py, plot.top() - kPixelBand, plot.bottom() + kPixelBand));
 }
@@ -171,7 +173,11 @@ void Series::DrawDot(QCPPainter& painter, QPointF at) const {
 
 void Series::DrawPolyline(QCPPainter& painter, std::size_t begin, std::size_t end) const {
   const QRect plot = chart_.axisRect()->rect();
+  const QCPAxis* horizontal = chart_.BottomAxis()->GetQcpAxis();
+  const QCPAxis* value = vertical_->GetQcpAxis();
+  end = std::min(end, data_.Count());
   QPolygonF run;
+  run.reserve(static_cast<qsizetype>(end > begin ? end - begin : 0));
   auto flush = [&] {
     if (run.size() >= 2) {
       painter.drawPolyline(run);
@@ -181,11 +187,13 @@ void Series::DrawPolyline(QCPPainter& painter, std::size_t begin, std::size_t en
     run.clear();
   };
   for (std::size_t i = begin; i < end; ++i) {
-    if (!data_.IsDrawable(i)) {
+    double x = 0.0;
+    double y = 0.0;
+    if (!data_.PointAt(i, x, y)) {
       flush();
       continue;
     }
-    run.append(Pixel(data_.X(i), data_.Y(i), plot));
+    run.append(NearPlot(horizontal->coordToPixel(x), value->coordToPixel(y), plot));
   }
   flush();
 }

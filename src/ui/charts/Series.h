@@ -100,6 +100,8 @@ class Series {
   // plot rectangle. The rectangle is passed in: the chart's look-up of it
   // walks the whole layout, so a loop over points takes it once.
   QPointF Pixel(double x, double y, const QRect& plot) const;
+  // A chart pixel (px, py) kept within that band.
+  static QPointF NearPlot(double px, double py, const QRect& plot);
   // The index of the drawable point nearest to (x, y) whose line segment to
   // a neighbour, or which itself, lies within `tolerance` pixels; −1 if none.
   int NearestOnLine(int x, int y, double tolerance) const;

@@ -10,10 +10,6 @@ namespace charts {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-// Samples a column's end is first looked for one by one.
-constexpr std::size_t kWalkSamples = 64;
-// Columns far beyond the plot are clamped here, well inside int.
-constexpr int kColumnLimit = 1 << 30;
 
 bool Finite(double x, double y) {
   return std::isfinite(x) && std::isfinite(y);
@@ -28,6 +24,7 @@ void SeriesData::Clear() {
   blocks_.clear();
   count_ = 0;
   ascending_ = true;
+  consecutive_ = true;
 }
 
 void SeriesData::Append(double x, double y, bool null) {
@@ -38,27 +35,39 @@ void SeriesData::Append(double x, double y, bool null) {
       block->x.reserve(kBlockSamples);
       block->y.reserve(kBlockSamples);
       block->null.reserve(kBlockSamples);
+      block->fine.reserve(kBlockSamples / kFineSamples);
       block->buckets.reserve(kBlockSamples / kBucketSamples);
     }
     blocks_.push_back(std::move(block));
   }
   if (std::isnan(x) || (count_ > 0 && !(x >= X(count_ - 1)))) ascending_ = false;
+  if (count_ == 0) {
+    first_x_ = x;
+    consecutive_ = std::isfinite(x);
+  } else if (consecutive_ && !(x == ConsecutiveX(count_))) {
+    consecutive_ = false;
+  }
   Block& block = *blocks_.back();
+  if (Offset(count_) % kFineSamples == 0) block.fine.push_back(Bucket{kInfinity, -kInfinity, 0, false});
   if (Offset(count_) % kBucketSamples == 0) block.buckets.push_back(Bucket{kInfinity, -kInfinity, 0, false});
   block.x.push_back(x);
   block.y.push_back(y);
   block.null.push_back(null ? 1 : 0);
-  Bucket& bucket = block.buckets.back();
-  if (!bucket.stale && !null && Finite(x, y)) {
-    bucket.min = std::min(bucket.min, y);
-    bucket.max = std::max(bucket.max, y);
-    ++bucket.drawable;
+  if (!null && Finite(x, y)) {
+    for (Bucket* bucket : {&block.fine.back(), &block.buckets.back()}) {
+      if (bucket->stale) continue;
+      bucket->min = std::min(bucket->min, y);
+      bucket->max = std::max(bucket->max, y);
+      ++bucket->drawable;
+    }
   }
   ++count_;
 }
 
 void SeriesData::Delete(std::size_t index) {
   CheckIndex(index);
+  // The X values after the point move down one index each.
+  if (index + 1 < count_) consecutive_ = false;
   for (std::size_t i = index; i + 1 < count_; ++i) {
     const Block& from = BlockOf(i + 1);
     Block& to = BlockOf(i);
@@ -69,11 +78,12 @@ void SeriesData::Delete(std::size_t index) {
     to.null[here] = from.null[next];
   }
   MarkStale(index);
-  for (std::size_t i = index + kBucketSamples - index % kBucketSamples; i < count_; i += kBucketSamples) MarkStale(i);
+  for (std::size_t i = index + kFineSamples - index % kFineSamples; i < count_; i += kFineSamples) MarkStale(i);
   Block& last = *blocks_.back();
   last.x.pop_back();
   last.y.pop_back();
   last.null.pop_back();
+  if (last.x.size() % kFineSamples == 0) last.fine.pop_back();
   if (last.x.size() % kBucketSamples == 0) last.buckets.pop_back();
   if (last.x.empty()) blocks_.pop_back();
   --count_;
@@ -106,6 +116,7 @@ bool SeriesData::IsDrawable(std::size_t index) const {
 void SeriesData::SetX(std::size_t index, double x) {
   CheckIndex(index);
   BlockOf(index).x[Offset(index)] = x;
+  if (consecutive_ && !(x == ConsecutiveX(index))) consecutive_ = false;
   if (std::isnan(x) || (index > 0 && !(x >= X(index - 1))) || (index + 1 < count_ && !(X(index + 1) >= x))) {
     ascending_ = false;
   }
@@ -131,28 +142,24 @@ void SeriesData::ShiftValuesBack() {
     to.y[Offset(i)] = from.y[Offset(i + 1)];
     to.null[Offset(i)] = from.null[Offset(i + 1)];
   }
-  for (std::size_t i = 0; i < count_; i += kBucketSamples) MarkStale(i);
+  for (std::size_t i = 0; i < count_; i += kFineSamples) MarkStale(i);
 }
 
 void SeriesData::MarkStale(std::size_t index) {
-  BlockOf(index).buckets[Offset(index) / kBucketSamples].stale = true;
+  Block& block = BlockOf(index);
+  block.fine[Offset(index) / kFineSamples].stale = true;
+  block.buckets[Offset(index) / kBucketSamples].stale = true;
 }
 
-const SeriesData::Bucket& SeriesData::Envelope(std::size_t block_index, std::size_t bucket_index) const {
-  const Block& block = *blocks_[block_index];
-  Bucket& bucket = block.buckets[bucket_index];
-  if (bucket.stale) {
-    bucket = Bucket{kInfinity, -kInfinity, 0, false};
-    const std::size_t begin = bucket_index * kBucketSamples;
-    const std::size_t end = std::min(begin + kBucketSamples, block.x.size());
-    for (std::size_t i = begin; i < end; ++i) {
-      if (block.null[i] != 0 || !Finite(block.x[i], block.y[i])) continue;
-      bucket.min = std::min(bucket.min, block.y[i]);
-      bucket.max = std::max(bucket.max, block.y[i]);
-      ++bucket.drawable;
-    }
+void SeriesData::Recompute(const Block& block, Bucket& bucket, std::size_t begin, std::size_t size) {
+  bucket = Bucket{kInfinity, -kInfinity, 0, false};
+  const std::size_t end = std::min(begin + size, block.x.size());
+  for (std::size_t i = begin; i < end; ++i) {
+    if (block.null[i] != 0 || !Finite(block.x[i], block.y[i])) continue;
+    bucket.min = std::min(bucket.min, block.y[i]);
+    bucket.max = std::max(bucket.max, block.y[i]);
+    ++bucket.drawable;
   }
-  return bucket;
 }
 
 bool SeriesData::XRange(double& min, double& max) const {
@@ -188,8 +195,9 @@ bool SeriesData::YRange(double& min, double& max) const {
   double low = kInfinity;
   double high = -kInfinity;
   for (std::size_t b = 0; b < blocks_.size(); ++b) {
-    for (std::size_t k = 0; k < blocks_[b]->buckets.size(); ++k) {
-      const Bucket& bucket = Envelope(b, k);
+    const Block& block = *blocks_[b];
+    for (std::size_t k = 0; k < block.buckets.size(); ++k) {
+      const Bucket& bucket = Envelope(block, block.buckets, k, kBucketSamples);
       if (bucket.drawable == 0) continue;
       low = std::min(low, bucket.min);
       high = std::max(high, bucket.max);
@@ -229,30 +237,44 @@ std::size_t SeriesData::UpperBound(double x) const {
   return low;
 }
 
-int SeriesData::ColumnOf(double x, double x_from, double x_to, int columns) {
-  const double t = (x - x_from) / (x_to - x_from) * columns;
-  if (!(t > -kColumnLimit)) return -kColumnLimit;
-  if (t >= kColumnLimit) return kColumnLimit;
-  // floor(t) within the limits, without a call to the library.
-  const int truncated = static_cast<int>(t);
-  return truncated > t ? truncated - 1 : truncated;
-}
-
 std::size_t SeriesData::ColumnEnd(std::size_t from, std::size_t end, int column, double x_from, double x_to,
-                                  int columns) const {
-  auto xAt = [&](std::size_t i) { return BlockOf(i).x[Offset(i)]; };
+                                  int columns, double column_width, std::size_t guess, int& next_column) const {
+  auto xAt = [&](std::size_t i) { return XAt(i); };
   // The next column starts about here; rounding may put a sample right at
   // it on either side, which the exact test at the end settles.
-  const double next_x = x_from + (static_cast<double>(column) + 1.0) / columns * (x_to - x_from);
-  // A column of a long series holds some dozens of samples: a short walk
-  // over them first, then a gallop forward and a halving of its last step.
+  const double next_x = x_from + (static_cast<double>(column) + 1.0) * column_width;
+  // The first sample from `next_x` on: with consecutive X values its
+  // index is known; else neighbouring columns hold about as many samples
+  // each, so the guess mostly lands next to it, and from there a gallop in
+  // the direction it lies and a halving of the last step.
   std::size_t low = from;
   std::size_t high = end;
-  const std::size_t walk_end = std::min(end, from + kWalkSamples);
-  while (low + 1 < walk_end && xAt(low + 1) < next_x) ++low;
-  if (low + 1 < walk_end) high = low + 1;
-  for (std::size_t step = 1; high == end; step *= 2) {
-    if (end - low <= step) break;
+  if (consecutive_) {
+    const double index = next_x - first_x_;
+    if (!(index > static_cast<double>(from))) {
+      low = high = from + 1;
+    } else if (index < static_cast<double>(end)) {
+      // Rounded up.
+      high = static_cast<std::size_t>(index);
+      if (static_cast<double>(high) < index) ++high;
+      low = high;
+    }
+  } else if (guess > 0 && from + guess < end) {
+    const std::size_t probe = from + guess;
+    if (xAt(probe) < next_x) {
+      low = probe;
+    } else {
+      high = probe;
+      for (std::size_t step = 1; high - low > step; step *= 2) {
+        if (xAt(high - step) < next_x) {
+          low = high - step;
+          break;
+        }
+        high -= step;
+      }
+    }
+  }
+  for (std::size_t step = 1; high - low > step; step *= 2) {
     if (!(xAt(low + step) < next_x)) {
       high = low + step;
       break;
@@ -269,62 +291,75 @@ std::size_t SeriesData::ColumnEnd(std::size_t from, std::size_t end, int column,
   }
   // The column of a sample is what ColumnOf says; X ascends, and so do the
   // columns, so only the samples next to the estimate need a look.
-  while (high > from + 1 && ColumnOf(xAt(high - 1), x_from, x_to, columns) != column) --high;
-  while (high < end && ColumnOf(xAt(high), x_from, x_to, columns) == column) ++high;
+  bool known = false;
+  while (high > from + 1) {
+    const int before = ColumnOf(xAt(high - 1), x_from, x_to, columns);
+    if (before == column) break;
+    next_column = before;
+    known = true;
+    --high;
+  }
+  while (!known && high < end) {
+    next_column = ColumnOf(xAt(high), x_from, x_to, columns);
+    if (next_column != column) break;
+    ++high;
+  }
   return high;
 }
 
 void SeriesData::MinMax(std::size_t begin, std::size_t end, double& min, double& max) const {
   double low = kInfinity;
   double high = -kInfinity;
+  auto take = [&](const Bucket& bucket) {
+    if (bucket.drawable == 0) return;
+    low = std::min(low, bucket.min);
+    high = std::max(high, bucket.max);
+  };
   std::size_t i = begin;
   while (i < end) {
     const std::size_t block_index = i / kBlockSamples;
     const Block& block = *blocks_[block_index];
-    const std::size_t block_start = i - Offset(i);
-    const std::size_t stop = std::min(end, block_start + block.x.size()) - block_start;
-    std::size_t offset = Offset(i);
-    while (offset < stop) {
-      const std::size_t bucket_index = offset / kBucketSamples;
-      const std::size_t bucket_start = bucket_index * kBucketSamples;
-      const std::size_t bucket_size = std::min(kBucketSamples, block.x.size() - bucket_start);
-      const std::size_t bucket_stop = std::min(bucket_start + bucket_size, stop);
-      const Bucket& bucket = Envelope(block_index, bucket_index);
-      if (offset == bucket_start && bucket_stop == bucket_start + bucket_size) {
-        // A whole bucket: its envelope.
-        if (bucket.drawable != 0) {
-          low = std::min(low, bucket.min);
-          high = std::max(high, bucket.max);
+    const std::size_t block_start = block_index * kBlockSamples;
+    const std::size_t size = block.x.size();
+    const std::size_t stop = std::min(end - block_start, size);
+    const double* y = block.y.data();
+    // Samples o … e − 1 of one bucket of kFineSamples: each on its own,
+    // without the test of every one when the whole bucket is drawable.
+    auto samples = [&](std::size_t o, std::size_t e) {
+      const std::size_t fine = o / kFineSamples;
+      const Bucket& bucket = Envelope(block, block.fine, fine, kFineSamples);
+      if (bucket.drawable == 0) return;
+      if (bucket.drawable == std::min(kFineSamples, size - fine * kFineSamples)) {
+        for (std::size_t k = o; k < e; ++k) {
+          low = y[k] < low ? y[k] : low;
+          high = y[k] > high ? y[k] : high;
         }
-      } else if (bucket.drawable == bucket_size) {
-        // Part of a bucket whose samples are all drawable: four running
-        // extremes each, so that the comparisons need not wait on one
-        // another.
-        const double* y = block.y.data();
-        double lows[4] = {low, low, low, low};
-        double highs[4] = {high, high, high, high};
-        std::size_t k = offset;
-        for (; k + 4 <= bucket_stop; k += 4) {
-          for (int lane = 0; lane < 4; ++lane) {
-            lows[lane] = y[k + lane] < lows[lane] ? y[k + lane] : lows[lane];
-            highs[lane] = y[k + lane] > highs[lane] ? y[k + lane] : highs[lane];
-          }
-        }
-        for (; k < bucket_stop; ++k) {
-          lows[0] = y[k] < lows[0] ? y[k] : lows[0];
-          highs[0] = y[k] > highs[0] ? y[k] : highs[0];
-        }
-        low = std::min(std::min(lows[0], lows[1]), std::min(lows[2], lows[3]));
-        high = std::max(std::max(highs[0], highs[1]), std::max(highs[2], highs[3]));
-      } else if (bucket.drawable != 0) {
-        for (std::size_t k = offset; k < bucket_stop; ++k) {
-          if (block.null[k] != 0 || !Finite(block.x[k], block.y[k])) continue;
-          low = std::min(low, block.y[k]);
-          high = std::max(high, block.y[k]);
-        }
+        return;
       }
-      offset = bucket_stop;
+      for (std::size_t k = o; k < e; ++k) {
+        if (block.null[k] != 0 || !(consecutive_ || std::isfinite(block.x[k])) || !std::isfinite(y[k])) continue;
+        low = std::min(low, y[k]);
+        high = std::max(high, y[k]);
+      }
+    };
+    std::size_t o = i - block_start;
+    // Up to the next whole bucket of kFineSamples, then whole ones of those
+    // up to a whole bucket of kBucketSamples, as many of them as fit, and
+    // the same steps down again at the end.
+    if (o % kFineSamples != 0) {
+      const std::size_t e = std::min(stop, o - o % kFineSamples + kFineSamples);
+      samples(o, e);
+      o = e;
     }
+    for (; o + kFineSamples <= stop && o % kBucketSamples != 0; o += kFineSamples) {
+      take(Envelope(block, block.fine, o / kFineSamples, kFineSamples));
+    }
+    for (; o + kBucketSamples <= stop; o += kBucketSamples) {
+      take(Envelope(block, block.buckets, o / kBucketSamples, kBucketSamples));
+    }
+    for (; o + kFineSamples <= stop; o += kFineSamples)
+      take(Envelope(block, block.fine, o / kFineSamples, kFineSamples));
+    if (o < stop) samples(o, stop);
     i = block_start + stop;
   }
   min = low;
@@ -338,10 +373,17 @@ std::vector<ColumnEnvelope> SeriesData::Decimate(std::size_t begin, std::size_t 
   if (begin >= end || columns <= 0 || !(x_to > x_from)) return entries;
   entries.reserve(static_cast<std::size_t>(columns) + 2);
   bool gap = false;
+  std::size_t guess = 0;
+  const double column_width = (x_to - x_from) / columns;
+  int next_column = ColumnOf(XAt(begin), x_from, x_to, columns);
   std::size_t i = begin;
   while (i < end) {
-    const int column = ColumnOf(BlockOf(i).x[Offset(i)], x_from, x_to, columns);
-    const std::size_t next = ColumnEnd(i, end, column, x_from, x_to, columns);
+    const int column = next_column;
+    const std::size_t next = ColumnEnd(i, end, column, x_from, x_to, columns, column_width, guess, next_column);
+    guess = next - i;
+    // What the column after the next one reads is far from what this one
+    // reads: asked for now, it is at hand when its turn comes.
+    if (next + 2 * guess < end) Prefetch(next + 2 * guess);
     std::size_t first = i;
     while (first < next && !DrawableAt(first)) ++first;
     if (first > i) gap = true;

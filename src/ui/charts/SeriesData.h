@@ -28,15 +28,18 @@ struct ColumnEnvelope {
 
 // The points of one chart series: X, Y and a null flag each, kept in blocks
 // of fixed size so that a recording of hours appends without moving what it
-// holds. Every block keeps the minimum and maximum Y of each bucket of 64
-// samples as they arrive; a long series is drawn from those envelopes, one
-// bar per pixel column, instead of from every sample.
+// holds. Every block keeps the minimum and maximum Y of each bucket of 8
+// samples and of each bucket of 64 as they arrive; a long series is drawn
+// one bar per pixel column, each bar's extremes taken from the largest
+// envelopes that lie wholly inside its column and from the few samples at
+// its ends, instead of from every sample.
 //
 // A null point keeps its X and Y but is not drawn: the line breaks there. A
 // point whose X or Y is not a finite number is treated the same way when
 // drawing and in the ranges, so a damaged recording cannot poison the axes.
 class SeriesData {
  public:
+  static constexpr std::size_t kFineSamples = 8;
   static constexpr std::size_t kBucketSamples = 64;
   static constexpr std::size_t kBlockSamples = 4096;
 
@@ -65,6 +68,15 @@ class SeriesData {
 
   // Not null, and both coordinates finite.
   bool IsDrawable(std::size_t index) const;
+  // The point's X and Y, and whether it is drawable, in one look-up, for
+  // loops over many points; the index must lie below Count().
+  bool PointAt(std::size_t index, double& x, double& y) const {
+    const Block& block = BlockOf(index);
+    const std::size_t offset = Offset(index);
+    x = block.x[offset];
+    y = block.y[offset];
+    return block.null[offset] == 0 && std::isfinite(x) && std::isfinite(y);
+  }
   // Whether every X so far is at least the one before it (true for an empty
   // series); only such a series is searched and decimated by X.
   bool IsAscending() const { return ascending_; }
@@ -82,7 +94,16 @@ class SeriesData {
   // The pixel column of x when the range x_from … x_to spans `columns`
   // columns: floor((x − x_from) / (x_to − x_from) × columns), the same
   // arithmetic as the chart's data-to-pixel mapping.
-  static int ColumnOf(double x, double x_from, double x_to, int columns);
+  static int ColumnOf(double x, double x_from, double x_to, int columns) {
+    const double t = (x - x_from) / (x_to - x_from) * columns;
+    if (!(t > -kColumnLimit)) return -kColumnLimit;
+    if (t >= kColumnLimit) return kColumnLimit;
+    // floor(t) within the limits, without a call to the library.
+    const int truncated = static_cast<int>(t);
+    return truncated > t ? truncated - 1 : truncated;
+  }
+  // Columns far beyond the plot are clamped here, well inside int.
+  static constexpr int kColumnLimit = 1 << 30;
 
   // One entry per pixel column that holds a drawable sample of the points
   // begin … end − 1 of an ascending series, in column order. Columns whose
@@ -101,7 +122,9 @@ class SeriesData {
     std::vector<double> x;
     std::vector<double> y;
     std::vector<std::uint8_t> null;
-    // Recomputed on demand after a change, also by the const readers.
+    // Of every kFineSamples and every kBucketSamples samples; recomputed on
+    // demand after a change, also by the const readers.
+    mutable std::vector<Bucket> fine;
     mutable std::vector<Bucket> buckets;
   };
 
@@ -113,20 +136,54 @@ class SeriesData {
   bool DrawableAt(std::size_t index) const {
     const Block& block = BlockOf(index);
     const std::size_t offset = Offset(index);
-    return block.null[offset] == 0 && std::isfinite(block.x[offset]) && std::isfinite(block.y[offset]);
+    return block.null[offset] == 0 && (consecutive_ || std::isfinite(block.x[offset])) &&
+           std::isfinite(block.y[offset]);
   }
+  // The X of a point of a series whose X values are consecutive.
+  double ConsecutiveX(std::size_t index) const { return first_x_ + static_cast<double>(index); }
+  // The X of an index known to be below Count(), read only when it cannot
+  // be known otherwise.
+  double XAt(std::size_t index) const { return consecutive_ ? ConsecutiveX(index) : BlockOf(index).x[Offset(index)]; }
+  // Marks the envelopes that hold the point for recomputing.
   void MarkStale(std::size_t index);
-  // The bucket's envelope, recomputed first when a change made it stale.
-  const Bucket& Envelope(std::size_t block, std::size_t bucket) const;
+  // The envelope of `size` samples from the block's sample `bucket` ×
+  // `size` (kFineSamples in `fine`, kBucketSamples in `buckets`),
+  // recomputed first when a change made it stale.
+  static const Bucket& Envelope(const Block& block, std::vector<Bucket>& envelopes, std::size_t bucket,
+                                std::size_t size) {
+    Bucket& envelope = envelopes[bucket];
+    if (envelope.stale) Recompute(block, envelope, bucket * size, size);
+    return envelope;
+  }
+  // The envelope of the `size` samples of the block from `begin` on.
+  static void Recompute(const Block& block, Bucket& bucket, std::size_t begin, std::size_t size);
+  // Asks the memory for what a column starting at the point reads.
+  void Prefetch(std::size_t index) const {
+    const Block& block = BlockOf(index);
+    const std::size_t offset = Offset(index);
+    __builtin_prefetch(block.y.data() + offset);
+    __builtin_prefetch(block.null.data() + offset);
+    __builtin_prefetch(block.fine.data() + offset / kFineSamples);
+    if (!consecutive_) __builtin_prefetch(block.x.data() + offset);
+  }
   // Minimum and maximum Y of the drawable points begin … end − 1, which
   // hold at least one drawable point.
   void MinMax(std::size_t begin, std::size_t end, double& min, double& max) const;
-  // The first index after `from` (and before `end`) in another column.
-  std::size_t ColumnEnd(std::size_t from, std::size_t end, int column, double x_from, double x_to, int columns) const;
+  // The first index after `from` (and before `end`) in another column, and
+  // that column in `next_column` (when the index is below `end`); `guess`
+  // is how many samples the column probably holds (0: unknown), and a
+  // column is about `column_width` wide in X.
+  std::size_t ColumnEnd(std::size_t from, std::size_t end, int column, double x_from, double x_to, int columns,
+                        double column_width, std::size_t guess, int& next_column) const;
 
   std::vector<std::unique_ptr<Block>> blocks_;
   std::size_t count_ = 0;
   bool ascending_ = true;
+  // Whether every X is the first one plus its index (and finite), as the
+  // sample numbers of a recording are: a column's ends are then found
+  // without reading the X values, which a long series holds far apart.
+  bool consecutive_ = true;
+  double first_x_ = 0.0;
 };
 
 }  // namespace charts

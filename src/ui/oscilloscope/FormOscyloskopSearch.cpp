@@ -420,15 +420,30 @@ void TFormOscyloskopSearch::ButtonSearchClick(QObject*) {
   ProgressBarSearch->SetPosition(0);
   // The rows are read once: the search does not change them.
   std::vector<osc::SearchCondition> conditions;
-  for (const auto& row : Warunki) conditions.push_back(row->Condition());
+  // The channels the ticked rows read: only these are decoded at each
+  // sample.
+  std::vector<TOpiekunWykresu*> read;
+  for (const auto& row : Warunki) {
+    conditions.push_back(row->Condition());
+    if (conditions.back().enabled && row->Opiekun) read.push_back(row->Opiekun);
+  }
   const bool all = WarunekAND != 0;
+  int reached = -1;
   const std::vector<osc::SearchRun> runs = osc::FindRuns(
-      count, [&gui](int i) { return gui->SetProbkaSzukania(i); },
+      count,
+      [&gui, &read, &reached](int i) {
+        if (!gui->SetProbkaSzukaniaBezOdswiezania(i, read)) return false;
+        reached = i;
+        return true;
+      },
       [&] { return osc::AreConditionsMet(conditions, all); },
       [this](int i) {
         ProgressBarSearch->SetPosition(i);
         ProgressBarSearch->repaint();
       });
+  // The playback model as a walk that refreshed it at every sample leaves
+  // it.
+  if (reached >= 0) gui->SetProbkaSzukania(reached);
   for (const osc::SearchRun& run : runs) {
     ++LiczbaWynikow;
     StringGridWynik->SetRowCount(LiczbaWynikow + 1);

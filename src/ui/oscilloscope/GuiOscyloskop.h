@@ -167,6 +167,13 @@ class TGuiOscyloskop {
   // Moves the playback data to sample i for the search; false when the
   // recording can no longer give that sample.
   bool SetProbkaSzukania(int i);
+  // The search's step through every sample: as SetProbkaSzukania, except
+  // that a recorder file's record only reaches the playback model's
+  // parameters, without the refresh, and only the channels the search
+  // reads decode it; a channel whose value the model writes at its refresh
+  // gets the refresh. The search ends with SetProbkaSzukania on the last
+  // sample it reached.
+  bool SetProbkaSzukaniaBezOdswiezania(int i, const std::vector<TOpiekunWykresu*>& czytane);
   int GetLiczbaProbek();
   void LoadOknoRejestratora();
 

@@ -353,6 +353,16 @@ bool TGuiOscyloskop::SetProbkaSzukania(int i) {
   return true;
 }
 
+bool TGuiOscyloskop::SetProbkaSzukaniaBezOdswiezania(int i, const std::vector<TOpiekunWykresu*>& czytane) {
+  if (!StrukturaRejestratora) return SetProbkaSzukania(i);
+  for (TOpiekunWykresu* keeper : czytane) {
+    if (keeper->ZapisywanyPrzezModel()) return SetProbkaSzukania(i);
+  }
+  if (!StrukturaRejestratora->PlaceRecord(static_cast<unsigned>(std::max(0, i)))) return false;
+  for (TOpiekunWykresu* keeper : czytane) keeper->DekodujOdtwarzanie();
+  return true;
+}
+
 int TGuiOscyloskop::GetLiczbaProbek() {
   if (StrukturaRejestratora) return osc::SampleCount(StrukturaRejestratora->GetRecordCount());
   charts::Series* time_base = Opiekun(osc::kWykresFakeLine).Wykres;

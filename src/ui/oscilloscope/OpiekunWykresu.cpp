@@ -5,6 +5,7 @@
 
 #include "core/link/AVirtualVexo.h"
 #include "core/params/AVirtualVexoParams.h"
+#include "core/params/VirtualVexoInternalParam.h"
 #include "core/params/VirtualVexoScalarParam.h"
 #include "ui/charts/Series.h"
 
@@ -48,6 +49,7 @@ void TOpiekunWykresu::StopOdtwarzania() {
   // The parameter is zeroed while its model is still held.
   if (ParametrOdtwarzania != nullptr) ParametrOdtwarzania->SetFirstValue(0.0);
   ParametrOdtwarzania = nullptr;
+  DekodowanyParametrOdtwarzania = nullptr;
   Odtwarzanie = false;
   VirtualVexoOdtwarzania.reset();
 }
@@ -56,6 +58,7 @@ void TOpiekunWykresu::StartOdtwarzania(boost::shared_ptr<TAVirtualVexo> playback
   Odtwarzanie = true;
   VirtualVexoOdtwarzania = playbackModel;
   if (NumerParametru > 0) ParametrOdtwarzania = ParametrModelu(VirtualVexoOdtwarzania, NumerParametru);
+  DekodowanyParametrOdtwarzania = dynamic_cast<TVirtualVexoInternalParam*>(ParametrOdtwarzania);
 }
 
 void TOpiekunWykresu::SetPozycja(double x) {
@@ -75,6 +78,16 @@ double TOpiekunWykresu::GetWartoscNaPozycji(double x) {
 double TOpiekunWykresu::GetWartosc() {
   TAVirtualVexoScalarParam* param = Odtwarzanie ? ParametrOdtwarzania : Parametr;
   return param != nullptr ? param->GetFirstValue() : 0.0;
+}
+
+void TOpiekunWykresu::DekodujOdtwarzanie() {
+  if (Odtwarzanie && DekodowanyParametrOdtwarzania != nullptr) DekodowanyParametrOdtwarzania->DecodeRaw();
+}
+
+bool TOpiekunWykresu::ZapisywanyPrzezModel() const {
+  // A refresh clears the value-set mark of every parameter before it
+  // decodes; the model's own writes during it set the mark again.
+  return Odtwarzanie && ParametrOdtwarzania != nullptr && ParametrOdtwarzania->IsValueSet();
 }
 
 double TOpiekunWykresu::GetWartoscWykresu() {

@@ -8,6 +8,7 @@
 
 class TAVirtualVexo;
 class TAVirtualVexoScalarParam;
+class TVirtualVexoInternalParam;
 
 namespace charts {
 class Series;
@@ -37,6 +38,9 @@ class TOpiekunWykresu : public vexo::oscilloscope::ISearchChannel {
   // Owned by the live and the playback model.
   TAVirtualVexoScalarParam* Parametr = nullptr;
   TAVirtualVexoScalarParam* ParametrOdtwarzania = nullptr;
+  // The playback parameter as its model decodes it (null when it has no
+  // raw image of its own).
+  TVirtualVexoInternalParam* DekodowanyParametrOdtwarzania = nullptr;
   double Skala = 1.0;
   double Przesuniecie = 0.0;
   // The channel is offered to the search.
@@ -70,6 +74,13 @@ class TOpiekunWykresu : public vexo::oscilloscope::ISearchChannel {
   // The parameter's first value (the playback one in playback), 0.0 without
   // a parameter.
   double GetWartosc() override;
+  // In playback, the playback parameter decodes the bytes a record placed
+  // in it without refreshing its model (nothing after a refresh).
+  void DekodujOdtwarzanie();
+  // In playback, whether the playback model itself wrote the parameter in
+  // its last refresh (a value it works out from others, not one a record
+  // carries): such a value comes only with the refresh.
+  bool ZapisywanyPrzezModel() const;
   virtual double GetWartoscWykresu();
   // The limits and the step of the live parameter, else of the playback
   // one; 0.0, 1.0 and 1.0 when neither has them.

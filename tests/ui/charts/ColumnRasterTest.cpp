@@ -47,6 +47,9 @@ TEST(ColumnRasterTest, ABarCoversItsRoundedRowsInItsColumn) {
   EXPECT_EQ(ColumnOf(raster, 3), "..######..");
   EXPECT_EQ(ColumnOf(raster, 2), "..........");
   EXPECT_EQ(ColumnOf(raster, 4), "..........");
+  // Halves round away from zero: rows 2 (1.5) to 5 (4.5).
+  raster.Bar(6, 4.5, 1.5, Pen(1), path);
+  EXPECT_EQ(ColumnOf(raster, 6), "..####....");
 }
 
 TEST(ColumnRasterTest, AWidePenCoversItsWidthAcrossAndHalfItMoreAtEitherEnd) {
@@ -142,6 +145,53 @@ TEST(ColumnRasterTest, DashesAreRunsAlongTheLinePaintedAndLeftOut) {
   // (10 … 13 widened).
   EXPECT_EQ(ColumnOf(raster, 1), ".########.####......");
   EXPECT_EQ(path, 2);
+}
+
+// A wide pen's bars overlap their neighbours: what they paint in one colour
+// is filled once, after every run that came before it in another colour and
+// before every run that comes after it in another.
+TEST(ColumnRasterTest, ALaterColourStaysOverAnEarlierOne) {
+  constexpr std::uint32_t kGreenArgb = 0xFF00FF00u;
+  RasterPen green = Pen(1);
+  green.argb = kGreenArgb;
+  ColumnRaster raster;
+  long long path = 0;
+  raster.Reset(6, 12);
+  // Red, 3 wide, at rows 2 … 6 of column 2 and rows 5 … 9 of column 3:
+  // rows 1 … 7 of columns 1 … 3 and 4 … 10 of columns 2 … 4.
+  raster.Bar(2, 2.0, 6.0, Pen(3), path);
+  raster.Bar(3, 5.0, 9.0, Pen(3), path);
+  // Green over row 4 of column 2, then dashed over column 3.
+  raster.Bar(2, 4.0, 4.0, green, path);
+  green.dashes = {1, 1};
+  raster.Bar(3, 0.0, 11.0, green, path);
+  // Red again in column 0, twice with a gap between.
+  raster.Bar(0, 0.0, 1.0, Pen(1), path);
+  raster.Bar(0, 9.0, 10.0, Pen(1), path);
+  auto column = [&](int c) {
+    std::string rows;
+    for (int y = 0; y < raster.Rows(); ++y) {
+      const std::uint32_t pixel = raster.Pixel(c, y);
+      rows += pixel == kRedArgb ? 'r' : pixel == kGreenArgb ? 'g' : '.';
+    }
+    return rows;
+  };
+  const std::string expected[] = {"rr.......rr.", ".rrrrrrr....", ".rrrgrrrrrr.", "grgrgrgrgrg.", "....rrrrrrr."};
+  for (int c = 0; c < 5; ++c) EXPECT_EQ(column(c), expected[c]) << c;
+  QImage image(6, 12, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    raster.DrawTo(painter, QPointF(0.0, 0.0), 1.0);
+  }
+  for (int c = 0; c < 5; ++c) {
+    std::string drawn;
+    for (int y = 0; y < 12; ++y) {
+      const QColor pixel = image.pixelColor(c, y);
+      drawn += pixel == QColor(255, 0, 0) ? 'r' : pixel == QColor(0, 255, 0) ? 'g' : '.';
+    }
+    EXPECT_EQ(drawn, expected[c]) << c;
+  }
 }
 
 TEST(ColumnRasterTest, DrawingPutsThePaintedPixelsAtThePlotsPlaceAndClearsThem) {

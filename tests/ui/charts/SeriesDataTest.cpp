@@ -409,6 +409,33 @@ TEST(DecimationEdgeTest, UndrawableColumnsGiveNoEntryAndBreakTheLine) {
   EXPECT_EQ(got[3].last, 23.0);
 }
 
+// Sample numbers as X, as the oscilloscope's series have them, and the same
+// series after one X moved across a column's edge and after a point was
+// deleted from the middle, which moves every later X down one place.
+TEST(DecimationEdgeTest, SampleNumbersAndXValuesMovedOffThem) {
+  SeriesData data;
+  std::vector<Point> points;
+  for (int i = 0; i < 20000; ++i) points.push_back({100.0 + i, 5.0 + (i * 37 % 101) / 10.0, i % 97 == 5});
+  Fill(data, points);
+  // 613 columns over 20,000 units: column 150 starts at x = 4993.96.
+  ExpectDecimation(data, points, 0, data.Count(), 100.0, 20100.0, 613);
+  std::vector<Point> moved = points;
+  data.SetX(4893, 4993.97);
+  moved[4893].x = 4993.97;
+  ExpectDecimation(data, moved, 0, data.Count(), 100.0, 20100.0, 613);
+  Fill(data, points);
+  data.Delete(7000);
+  std::vector<Point> deleted = points;
+  deleted.erase(deleted.begin() + 7000);
+  ExpectDecimation(data, deleted, 0, data.Count(), 100.0, 20100.0, 613);
+  // One appended far past its number.
+  Fill(data, points);
+  data.Append(30000.0, 1.0);
+  std::vector<Point> appended = points;
+  appended.push_back({30000.0, 1.0, false});
+  ExpectDecimation(data, appended, 0, data.Count(), 100.0, 30001.0, 613);
+}
+
 TEST(DecimationEdgeTest, NothingToDecimate) {
   SeriesData data;
   EXPECT_TRUE(data.Decimate(0, 0, 0.0, 1.0, 10).empty());

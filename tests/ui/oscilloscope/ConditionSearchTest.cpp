@@ -1,8 +1,9 @@
 // The search for conditions: a row's relation with its tolerance, AND and OR
 // over the ticked rows, the runs of matching samples found in a hand-made
-// recorder file, the value editor's step for a channel, moving between
-// results, and the search window over a recorder file cut short while it
-// searches.
+// recorder file, the channels decoded from records placed without a refresh
+// as a refresh decodes them, the value editor's step for a channel, moving
+// between results, and the search window over a recorder file cut short
+// while it searches and the playback model it leaves.
 #include <gtest/gtest.h>
 
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <boost/shared_ptr.hpp>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,11 @@
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_VexoOscV2.h"
 #include "core/oscilloscope/StrukturaPlikuRejestratora_v1_0.h"
 #include "core/vexo/InicjalizatorWersji.h"
+#include "core/vexo/WersjaSterownika.h"
+#include "core/vexo/gen2/Packets.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/gen7/Vexo_v7.h"
+#include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
 #include "support/FileBytes.h"
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
@@ -322,6 +327,23 @@ class SearchWindowTest : public ::testing::Test {
     return path;
   }
 
+  // The window shown over a short recording of the program's own format,
+  // its first row asking for engine speed over `above`.
+  TWarunekSzukania& AskEngineSpeedOver(double above) {
+    EXPECT_TRUE(Gui().LoadFromFile(OwnRecording()));
+    testing_support::MouseClick(frame_->ButtonLupka);
+    EXPECT_TRUE(search_.isVisible());
+    TWarunekSzukania& row = *search_.GetWarunki().at(0);
+    const auto rpm = std::find(row.Opiekunowie.begin(), row.Opiekunowie.end(), osc::kWykresRPM);
+    EXPECT_NE(rpm, row.Opiekunowie.end());
+    row.ComboKanal->SetItemIndex(static_cast<int>(rpm - row.Opiekunowie.begin()));
+    row.OnChannelClick();
+    row.ComboRelacja->SetItemIndex(0);
+    EXPECT_EQ(row.ComboRelacja->GetText(), ">");
+    row.EditWartosc->SetValue(above);
+    return row;
+  }
+
   testing_support::ScopedManualClock clock_{1000};
   testing_support::ManualTimerScheduler timers_{clock_};
   testing_support::ScriptedMessageBoxSink boxes_;
@@ -337,17 +359,7 @@ class SearchWindowTest : public ::testing::Test {
 // ends at the first record it cannot read, and the run at record 999 ends
 // there too.
 TEST_F(SearchWindowTest, ARecorderFileCutWhileSearchedListsOnlyTheRunsRead) {
-  ASSERT_TRUE(Gui().LoadFromFile(OwnRecording()));
-  testing_support::MouseClick(frame_->ButtonLupka);
-  ASSERT_TRUE(search_.isVisible());
-  TWarunekSzukania& row = *search_.GetWarunki().at(0);
-  const auto rpm = std::find(row.Opiekunowie.begin(), row.Opiekunowie.end(), osc::kWykresRPM);
-  ASSERT_NE(rpm, row.Opiekunowie.end());
-  row.ComboKanal->SetItemIndex(static_cast<int>(rpm - row.Opiekunowie.begin()));
-  row.OnChannelClick();
-  row.ComboRelacja->SetItemIndex(0);
-  ASSERT_EQ(row.ComboRelacja->GetText(), ">");
-  row.EditWartosc->SetValue(3000);
+  TWarunekSzukania& row = AskEngineSpeedOver(3000);
 
   constexpr int kRecords = 3000;
   Bytes bytes = Header(1, 0, VersionBlock(2, 5));
@@ -366,6 +378,90 @@ TEST_F(SearchWindowTest, ARecorderFileCutWhileSearchedListsOnlyTheRunsRead) {
   ASSERT_TRUE(cutter.cut);
   ASSERT_EQ(search_.GetLiczbaWynikow(), 1);
   EXPECT_EQ(search_.StringGridWynik->GetCell(0, 1).toStdString(), "999 - 1000");
+}
+
+// A search without results leaves the oscilloscope on the last sample it
+// searched, its playback model as a refresh there leaves it: a channel the
+// conditions do not read shows that sample too. Gas comes on at the last of
+// 300 records only; the window shows the first 200.
+TEST_F(SearchWindowTest, ASearchLeavesThePlaybackModelAtTheLastSampleSearched) {
+  TWarunekSzukania& row = AskEngineSpeedOver(9000);
+  Bytes bytes = Header(1, 0, VersionBlock(2, 5));
+  for (int i = 0; i < 300; ++i) Append(bytes, Record(Gen2Sample(800, 40, i == 299)));
+  const std::string path = dir_.File("gas.rec");
+  testing_support::WriteBytes(path, bytes);
+  ASSERT_TRUE(Gui().LoadFromFile(path));
+  ASSERT_EQ(row.Opiekun, &Gui().Opiekun(osc::kWykresRPM));
+  TOpiekunWykresu& onGas = Gui().Opiekun(osc::kWykresPracaNaGazie);
+  ASSERT_DOUBLE_EQ(onGas.GetWartosc(), 0.0);
+  testing_support::MouseClick(search_.ButtonSearch);
+  EXPECT_EQ(search_.GetLiczbaWynikow(), 0);
+  EXPECT_TRUE(Gui().IsPlikRejestratora());
+  EXPECT_DOUBLE_EQ(onGas.GetWartosc(), 1.0);
+  EXPECT_NEAR(Gui().Opiekun(osc::kWykresRPM).GetWartosc(), 800, 1e-9);
+}
+
+// The search places each record into the playback model without
+// refreshing it, and only the channels its ticked rows read decode it.
+// Recordings of every generation, their records any bytes at all: each
+// channel read alone by the search shows what a refresh at every record
+// gives, a value the model works out at its refresh among them.
+TEST_F(SearchWindowTest, EachChannelTheSearchReadsShowsWhatARefreshGives) {
+  std::mt19937 random(7);
+  for (int generation = 2; generation <= 9; ++generation) {
+    SCOPED_TRACE("generation " + std::to_string(generation));
+    const Bytes block = VersionBlock(generation, 0);
+    TWersjaSterownika version;
+    ASSERT_TRUE(initializer_.DecodeVersion(block, version));
+    const boost::shared_ptr<TVexo_v2> probe = initializer_.CreateModel(version, {});
+    ASSERT_TRUE(probe);
+    const int length = probe->GetPacket(vexo::gen2::Packet::kLiveFrameFast)->GetAnswerLength();
+    ASSERT_GT(length, 5);
+    constexpr unsigned kRecords = 100;
+    Bytes bytes = Header(1, 0, block);
+    for (unsigned r = 0; r < kRecords; ++r) {
+      Bytes data(static_cast<std::size_t>(length - 5));
+      for (std::uint8_t& b : data) b = static_cast<std::uint8_t>(random());
+      Append(bytes, Record(data));
+    }
+    const std::string path = dir_.File("generation" + std::to_string(generation) + ".rec");
+    testing_support::WriteBytes(path, bytes);
+    ASSERT_TRUE(Gui().LoadFromFile(path));
+    ASSERT_TRUE(Gui().IsPlikRejestratora());
+    ASSERT_EQ(Gui().GetLiczbaProbek(), static_cast<int>(kRecords));
+    // The same file refreshed at every record, read through keepers of the
+    // same parameters. Its model first reads the records the chart shows
+    // (all of them), as the oscilloscope's did: what the model works out
+    // may depend on what it saw before, the maps it learned.
+    TCzytnikPlikuRejestratora reader{{&initializer_, {}, {}}};
+    ASSERT_TRUE(reader.Open(path));
+    auto* refreshed = dynamic_cast<TStrukturaPlikuRejestratora_v1_0*>(reader.GetStruktura());
+    ASSERT_NE(refreshed, nullptr);
+    for (unsigned r = 0; r < kRecords; ++r) ASSERT_TRUE(refreshed->ReadRecord(r));
+    std::vector<TOpiekunWykresu*> channels;
+    std::vector<std::unique_ptr<TOpiekunWykresu>> byRefresh;
+    for (TOpiekunWykresu* keeper : Gui().GetOpiekunowie()) {
+      if (keeper->GetNumerParametru() <= 0) continue;
+      channels.push_back(keeper);
+      byRefresh.push_back(std::make_unique<TOpiekunWykresu>());
+      byRefresh.back()->SetNumerParametru(keeper->GetNumerParametru());
+      byRefresh.back()->StartOdtwarzania(refreshed->GetModel());
+    }
+    int differences = 0;
+    for (unsigned r = 0; r < kRecords; ++r) {
+      ASSERT_TRUE(refreshed->ReadRecord(r));
+      refreshed->GetModel()->Process();
+      for (std::size_t k = 0; k < channels.size(); ++k) {
+        ASSERT_TRUE(Gui().SetProbkaSzukaniaBezOdswiezania(static_cast<int>(r), {channels[k]}));
+        if (channels[k]->GetWartosc() == byRefresh[k]->GetWartosc()) continue;
+        if (++differences <= 5) {
+          ADD_FAILURE() << "record " << r << ", parameter " << channels[k]->GetNumerParametru() << ": "
+                        << channels[k]->GetWartosc() << " instead of " << byRefresh[k]->GetWartosc();
+        }
+      }
+    }
+    EXPECT_EQ(differences, 0);
+  }
 }
 
 }  // namespace
