@@ -382,8 +382,12 @@ std::vector<ColumnEnvelope> SeriesData::Decimate(std::size_t begin, std::size_t 
     const std::size_t next = ColumnEnd(i, end, column, x_from, x_to, columns, column_width, guess, next_column);
     guess = next - i;
     // What the column after the next one reads is far from what this one
-    // reads: asked for now, it is at hand when its turn comes.
-    if (next + 2 * guess < end) Prefetch(next + 2 * guess);
+    // reads: asked for now, its first and its last samples (and the
+    // envelopes there) are at hand when its turn comes.
+    if (next + 3 * guess < end) {
+      Prefetch(next + 2 * guess);
+      Prefetch(next + 3 * guess - 1);
+    }
     std::size_t first = i;
     while (first < next && !DrawableAt(first)) ++first;
     if (first > i) gap = true;

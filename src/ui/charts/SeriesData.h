@@ -157,8 +157,10 @@ class SeriesData {
   }
   // The envelope of the `size` samples of the block from `begin` on.
   static void Recompute(const Block& block, Bucket& bucket, std::size_t begin, std::size_t size);
-  // Asks the memory for what a column starting at the point reads.
-  void Prefetch(std::size_t index) const {
+  // Asks the memory for what a column reads around the point. Inlined
+  // always: the compiler takes a function that only asks the memory for
+  // something to do nothing, and drops the call before it would inline it.
+  [[gnu::always_inline]] void Prefetch(std::size_t index) const {
     const Block& block = BlockOf(index);
     const std::size_t offset = Offset(index);
     __builtin_prefetch(block.y.data() + offset);
