@@ -243,23 +243,12 @@ std::size_t SeriesData::ColumnEnd(std::size_t from, std::size_t end, int column,
   // The next column starts about here; rounding may put a sample right at
   // it on either side, which the exact test at the end settles.
   const double next_x = x_from + (static_cast<double>(column) + 1.0) * column_width;
-  // The first sample from `next_x` on: with consecutive X values its
-  // index is known; else neighbouring columns hold about as many samples
-  // each, so the guess mostly lands next to it, and from there a gallop in
-  // the direction it lies and a halving of the last step.
+  // The first sample from `next_x` on: neighbouring columns hold about as
+  // many samples each, so the guess mostly lands next to it, and from there
+  // a gallop in the direction it lies and a halving of the last step.
   std::size_t low = from;
   std::size_t high = end;
-  if (consecutive_) {
-    const double index = next_x - first_x_;
-    if (!(index > static_cast<double>(from))) {
-      low = high = from + 1;
-    } else if (index < static_cast<double>(end)) {
-      // Rounded up.
-      high = static_cast<std::size_t>(index);
-      if (static_cast<double>(high) < index) ++high;
-      low = high;
-    }
-  } else if (guess > 0 && from + guess < end) {
+  if (guess > 0 && from + guess < end) {
     const std::size_t probe = from + guess;
     if (xAt(probe) < next_x) {
       low = probe;
@@ -289,22 +278,7 @@ std::size_t SeriesData::ColumnEnd(std::size_t from, std::size_t end, int column,
       high = middle;
     }
   }
-  // The column of a sample is what ColumnOf says; X ascends, and so do the
-  // columns, so only the samples next to the estimate need a look.
-  bool known = false;
-  while (high > from + 1) {
-    const int before = ColumnOf(xAt(high - 1), x_from, x_to, columns);
-    if (before == column) break;
-    next_column = before;
-    known = true;
-    --high;
-  }
-  while (!known && high < end) {
-    next_column = ColumnOf(xAt(high), x_from, x_to, columns);
-    if (next_column != column) break;
-    ++high;
-  }
-  return high;
+  return SettleColumnEnd(from, end, high, column, x_from, x_to, columns, xAt, next_column);
 }
 
 void SeriesData::MinMax(std::size_t begin, std::size_t end, double& min, double& max) const {
@@ -366,6 +340,76 @@ void SeriesData::MinMax(std::size_t begin, std::size_t end, double& min, double&
   max = high;
 }
 
+bool SeriesData::NoneDrawable(const Block& block, std::size_t from, std::size_t to) {
+  constexpr std::size_t kFinePerBucket = kBucketSamples / kFineSamples;
+  const std::size_t last = (to - 1) / kFineSamples;
+  for (std::size_t f = from / kFineSamples; f <= last;) {
+    if (f % kFinePerBucket == 0 && f + kFinePerBucket <= last) {
+      if (Envelope(block, block.buckets, f / kFinePerBucket, kBucketSamples).drawable != 0) return false;
+      f += kFinePerBucket;
+    } else {
+      if (Envelope(block, block.fine, f, kFineSamples).drawable != 0) return false;
+      ++f;
+    }
+  }
+  return true;
+}
+
+bool SeriesData::WhollyDrawable(const Block& block, std::size_t from, std::size_t to, double& min, double& max) {
+  const std::size_t size = block.x.size();
+  const std::size_t first = from / kFineSamples;
+  const std::size_t last = (to - 1) / kFineSamples;
+  const Bucket* fine = block.fine.data();
+  // The first and the last fine envelope may reach beyond the samples:
+  // only their counts are read, and the samples themselves.
+  for (const std::size_t f : {first, last}) {
+    if (fine[f].stale || fine[f].drawable != std::min(kFineSamples, size - f * kFineSamples)) return false;
+  }
+  // Extremes kept in locals and taken with plain comparisons, so that they
+  // stay in registers.
+  double low = kInfinity;
+  double high = -kInfinity;
+  auto whole = [&low, &high](const Bucket& bucket, std::uint32_t samples) {
+    if (bucket.stale || bucket.drawable != samples) return false;
+    const double bucket_min = bucket.min;
+    const double bucket_max = bucket.max;
+    low = bucket_min < low ? bucket_min : low;
+    high = bucket_max > high ? bucket_max : high;
+    return true;
+  };
+  // The whole envelopes in between: fine ones up to a coarse one, coarse
+  // ones where they fit, and fine ones again.
+  constexpr std::size_t kFinePerBucket = kBucketSamples / kFineSamples;
+  std::size_t f = first + 1;
+  for (; f < last && f % kFinePerBucket != 0; ++f) {
+    if (!whole(fine[f], kFineSamples)) return false;
+  }
+  for (; f + kFinePerBucket <= last; f += kFinePerBucket) {
+    if (!whole(block.buckets[f / kFinePerBucket], kBucketSamples)) return false;
+  }
+  for (; f < last; ++f) {
+    if (!whole(fine[f], kFineSamples)) return false;
+  }
+  const double* y = block.y.data();
+  auto samples = [y, &low, &high](std::size_t begin, std::size_t end) {
+    double l = low;
+    double h = high;
+    for (std::size_t k = begin; k < end; ++k) {
+      const double v = y[k];
+      l = v < l ? v : l;
+      h = v > h ? v : h;
+    }
+    low = l;
+    high = h;
+  };
+  const std::size_t head_end = std::min(to, (first + 1) * kFineSamples);
+  samples(from, head_end);
+  samples(std::max(head_end, last * kFineSamples), to);
+  min = low;
+  max = high;
+  return true;
+}
+
 std::vector<ColumnEnvelope> SeriesData::Decimate(std::size_t begin, std::size_t end, double x_from, double x_to,
                                                  int columns) const {
   std::vector<ColumnEnvelope> entries;
@@ -379,7 +423,9 @@ std::vector<ColumnEnvelope> SeriesData::Decimate(std::size_t begin, std::size_t 
   std::size_t i = begin;
   while (i < end) {
     const int column = next_column;
-    const std::size_t next = ColumnEnd(i, end, column, x_from, x_to, columns, column_width, guess, next_column);
+    const std::size_t next = consecutive_ ? ConsecutiveColumnEnd(i, end, column, x_from, x_to, columns, next_column)
+                                          : ColumnEnd(i, end, column, x_from, x_to, columns, column_width, guess,
+                                                      next_column);
     guess = next - i;
     // What the column after the next one reads is far from what this one
     // reads: asked for now, its first and its last samples (and the
@@ -387,6 +433,30 @@ std::vector<ColumnEnvelope> SeriesData::Decimate(std::size_t begin, std::size_t 
     if (next + 3 * guess < end) {
       Prefetch(next + 2 * guess);
       Prefetch(next + 3 * guess - 1);
+    }
+    // Most columns lie within one block and their samples are all drawable
+    // or none is: the envelopes tell which, and give the extremes, without
+    // a look at each sample.
+    if ((next - 1) / kBlockSamples == i / kBlockSamples) {
+      const Block& block = BlockOf(i);
+      const std::size_t from = Offset(i);
+      const std::size_t to = from + (next - i);
+      ColumnEnvelope entry;
+      if (WhollyDrawable(block, from, to, entry.min, entry.max)) {
+        entry.column = column;
+        entry.first = block.y[from];
+        entry.last = block.y[to - 1];
+        entry.gap_before = gap;
+        entries.push_back(entry);
+        gap = false;
+        i = next;
+        continue;
+      }
+      if (NoneDrawable(block, from, to)) {
+        gap = true;
+        i = next;
+        continue;
+      }
     }
     std::size_t first = i;
     while (first < next && !DrawableAt(first)) ++first;

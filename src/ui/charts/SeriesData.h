@@ -171,12 +171,57 @@ class SeriesData {
   // Minimum and maximum Y of the drawable points begin … end − 1, which
   // hold at least one drawable point.
   void MinMax(std::size_t begin, std::size_t end, double& min, double& max) const;
-  // The first index after `from` (and before `end`) in another column, and
-  // that column in `next_column` (when the index is below `end`); `guess`
+  // Of the block's samples `from` … `to` − 1: true, with their smallest
+  // and largest Y, when every one is drawable and no envelope over them is
+  // stale (false tells nothing more); and whether none is drawable.
+  static bool WhollyDrawable(const Block& block, std::size_t from, std::size_t to, double& min, double& max);
+  static bool NoneDrawable(const Block& block, std::size_t from, std::size_t to);
+  // Of a series whose X values are not consecutive: the first index after
+  // `from` (and before `end`) in another column, and that column in
+  // `next_column` (when the index is below `end`); `guess`
   // is how many samples the column probably holds (0: unknown), and a
   // column is about `column_width` wide in X.
   std::size_t ColumnEnd(std::size_t from, std::size_t end, int column, double x_from, double x_to, int columns,
                         double column_width, std::size_t guess, int& next_column) const;
+
+  // ColumnEnd of a series whose X values are consecutive, inlined into
+  // the loop over the columns: the index of the first sample from the next
+  // column's X on is known but for rounding.
+  std::size_t ConsecutiveColumnEnd(std::size_t from, std::size_t end, int column, double x_from, double x_to,
+                                   int columns, int& next_column) const {
+    const double index = x_from + (static_cast<double>(column) + 1.0) * ((x_to - x_from) / columns) - first_x_;
+    std::size_t high = end;
+    if (!(index > static_cast<double>(from))) {
+      high = from + 1;
+    } else if (index < static_cast<double>(end)) {
+      // Rounded up.
+      high = static_cast<std::size_t>(index);
+      if (static_cast<double>(high) < index) ++high;
+    }
+    return SettleColumnEnd(from, end, high, column, x_from, x_to, columns,
+                           [this](std::size_t i) { return ConsecutiveX(i); }, next_column);
+  }
+  // The end of the column from the estimate `high` (from + 1 … end): the
+  // column of a sample is what ColumnOf says; X ascends, and so do the
+  // columns, so only the samples next to the estimate need a look.
+  template <typename XOf>
+  static std::size_t SettleColumnEnd(std::size_t from, std::size_t end, std::size_t high, int column, double x_from,
+                                     double x_to, int columns, XOf x_of, int& next_column) {
+    bool known = false;
+    while (high > from + 1) {
+      const int before = ColumnOf(x_of(high - 1), x_from, x_to, columns);
+      if (before == column) break;
+      next_column = before;
+      known = true;
+      --high;
+    }
+    while (!known && high < end) {
+      next_column = ColumnOf(x_of(high), x_from, x_to, columns);
+      if (next_column != column) break;
+      ++high;
+    }
+    return high;
+  }
 
   std::vector<std::unique_ptr<Block>> blocks_;
   std::size_t count_ = 0;

@@ -436,6 +436,31 @@ TEST(DecimationEdgeTest, SampleNumbersAndXValuesMovedOffThem) {
   ExpectDecimation(data, appended, 0, data.Count(), 100.0, 30001.0, 613);
 }
 
+// Sample numbers as X with what a recording holds: runs of nulls longer
+// than a column, single nulls, a value that is no number, and values
+// rewritten after their envelopes were made; over columns of a few
+// samples, of about 38 (a zoomed-out hour) and of several coarse
+// envelopes.
+TEST(DecimationEdgeTest, SampleNumbersWithRunsOfNulls) {
+  std::vector<Point> points;
+  for (int i = 0; i < 36000; ++i) {
+    const bool null = (i / 900) % 3 == 1 || i % 1013 == 7;
+    points.push_back({static_cast<double>(i), 2.5 + std::sin(i * 0.09) + (i * 7919 % 97) / 200.0, null});
+  }
+  points[20000].y = kNaN;
+  SeriesData data;
+  Fill(data, points);
+  for (std::size_t i : {64u, 4100u, 12345u, 30001u}) {
+    data.SetY(i, 9.0);
+    points[i].y = 9.0;
+  }
+  for (int columns : {944, 300, 5000}) {
+    SCOPED_TRACE(columns);
+    ExpectDecimation(data, points, 0, data.Count(), 0.0, 36000.0, columns);
+    ExpectDecimation(data, points, 1000, 30000, 1000.5, 29999.5, columns);
+  }
+}
+
 TEST(DecimationEdgeTest, NothingToDecimate) {
   SeriesData data;
   EXPECT_TRUE(data.Decimate(0, 0, 0.0, 1.0, 10).empty());
