@@ -140,6 +140,16 @@ void ColumnRaster::Paint(int column, long from_row, long to_row, const RasterPen
   const long right = std::min(static_cast<long>(column) - width / 2 + width - 1, static_cast<long>(columns_) - 1);
   if (left > right) return;
   Touch(left, right, top, bottom);
+  // A bar one pixel wide has no neighbours of its own to merge with: it is
+  // filled at once, after any runs kept back in another colour.
+  if (width == 1) {
+    if (pen.argb != kept_argb_) {
+      FillKept();
+      kept_argb_ = pen.argb;
+    }
+    Fill(static_cast<int>(left), static_cast<int>(top), static_cast<int>(bottom), pen.argb);
+    return;
+  }
   for (long c = left; c <= right; ++c) {
     Keep(static_cast<int>(c), static_cast<int>(top), static_cast<int>(bottom), pen.argb);
   }
@@ -183,6 +193,9 @@ void ColumnRaster::Bar(int column, double y1, double y2, const RasterPen& pen, l
     run = run + 1 == runs ? 0 : run + 1;
   }
   const long last_row = static_cast<long>(rows_) - 1;
+  // A copy: the pen's own colour could be changed by any write to the
+  // pixels, for all the compiler knows, and read again at every one.
+  const std::uint32_t argb = pen.argb;
   long painted_top = rows_;
   long painted_bottom = -1;
   for (long row = first; row <= last && left <= right;) {
@@ -193,7 +206,7 @@ void ColumnRaster::Bar(int column, double y1, double y2, const RasterPen& pen, l
       if (from <= to) {
         for (long c = left; c <= right; ++c) {
           std::uint32_t* pixels = pixels_.data() + c * rows_;
-          for (long k = from; k <= to; ++k) pixels[k] = pen.argb;
+          std::fill(pixels + from, pixels + to + 1, argb);
         }
         if (painted_top > painted_bottom) painted_top = from;
         painted_bottom = to;
@@ -224,8 +237,10 @@ void ColumnRaster::DashedColumn(int column, long first, long last, const RasterP
   }
   long long start = (position + (from - first)) % period;
   if (start < 0) start += period;
-  const std::uint32_t* masks = dash_masks_.data() + start;
-  std::uint32_t* pixels = pixels_.data() + static_cast<std::ptrdiff_t>(column) * rows_ + from;
+  // Neither array is written through the other: the loop may take
+  // several pixels a step.
+  const std::uint32_t* __restrict masks = dash_masks_.data() + start;
+  std::uint32_t* __restrict pixels = pixels_.data() + static_cast<std::ptrdiff_t>(column) * rows_ + from;
   const long count = to - from + 1;
   const std::uint32_t argb = pen.argb;
   for (long k = 0; k < count; ++k) pixels[k] = (pixels[k] & ~masks[k]) | (argb & masks[k]);
