@@ -285,7 +285,10 @@ void Chart::DrawSeries(QCPPainter& painter) {
   raster_->Reset(static_cast<int>(std::lround(plot.width() * ratio)),
                  static_cast<int>(std::lround(plot.height() * ratio)));
   for (const auto& series : series_) {
-    if (!series->GetActive() || series->Rasterize(*raster_, ratio)) continue;
+    if (!series->GetActive()) continue;
+    // A series' colour may be one the raster has no room for.
+    if (raster_->PaletteFull()) raster_->DrawTo(painter, plot.topLeft(), ratio);
+    if (series->Rasterize(*raster_, ratio)) continue;
     raster_->DrawTo(painter, plot.topLeft(), ratio);
     painter.save();
     series->Draw(painter);

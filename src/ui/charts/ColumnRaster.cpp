@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <stdexcept>
 
 namespace charts {
 
@@ -54,7 +55,7 @@ void ColumnRaster::Reset(int columns, int rows) {
   if (columns != columns_ || rows != rows_) {
     columns_ = columns;
     rows_ = rows;
-    pixels_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0u);
+    pixels_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), kClear);
     kept_top_.assign(static_cast<std::size_t>(columns), 1);
     kept_bottom_.assign(static_cast<std::size_t>(columns), 0);
     image_ = columns > 0 && rows > 0 ? QImage(columns, rows, QImage::Format_ARGB32_Premultiplied) : QImage();
@@ -66,9 +67,12 @@ void ColumnRaster::Reset(int columns, int rows) {
     }
     for (int c = touched_left_; c <= touched_right_; ++c) {
       auto column = pixels_.begin() + static_cast<std::ptrdiff_t>(c) * rows_;
-      std::fill(column + touched_top_, column + touched_bottom_ + 1, 0u);
+      std::fill(column + touched_top_, column + touched_bottom_ + 1, kClear);
     }
   }
+  palette_.assign(1, 0u);
+  kept_argb_ = 0;
+  kept_index_ = kClear;
   kept_left_ = 0;
   kept_right_ = -1;
   touched_left_ = touched_top_ = 0;
@@ -89,16 +93,30 @@ void ColumnRaster::Touch(long left, long right, long top, long bottom) {
   touched_bottom_ = std::max(touched_bottom_, static_cast<int>(bottom));
 }
 
-void ColumnRaster::Fill(int column, int from_row, int to_row, std::uint32_t argb) {
-  std::uint32_t* start = pixels_.data() + static_cast<std::ptrdiff_t>(column) * rows_;
-  std::fill(start + from_row, start + to_row + 1, argb);
+bool ColumnRaster::PaletteFull() const {
+  return palette_.size() > kMaxColours;
+}
+
+void ColumnRaster::TakeColour(std::uint32_t argb) {
+  if (argb == kept_argb_) return;
+  FillKept();
+  kept_argb_ = argb;
+  std::size_t index =
+      static_cast<std::size_t>(std::find(palette_.begin() + 1, palette_.end(), argb) - palette_.begin());
+  if (index == palette_.size()) {
+    if (PaletteFull()) throw std::length_error("column raster: too many colours between two draws");
+    palette_.push_back(argb);
+  }
+  kept_index_ = static_cast<std::uint8_t>(index);
+}
+
+void ColumnRaster::Fill(int column, int from_row, int to_row) {
+  std::uint8_t* start = pixels_.data() + static_cast<std::ptrdiff_t>(column) * rows_;
+  std::fill(start + from_row, start + to_row + 1, kept_index_);
 }
 
 void ColumnRaster::Keep(int column, int from_row, int to_row, std::uint32_t argb) {
-  if (argb != kept_argb_) {
-    FillKept();
-    kept_argb_ = argb;
-  }
+  TakeColour(argb);
   int& top = kept_top_[static_cast<std::size_t>(column)];
   int& bottom = kept_bottom_[static_cast<std::size_t>(column)];
   if (top > bottom) {
@@ -113,7 +131,7 @@ void ColumnRaster::Keep(int column, int from_row, int to_row, std::uint32_t argb
     bottom = std::max(bottom, to_row);
     return;
   } else {
-    Fill(column, top, bottom, argb);
+    Fill(column, top, bottom);
   }
   top = from_row;
   bottom = to_row;
@@ -123,7 +141,7 @@ void ColumnRaster::FillKept() {
   for (int c = kept_left_; c <= kept_right_; ++c) {
     int& top = kept_top_[static_cast<std::size_t>(c)];
     int& bottom = kept_bottom_[static_cast<std::size_t>(c)];
-    if (top <= bottom) Fill(c, top, bottom, kept_argb_);
+    if (top <= bottom) Fill(c, top, bottom);
     top = 1;
     bottom = 0;
   }
@@ -143,11 +161,8 @@ void ColumnRaster::Paint(int column, long from_row, long to_row, const RasterPen
   // A bar one pixel wide has no neighbours of its own to merge with: it is
   // filled at once, after any runs kept back in another colour.
   if (width == 1) {
-    if (pen.argb != kept_argb_) {
-      FillKept();
-      kept_argb_ = pen.argb;
-    }
-    Fill(static_cast<int>(left), static_cast<int>(top), static_cast<int>(bottom), pen.argb);
+    TakeColour(pen.argb);
+    Fill(static_cast<int>(left), static_cast<int>(top), static_cast<int>(bottom));
     return;
   }
   for (long c = left; c <= right; ++c) {
@@ -173,10 +188,7 @@ void ColumnRaster::Bar(int column, double y1, double y2, const RasterPen& pen, l
   const long right = std::min(static_cast<long>(column) - width / 2 + width - 1, static_cast<long>(columns_) - 1);
   // The dashes are filled at once: runs kept back in another colour go
   // first, those in this one may wait.
-  if (pen.argb != kept_argb_) {
-    FillKept();
-    kept_argb_ = pen.argb;
-  }
+  TakeColour(pen.argb);
   if (width == 1) {
     DashedColumn(column, first, last, pen, path + (first - top));
     path = (path + (bottom - top) + 1) % period;
@@ -193,9 +205,6 @@ void ColumnRaster::Bar(int column, double y1, double y2, const RasterPen& pen, l
     run = run + 1 == runs ? 0 : run + 1;
   }
   const long last_row = static_cast<long>(rows_) - 1;
-  // A copy: the pen's own colour could be changed by any write to the
-  // pixels, for all the compiler knows, and read again at every one.
-  const std::uint32_t argb = pen.argb;
   long painted_top = rows_;
   long painted_bottom = -1;
   for (long row = first; row <= last && left <= right;) {
@@ -204,10 +213,7 @@ void ColumnRaster::Bar(int column, double y1, double y2, const RasterPen& pen, l
       const long from = std::max(row - width / 2, 0L);
       const long to = std::min(row + length - 1 - width / 2 + width - 1, last_row);
       if (from <= to) {
-        for (long c = left; c <= right; ++c) {
-          std::uint32_t* pixels = pixels_.data() + c * rows_;
-          std::fill(pixels + from, pixels + to + 1, argb);
-        }
+        for (long c = left; c <= right; ++c) Fill(static_cast<int>(c), static_cast<int>(from), static_cast<int>(to));
         if (painted_top > painted_bottom) painted_top = from;
         painted_bottom = to;
       }
@@ -232,18 +238,20 @@ void ColumnRaster::DashedColumn(int column, long first, long last, const RasterP
     mask_dashes_ = pen.dashes;
     dash_masks_.resize(length);
     for (std::size_t i = 0; i < length; ++i) {
-      dash_masks_[i] = pen.Paints(static_cast<long long>(i)) ? 0xFFFFFFFFu : 0u;
+      dash_masks_[i] = pen.Paints(static_cast<long long>(i)) ? 0xFF : 0;
     }
   }
   long long start = (position + (from - first)) % period;
   if (start < 0) start += period;
   // Neither array is written through the other: the loop may take
   // several pixels a step.
-  const std::uint32_t* __restrict masks = dash_masks_.data() + start;
-  std::uint32_t* __restrict pixels = pixels_.data() + static_cast<std::ptrdiff_t>(column) * rows_ + from;
+  const std::uint8_t* __restrict masks = dash_masks_.data() + start;
+  std::uint8_t* __restrict pixels = pixels_.data() + static_cast<std::ptrdiff_t>(column) * rows_ + from;
   const long count = to - from + 1;
-  const std::uint32_t argb = pen.argb;
-  for (long k = 0; k < count; ++k) pixels[k] = (pixels[k] & ~masks[k]) | (argb & masks[k]);
+  const std::uint8_t index = kept_index_;
+  for (long k = 0; k < count; ++k) {
+    pixels[k] = static_cast<std::uint8_t>((pixels[k] & ~masks[k]) | (index & masks[k]));
+  }
   long painted_top = 0;
   while (painted_top < count && masks[painted_top] == 0) ++painted_top;
   if (painted_top == count) return;
@@ -274,7 +282,7 @@ std::uint32_t ColumnRaster::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= columns_ || y >= rows_) return 0u;
   const std::size_t column = static_cast<std::size_t>(x);
   if (kept_top_[column] <= y && y <= kept_bottom_[column]) return kept_argb_;
-  return pixels_[column * static_cast<std::size_t>(rows_) + static_cast<std::size_t>(y)];
+  return palette_[pixels_[column * static_cast<std::size_t>(rows_) + static_cast<std::size_t>(y)]];
 }
 
 void ColumnRaster::DrawTo(QPainter& painter, QPointF plot_top_left, double device_pixel_ratio) {
@@ -285,13 +293,14 @@ void ColumnRaster::DrawTo(QPainter& painter, QPointF plot_top_left, double devic
   // needs no clearing between draws: only the area is drawn.
   std::uint8_t* bits = image_.bits();
   const qsizetype stride = image_.bytesPerLine();
+  const std::uint32_t* palette = palette_.data();
   for (int c0 = area.left(); c0 <= area.right(); c0 += kTransposeColumns) {
     const int count = std::min(kTransposeColumns, area.right() + 1 - c0);
-    const std::uint32_t* columns[kTransposeColumns];
+    const std::uint8_t* columns[kTransposeColumns];
     for (int k = 0; k < count; ++k) columns[k] = pixels_.data() + static_cast<std::ptrdiff_t>(c0 + k) * rows_;
     for (int y = area.top(); y <= area.bottom(); ++y) {
       auto* line = reinterpret_cast<std::uint32_t*>(bits + y * stride) + c0;
-      for (int k = 0; k < count; ++k) line[k] = columns[k][y];
+      for (int k = 0; k < count; ++k) line[k] = palette[columns[k][y]];
     }
   }
   const double ratio = device_pixel_ratio > 0.0 ? device_pixel_ratio : 1.0;

@@ -32,6 +32,11 @@ struct RasterPen {
 // chart draws it. Coordinates are device pixels from the plot's top left;
 // rows beyond the plot are cut off.
 //
+// A pixel holds the index of its colour in a palette of the colours painted
+// since the last draw (0: clear), a quarter of the memory of the colour
+// itself to fill, clear and read; the palette turns indexes into colours
+// when the raster is drawn.
+//
 // The solid runs of one colour are kept back per column and merged while
 // they overlap, then filled once: a wide pen covers each column with the
 // bars of its neighbours, which overlap one another, and painting the same
@@ -54,6 +59,11 @@ class ColumnRaster {
   // gets a bar over the part of the line within half a column of it.
   void Segment(int x0, double y0, int x1, double y1, const RasterPen& pen, long long& path);
 
+  // Whether the palette holds as many colours as it can: the raster must
+  // be drawn before a series in a colour it does not hold is painted (a
+  // colour beyond them throws std::length_error).
+  bool PaletteFull() const;
+
   // The pixel in column x and row y, 0 where nothing is painted.
   std::uint32_t Pixel(int x, int y) const;
 
@@ -63,7 +73,13 @@ class ColumnRaster {
   void DrawTo(QPainter& painter, QPointF plot_top_left, double device_pixel_ratio);
 
  private:
-  void Fill(int column, int from_row, int to_row, std::uint32_t argb);
+  static constexpr std::uint8_t kClear = 0;
+  static constexpr std::size_t kMaxColours = 255;
+  // Paints from now on in `argb`: runs kept back in another colour are
+  // filled first.
+  void TakeColour(std::uint32_t argb);
+  // Fills the rows in the colour taken last.
+  void Fill(int column, int from_row, int to_row);
   // Rows from_row … to_row of the line through `column`, widened by the
   // pen and cut at the plot's edges.
   void Paint(int column, long from_row, long to_row, const RasterPen& pen);
@@ -80,19 +96,21 @@ class ColumnRaster {
 
   int columns_ = 0;
   int rows_ = 0;
-  // Column after column.
-  std::vector<std::uint32_t> pixels_;
+  // Column after column, palette indexes.
+  std::vector<std::uint8_t> pixels_;
+  std::vector<std::uint32_t> palette_{0u};
   // The run kept back in each column (none where the top lies below the
   // bottom), all in one colour, and the columns that may hold one.
   std::vector<int> kept_top_;
   std::vector<int> kept_bottom_;
   std::uint32_t kept_argb_ = 0;
+  std::uint8_t kept_index_ = kClear;
   int kept_left_ = 0;
   int kept_right_ = -1;
   // Whether each row of a dashed pen's pattern is painted, repeated over
   // the plot's rows from every place in the period, and the dashes it was
   // made for.
-  std::vector<std::uint32_t> dash_masks_;
+  std::vector<std::uint8_t> dash_masks_;
   std::vector<int> mask_dashes_;
   // The painted area (empty while left lies right of right), and an image
   // of the plot's size to draw it through.

@@ -423,9 +423,9 @@ std::vector<ColumnEnvelope> SeriesData::Decimate(std::size_t begin, std::size_t 
   std::size_t i = begin;
   while (i < end) {
     const int column = next_column;
-    const std::size_t next = consecutive_ ? ConsecutiveColumnEnd(i, end, column, x_from, x_to, columns, next_column)
-                                          : ColumnEnd(i, end, column, x_from, x_to, columns, column_width, guess,
-                                                      next_column);
+    const std::size_t next = consecutive_
+                                 ? ConsecutiveColumnEnd(i, end, column, x_from, x_to, columns, next_column)
+                                 : ColumnEnd(i, end, column, x_from, x_to, columns, column_width, guess, next_column);
     guess = next - i;
     // What the column after the next one reads is far from what this one
     // reads: asked for now, its first and its last samples (and the

@@ -198,8 +198,8 @@ class SeriesData {
       high = static_cast<std::size_t>(index);
       if (static_cast<double>(high) < index) ++high;
     }
-    return SettleColumnEnd(from, end, high, column, x_from, x_to, columns,
-                           [this](std::size_t i) { return ConsecutiveX(i); }, next_column);
+    return SettleColumnEnd(
+        from, end, high, column, x_from, x_to, columns, [this](std::size_t i) { return ConsecutiveX(i); }, next_column);
   }
   // The end of the column from the estimate `high` (from + 1 … end): the
   // column of a sample is what ColumnOf says; X ascends, and so do the

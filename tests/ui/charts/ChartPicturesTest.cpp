@@ -11,6 +11,7 @@
 #include <QString>
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "ChartRig.h"
 #include "ui/charts/Annotation.h"
@@ -113,6 +114,25 @@ TEST(ChartPicturesTest, ALongSeriesShowsEveryExtremeAndEveryGapOfItsPixelColumns
   chart->BottomAxis()->SetMinMax(54.2, 54.4);
   const int column = chart->BottomAxis()->CalcPosValue(54.321);
   EXPECT_TRUE(RedNear(Picture(*chart), column, 60, 2));
+}
+
+// More long series in colours of their own than the raster holds between
+// two draws: each is drawn in its own colour.
+TEST(ChartPicturesTest, MoreLongSeriesInOwnColoursThanTheRasterHolds) {
+  auto chart = KnownChart();
+  auto colour = [](int k) { return static_cast<vcl::TColor>(0x000100 * k + 0x40); };
+  for (int k = 0; k < 300; ++k) {
+    charts::LineSeries* line = chart->AddLineSeries();
+    line->SetColor(colour(k));
+    // 2,000 samples over the 570 columns: drawn one bar per column. Each
+    // series about one row lower than the one before.
+    const double y = 10.0 - (10.0 + k) / 41.0;
+    for (int i = 0; i < 2000; ++i) line->Add(i * 0.05, y);
+  }
+  const QImage picture = Picture(*chart);
+  std::set<QRgb> shown;
+  for (int row = kPlotTop; row <= kPlotBottom; ++row) shown.insert(picture.pixel(kPlotLeft + 200, row));
+  for (int k = 0; k < 300; ++k) EXPECT_EQ(shown.count(QColor(0x40, k & 0xFF, k >> 8).rgb()), 1u) << k;
 }
 
 // The chart of the pictures: 640 x 400 designed, scaled to the ppi, the

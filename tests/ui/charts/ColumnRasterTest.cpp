@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,45 @@ TEST(ColumnRasterTest, DrawingPutsThePaintedPixelsAtThePlotsPlaceAndClearsThem) 
     raster.DrawTo(painter, QPointF(5.0, 6.0), 1.0);
   }
   EXPECT_EQ(again.pixelColor(8, 9), QColor(255, 255, 255));
+}
+
+// Pixels hold an index into the colours painted since the last draw: 255
+// of them fit, each keeps its own colour, one more is refused, and a draw
+// makes room again.
+TEST(ColumnRasterTest, HoldsTwoHundredFiftyFiveColoursBetweenDraws) {
+  ColumnRaster raster;
+  long long path = 0;
+  raster.Reset(300, 4);
+  auto colour = [](int k) { return 0xFF000000u | static_cast<std::uint32_t>(k * 0x010305); };
+  for (int k = 1; k <= 255; ++k) {
+    RasterPen pen = Pen(1, k % 3 == 0 ? std::vector<int>{1, 1} : std::vector<int>{});
+    pen.argb = colour(k);
+    EXPECT_FALSE(raster.PaletteFull()) << k;
+    raster.Bar(k, 0.0, 3.0, pen, path);
+  }
+  EXPECT_TRUE(raster.PaletteFull());
+  // A colour already held still paints.
+  RasterPen again = Pen(1);
+  again.argb = colour(7);
+  raster.Bar(290, 0.0, 3.0, again, path);
+  for (int k = 1; k <= 255; ++k) {
+    EXPECT_EQ(raster.Pixel(k, 0), colour(k)) << k;
+    EXPECT_EQ(raster.Pixel(k, 1), k % 3 == 0 ? 0u : colour(k)) << k;
+  }
+  EXPECT_EQ(raster.Pixel(290, 1), colour(7));
+  RasterPen one_more = Pen(1);
+  one_more.argb = 0xFF123456u;
+  EXPECT_THROW(raster.Bar(295, 0.0, 3.0, one_more, path), std::length_error);
+  QImage image(300, 4, QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter painter(&image);
+    raster.DrawTo(painter, QPointF(0.0, 0.0), 1.0);
+  }
+  EXPECT_EQ(image.pixel(100, 1), colour(100));
+  EXPECT_EQ(image.pixel(290, 2), colour(7));
+  EXPECT_FALSE(raster.PaletteFull());
+  raster.Bar(295, 0.0, 3.0, one_more, path);
+  EXPECT_EQ(raster.Pixel(295, 2), 0xFF123456u);
 }
 
 TEST(ColumnRasterTest, AtTwoDevicePixelsPerPixelTheRasterHoldsDevicePixels) {
