@@ -58,6 +58,7 @@ void ColumnRaster::Reset(int columns, int rows) {
     pixels_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), kClear);
     kept_top_.assign(static_cast<std::size_t>(columns), 1);
     kept_bottom_.assign(static_cast<std::size_t>(columns), 0);
+    run_masks_.assign(static_cast<std::size_t>(rows), 0);
     image_ = columns > 0 && rows > 0 ? QImage(columns, rows, QImage::Format_ARGB32_Premultiplied) : QImage();
     image_.fill(Qt::transparent);
   } else {
@@ -204,6 +205,9 @@ void ColumnRaster::Bar(int column, double y1, double y2, const RasterPen& pen, l
     position -= std::max(pen.dashes[run], 0);
     run = run + 1 == runs ? 0 : run + 1;
   }
+  // The rows of the widened runs are marked first, then painted in each
+  // column of the pen's width at once: the runs of a wide dotted pen are
+  // short and many.
   const long last_row = static_cast<long>(rows_) - 1;
   long painted_top = rows_;
   long painted_bottom = -1;
@@ -213,7 +217,7 @@ void ColumnRaster::Bar(int column, double y1, double y2, const RasterPen& pen, l
       const long from = std::max(row - width / 2, 0L);
       const long to = std::min(row + length - 1 - width / 2 + width - 1, last_row);
       if (from <= to) {
-        for (long c = left; c <= right; ++c) Fill(static_cast<int>(c), static_cast<int>(from), static_cast<int>(to));
+        std::fill(run_masks_.begin() + from, run_masks_.begin() + to + 1, std::uint8_t{0xFF});
         if (painted_top > painted_bottom) painted_top = from;
         painted_bottom = to;
       }
@@ -222,9 +226,25 @@ void ColumnRaster::Bar(int column, double y1, double y2, const RasterPen& pen, l
     position = 0;
     run = run + 1 == runs ? 0 : run + 1;
   }
-  if (painted_top <= painted_bottom) Touch(left, right, painted_top, painted_bottom);
+  if (painted_top <= painted_bottom) {
+    const std::uint8_t* masks = run_masks_.data() + painted_top;
+    const long count = painted_bottom - painted_top + 1;
+    for (long c = left; c <= right; ++c) PaintMasked(static_cast<int>(c), painted_top, count, masks);
+    std::fill(run_masks_.begin() + painted_top, run_masks_.begin() + painted_bottom + 1, std::uint8_t{0});
+    Touch(left, right, painted_top, painted_bottom);
+  }
   path = (path + (bottom - top) + 1) % period;
 }
+
+void ColumnRaster::PaintMasked(int column, long from, long count, const std::uint8_t* masks) {
+  // Neither array is written through the other: the loop may take many
+  // pixels a step.
+  const std::uint8_t* __restrict mask = masks;
+  std::uint8_t* __restrict pixels = pixels_.data() + static_cast<std::ptrdiff_t>(column) * rows_ + from;
+  const std::uint8_t index = kept_index_;
+  for (long k = 0; k < count; ++k) pixels[k] = static_cast<std::uint8_t>((pixels[k] & ~mask[k]) | (index & mask[k]));
+}
+
 void ColumnRaster::DashedColumn(int column, long first, long last, const RasterPen& pen, long long position) {
   const long from = std::max(first, 0L);
   const long to = std::min(last, static_cast<long>(rows_) - 1);
@@ -243,15 +263,9 @@ void ColumnRaster::DashedColumn(int column, long first, long last, const RasterP
   }
   long long start = (position + (from - first)) % period;
   if (start < 0) start += period;
-  // Neither array is written through the other: the loop may take
-  // several pixels a step.
-  const std::uint8_t* __restrict masks = dash_masks_.data() + start;
-  std::uint8_t* __restrict pixels = pixels_.data() + static_cast<std::ptrdiff_t>(column) * rows_ + from;
+  const std::uint8_t* masks = dash_masks_.data() + start;
   const long count = to - from + 1;
-  const std::uint8_t index = kept_index_;
-  for (long k = 0; k < count; ++k) {
-    pixels[k] = static_cast<std::uint8_t>((pixels[k] & ~masks[k]) | (index & masks[k]));
-  }
+  PaintMasked(column, from, count, masks);
   long painted_top = 0;
   while (painted_top < count && masks[painted_top] == 0) ++painted_top;
   if (painted_top == count) return;

@@ -86,6 +86,9 @@ class ColumnRaster {
   // The rows first … last of a dashed line one pixel wide in `column`, row
   // `first` lying `position` pixels along the line.
   void DashedColumn(int column, long first, long last, const RasterPen& pen, long long position);
+  // Paints the colour taken last into the `count` rows of `column` from
+  // row `from` on where their mask is 0xFF (0: left as they are).
+  void PaintMasked(int column, long from, long count, const std::uint8_t* masks);
   // Keeps back rows from_row … to_row of `column` in `argb`, merged with
   // the run kept there when they overlap or touch; the kept run is filled
   // first when they do not, and every kept run when the colour changes.
@@ -112,6 +115,9 @@ class ColumnRaster {
   // made for.
   std::vector<std::uint8_t> dash_masks_;
   std::vector<int> mask_dashes_;
+  // The rows a wide dashed bar paints, marked while its runs are gathered;
+  // all clear between bars.
+  std::vector<std::uint8_t> run_masks_;
   // The painted area (empty while left lies right of right), and an image
   // of the plot's size to draw it through.
   int touched_left_ = 0;
