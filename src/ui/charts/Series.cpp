@@ -210,9 +210,11 @@ void Series::DrawDot(QCPPainter& painter, QPointF at) const {
 }
 
 void Series::DrawPolyline(QCPPainter& painter, std::size_t begin, std::size_t end) const {
-  const QRect plot = chart_.axisRect()->rect();
   const QCPAxis* horizontal = chart_.BottomAxis()->GetQcpAxis();
   const QCPAxis* value = vertical_->GetQcpAxis();
+  // The plot rectangle through the axis, without the chart's walk of its
+  // whole layout.
+  const QRect plot = horizontal->axisRect()->rect();
   end = std::min(end, data_.Count());
   QPolygonF run;
   run.reserve(static_cast<qsizetype>(end > begin ? end - begin : 0));
