@@ -380,9 +380,10 @@ void Chart::DrawSeries(QCPPainter& painter) {
   for (const auto& series : series_) {
     if (!series->GetActive() || series->Rasterize(*raster_, ratio)) continue;
     raster_->DrawTo(painter, plot.topLeft(), ratio);
-    painter.save();
+    // A series sets the pen and brush it draws with and nothing else of
+    // the painter's state, which the layer restores after all of them: no
+    // saving and restoring of the whole state for each.
     series->Draw(painter);
-    painter.restore();
   }
   raster_->DrawTo(painter, plot.topLeft(), ratio);
 }
