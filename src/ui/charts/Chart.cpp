@@ -1,7 +1,9 @@
 #include "ui/charts/Chart.h"
 
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -45,6 +47,91 @@ class SeriesLayer : public QCPLayerable {
   Chart& chart_;
 };
 
+// One of the chart's paint buffers: an image of the plot's viewport that
+// the layers draw into at every redraw, cleared before, and that the
+// widget's paint draws over the chart's background.
+//
+// The bottom buffer begins every redraw with the plot rectangle's opaque
+// background, which replaces whatever was there: that part is not cleared,
+// and the chart's background under it is not filled, since the buffer's
+// opaque pixels cover it. The top buffer (the cursor line and the
+// annotations) is cleared only when something may have been drawn on it
+// since it last was: it is mostly empty, and clearing it costs as much as
+// filling the widget.
+class PaintBuffer : public QCPAbstractPaintBuffer {
+ public:
+  enum class Role { kBottom, kTop };
+
+  PaintBuffer(Chart& chart, Role role, const QSize& size, double device_pixel_ratio)
+      : QCPAbstractPaintBuffer(size, device_pixel_ratio), chart_(chart), role_(role) {
+    PaintBuffer::reallocateBuffer();
+  }
+
+  // The part the plot's opaque background covered at the last redraw, in
+  // the buffer's (and the widget's) pixels.
+  const QRect& Opaque() const { return opaque_; }
+
+  QCPPainter* startPainting() override {
+    if (role_ == Role::kBottom || chart_.TopLayerShown()) blank_ = false;
+    return new QCPPainter(&image_);
+  }
+
+  void draw(QCPPainter* painter) const override {
+    if (painter != nullptr && painter->isActive()) painter->drawImage(QPointF(0, 0), image_);
+  }
+
+  void clear(const QColor& color) override {
+    const bool transparent = color.alpha() == 0;
+    opaque_ = QRect();
+    if (role_ == Role::kBottom && transparent && mDevicePixelRatio == 1.0) {
+      opaque_ = chart_.PlotBackgroundCover().intersected(image_.rect());
+    }
+    if (opaque_.isEmpty()) {
+      if (!(blank_ && transparent)) image_.fill(color);
+    } else {
+      for (const QRect& part : Around(opaque_, image_.rect())) Fill(part, color);
+    }
+    blank_ = transparent && opaque_.isEmpty();
+  }
+
+  // The parts of `whole` outside `inner` (which lies within it): the rows
+  // above and below, and left and right of it.
+  static std::array<QRect, 4> Around(const QRect& inner, const QRect& whole) {
+    return {QRect(QPoint(whole.left(), whole.top()), QPoint(whole.right(), inner.top() - 1)),
+            QRect(QPoint(whole.left(), inner.bottom() + 1), QPoint(whole.right(), whole.bottom())),
+            QRect(QPoint(whole.left(), inner.top()), QPoint(inner.left() - 1, inner.bottom())),
+            QRect(QPoint(inner.right() + 1, inner.top()), QPoint(whole.right(), inner.bottom()))};
+  }
+
+ protected:
+  void reallocateBuffer() override {
+    setInvalidated();
+    const QSize pixels = mSize * mDevicePixelRatio;
+    image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image_.setDevicePixelRatio(mDevicePixelRatio);
+    opaque_ = QRect();
+    blank_ = false;
+  }
+
+ private:
+  void Fill(const QRect& part, const QColor& color) {
+    const QRect rows = part.intersected(image_.rect());
+    if (rows.isEmpty()) return;
+    const QRgb value = qPremultiply(color.rgba());
+    for (int y = rows.top(); y <= rows.bottom(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+      std::fill(line + rows.left(), line + rows.right() + 1, value);
+    }
+  }
+
+  Chart& chart_;
+  Role role_;
+  QImage image_;
+  QRect opaque_;
+  // Whether every pixel is transparent.
+  bool blank_ = false;
+};
+
 Chart::Chart(QWidget* parent, int pixels_per_inch)
     : vcl::ControlOf<QCustomPlot>(parent), pixels_per_inch_(pixels_per_inch > 0 ? pixels_per_inch : 96) {
   // The axes label their ticks as the program writes numbers.
@@ -61,11 +148,17 @@ Chart::Chart(QWidget* parent, int pixels_per_inch)
   // The cursor line and the annotations paint on a buffer of their own on
   // top of everything, so following the mouse repaints only them. The
   // plot's overlay layer (for selections, which this chart does not make)
-  // shares the buffer below: every redraw clears and draws two buffers, and
-  // the top one only while something on it is shown.
+  // shares the buffer below: two buffers, both the chart's own.
   layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
   addLayer(QStringLiteral("cursor"), layer(layerCount() - 1), limAbove);
   layer(QStringLiteral("cursor"))->setMode(QCPLayer::lmBuffered);
+  const QSize buffer_size = mViewport.size();
+  mPaintBuffers.clear();
+  mPaintBuffers.append(QSharedPointer<QCPAbstractPaintBuffer>(
+      new PaintBuffer(*this, PaintBuffer::Role::kBottom, buffer_size, mBufferDevicePixelRatio)));
+  mPaintBuffers.append(QSharedPointer<QCPAbstractPaintBuffer>(
+      new PaintBuffer(*this, PaintBuffer::Role::kTop, buffer_size, mBufferDevicePixelRatio)));
+  setupPaintBuffers();
   setCurrentLayer(QStringLiteral("main"));
   series_layer_ = new SeriesLayer(*this);
   raster_ = std::make_unique<ColumnRaster>();
@@ -290,9 +383,10 @@ void Chart::DrawSeries(QCPPainter& painter) {
     if (raster_->PaletteFull()) raster_->DrawTo(painter, plot.topLeft(), ratio);
     if (series->Rasterize(*raster_, ratio)) continue;
     raster_->DrawTo(painter, plot.topLeft(), ratio);
-    painter.save();
+    // A series sets the pen and brush it draws with and nothing else of
+    // the painter's state, which the layer restores after all of them: no
+    // saving and restoring of the whole state for each.
     series->Draw(painter);
-    painter.restore();
   }
   raster_->DrawTo(painter, plot.topLeft(), ratio);
 }
@@ -420,13 +514,33 @@ void Chart::mouseReleaseEvent(QMouseEvent* event) {
   moved_ = false;
 }
 
+bool Chart::TopLayerShown() const {
+  const QCPLayer* top = layer(layerCount() - 1);
+  if (top == nullptr || !top->visible()) return false;
+  const QList<QCPLayerable*> parts = top->children();
+  return std::any_of(parts.begin(), parts.end(), [](const QCPLayerable* part) { return part->realVisibility(); });
+}
+
 bool Chart::TopBufferShown() const {
   // The top layer is buffered, so the last buffer holds it alone.
   const QCPLayer* top = layer(layerCount() - 1);
   if (top == nullptr || top->mode() != QCPLayer::lmBuffered || mPaintBuffers.size() < 2) return true;
-  if (!top->visible()) return false;
-  const QList<QCPLayerable*> parts = top->children();
-  return std::any_of(parts.begin(), parts.end(), [](const QCPLayerable* part) { return part->realVisibility(); });
+  return TopLayerShown();
+}
+
+QRect Chart::PlotBackgroundCover() const {
+  // The plot rectangle's background is drawn first, on the bottom layer,
+  // clipped one row up as every part of the plot is.
+  const QCPAxisRect* plot_area = axisRect();
+  if (plot_area == nullptr || !plot_area->realVisibility() || !plot_area->backgroundBrush().isOpaque() ||
+      !plot_area->background().isNull() || mViewport.topLeft() != QPoint(0, 0)) {
+    return {};
+  }
+  for (const QCPLayer* below : mLayers) {
+    if (below->mode() != QCPLayer::lmLogical) return {};
+    if (below == plot_area->layer()) break;
+  }
+  return plot_area->rect().intersected(mViewport.translated(0, -1));
 }
 
 void Chart::showEvent(QShowEvent* event) {
@@ -445,7 +559,18 @@ void Chart::paintEvent(QPaintEvent*) {
     // costs as much as drawing one with lines on it.
     QCPPainter painter(this);
     if (painter.isActive()) {
-      if (mBackgroundBrush.style() != Qt::NoBrush) painter.fillRect(mViewport, mBackgroundBrush);
+      // Under the bottom buffer's opaque part nothing shows.
+      const auto* bottom =
+          mPaintBuffers.isEmpty() ? nullptr : dynamic_cast<const PaintBuffer*>(mPaintBuffers.front().data());
+      if (mBackgroundBrush.style() != Qt::NoBrush) {
+        if (bottom == nullptr || bottom->Opaque().isEmpty()) {
+          painter.fillRect(mViewport, mBackgroundBrush);
+        } else {
+          for (const QRect& part : PaintBuffer::Around(bottom->Opaque(), mViewport)) {
+            if (!part.isEmpty()) painter.fillRect(part, mBackgroundBrush);
+          }
+        }
+      }
       drawBackground(&painter);
       const qsizetype shown = TopBufferShown() ? mPaintBuffers.size() : mPaintBuffers.size() - 1;
       for (qsizetype i = 0; i < shown; ++i) mPaintBuffers.at(i)->draw(&painter);

@@ -148,6 +148,7 @@ class Chart : public vcl::ControlOf<QCustomPlot> {
 
  private:
   friend class SeriesLayer;
+  friend class PaintBuffer;
   enum class Drag { kNone, kZoom, kPan };
   struct SavedRange {
     Axis* axis;
@@ -164,9 +165,14 @@ class Chart : public vcl::ControlOf<QCustomPlot> {
   // Paints the shown series in order: long ones through the column raster,
   // which is drawn before any series painted directly and at the end.
   void DrawSeries(QCPPainter& painter);
-  // Whether the top buffer (the cursor line and annotations) has anything
-  // on it to draw.
+  // Whether anything on the top layer (the cursor line and annotations) is
+  // shown, and whether its buffer is to be drawn.
+  bool TopLayerShown() const;
   bool TopBufferShown() const;
+  // The part of the viewport that the plot rectangle's opaque background
+  // fills at the start of every redraw, before anything else is drawn
+  // there; empty when it is not opaque or not drawn first.
+  QRect PlotBackgroundCover() const;
   QFont ChartFont(int points, bool bold = false) const;
   // The coalesced redraw, left for later while the chart cannot be seen.
   void QueuedReplot();

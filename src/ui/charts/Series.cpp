@@ -20,6 +20,44 @@ namespace {
 constexpr double kPixelBand = 100000.0;
 // How near a click must come to a line, beyond half its width.
 constexpr int kLineHitPixels = 3;
+// A level run of a line is drawn as one segment when its segments are at
+// least this long and its ends lie this far inside the clip's sides beyond
+// the pen's width.
+constexpr double kLevelRunPixels = 2.0;
+
+// Where a level run of a line (points of equal height) may be drawn as one
+// segment from its first point to its last with the painter's pen and
+// state as they are: the painter's one-pixel path (any dashes and ends) and
+// a wide solid pen with flat ends paint the same pixels for it as for its
+// segments one by one, as long as its ends lie within the clip's sides and
+// either well inside the clip or wholly above or below it.
+class LevelRuns {
+ public:
+  explicit LevelRuns(const QPainter& painter) {
+    const QPen pen = painter.pen();
+    const bool thin = pen.widthF() <= 1.0;
+    const bool flat_solid = pen.style() == Qt::SolidLine && pen.capStyle() == Qt::FlatCap;
+    if (!(thin || flat_solid) || painter.testRenderHint(QPainter::Antialiasing) ||
+        painter.deviceTransform().type() != QTransform::TxNone || painter.device() == nullptr) {
+      return;
+    }
+    clip_ = painter.hasClipping() ? painter.clipBoundingRect()
+                                  : QRectF(0, 0, painter.device()->width(), painter.device()->height());
+    margin_ = std::max(pen.widthF(), 1.0) + kLevelRunPixels;
+    on_ = true;
+  }
+
+  bool Fits(QPointF at) const {
+    if (!on_ || at.x() < clip_.left() + margin_ || at.x() > clip_.right() - margin_) return false;
+    return at.y() >= clip_.bottom() || at.y() <= clip_.top() - 1.0 ||
+           (at.y() >= clip_.top() + margin_ && at.y() <= clip_.bottom() - margin_);
+  }
+
+ private:
+  bool on_ = false;
+  QRectF clip_;
+  double margin_ = 0.0;
+};
 
 double DistanceToSegment(QPointF p, QPointF a, QPointF b) {
   const QPointF ab = b - a;
@@ -172,12 +210,35 @@ void Series::DrawDot(QCPPainter& painter, QPointF at) const {
 }
 
 void Series::DrawPolyline(QCPPainter& painter, std::size_t begin, std::size_t end) const {
-  const QRect plot = chart_.axisRect()->rect();
   const QCPAxis* horizontal = chart_.BottomAxis()->GetQcpAxis();
   const QCPAxis* value = vertical_->GetQcpAxis();
+  // The plot rectangle through the axis, without the chart's walk of its
+  // whole layout.
+  const QRect plot = horizontal->axisRect()->rect();
   end = std::min(end, data_.Count());
   QPolygonF run;
   run.reserve(static_cast<qsizetype>(end > begin ? end - begin : 0));
+  // A level stretch of the line (a value that holds, as flags and idle
+  // channels mostly do) is drawn as one segment from its first point to its
+  // last where that paints the same pixels as its segments one by one
+  // (LevelRuns): every segment of it runs rightwards at least two pixels,
+  // and the segment before it is long enough to be drawn (the painter
+  // leaves out one that covers no pixel and starts the next from the point
+  // before it).
+  const LevelRuns level(painter);
+  QPointF previous;
+  auto add = [&](QPointF at) {
+    const qsizetype n = run.size();
+    if (n >= 2 && run[n - 1].y() == at.y() && run[n - 2].y() == at.y() && at.x() - previous.x() >= kLevelRunPixels &&
+        run[n - 1].x() - run[n - 2].x() >= kLevelRunPixels && level.Fits(at) && level.Fits(run[n - 2]) &&
+        (n == 2 || std::max(std::abs(run[n - 2].x() - run[n - 3].x()), std::abs(run[n - 2].y() - run[n - 3].y())) >=
+                       kLevelRunPixels)) {
+      run[n - 1] = at;
+    } else {
+      run.append(at);
+    }
+    previous = at;
+  };
   auto flush = [&] {
     if (run.size() >= 2) {
       painter.drawPolyline(run);
@@ -193,7 +254,7 @@ void Series::DrawPolyline(QCPPainter& painter, std::size_t begin, std::size_t en
       flush();
       continue;
     }
-    run.append(NearPlot(horizontal->coordToPixel(x), value->coordToPixel(y), plot));
+    add(NearPlot(horizontal->coordToPixel(x), value->coordToPixel(y), plot));
   }
   flush();
 }

@@ -325,6 +325,48 @@ TEST_F(ChartInteractionTest, SwitchingTheCursorOffAndOnRedrawsNoSeries) {
   EXPECT_EQ(replots, 0);
 }
 
+// Every redraw starts afresh: what an earlier one drew around the plot
+// (wider tick labels), over it (the cursor line, an annotation) or on it
+// leaves nothing behind, however the chart was redrawn since.
+TEST_F(ChartInteractionTest, NothingOfAnEarlierRedrawIsLeftBehind) {
+  charts::LineSeries* line = chart_->AddLineSeries();
+  line->Add(0.0, 2.0);
+  line->Add(100.0, 8.0);
+  charts::CursorTool* cursor = chart_->Cursor();
+  cursor->SetColor(vcl::clBlue);
+  const QImage first = Picture(*chart_);
+  chart_->BottomAxis()->SetMinMax(-123456.0, 987654.0);
+  chart_->LeftAxis()->SetMinMax(-55555.5, 77777.7);
+  line->Add(50.0, 9.0);
+  cursor->SetXValue(40.0);
+  cursor->SetActive(true);
+  charts::Annotation* note = chart_->AddAnnotation();
+  note->SetText("a note over the plot");
+  note->SetPosition(450, kPlotBottom - 5);
+  const QImage busy = Picture(*chart_);
+  ASSERT_NE(busy, first);
+  const int was = chart_->BottomAxis()->CalcPosValue(40.0);
+  ASSERT_EQ(RowWithColour(busy, was, QColor(0, 0, 255)), kPlotTop);
+  // Hidden again, the cursor and the note are left out of a full redraw.
+  cursor->SetActive(false);
+  note->SetVisible(false);
+  Picture(*chart_);
+  chart_->BottomAxis()->SetMinMax(0.0, 100.0);
+  chart_->LeftAxis()->SetMinMax(0.0, 10.0);
+  line->Delete(2);
+  EXPECT_EQ(Picture(*chart_), first);
+  // Shown again elsewhere, by its own layer's redraw and by a full one.
+  cursor->SetXValue(60.0);
+  cursor->SetActive(true);
+  const int is = chart_->BottomAxis()->CalcPosValue(60.0);
+  for (const QImage& shown : {Shown(*chart_), Picture(*chart_)}) {
+    EXPECT_EQ(RowWithColour(shown, was, QColor(0, 0, 255)), -1);
+    EXPECT_EQ(RowWithColour(shown, is, QColor(0, 0, 255)), kPlotTop);
+  }
+  cursor->SetActive(false);
+  EXPECT_EQ(Shown(*chart_), first);
+}
+
 TEST_F(ChartInteractionTest, AnnotationsLieOverTheCursorLineAndShowWithoutIt) {
   charts::CursorTool* cursor = chart_->Cursor();
   cursor->SetColor(vcl::clBlue);
