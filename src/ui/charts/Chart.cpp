@@ -162,6 +162,7 @@ Chart::Chart(QWidget* parent, int pixels_per_inch)
   setCurrentLayer(QStringLiteral("main"));
   series_layer_ = new SeriesLayer(*this);
   raster_ = std::make_unique<ColumnRaster>();
+  column_ends_ = std::make_unique<ColumnEnds>();
   cursor_ = std::make_unique<CursorTool>(*this);
   replot_timer_.setSingleShot(true);
   replot_timer_.setInterval(0);
@@ -377,11 +378,13 @@ void Chart::DrawSeries(QCPPainter& painter) {
   const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
   raster_->Reset(static_cast<int>(std::lround(plot.width() * ratio)),
                  static_cast<int>(std::lround(plot.height() * ratio)));
+  // The samples or the axes may have changed since the last redraw.
+  column_ends_->Clear();
   for (const auto& series : series_) {
     if (!series->GetActive()) continue;
     // A series' colour may be one the raster has no room for.
     if (raster_->PaletteFull()) raster_->DrawTo(painter, plot.topLeft(), ratio);
-    if (series->Rasterize(*raster_, ratio)) continue;
+    if (series->Rasterize(*raster_, *column_ends_, ratio)) continue;
     raster_->DrawTo(painter, plot.topLeft(), ratio);
     // A series sets the pen and brush it draws with and nothing else of
     // the painter's state, which the layer restores after all of them: no

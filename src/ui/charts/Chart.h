@@ -19,6 +19,7 @@ namespace charts {
 
 class Annotation;
 class Axis;
+class ColumnEnds;
 class ColumnRaster;
 class CursorTool;
 class LineSeries;
@@ -187,6 +188,7 @@ class Chart : public vcl::ControlOf<QCustomPlot> {
   std::vector<std::unique_ptr<Series>> series_;
   SeriesLayer* series_layer_;
   std::unique_ptr<ColumnRaster> raster_;
+  std::unique_ptr<ColumnEnds> column_ends_;
   std::unique_ptr<CursorTool> cursor_;
   std::vector<std::unique_ptr<Annotation>> annotations_;
   QString title_;

@@ -74,7 +74,7 @@ Series::Series(Chart& chart, Axis& vertical) : chart_(chart), vertical_(&vertica
 
 Series::~Series() = default;
 
-bool Series::Rasterize(ColumnRaster&, double) const {
+bool Series::Rasterize(ColumnRaster&, ColumnEnds&, double) const {
   return false;
 }
 
@@ -323,7 +323,7 @@ void LineSeries::Draw(QCPPainter& painter) const {
   DrawPolyline(painter, first > 0 ? first - 1 : 0, std::min(count, last + 1));
 }
 
-bool LineSeries::Rasterize(ColumnRaster& raster, double device_pixel_ratio) const {
+bool LineSeries::Rasterize(ColumnRaster& raster, ColumnEnds& ends, double device_pixel_ratio) const {
   const SeriesData& data = Data();
   const std::size_t count = data.Count();
   if (!GetLineVisible() || GetPenStyle() == Qt::NoPen || count == 0) return true;
@@ -340,7 +340,7 @@ bool LineSeries::Rasterize(ColumnRaster& raster, double device_pixel_ratio) cons
   // value of the column before unless the line breaks between them.
   const std::size_t begin = first > 0 ? first - 1 : 0;
   const std::size_t end = std::min(count, last + 1);
-  const std::vector<ColumnEnvelope> envelopes = data.Decimate(begin, end, range.lower, range.upper, raster.Columns());
+  const std::vector<ColumnEnvelope> envelopes = data.Decimate(begin, end, range.lower, range.upper, raster.Columns(), &ends);
   const RasterPen pen = LineRasterPen(device_pixel_ratio);
   // The value axis' mapping (a linear one, as every axis here is), taken
   // out of the loop.

@@ -14,6 +14,7 @@ namespace charts {
 
 class Axis;
 class Chart;
+class ColumnEnds;
 class ColumnRaster;
 struct RasterPen;
 
@@ -80,8 +81,9 @@ class Series {
   virtual void Draw(QCPPainter& painter) const = 0;
   // Paints the series into the chart's column raster instead, when it is
   // drawn one bar per pixel column (or has nothing to draw); false leaves
-  // it to Draw. The raster's pixels are the plot's at `device_pixel_ratio`.
-  virtual bool Rasterize(ColumnRaster& raster, double device_pixel_ratio) const;
+  // it to Draw. The raster's pixels are the plot's at `device_pixel_ratio`;
+  // `ends` keeps the redraw's column ends for the series after this one.
+  virtual bool Rasterize(ColumnRaster& raster, ColumnEnds& ends, double device_pixel_ratio) const;
 
  protected:
   Series(Chart& chart, Axis& vertical);
@@ -129,7 +131,7 @@ class LineSeries final : public Series {
 
   int Clicked(int x, int y) const override;
   void Draw(QCPPainter& painter) const override;
-  bool Rasterize(ColumnRaster& raster, double device_pixel_ratio) const override;
+  bool Rasterize(ColumnRaster& raster, ColumnEnds& ends, double device_pixel_ratio) const override;
 };
 
 enum class PointerStyle { kRectangle, kCircle };

@@ -411,10 +411,21 @@ bool SeriesData::WhollyDrawable(const Block& block, std::size_t from, std::size_
 }
 
 std::vector<ColumnEnvelope> SeriesData::Decimate(std::size_t begin, std::size_t end, double x_from, double x_to,
-                                                 int columns) const {
+                                                 int columns, ColumnEnds* shared) const {
   std::vector<ColumnEnvelope> entries;
   end = std::min(end, count_);
   if (begin >= end || columns <= 0 || !(x_to > x_from)) return entries;
+  ColumnEnds* ends = consecutive_ ? shared : nullptr;
+  if (ends != nullptr && (!ends->known_ || ends->first_x_ != first_x_ || ends->x_from_ != x_from ||
+                          ends->x_to_ != x_to || ends->columns_ != columns)) {
+    ends->known_ = true;
+    ends->first_x_ = first_x_;
+    ends->x_from_ = x_from;
+    ends->x_to_ = x_to;
+    ends->columns_ = columns;
+    ends->ends_.assign(static_cast<std::size_t>(columns) + 2, 0);
+    ends->next_columns_.resize(static_cast<std::size_t>(columns) + 2);
+  }
   entries.reserve(static_cast<std::size_t>(columns) + 2);
   bool gap = false;
   std::size_t guess = 0;
@@ -423,9 +434,24 @@ std::vector<ColumnEnvelope> SeriesData::Decimate(std::size_t begin, std::size_t 
   std::size_t i = begin;
   while (i < end) {
     const int column = next_column;
-    const std::size_t next = consecutive_
-                                 ? ConsecutiveColumnEnd(i, end, column, x_from, x_to, columns, next_column)
-                                 : ColumnEnd(i, end, column, x_from, x_to, columns, column_width, guess, next_column);
+    std::size_t next;
+    // The first sample of a later column lies after this column's first
+    // one, so a known end is never 0. Of the columns the decimation reaches
+    // beyond the plot, only the one on either side is kept.
+    const std::size_t shared_column = static_cast<std::size_t>(column) + 1;
+    if (ends != nullptr && column >= -1 && column <= columns && ends->ends_[shared_column] != 0) {
+      next = std::min(ends->ends_[shared_column], end);
+      next_column = ends->next_columns_[shared_column];
+    } else if (consecutive_) {
+      next = ConsecutiveColumnEnd(i, end, column, x_from, x_to, columns, next_column);
+      // An end at `end` may only be where this series stops.
+      if (ends != nullptr && column >= -1 && column <= columns && next < end) {
+        ends->ends_[shared_column] = next;
+        ends->next_columns_[shared_column] = next_column;
+      }
+    } else {
+      next = ColumnEnd(i, end, column, x_from, x_to, columns, column_width, guess, next_column);
+    }
     guess = next - i;
     // What the column after the next one reads is far from what this one
     // reads: asked for now, its first and its last samples (and the

@@ -26,6 +26,32 @@ struct ColumnEnvelope {
   bool gap_before = false;
 };
 
+class SeriesData;
+
+// Where the pixel columns of one redraw end, as found while decimating one
+// series, for the series after it whose X values are the same sample
+// numbers: a recording's channels share theirs, and finding a column's last
+// sample costs a column more than its extremes do. Cleared at the start of
+// every redraw.
+class ColumnEnds {
+ public:
+  void Clear() { known_ = false; }
+
+ private:
+  friend class SeriesData;
+  // What the ends hold good for: the first sample's X of a series whose X
+  // values are consecutive, and the range and columns decimated.
+  bool known_ = false;
+  double first_x_ = 0.0;
+  double x_from_ = 0.0;
+  double x_to_ = 0.0;
+  int columns_ = 0;
+  // By column + 1, for the columns −1 … columns: the index of the first
+  // sample in a later column, 0 while not known, and that later column.
+  std::vector<std::size_t> ends_;
+  std::vector<int> next_columns_;
+};
+
 // The points of one chart series: X, Y and a null flag each, kept in blocks
 // of fixed size so that a recording of hours appends without moving what it
 // holds. Every block keeps the minimum and maximum Y of each bucket of 8
@@ -107,9 +133,11 @@ class SeriesData {
 
   // One entry per pixel column that holds a drawable sample of the points
   // begin … end − 1 of an ascending series, in column order. Columns whose
-  // samples are all undrawable give no entry.
-  std::vector<ColumnEnvelope> Decimate(std::size_t begin, std::size_t end, double x_from, double x_to,
-                                       int columns) const;
+  // samples are all undrawable give no entry. Column ends found are kept in
+  // `shared`, and those kept there by another series are used, when both
+  // series' X values are the same consecutive sample numbers.
+  std::vector<ColumnEnvelope> Decimate(std::size_t begin, std::size_t end, double x_from, double x_to, int columns,
+                                       ColumnEnds* shared = nullptr) const;
 
  private:
   struct Bucket {

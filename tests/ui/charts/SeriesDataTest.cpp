@@ -117,9 +117,9 @@ std::map<int, Expected> BruteForce(const std::vector<Point>& points, std::size_t
 }
 
 void ExpectDecimation(const SeriesData& data, const std::vector<Point>& points, std::size_t begin, std::size_t end,
-                      double from, double to, int columns) {
+                      double from, double to, int columns, charts::ColumnEnds* shared = nullptr) {
   const std::map<int, Expected> expected = BruteForce(points, begin, end, from, to, columns);
-  const std::vector<ColumnEnvelope> got = data.Decimate(begin, end, from, to, columns);
+  const std::vector<ColumnEnvelope> got = data.Decimate(begin, end, from, to, columns, shared);
   ASSERT_EQ(got.size(), expected.size());
   auto it = expected.begin();
   for (std::size_t k = 0; k < got.size(); ++k, ++it) {
@@ -459,6 +459,62 @@ TEST(DecimationEdgeTest, SampleNumbersWithRunsOfNulls) {
     ExpectDecimation(data, points, 0, data.Count(), 0.0, 36000.0, columns);
     ExpectDecimation(data, points, 1000, 30000, 1000.5, 29999.5, columns);
   }
+}
+
+// The series of one redraw decimated in turn with the column ends they
+// share: each must still show its own samples when the one before it
+// stopped earlier (its last column ended where its samples did), started
+// later, had X values off the sample numbers or starting elsewhere, or was
+// decimated over another range or number of columns; with columns of
+// about 38 samples and columns narrower than a sample.
+TEST(DecimationEdgeTest, SeriesShareTheColumnEndsTheyFind) {
+  auto numbered = [](int count, double first_x, int seed) {
+    std::vector<Point> points;
+    for (int i = 0; i < count; ++i) {
+      const double y = 2.5 + std::sin(i * 0.07 * seed) + (i * 7919L * seed % 97) / 200.0;
+      points.push_back({first_x + i, y, (i / 700) % 4 == seed % 4});
+    }
+    return points;
+  };
+  struct Turn {
+    const char* what;
+    int count;
+    double first_x;
+    std::size_t begin;
+    double from;
+    double to;
+    int columns;
+  };
+  const std::vector<Turn> turns = {
+      {"stops at sample 17000", 17000, 0.0, 0, 0.0, 36000.0, 944},
+      {"the whole hour", 36000, 0.0, 0, 0.0, 36000.0, 944},
+      {"starts later", 36000, 0.0, 12000, 0.0, 36000.0, 944},
+      {"X half a sample on", 36000, 0.5, 0, 0.0, 36000.0, 944},
+      {"the whole hour again", 36000, 0.0, 0, 0.0, 36000.0, 944},
+      {"another start", 36000, 0.0, 0, 100.25, 36000.0, 944},
+      {"another end", 36000, 0.0, 0, 100.25, 35900.75, 944},
+      {"other columns", 36000, 0.0, 0, 100.25, 35900.75, 613},
+      {"columns narrower than a sample", 3000, 0.0, 0, 0.0, 3000.0, 7001},
+      {"and a longer one", 3500, 0.0, 0, 0.0, 3000.0, 7001},
+  };
+  charts::ColumnEnds shared;
+  int seed = 1;
+  for (const Turn& turn : turns) {
+    SCOPED_TRACE(turn.what);
+    const std::vector<Point> points = numbered(turn.count, turn.first_x, seed++);
+    SeriesData data;
+    Fill(data, points);
+    ExpectDecimation(data, points, turn.begin, data.Count(), turn.from, turn.to, turn.columns, &shared);
+  }
+  // X values off the sample numbers neither use nor spoil the ends kept.
+  std::vector<Point> moved = numbered(36000, 0.0, 3);
+  for (std::size_t i = 0; i < moved.size(); ++i) moved[i].x += (i % 5) * 0.1;
+  SeriesData data;
+  Fill(data, moved);
+  ExpectDecimation(data, moved, 0, data.Count(), 100.25, 35900.75, 613, &shared);
+  const std::vector<Point> points = numbered(36000, 0.0, 4);
+  Fill(data, points);
+  ExpectDecimation(data, points, 0, data.Count(), 100.25, 35900.75, 613, &shared);
 }
 
 TEST(DecimationEdgeTest, NothingToDecimate) {
