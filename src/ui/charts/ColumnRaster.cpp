@@ -24,9 +24,8 @@ long Row(double y) {
   const long whole = static_cast<long>(v);
   // Exact: v and its whole part lie within one of each other.
   const double rest = v - static_cast<double>(whole);
-  if (rest >= 0.5) return whole + 1;
-  if (rest <= -0.5) return whole - 1;
-  return whole;
+  // Without branches: which way a bar's end rounds is as good as random.
+  return whole + static_cast<long>(rest >= 0.5) - static_cast<long>(rest <= -0.5);
 }
 
 }  // namespace
