@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace charts {
@@ -27,6 +28,22 @@ struct ColumnEnvelope {
 };
 
 class SeriesData;
+
+// Allocates on cache-line boundaries: a block's Y values then lie one
+// bucket of kFineSamples to a cache line, and the samples a redraw reads
+// where a pixel column starts and ends, in the bucket across that edge,
+// come in one line from memory instead of two.
+template <typename T>
+struct CacheLineAllocator {
+  using value_type = T;
+  static constexpr std::size_t kLine = 64;
+  CacheLineAllocator() = default;
+  template <typename U>
+  CacheLineAllocator(const CacheLineAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{kLine})); }
+  void deallocate(T* p, std::size_t) { ::operator delete(p, std::align_val_t{kLine}); }
+  friend bool operator==(const CacheLineAllocator&, const CacheLineAllocator&) { return true; }
+};
 
 // Where the pixel columns of one redraw end, as found while decimating one
 // series, for the series after it whose X values are the same sample
@@ -148,7 +165,7 @@ class SeriesData {
   };
   struct Block {
     std::vector<double> x;
-    std::vector<double> y;
+    std::vector<double, CacheLineAllocator<double>> y;
     std::vector<std::uint8_t> null;
     // Of every kFineSamples and every kBucketSamples samples; recomputed on
     // demand after a change, also by the const readers.
