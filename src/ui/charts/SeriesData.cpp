@@ -455,9 +455,11 @@ std::vector<ColumnEnvelope> SeriesData::Decimate(std::size_t begin, std::size_t 
     guess = next - i;
     // What the column after the next one reads is far from what this one
     // reads: asked for now, its first and its last samples (and the
-    // envelopes there) are at hand when its turn comes.
+    // envelopes there) are at hand when its turn comes. Its first sample
+    // lies next to the last one asked for the column before, unless the
+    // X values must be searched for its start.
     if (next + 3 * guess < end) {
-      Prefetch(next + 2 * guess);
+      if (!consecutive_) Prefetch(next + 2 * guess);
       Prefetch(next + 3 * guess - 1);
     }
     // Most columns lie within one block and their samples are all drawable

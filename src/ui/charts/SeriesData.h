@@ -209,7 +209,6 @@ class SeriesData {
     const Block& block = BlockOf(index);
     const std::size_t offset = Offset(index);
     __builtin_prefetch(block.y.data() + offset);
-    __builtin_prefetch(block.null.data() + offset);
     __builtin_prefetch(block.fine.data() + offset / kFineSamples);
     if (!consecutive_) __builtin_prefetch(block.x.data() + offset);
   }
