@@ -340,7 +340,8 @@ bool LineSeries::Rasterize(ColumnRaster& raster, ColumnEnds& ends, double device
   // value of the column before unless the line breaks between them.
   const std::size_t begin = first > 0 ? first - 1 : 0;
   const std::size_t end = std::min(count, last + 1);
-  const std::vector<ColumnEnvelope> envelopes = data.Decimate(begin, end, range.lower, range.upper, raster.Columns(), &ends);
+  const std::vector<ColumnEnvelope> envelopes =
+      data.Decimate(begin, end, range.lower, range.upper, raster.Columns(), &ends);
   const RasterPen pen = LineRasterPen(device_pixel_ratio);
   // The value axis' mapping (a linear one, as every axis here is), taken
   // out of the loop.
