@@ -138,17 +138,8 @@ void BM_SearchOneHourRecorderFile(benchmark::State& state) {
     const auto runs = osc::FindRuns(
         static_cast<int>(structure->GetRecordCount()),
         [&](int i) {
-          // As the oscilloscope's step: a channel the model writes at its
-          // refresh gets the refresh (not these two).
-          for (TOpiekunWykresu* keeper : read) {
-            if (!keeper->ZapisywanyPrzezModel()) continue;
-            if (!structure->ReadRecord(static_cast<unsigned>(i))) return false;
-            structure->GetModel()->Process();
-            reached = i;
-            return true;
-          }
-          if (!structure->PlaceRecord(static_cast<unsigned>(i))) return false;
-          for (TOpiekunWykresu* keeper : read) keeper->DekodujOdtwarzanie();
+          // The oscilloscope's own step.
+          if (!PlaceSearchRecord(*structure, static_cast<unsigned>(i), read)) return false;
           reached = i;
           return true;
         },

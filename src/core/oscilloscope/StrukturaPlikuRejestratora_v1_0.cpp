@@ -105,7 +105,7 @@ boost::shared_ptr<TVexo_v2> TStrukturaPlikuRejestratora_v1_0::GetModel() {
   return model_;
 }
 
-bool TStrukturaPlikuRejestratora_v1_0::ReadRecord(unsigned index) {
+bool TStrukturaPlikuRejestratora_v1_0::PlaceRecord(unsigned index) {
   if (!model_ || !file_ || !file_->IsOpen()) return false;
   if (index >= GetRecordCount()) return false;
   const std::int64_t position =
@@ -124,22 +124,17 @@ bool TStrukturaPlikuRejestratora_v1_0::ReadRecord(unsigned index) {
   // A damaged record is decoded all the same: the live frame's own decoder
   // takes what its table places, and a short record places nothing.
   LiveFramePacket(*model_)->SetAnswer(record_);
-  if (refresh_) model_->Process();
+  return true;
+}
+
+bool TStrukturaPlikuRejestratora_v1_0::ReadRecord(unsigned index) {
+  if (!PlaceRecord(index)) return false;
+  model_->Process();
   return true;
 }
 
 bool TStrukturaPlikuRejestratora_v1_0::IsCutShort() const {
   return file_ && file_->IsCutShort();
-}
-
-bool TStrukturaPlikuRejestratora_v1_0::PlaceRecord(unsigned index) {
-  // Whatever the read does, the next ReadRecord refreshes again.
-  struct Refresh {
-    bool& on;
-    ~Refresh() { on = true; }
-  } restore{refresh_};
-  refresh_ = false;
-  return ReadRecord(index);
 }
 
 bool TStrukturaPlikuRejestratora_v1_0::CopyToFile(std::string fileName) {

@@ -98,6 +98,4 @@ class TStrukturaPlikuRejestratora_v1_0 : public TStrukturaPlikuOscyloskopu {
   // File position of the first record; 0 while no record was seen.
   std::uint32_t dataStart_ = 0;
   bool versionError_ = false;
-  // Off while PlaceRecord reads.
-  bool refresh_ = true;
 };

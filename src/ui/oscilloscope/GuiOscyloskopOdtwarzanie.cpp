@@ -355,12 +355,7 @@ bool TGuiOscyloskop::SetProbkaSzukania(int i) {
 
 bool TGuiOscyloskop::SetProbkaSzukaniaBezOdswiezania(int i, const std::vector<TOpiekunWykresu*>& czytane) {
   if (!StrukturaRejestratora) return SetProbkaSzukania(i);
-  for (TOpiekunWykresu* keeper : czytane) {
-    if (keeper->ZapisywanyPrzezModel()) return SetProbkaSzukania(i);
-  }
-  if (!StrukturaRejestratora->PlaceRecord(static_cast<unsigned>(std::max(0, i)))) return false;
-  for (TOpiekunWykresu* keeper : czytane) keeper->DekodujOdtwarzanie();
-  return true;
+  return PlaceSearchRecord(*StrukturaRejestratora, static_cast<unsigned>(std::max(0, i)), czytane);
 }
 
 int TGuiOscyloskop::GetLiczbaProbek() {

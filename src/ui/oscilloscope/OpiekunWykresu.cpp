@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/link/AVirtualVexo.h"
+#include "core/oscilloscope/StrukturaPlikuRejestratora_v1_0.h"
 #include "core/params/AVirtualVexoParams.h"
 #include "core/params/VirtualVexoInternalParam.h"
 #include "core/params/VirtualVexoScalarParam.h"
@@ -206,4 +207,17 @@ void TOpiekunWykresuOBD::LoadByteValuesWithValidity(const std::vector<unsigned c
       Wykres->AddNull(static_cast<double>(i), 0.0);
     }
   }
+}
+
+bool PlaceSearchRecord(TStrukturaPlikuRejestratora_v1_0& file, unsigned index,
+                       const std::vector<TOpiekunWykresu*>& read) {
+  for (TOpiekunWykresu* keeper : read) {
+    if (!keeper->ZapisywanyPrzezModel()) continue;
+    if (!file.ReadRecord(index)) return false;
+    file.GetModel()->Process();
+    return true;
+  }
+  if (!file.PlaceRecord(index)) return false;
+  for (TOpiekunWykresu* keeper : read) keeper->DekodujOdtwarzanie();
+  return true;
 }

@@ -8,6 +8,7 @@
 
 class TAVirtualVexo;
 class TAVirtualVexoScalarParam;
+class TStrukturaPlikuRejestratora_v1_0;
 class TVirtualVexoInternalParam;
 
 namespace charts {
@@ -135,3 +136,12 @@ class TOpiekunWykresuOBD : public TOpiekunWykresu {
 // tell apart by type (it gets activity parameter 1232 instead of 680, and
 // the search offers it only where the NDR4 mode exists).
 class TOpiekunWykresuNDR4 : public TOpiekunWykresuOBD {};
+
+// The search's step to record `index` of a recorder file, for the channels
+// `read` that its conditions name: the record's bytes reach the playback
+// model and only those channels decode them, without the model's refresh;
+// unless one of them is a value the model works out at its refresh, when
+// the record is read and the model refreshed as the oscilloscope's step to
+// a sample does. False when the file no longer holds the record.
+bool PlaceSearchRecord(TStrukturaPlikuRejestratora_v1_0& file, unsigned index,
+                       const std::vector<TOpiekunWykresu*>& read);
