@@ -35,8 +35,8 @@ void SeriesData::Append(double x, double y, bool null) {
       block->x.reserve(kBlockSamples);
       block->y.reserve(kBlockSamples);
       block->null.reserve(kBlockSamples);
-      block->fine.reserve(kBlockSamples / kFineSamples);
-      block->buckets.reserve(kBlockSamples / kBucketSamples);
+      block->fine.Reserve(kBlockSamples / kFineSamples);
+      block->buckets.Reserve(kBlockSamples / kBucketSamples);
     }
     blocks_.push_back(std::move(block));
   }
@@ -48,18 +48,14 @@ void SeriesData::Append(double x, double y, bool null) {
     consecutive_ = false;
   }
   Block& block = *blocks_.back();
-  if (Offset(count_) % kFineSamples == 0) block.fine.push_back(Bucket{kInfinity, -kInfinity, 0, false});
-  if (Offset(count_) % kBucketSamples == 0) block.buckets.push_back(Bucket{kInfinity, -kInfinity, 0, false});
+  if (Offset(count_) % kFineSamples == 0) block.fine.Push();
+  if (Offset(count_) % kBucketSamples == 0) block.buckets.Push();
   block.x.push_back(x);
   block.y.push_back(y);
   block.null.push_back(null ? 1 : 0);
   if (!null && Finite(x, y)) {
-    for (Bucket* bucket : {&block.fine.back(), &block.buckets.back()}) {
-      if (bucket->stale) continue;
-      bucket->min = std::min(bucket->min, y);
-      bucket->max = std::max(bucket->max, y);
-      ++bucket->drawable;
-    }
+    block.fine.Take(y);
+    block.buckets.Take(y);
   }
   ++count_;
 }
@@ -83,8 +79,8 @@ void SeriesData::Delete(std::size_t index) {
   last.x.pop_back();
   last.y.pop_back();
   last.null.pop_back();
-  if (last.x.size() % kFineSamples == 0) last.fine.pop_back();
-  if (last.x.size() % kBucketSamples == 0) last.buckets.pop_back();
+  if (last.x.size() % kFineSamples == 0) last.fine.Pop();
+  if (last.x.size() % kBucketSamples == 0) last.buckets.Pop();
   if (last.x.empty()) blocks_.pop_back();
   --count_;
 }
@@ -147,19 +143,24 @@ void SeriesData::ShiftValuesBack() {
 
 void SeriesData::MarkStale(std::size_t index) {
   Block& block = BlockOf(index);
-  block.fine[Offset(index) / kFineSamples].stale = true;
-  block.buckets[Offset(index) / kBucketSamples].stale = true;
+  block.fine.drawable[Offset(index) / kFineSamples] = Envelopes::kStale;
+  block.buckets.drawable[Offset(index) / kBucketSamples] = Envelopes::kStale;
 }
 
-void SeriesData::Recompute(const Block& block, Bucket& bucket, std::size_t begin, std::size_t size) {
-  bucket = Bucket{kInfinity, -kInfinity, 0, false};
+std::uint8_t SeriesData::Recompute(const Block& block, Envelopes& envelopes, std::size_t bucket, std::size_t size) {
+  Extremes extremes{kInfinity, -kInfinity};
+  std::uint8_t drawable = 0;
+  const std::size_t begin = bucket * size;
   const std::size_t end = std::min(begin + size, block.x.size());
   for (std::size_t i = begin; i < end; ++i) {
     if (block.null[i] != 0 || !Finite(block.x[i], block.y[i])) continue;
-    bucket.min = std::min(bucket.min, block.y[i]);
-    bucket.max = std::max(bucket.max, block.y[i]);
-    ++bucket.drawable;
+    extremes.min = std::min(extremes.min, block.y[i]);
+    extremes.max = std::max(extremes.max, block.y[i]);
+    ++drawable;
   }
+  envelopes.extremes[bucket] = extremes;
+  envelopes.drawable[bucket] = drawable;
+  return drawable;
 }
 
 bool SeriesData::XRange(double& min, double& max) const {
@@ -196,11 +197,10 @@ bool SeriesData::YRange(double& min, double& max) const {
   double high = -kInfinity;
   for (std::size_t b = 0; b < blocks_.size(); ++b) {
     const Block& block = *blocks_[b];
-    for (std::size_t k = 0; k < block.buckets.size(); ++k) {
-      const Bucket& bucket = Envelope(block, block.buckets, k, kBucketSamples);
-      if (bucket.drawable == 0) continue;
-      low = std::min(low, bucket.min);
-      high = std::max(high, bucket.max);
+    for (std::size_t k = 0; k < block.buckets.drawable.size(); ++k) {
+      if (Fresh(block, block.buckets, k, kBucketSamples) == 0) continue;
+      low = std::min(low, block.buckets.extremes[k].min);
+      high = std::max(high, block.buckets.extremes[k].max);
     }
   }
   if (low > high) return false;
@@ -284,10 +284,10 @@ std::size_t SeriesData::ColumnEnd(std::size_t from, std::size_t end, int column,
 void SeriesData::MinMax(std::size_t begin, std::size_t end, double& min, double& max) const {
   double low = kInfinity;
   double high = -kInfinity;
-  auto take = [&](const Bucket& bucket) {
-    if (bucket.drawable == 0) return;
-    low = std::min(low, bucket.min);
-    high = std::max(high, bucket.max);
+  auto take = [&](const Block& block, Envelopes& envelopes, std::size_t bucket, std::size_t size) {
+    if (Fresh(block, envelopes, bucket, size) == 0) return;
+    low = std::min(low, envelopes.extremes[bucket].min);
+    high = std::max(high, envelopes.extremes[bucket].max);
   };
   std::size_t i = begin;
   while (i < end) {
@@ -301,9 +301,9 @@ void SeriesData::MinMax(std::size_t begin, std::size_t end, double& min, double&
     // without the test of every one when the whole bucket is drawable.
     auto samples = [&](std::size_t o, std::size_t e) {
       const std::size_t fine = o / kFineSamples;
-      const Bucket& bucket = Envelope(block, block.fine, fine, kFineSamples);
-      if (bucket.drawable == 0) return;
-      if (bucket.drawable == std::min(kFineSamples, size - fine * kFineSamples)) {
+      const std::uint8_t drawable = Fresh(block, block.fine, fine, kFineSamples);
+      if (drawable == 0) return;
+      if (drawable == std::min(kFineSamples, size - fine * kFineSamples)) {
         for (std::size_t k = o; k < e; ++k) {
           low = y[k] < low ? y[k] : low;
           high = y[k] > high ? y[k] : high;
@@ -326,13 +326,12 @@ void SeriesData::MinMax(std::size_t begin, std::size_t end, double& min, double&
       o = e;
     }
     for (; o + kFineSamples <= stop && o % kBucketSamples != 0; o += kFineSamples) {
-      take(Envelope(block, block.fine, o / kFineSamples, kFineSamples));
+      take(block, block.fine, o / kFineSamples, kFineSamples);
     }
     for (; o + kBucketSamples <= stop; o += kBucketSamples) {
-      take(Envelope(block, block.buckets, o / kBucketSamples, kBucketSamples));
+      take(block, block.buckets, o / kBucketSamples, kBucketSamples);
     }
-    for (; o + kFineSamples <= stop; o += kFineSamples)
-      take(Envelope(block, block.fine, o / kFineSamples, kFineSamples));
+    for (; o + kFineSamples <= stop; o += kFineSamples) take(block, block.fine, o / kFineSamples, kFineSamples);
     if (o < stop) samples(o, stop);
     i = block_start + stop;
   }
@@ -345,10 +344,10 @@ bool SeriesData::NoneDrawable(const Block& block, std::size_t from, std::size_t 
   const std::size_t last = (to - 1) / kFineSamples;
   for (std::size_t f = from / kFineSamples; f <= last;) {
     if (f % kFinePerBucket == 0 && f + kFinePerBucket <= last) {
-      if (Envelope(block, block.buckets, f / kFinePerBucket, kBucketSamples).drawable != 0) return false;
+      if (Fresh(block, block.buckets, f / kFinePerBucket, kBucketSamples) != 0) return false;
       f += kFinePerBucket;
     } else {
-      if (Envelope(block, block.fine, f, kFineSamples).drawable != 0) return false;
+      if (Fresh(block, block.fine, f, kFineSamples) != 0) return false;
       ++f;
     }
   }
@@ -359,22 +358,23 @@ bool SeriesData::WhollyDrawable(const Block& block, std::size_t from, std::size_
   const std::size_t size = block.x.size();
   const std::size_t first = from / kFineSamples;
   const std::size_t last = (to - 1) / kFineSamples;
-  const Bucket* fine = block.fine.data();
+  const std::uint8_t* fine_drawable = block.fine.drawable.data();
   // The first and the last fine envelope may reach beyond the samples:
-  // only their counts are read, and the samples themselves.
+  // only their counts are read, and the samples themselves. A stale count
+  // matches none.
   for (const std::size_t f : {first, last}) {
-    if (fine[f].stale || fine[f].drawable != std::min(kFineSamples, size - f * kFineSamples)) return false;
+    if (fine_drawable[f] != std::min(kFineSamples, size - f * kFineSamples)) return false;
   }
   // Extremes kept in locals and taken with plain comparisons, so that they
   // stay in registers.
   double low = kInfinity;
   double high = -kInfinity;
-  auto whole = [&low, &high](const Bucket& bucket, std::uint32_t samples) {
-    if (bucket.stale || bucket.drawable != samples) return false;
-    const double bucket_min = bucket.min;
-    const double bucket_max = bucket.max;
-    low = bucket_min < low ? bucket_min : low;
-    high = bucket_max > high ? bucket_max : high;
+  auto whole = [&low, &high](const Envelopes& envelopes, std::size_t k, std::uint8_t samples) {
+    if (envelopes.drawable[k] != samples) return false;
+    const double envelope_min = envelopes.extremes[k].min;
+    const double envelope_max = envelopes.extremes[k].max;
+    low = envelope_min < low ? envelope_min : low;
+    high = envelope_max > high ? envelope_max : high;
     return true;
   };
   // The whole envelopes in between: fine ones up to a coarse one, coarse
@@ -382,13 +382,13 @@ bool SeriesData::WhollyDrawable(const Block& block, std::size_t from, std::size_
   constexpr std::size_t kFinePerBucket = kBucketSamples / kFineSamples;
   std::size_t f = first + 1;
   for (; f < last && f % kFinePerBucket != 0; ++f) {
-    if (!whole(fine[f], kFineSamples)) return false;
+    if (!whole(block.fine, f, kFineSamples)) return false;
   }
   for (; f + kFinePerBucket <= last; f += kFinePerBucket) {
-    if (!whole(block.buckets[f / kFinePerBucket], kBucketSamples)) return false;
+    if (!whole(block.buckets, f / kFinePerBucket, kBucketSamples)) return false;
   }
   for (; f < last; ++f) {
-    if (!whole(fine[f], kFineSamples)) return false;
+    if (!whole(block.fine, f, kFineSamples)) return false;
   }
   const double* y = block.y.data();
   auto samples = [y, &low, &high](std::size_t begin, std::size_t end) {

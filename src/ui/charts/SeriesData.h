@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -157,20 +159,53 @@ class SeriesData {
                                        ColumnEnds* shared = nullptr) const;
 
  private:
-  struct Bucket {
+  // The smallest and largest Y of the drawable samples of one envelope.
+  struct Extremes {
     double min;
     double max;
-    std::uint32_t drawable;
-    bool stale;
   };
+  // The envelopes of one size over a block: extremes, and apart from them
+  // how many samples of each are drawable, so that a look at the counts
+  // alone does not pull the extremes into the cache, and an envelope takes
+  // 16 bytes, four to a cache line.
+  struct Envelopes {
+    // A count no envelope reaches: a change made the envelope stale, to be
+    // recomputed before it is read.
+    static constexpr std::uint8_t kStale = 0xFF;
+    static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    std::vector<Extremes> extremes;
+    std::vector<std::uint8_t> drawable;
+
+    void Reserve(std::size_t size) {
+      extremes.reserve(size);
+      drawable.reserve(size);
+    }
+    void Push() {
+      extremes.push_back(Extremes{kInfinity, -kInfinity});
+      drawable.push_back(0);
+    }
+    void Pop() {
+      extremes.pop_back();
+      drawable.pop_back();
+    }
+    // Takes in a new drawable sample of the last envelope.
+    void Take(double y) {
+      if (drawable.back() == kStale) return;
+      Extremes& last = extremes.back();
+      last.min = std::min(last.min, y);
+      last.max = std::max(last.max, y);
+      ++drawable.back();
+    }
+  };
+  static_assert(kBucketSamples < Envelopes::kStale, "a count must not read as stale");
   struct Block {
     std::vector<double> x;
     std::vector<double, CacheLineAllocator<double>> y;
     std::vector<std::uint8_t> null;
     // Of every kFineSamples and every kBucketSamples samples; recomputed on
     // demand after a change, also by the const readers.
-    mutable std::vector<Bucket> fine;
-    mutable std::vector<Bucket> buckets;
+    mutable Envelopes fine;
+    mutable Envelopes buckets;
   };
 
   const Block& BlockOf(std::size_t index) const { return *blocks_[index / kBlockSamples]; }
@@ -191,17 +226,16 @@ class SeriesData {
   double XAt(std::size_t index) const { return consecutive_ ? ConsecutiveX(index) : BlockOf(index).x[Offset(index)]; }
   // Marks the envelopes that hold the point for recomputing.
   void MarkStale(std::size_t index);
-  // The envelope of `size` samples from the block's sample `bucket` ×
-  // `size` (kFineSamples in `fine`, kBucketSamples in `buckets`),
-  // recomputed first when a change made it stale.
-  static const Bucket& Envelope(const Block& block, std::vector<Bucket>& envelopes, std::size_t bucket,
-                                std::size_t size) {
-    Bucket& envelope = envelopes[bucket];
-    if (envelope.stale) Recompute(block, envelope, bucket * size, size);
-    return envelope;
+  // How many of the `size` samples from the block's sample `bucket` ×
+  // `size` (kFineSamples in `fine`, kBucketSamples in `buckets`) are
+  // drawable; their extremes are then up to date.
+  static std::uint8_t Fresh(const Block& block, Envelopes& envelopes, std::size_t bucket, std::size_t size) {
+    const std::uint8_t drawable = envelopes.drawable[bucket];
+    if (drawable != Envelopes::kStale) return drawable;
+    return Recompute(block, envelopes, bucket, size);
   }
-  // The envelope of the `size` samples of the block from `begin` on.
-  static void Recompute(const Block& block, Bucket& bucket, std::size_t begin, std::size_t size);
+  // Recomputes the envelope `bucket` of `size` samples; gives its count.
+  static std::uint8_t Recompute(const Block& block, Envelopes& envelopes, std::size_t bucket, std::size_t size);
   // Asks the memory for what a column reads around the point. Inlined
   // always: the compiler takes a function that only asks the memory for
   // something to do nothing, and drops the call before it would inline it.
@@ -209,7 +243,7 @@ class SeriesData {
     const Block& block = BlockOf(index);
     const std::size_t offset = Offset(index);
     __builtin_prefetch(block.y.data() + offset);
-    __builtin_prefetch(block.fine.data() + offset / kFineSamples);
+    __builtin_prefetch(block.fine.extremes.data() + offset / kFineSamples);
     if (!consecutive_) __builtin_prefetch(block.x.data() + offset);
   }
   // Minimum and maximum Y of the drawable points begin … end − 1, which
