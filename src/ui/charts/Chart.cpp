@@ -2,9 +2,14 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRunnable>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <utility>
 
 #include "ui/charts/Annotation.h"
@@ -25,6 +30,66 @@ constexpr int kTitleFontPoints = 10;
 constexpr int kZoomMinimumPixels = 16;
 // A press and release closer than this are a click.
 constexpr int kClickSlopPixels = 2;
+
+// Decimates the series' pixel columns of one redraw on the GUI thread and
+// one thread of the application's pool at once. A long series' decimation
+// is most of the redraw, and series are independent: each has its own
+// samples and envelopes, and each is taken by one thread only, which alone
+// may bring its stale envelopes up to date. Each thread keeps its own
+// column ends. The GUI thread takes series until none is left, then takes
+// the helper back if it has not started, or waits for the one series it
+// is at; a busy pool costs the redraw nothing but that.
+class ColumnDecimation final : public QRunnable {
+ public:
+  ColumnDecimation(const std::vector<std::unique_ptr<Series>>& series, const std::vector<SeriesDrawing>& drawings,
+                   std::vector<ColumnJob>& jobs)
+      : series_(series), drawings_(drawings), jobs_(jobs) {
+    setAutoDelete(false);
+  }
+
+  void Run(ColumnEnds& ends, ColumnEnds& helper_ends) {
+    helper_ends_ = &helper_ends;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const bool helped = pool != nullptr && std::count(drawings_.begin(), drawings_.end(), SeriesDrawing::kColumns) > 1;
+    if (helped) pool->start(this);
+    // The helper works on this object and the jobs: it is done or taken
+    // back before they go, whatever this thread's own share throws.
+    try {
+      Take(ends);
+    } catch (...) {
+      if (helped && !pool->tryTake(this)) done_.acquire();
+      throw;
+    }
+    if (helped && !pool->tryTake(this)) done_.acquire();
+    if (helper_error_) std::rethrow_exception(helper_error_);
+  }
+
+ private:
+  void run() override {
+    try {
+      Take(*helper_ends_);
+    } catch (...) {
+      helper_error_ = std::current_exception();
+    }
+    done_.release();
+  }
+
+  void Take(ColumnEnds& ends) {
+    for (std::size_t i = next_.fetch_add(1); i < jobs_.size(); i = next_.fetch_add(1)) {
+      if (drawings_[i] != SeriesDrawing::kColumns) continue;
+      ColumnJob& job = jobs_[i];
+      job.entries = series_[i]->Data().Decimate(job.begin, job.end, job.x_from, job.x_to, job.columns, &ends);
+    }
+  }
+
+  const std::vector<std::unique_ptr<Series>>& series_;
+  const std::vector<SeriesDrawing>& drawings_;
+  std::vector<ColumnJob>& jobs_;
+  ColumnEnds* helper_ends_ = nullptr;
+  std::atomic<std::size_t> next_{0};
+  QSemaphore done_;
+  std::exception_ptr helper_error_;
+};
 
 }  // namespace
 
@@ -163,6 +228,7 @@ Chart::Chart(QWidget* parent, int pixels_per_inch)
   series_layer_ = new SeriesLayer(*this);
   raster_ = std::make_unique<ColumnRaster>();
   column_ends_ = std::make_unique<ColumnEnds>();
+  helper_column_ends_ = std::make_unique<ColumnEnds>();
   cursor_ = std::make_unique<CursorTool>(*this);
   replot_timer_.setSingleShot(true);
   replot_timer_.setInterval(0);
@@ -378,18 +444,29 @@ void Chart::DrawSeries(QCPPainter& painter) {
   const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
   raster_->Reset(static_cast<int>(std::lround(plot.width() * ratio)),
                  static_cast<int>(std::lround(plot.height() * ratio)));
+  const std::size_t count = series_.size();
+  drawings_.assign(count, SeriesDrawing::kNothing);
+  jobs_.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (series_[i]->GetActive()) drawings_[i] = series_[i]->PlanColumns(*raster_, jobs_[i]);
+  }
   // The samples or the axes may have changed since the last redraw.
   column_ends_->Clear();
-  for (const auto& series : series_) {
-    if (!series->GetActive()) continue;
+  helper_column_ends_->Clear();
+  ColumnDecimation(series_, drawings_, jobs_).Run(*column_ends_, *helper_column_ends_);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (drawings_[i] == SeriesDrawing::kNothing) continue;
     // A series' colour may be one the raster has no room for.
     if (raster_->PaletteFull()) raster_->DrawTo(painter, plot.topLeft(), ratio);
-    if (series->Rasterize(*raster_, *column_ends_, ratio)) continue;
+    if (drawings_[i] == SeriesDrawing::kColumns) {
+      series_[i]->PaintColumns(*raster_, jobs_[i], ratio);
+      continue;
+    }
     raster_->DrawTo(painter, plot.topLeft(), ratio);
     // A series sets the pen and brush it draws with and nothing else of
     // the painter's state, which the layer restores after all of them: no
     // saving and restoring of the whole state for each.
-    series->Draw(painter);
+    series_[i]->Draw(painter);
   }
   raster_->DrawTo(painter, plot.topLeft(), ratio);
 }

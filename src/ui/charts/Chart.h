@@ -20,12 +20,14 @@ namespace charts {
 class Annotation;
 class Axis;
 class ColumnEnds;
+struct ColumnJob;
 class ColumnRaster;
 class CursorTool;
 class LineSeries;
 class PointSeries;
 class Series;
 class SeriesLayer;
+enum class SeriesDrawing;
 
 enum class AxisSide { kLeft, kRight };
 
@@ -188,7 +190,13 @@ class Chart : public vcl::ControlOf<QCustomPlot> {
   std::vector<std::unique_ptr<Series>> series_;
   SeriesLayer* series_layer_;
   std::unique_ptr<ColumnRaster> raster_;
+  // The column ends found at a redraw, by the GUI thread and by the pool
+  // thread that helps it decimate.
   std::unique_ptr<ColumnEnds> column_ends_;
+  std::unique_ptr<ColumnEnds> helper_column_ends_;
+  // How each series is drawn at the redraw, and its columns.
+  std::vector<SeriesDrawing> drawings_;
+  std::vector<ColumnJob> jobs_;
   std::unique_ptr<CursorTool> cursor_;
   std::vector<std::unique_ptr<Annotation>> annotations_;
   QString title_;

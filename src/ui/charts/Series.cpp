@@ -74,9 +74,11 @@ Series::Series(Chart& chart, Axis& vertical) : chart_(chart), vertical_(&vertica
 
 Series::~Series() = default;
 
-bool Series::Rasterize(ColumnRaster&, ColumnEnds&, double) const {
-  return false;
+SeriesDrawing Series::PlanColumns(const ColumnRaster&, ColumnJob&) const {
+  return SeriesDrawing::kPainter;
 }
+
+void Series::PaintColumns(ColumnRaster&, const ColumnJob&, double) const {}
 
 std::size_t Series::Index(int index) const {
   if (index < 0) throw std::out_of_range("chart series point index out of range");
@@ -323,25 +325,33 @@ void LineSeries::Draw(QCPPainter& painter) const {
   DrawPolyline(painter, first > 0 ? first - 1 : 0, std::min(count, last + 1));
 }
 
-bool LineSeries::Rasterize(ColumnRaster& raster, ColumnEnds& ends, double device_pixel_ratio) const {
+SeriesDrawing LineSeries::PlanColumns(const ColumnRaster& raster, ColumnJob& job) const {
   const SeriesData& data = Data();
   const std::size_t count = data.Count();
-  if (!GetLineVisible() || GetPenStyle() == Qt::NoPen || count == 0) return true;
-  if (!data.IsAscending() || raster.Columns() <= 0 || raster.Rows() <= 0) return false;
-  const QCPAxis* value = GetVerticalAxis()->GetQcpAxis();
+  if (!GetLineVisible() || GetPenStyle() == Qt::NoPen || count == 0) return SeriesDrawing::kNothing;
+  if (!data.IsAscending() || raster.Columns() <= 0 || raster.Rows() <= 0) return SeriesDrawing::kPainter;
   const QRect plot = GetChart().axisRect()->rect();
   const QCPRange range = GetChart().BottomAxis()->GetQcpAxis()->range();
   const std::size_t first = data.LowerBound(range.lower);
   const std::size_t last = data.UpperBound(range.upper);
   // Up to two samples a pixel column are drawn as they are.
-  if (last - first <= 2 * static_cast<std::size_t>(std::max(plot.width(), 1))) return false;
-  // More samples than the pixels can show: one bar per device pixel column
-  // from each column's smallest to its largest value, joined to the last
-  // value of the column before unless the line breaks between them.
-  const std::size_t begin = first > 0 ? first - 1 : 0;
-  const std::size_t end = std::min(count, last + 1);
-  const std::vector<ColumnEnvelope> envelopes =
-      data.Decimate(begin, end, range.lower, range.upper, raster.Columns(), &ends);
+  if (last - first <= 2 * static_cast<std::size_t>(std::max(plot.width(), 1))) return SeriesDrawing::kPainter;
+  // More samples than the pixels can show: the shown ones and one beyond
+  // each end, decimated over the device pixel columns.
+  job.begin = first > 0 ? first - 1 : 0;
+  job.end = std::min(count, last + 1);
+  job.x_from = range.lower;
+  job.x_to = range.upper;
+  job.columns = raster.Columns();
+  return SeriesDrawing::kColumns;
+}
+
+void LineSeries::PaintColumns(ColumnRaster& raster, const ColumnJob& job, double device_pixel_ratio) const {
+  // One bar per device pixel column from each column's smallest to its
+  // largest value, joined to the last value of the column before unless
+  // the line breaks between them.
+  const QCPAxis* value = GetVerticalAxis()->GetQcpAxis();
+  const QRect plot = GetChart().axisRect()->rect();
   const RasterPen pen = LineRasterPen(device_pixel_ratio);
   // The value axis' mapping (a linear one, as every axis here is), taken
   // out of the loop.
@@ -357,7 +367,7 @@ bool LineSeries::Rasterize(ColumnRaster& raster, ColumnEnds& ends, double device
   // Where along the line the dashes are; every piece of the line between
   // two breaks starts its dashes afresh.
   long long path = 0;
-  for (const ColumnEnvelope& column : envelopes) {
+  for (const ColumnEnvelope& column : job.entries) {
     double top = rowOf(column.max);
     double bottom = rowOf(column.min);
     if (!joined || column.gap_before) path = 0;
@@ -374,7 +384,6 @@ bool LineSeries::Rasterize(ColumnRaster& raster, ColumnEnds& ends, double device
     previous_column = column.column;
     previous_row = rowOf(column.last);
   }
-  return true;
 }
 
 PointSeries::PointSeries(Chart& chart, Axis& vertical) : Series(chart, vertical) {

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QString>
 #include <Qt>
+#include <cstddef>
+#include <vector>
 
 #include "ui/charts/SeriesData.h"
 #include "ui/vcl/Color.h"
@@ -14,9 +16,27 @@ namespace charts {
 
 class Axis;
 class Chart;
-class ColumnEnds;
 class ColumnRaster;
 struct RasterPen;
+
+// A series' pixel columns for one redraw: the samples and the range the
+// series asks to be decimated over the raster's columns, and what the
+// decimation gave. The chart decimates; the series paints the entries.
+struct ColumnJob {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  double x_from = 0.0;
+  double x_to = 0.0;
+  int columns = 0;
+  std::vector<ColumnEnvelope> entries;
+};
+
+// How a series is drawn at a redraw.
+enum class SeriesDrawing {
+  kNothing,  // nothing of it shows
+  kColumns,  // one bar per pixel column of the chart's raster
+  kPainter,  // by its own Draw
+};
 
 // A series of a chart: its points (X against the bottom axis, Y against its
 // value axis), its look, and whether it is shown (Active). The chart owns
@@ -79,11 +99,12 @@ class Series {
 
   // Paints the points within the plot rectangle; called by the chart.
   virtual void Draw(QCPPainter& painter) const = 0;
-  // Paints the series into the chart's column raster instead, when it is
-  // drawn one bar per pixel column (or has nothing to draw); false leaves
-  // it to Draw. The raster's pixels are the plot's at `device_pixel_ratio`;
-  // `ends` keeps the redraw's column ends for the series after this one.
-  virtual bool Rasterize(ColumnRaster& raster, ColumnEnds& ends, double device_pixel_ratio) const;
+  // How the series is drawn at this redraw: when column by column, `job`
+  // tells what to decimate over the columns of `raster`.
+  virtual SeriesDrawing PlanColumns(const ColumnRaster& raster, ColumnJob& job) const;
+  // Paints the decimated columns of `job` into the chart's raster, whose
+  // pixels are the plot's at `device_pixel_ratio`.
+  virtual void PaintColumns(ColumnRaster& raster, const ColumnJob& job, double device_pixel_ratio) const;
 
  protected:
   Series(Chart& chart, Axis& vertical);
@@ -131,7 +152,8 @@ class LineSeries final : public Series {
 
   int Clicked(int x, int y) const override;
   void Draw(QCPPainter& painter) const override;
-  bool Rasterize(ColumnRaster& raster, ColumnEnds& ends, double device_pixel_ratio) const override;
+  SeriesDrawing PlanColumns(const ColumnRaster& raster, ColumnJob& job) const override;
+  void PaintColumns(ColumnRaster& raster, const ColumnJob& job, double device_pixel_ratio) const override;
 };
 
 enum class PointerStyle { kRectangle, kCircle };

@@ -2,13 +2,16 @@
 // min/max bar per pixel column still shows every spike, and pictures at 96
 // and 120 pixels per inch of a series with gaps, two value axes (each series
 // where its axis maps it, nothing cut), a zoomed hour and the cursor line
-// (also written to the test output folder to be looked at).
+// (also written to the test output folder to be looked at), and the same
+// picture whichever thread decimates which series.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QSemaphore>
 #include <QString>
+#include <QThreadPool>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -133,6 +136,93 @@ TEST(ChartPicturesTest, MoreLongSeriesInOwnColoursThanTheRasterHolds) {
   std::set<QRgb> shown;
   for (int row = kPlotTop; row <= kPlotBottom; ++row) shown.insert(picture.pixel(kPlotLeft + 200, row));
   for (int k = 0; k < 300; ++k) EXPECT_EQ(shown.count(QColor(0x40, k & 0xFF, k >> 8).rgb()), 1u) << k;
+}
+
+// Holds every thread of Qt's global pool until it goes, so that nothing
+// given to the pool meanwhile starts.
+class PoolHeld {
+ public:
+  PoolHeld() : threads_(QThreadPool::globalInstance()->maxThreadCount()) {
+    for (int i = 0; i < threads_; ++i) {
+      QThreadPool::globalInstance()->start([this] {
+        started_.release();
+        release_.acquire();
+      });
+    }
+    started_.acquire(threads_);
+  }
+  ~PoolHeld() {
+    release_.release(threads_);
+    QThreadPool::globalInstance()->waitForDone();
+  }
+  PoolHeld(const PoolHeld&) = delete;
+  PoolHeld& operator=(const PoolHeld&) = delete;
+
+ private:
+  const int threads_;
+  QSemaphore started_;
+  QSemaphore release_;
+};
+
+// Long series are decimated by the GUI thread and a pool thread at once,
+// each taking the next series as it is free: which thread took which must
+// not show. Two charts of the same series, one drawn with the pool free,
+// the other with every pool thread held (the GUI thread decimating all),
+// draw the same picture, also after edits left envelopes to recompute.
+TEST(ChartPicturesTest, LongSeriesDrawTheSameWhicheverThreadDecimatesThem) {
+  auto build = [] {
+    auto chart = KnownChart();
+    chart->BottomAxis()->SetMinMax(0.0, 20000.0);
+    for (int k = 0; k < 24; ++k) {
+      charts::LineSeries* line = chart->AddLineSeries();
+      line->SetColor(static_cast<vcl::TColor>(0x0A1F33 * (k + 1) & 0xFFFFFF));
+      if (k % 6 == 4) line->SetPenStyle(Qt::DashLine);
+      if (k % 8 == 5) line->SetPenWidth(5);
+      // Sample numbers for most (their column ends are shared); others
+      // half a sample apart, or starting later.
+      const double step = k % 5 == 3 ? 0.5 : 1.0;
+      const double first = k % 7 == 6 ? 1500.0 : 0.0;
+      for (int i = 0; first + i * step < 20000.0; ++i) {
+        const double y = 5.0 + 3.0 * std::sin(i / (80.0 + k)) + ((i * 7919 + k * 131) % 97) / 50.0;
+        if (k % 4 == 1 && (i / 700) % 3 == 2) {
+          line->AddNull(first + i * step, y);
+        } else {
+          line->Add(first + i * step, k == 10 && i == 9000 ? std::nan("") : y);
+        }
+      }
+    }
+    return chart;
+  };
+  auto edit = [](charts::Chart& chart) {
+    for (int k = 0; k < chart.SeriesCount(); k += 3) {
+      charts::Series* series = chart.GetSeries(k);
+      series->SetYValue(4000 + 37 * k, 9.5);
+      series->SetNull(12000 + 11 * k, true);
+    }
+    chart.GetSeries(2)->Delete(6000);
+  };
+  auto free_chart = build();
+  auto held_chart = build();
+  QImage free_picture = Picture(*free_chart);
+  QImage held_picture;
+  {
+    PoolHeld held;
+    held_picture = Picture(*held_chart);
+  }
+  EXPECT_EQ(free_picture, held_picture);
+  std::set<QRgb> colours;
+  for (int x = kPlotLeft; x < kPlotLeft + kPlotWidth; x += 7) {
+    for (int y = kPlotTop; y <= kPlotBottom; ++y) colours.insert(free_picture.pixel(x, y));
+  }
+  EXPECT_GT(colours.size(), 20u);
+  edit(*free_chart);
+  edit(*held_chart);
+  {
+    PoolHeld held;
+    held_picture = Picture(*held_chart);
+  }
+  free_picture = Picture(*free_chart);
+  EXPECT_EQ(free_picture, held_picture);
 }
 
 // The chart of the pictures: 640 x 400 designed, scaled to the ppi, the
