@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QThreadPool>
 
 #include "core/foundation/DateTime.h"
 #include "core/foundation/MessageBoxSink.h"
@@ -12,6 +13,15 @@ namespace vcl {
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv), own_display_(std::make_unique<vexo::QtMessageBoxSink>()) {
   UseSystemDateTimeFormat();
+  // Qt's raster painting hands a fill of many spans to the global thread
+  // pool in pieces of 64 spans and waits for them, and the pool wakes a
+  // thread of its own for each piece while it has threads to spare. With
+  // as many threads as the machine has cores, a small widget's fill (the
+  // gradient outline of a scroll bar's slider) costs dozens of thread
+  // wake-ups, more than its pixels; two keep the hand-offs few. The charts
+  // borrow one to decimate their series beside the GUI thread.
+  QThreadPool* pool = QThreadPool::globalInstance();
+  if (pool != nullptr && pool->maxThreadCount() > kPoolThreads) pool->setMaxThreadCount(kPoolThreads);
 }
 
 Application::~Application() {

@@ -25,9 +25,11 @@ namespace vcl {
 //
 // The program entry creates it first, as its QApplication. On construction
 // the engine writes dates and times in the system's short date and long time
-// formats.
+// formats, and Qt's global thread pool keeps at most kPoolThreads threads.
 class Application : public QApplication {
  public:
+  static constexpr int kPoolThreads = 2;
+
   Application(int& argc, char** argv);
   ~Application() override;
   Application(const Application&) = delete;
