@@ -3,9 +3,11 @@
 // styles, the OBD and NDR4 ones with gaps) of 36,000 samples each (ten a
 // second), all shown, in a 1024 x 600 chart drawn offscreen. Each frame
 // lays the plot out and draws every series from its min/max envelopes, one
-// bar per pixel column. The floor is filling the chart's pixels once, the
-// least any redraw of it costs on the machine; the ratio says how many such
-// fills a frame costs. Target: a ratio of at most 150.
+// bar per pixel column, the series decimated by the GUI thread and one pool
+// thread at once (the time is the frame's wall time). The floor is filling
+// the chart's pixels once, the least any redraw of it costs on the machine;
+// the ratio says how many such fills a frame costs. Target: a ratio of at
+// most 150.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -460,6 +460,8 @@ void Chart::DrawSeries(QCPPainter& painter) {
     if (raster_->PaletteFull()) raster_->DrawTo(painter, plot.topLeft(), ratio);
     if (drawings_[i] == SeriesDrawing::kColumns) {
       series_[i]->PaintColumns(*raster_, jobs_[i], ratio);
+      // Not kept until the next redraw.
+      jobs_[i].entries = {};
       continue;
     }
     raster_->DrawTo(painter, plot.topLeft(), ratio);
