@@ -32,63 +32,87 @@ constexpr int kZoomMinimumPixels = 16;
 constexpr int kClickSlopPixels = 2;
 
 // Decimates the series' pixel columns of one redraw on the GUI thread and
-// one thread of the application's pool at once. A long series' decimation
-// is most of the redraw, and series are independent: each has its own
-// samples and envelopes, and each is taken by one thread only, which alone
-// may bring its stale envelopes up to date. Each thread keeps its own
-// column ends. The GUI thread takes series until none is left, then takes
-// the helper back if it has not started, or waits for the one series it
-// is at; a busy pool costs the redraw nothing but that.
+// one thread of the application's pool at once, while the GUI thread
+// paints them. A long series' decimation is about half of its drawing, and
+// series are independent: each has its own samples and envelopes, and each
+// is decimated by one thread only, which alone may bring its stale
+// envelopes up to date. Both threads take the series in their order, each
+// the next one nobody has taken, and each keeps its own column ends. The
+// GUI thread paints the series in order; when the next one is not done, it
+// decimates the next one nobody has taken, and waits only while the helper
+// is at the very one it needs. A busy pool costs the redraw nothing: the
+// GUI thread takes every series itself, and takes the helper back.
 class ColumnDecimation final : public QRunnable {
  public:
   ColumnDecimation(const std::vector<std::unique_ptr<Series>>& series, const std::vector<SeriesDrawing>& drawings,
-                   std::vector<ColumnJob>& jobs)
-      : series_(series), drawings_(drawings), jobs_(jobs) {
+                   std::vector<ColumnJob>& jobs, ColumnEnds& helper_ends)
+      : series_(series),
+        drawings_(drawings),
+        jobs_(jobs),
+        helper_ends_(helper_ends),
+        done_(jobs.size()),
+        errors_(jobs.size()) {
     setAutoDelete(false);
+    pool_ = QThreadPool::globalInstance();
+    helped_ = pool_ != nullptr && std::count(drawings_.begin(), drawings_.end(), SeriesDrawing::kColumns) > 1;
+    if (helped_) pool_->start(this);
   }
+  // The helper works on this object and the jobs: it is done, or taken
+  // back, before they go.
+  ~ColumnDecimation() override {
+    next_.store(jobs_.size());
+    if (helped_ && !pool_->tryTake(this)) finished_.acquire();
+  }
+  ColumnDecimation(const ColumnDecimation&) = delete;
+  ColumnDecimation& operator=(const ColumnDecimation&) = delete;
 
-  void Run(ColumnEnds& ends, ColumnEnds& helper_ends) {
-    helper_ends_ = &helper_ends;
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const bool helped = pool != nullptr && std::count(drawings_.begin(), drawings_.end(), SeriesDrawing::kColumns) > 1;
-    if (helped) pool->start(this);
-    // The helper works on this object and the jobs: it is done or taken
-    // back before they go, whatever this thread's own share throws.
-    try {
-      Take(ends);
-    } catch (...) {
-      if (helped && !pool->tryTake(this)) done_.acquire();
-      throw;
+  // The decimated columns of series `index`, by whichever thread took it.
+  const ColumnJob& Await(std::size_t index, ColumnEnds& ends) {
+    while (done_[index].load(std::memory_order_acquire) == 0) {
+      const std::size_t next = next_.fetch_add(1);
+      if (next < jobs_.size()) {
+        Decimate(next, ends);
+      } else {
+        done_[index].wait(0, std::memory_order_acquire);
+      }
     }
-    if (helped && !pool->tryTake(this)) done_.acquire();
-    if (helper_error_) std::rethrow_exception(helper_error_);
+    if (errors_[index]) std::rethrow_exception(errors_[index]);
+    return jobs_[index];
   }
 
  private:
   void run() override {
-    try {
-      Take(*helper_ends_);
-    } catch (...) {
-      helper_error_ = std::current_exception();
+    for (std::size_t next = next_.fetch_add(1); next < jobs_.size(); next = next_.fetch_add(1)) {
+      Decimate(next, helper_ends_);
     }
-    done_.release();
+    finished_.release();
   }
 
-  void Take(ColumnEnds& ends) {
-    for (std::size_t i = next_.fetch_add(1); i < jobs_.size(); i = next_.fetch_add(1)) {
-      if (drawings_[i] != SeriesDrawing::kColumns) continue;
-      ColumnJob& job = jobs_[i];
-      job.entries = series_[i]->Data().Decimate(job.begin, job.end, job.x_from, job.x_to, job.columns, &ends);
+  void Decimate(std::size_t index, ColumnEnds& ends) {
+    if (drawings_[index] == SeriesDrawing::kColumns) {
+      ColumnJob& job = jobs_[index];
+      try {
+        job.entries = series_[index]->Data().Decimate(job.begin, job.end, job.x_from, job.x_to, job.columns, &ends);
+      } catch (...) {
+        errors_[index] = std::current_exception();
+      }
     }
+    done_[index].store(1, std::memory_order_release);
+    done_[index].notify_one();
   }
 
   const std::vector<std::unique_ptr<Series>>& series_;
   const std::vector<SeriesDrawing>& drawings_;
   std::vector<ColumnJob>& jobs_;
-  ColumnEnds* helper_ends_ = nullptr;
+  ColumnEnds& helper_ends_;
+  QThreadPool* pool_ = nullptr;
+  bool helped_ = false;
+  // The next series nobody has taken, and of each series whether it is
+  // decimated and what its decimation threw.
   std::atomic<std::size_t> next_{0};
-  QSemaphore done_;
-  std::exception_ptr helper_error_;
+  std::vector<std::atomic<int>> done_;
+  std::vector<std::exception_ptr> errors_;
+  QSemaphore finished_;
 };
 
 }  // namespace
@@ -453,13 +477,13 @@ void Chart::DrawSeries(QCPPainter& painter) {
   // The samples or the axes may have changed since the last redraw.
   column_ends_->Clear();
   helper_column_ends_->Clear();
-  ColumnDecimation(series_, drawings_, jobs_).Run(*column_ends_, *helper_column_ends_);
+  ColumnDecimation decimation(series_, drawings_, jobs_, *helper_column_ends_);
   for (std::size_t i = 0; i < count; ++i) {
     if (drawings_[i] == SeriesDrawing::kNothing) continue;
     // A series' colour may be one the raster has no room for.
     if (raster_->PaletteFull()) raster_->DrawTo(painter, plot.topLeft(), ratio);
     if (drawings_[i] == SeriesDrawing::kColumns) {
-      series_[i]->PaintColumns(*raster_, jobs_[i], ratio);
+      series_[i]->PaintColumns(*raster_, decimation.Await(i, *column_ends_), ratio);
       // Not kept until the next redraw.
       jobs_[i].entries = {};
       continue;

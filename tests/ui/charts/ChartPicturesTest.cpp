@@ -165,10 +165,12 @@ class PoolHeld {
 };
 
 // Long series are decimated by the GUI thread and a pool thread at once,
-// each taking the next series as it is free: which thread took which must
-// not show. Two charts of the same series, one drawn with the pool free,
-// the other with every pool thread held (the GUI thread decimating all),
-// draw the same picture, also after edits left envelopes to recompute.
+// each taking the next series nobody has, while the GUI thread paints
+// them: which thread took which must not show. Two charts of the same
+// series, one drawn with the pool free, the other with every pool thread
+// held (the GUI thread decimating all), draw the same picture, also after
+// edits left envelopes to recompute. (A series painted before its
+// decimation is done shows here too, though not on every run.)
 TEST(ChartPicturesTest, LongSeriesDrawTheSameWhicheverThreadDecimatesThem) {
   auto build = [] {
     auto chart = KnownChart();
