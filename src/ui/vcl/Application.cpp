@@ -16,10 +16,10 @@ Application::Application(int& argc, char** argv)
   // Qt's raster painting hands a fill of many spans to the global thread
   // pool in pieces of 64 spans and waits for them, and the pool wakes a
   // thread of its own for each piece while it has threads to spare. With
-  // as many threads as the machine has cores, a small widget's fill (the
-  // gradient outline of a scroll bar's slider) costs dozens of thread
-  // wake-ups, more than its pixels; two keep the hand-offs few. The charts
-  // borrow one to decimate their series beside the GUI thread.
+  // as many threads as the machine has cores, a small widget's paint (a
+  // scroll bar whose slider spans it) costs dozens of thread wake-ups, more
+  // than its pixels; two keep the hand-offs few. The charts borrow one to
+  // decimate their series beside the GUI thread.
   QThreadPool* pool = QThreadPool::globalInstance();
   if (pool != nullptr && pool->maxThreadCount() > kPoolThreads) pool->setMaxThreadCount(kPoolThreads);
 }
