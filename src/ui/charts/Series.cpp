@@ -80,6 +80,10 @@ SeriesDrawing Series::PlanColumns(const ColumnRaster&, ColumnJob&) const {
 
 void Series::PaintColumns(ColumnRaster&, const ColumnJob&, double) const {}
 
+QRect Series::PlotRect() const {
+  return chart_.BottomAxis()->GetQcpAxis()->axisRect()->rect();
+}
+
 std::size_t Series::Index(int index) const {
   if (index < 0) throw std::out_of_range("chart series point index out of range");
   return static_cast<std::size_t>(index);
@@ -214,9 +218,7 @@ void Series::DrawDot(QCPPainter& painter, QPointF at) const {
 void Series::DrawPolyline(QCPPainter& painter, std::size_t begin, std::size_t end) const {
   const QCPAxis* horizontal = chart_.BottomAxis()->GetQcpAxis();
   const QCPAxis* value = vertical_->GetQcpAxis();
-  // The plot rectangle through the axis, without the chart's walk of its
-  // whole layout.
-  const QRect plot = horizontal->axisRect()->rect();
+  const QRect plot = PlotRect();
   end = std::min(end, data_.Count());
   QPolygonF run;
   run.reserve(static_cast<qsizetype>(end > begin ? end - begin : 0));
@@ -273,7 +275,7 @@ int Series::NearestOnLine(int x, int y, double tolerance) const {
     end = std::min(count, data_.UpperBound(std::max(a, b)) + 1);
     if (begin > 0) --begin;
   }
-  const QRect plot = chart_.axisRect()->rect();
+  const QRect plot = PlotRect();
   const QPointF click(x, y);
   double best = std::numeric_limits<double>::infinity();
   int found = -1;
@@ -330,7 +332,7 @@ SeriesDrawing LineSeries::PlanColumns(const ColumnRaster& raster, ColumnJob& job
   const std::size_t count = data.Count();
   if (!GetLineVisible() || GetPenStyle() == Qt::NoPen || count == 0) return SeriesDrawing::kNothing;
   if (!data.IsAscending() || raster.Columns() <= 0 || raster.Rows() <= 0) return SeriesDrawing::kPainter;
-  const QRect plot = GetChart().axisRect()->rect();
+  const QRect plot = PlotRect();
   const QCPRange range = GetChart().BottomAxis()->GetQcpAxis()->range();
   const std::size_t first = data.LowerBound(range.lower);
   const std::size_t last = data.UpperBound(range.upper);
@@ -351,7 +353,7 @@ void LineSeries::PaintColumns(ColumnRaster& raster, const ColumnJob& job, double
   // largest value, joined to the last value of the column before unless
   // the line breaks between them.
   const QCPAxis* value = GetVerticalAxis()->GetQcpAxis();
-  const QRect plot = GetChart().axisRect()->rect();
+  const QRect plot = PlotRect();
   const RasterPen pen = LineRasterPen(device_pixel_ratio);
   // The value axis' mapping (a linear one, as every axis here is), taken
   // out of the loop.
@@ -409,7 +411,7 @@ int PointSeries::Clicked(int x, int y) const {
   if (!GetActive()) return -1;
   if (pointer_visible_) {
     const double reach = GetChart().Scaled(pointer_size_) + 1.0;
-    const QRect plot = GetChart().axisRect()->rect();
+    const QRect plot = PlotRect();
     double best = std::numeric_limits<double>::infinity();
     int found = -1;
     for (int i = 0; i < Count(); ++i) {
@@ -439,7 +441,7 @@ void PointSeries::Draw(QCPPainter& painter) const {
   }
   if (!pointer_visible_) return;
   const double size = GetChart().Scaled(pointer_size_);
-  const QRect plot = GetChart().axisRect()->rect();
+  const QRect plot = PlotRect();
   const QRectF visible = QRectF(plot).adjusted(-size, -size, size, size);
   painter.setPen(QPen(Qt::black, GetChart().Scaled(1)));
   painter.setBrush(vcl::ToQColor(GetColor()));

@@ -110,6 +110,9 @@ class Series {
   Series(Chart& chart, Axis& vertical);
 
   std::size_t Index(int index) const;
+  // The chart's plot rectangle, through the bottom axis: the chart's own
+  // look-up walks its whole layout, and a redraw asks once a series or more.
+  QRect PlotRect() const;
   // The line's pen at the chart's pixels per inch, and as the column
   // raster paints it.
   QPen LinePen() const;

@@ -29,8 +29,6 @@ struct ColumnEnvelope {
   bool gap_before = false;
 };
 
-class SeriesData;
-
 // Allocates on cache-line boundaries: a block's Y values then lie one
 // bucket of kFineSamples to a cache line, and the samples a redraw reads
 // where a pixel column starts and ends, in the bucket across that edge,
@@ -159,6 +157,7 @@ class SeriesData {
                                        ColumnEnds* shared = nullptr) const;
 
  private:
+  static constexpr double kInfinity = std::numeric_limits<double>::infinity();
   // The smallest and largest Y of the drawable samples of one envelope.
   struct Extremes {
     double min;
@@ -172,7 +171,6 @@ class SeriesData {
     // A count no envelope reaches: a change made the envelope stale, to be
     // recomputed before it is read.
     static constexpr std::uint8_t kStale = 0xFF;
-    static constexpr double kInfinity = std::numeric_limits<double>::infinity();
     std::vector<Extremes> extremes;
     std::vector<std::uint8_t> drawable;
 
