@@ -63,6 +63,11 @@ void TEditableMapPoint::SetValue(double value) {
   value_ = value;
 }
 
+void TEditableMapPoint::Load(double value) {
+  SetValue(value);
+  read_ = TValueAsRead(value, value_);
+}
+
 // ----------------------------------------------------------------- TEditableMap
 
 TEditableMap::~TEditableMap() = default;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/foundation/NotifyEventList.h"
+#include "core/foundation/ValueAsRead.h"
 
 class TEditableMap;
 
@@ -35,6 +36,12 @@ class TEditableMapPoint {
   // Holds the value inside the range and turns anything strictly between
   // −0.1 and 0.1 into 0. No event.
   void SetValue(double value);
+  // The value the controller holds: set as SetValue sets it, and kept as
+  // given for GetRealValue. No event.
+  void Load(double value);
+  // The value as loaded while the point still holds what loading made of
+  // it, else the point's value: the cell's number to show and to write back.
+  double GetRealValue() const { return read_.Real(value_); }
 
   void Select() { selected_ = true; }
   void Deselect() { selected_ = false; }
@@ -54,6 +61,7 @@ class TEditableMapPoint {
   double z_ = 0.0;
   double max_y_ = 0.0;
   double min_y_ = 0.0;
+  TValueAsRead read_;
 };
 
 // A grid of cells in columns (X axis) and rows (Z axis), each holding a value

@@ -158,6 +158,7 @@ void TLibLinia::SetResolutionX(unsigned count, double min, double max) {
   step_x_ = (max - min) / (static_cast<double>(count) - 1.0);
   resolution_x_ = count;
   values_.resize(count, 0.0);
+  read_.resize(count);
 }
 
 void TLibLinia::SetResolutionY(unsigned count, double min, double max) {
@@ -222,6 +223,7 @@ void TLibLinia::SetValues(const std::vector<double>& values) {
     if (!(v >= min_y_)) v = min_y_;  // also a value that is not a number
     if (v > max_y_) v = max_y_;
   }
+  for (std::size_t i = 0; i < values_.size(); ++i) read_[i] = TValueAsRead(values[i], values_[i]);
   OnValuesChanged.Notify(this);
   OnValuesChangedForPoints.Notify(this);
 }

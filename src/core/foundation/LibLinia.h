@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/foundation/NotifyEventList.h"
+#include "core/foundation/ValueAsRead.h"
 
 class TLibLinia;
 
@@ -119,6 +120,10 @@ class TLibLinia {
   // Loads every sample, held inside the value range; throws "Error in
   // TLibLinia" when the count differs from the sample count.
   void SetValues(const std::vector<double>& values);
+  // Sample i as last given to SetValues while the curve still holds what
+  // SetValues made of it, else the sample: its number to show and to write
+  // back. std::out_of_range past the last sample.
+  double GetRealValue(unsigned i) const { return read_.at(i).Real(values_.at(i)); }
   // Moves the whole curve by n Y steps, or not at all when a sample would
   // leave the value range.
   void ShiftUp(unsigned n);
@@ -151,4 +156,5 @@ class TLibLinia {
   double step_y_ = 0.0;
   std::vector<TLibPunktNaLinii*> points_;
   std::vector<double> values_;
+  std::vector<TValueAsRead> read_;
 };

@@ -64,6 +64,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, PointValue,
                                            ValueCase{-50, 50, -51.0, -50.0}, ValueCase{2, 50, 1.0, 2.0},
                                            ValueCase{-50, 50, std::nan(""), -50.0}));
 
+// A loaded point keeps the value it was loaded with, also beyond the range,
+// until an edit changes what it holds; SetValue alone keeps nothing.
+TEST(EditableMapTest, ARealValueIsTheValueLoadedUntilThePointIsEdited) {
+  TEditableMap map;
+  FillGrid(map, 3, 1, 1.0, -50, 50, 0.0);
+  TEditableMapPoint* below = map.GetPoint(0, 0);
+  TEditableMapPoint* above = map.GetPoint(1, 0);
+  TEditableMapPoint* not_a_number = map.GetPoint(2, 0);
+  below->Load(-53.08);
+  above->Load(79.73);
+  not_a_number->Load(std::nan(""));
+  EXPECT_DOUBLE_EQ(below->GetValue(), -50.0);
+  EXPECT_DOUBLE_EQ(below->GetRealValue(), -53.08);
+  EXPECT_DOUBLE_EQ(above->GetRealValue(), 79.73);
+  EXPECT_DOUBLE_EQ(not_a_number->GetRealValue(), -50.0);
+
+  map.SelectRange(1, 0, 1, 0);
+  map.SubtractFromSelected(1.0);
+  EXPECT_DOUBLE_EQ(above->GetRealValue(), 49.0);
+  // Edited back to what loading held: the value as loaded again.
+  map.AddToSelected(1.0);
+  EXPECT_DOUBLE_EQ(above->GetRealValue(), 79.73);
+  below->SetValue(-51.0);
+  EXPECT_DOUBLE_EQ(below->GetRealValue(), -53.08) << "held at −50 as loaded";
+  below->SetValue(-20.0);
+  EXPECT_DOUBLE_EQ(below->GetRealValue(), -20.0);
+}
+
 // --------------------------------------------------------------- structure
 
 TEST(EditableMapTest, PointsFillRowByRowWithTheColumnRunningFastest) {

@@ -443,6 +443,31 @@ TEST_F(CurveFixture, SetValuesClampsAndEveryHandleRereads) {
   EXPECT_DOUBLE_EQ(line.GetValue(3), 0.0);
 }
 
+// A sample keeps the value it was given, also beyond the value range, until
+// an edit redraws it; a value that is not a number gives the held sample.
+TEST_F(CurveFixture, RealValuesAreTheValuesGivenUntilAnEditRedrawsTheSample) {
+  std::vector<double> values(11, 2.0);
+  values[1] = -3.0;
+  values[2] = std::nan("");
+  values[10] = 12.0;
+  line.SetValues(values);
+  ASSERT_TRUE(d.PlaceOnLine(3.0));  // A0 D3 C5 B10
+  EXPECT_DOUBLE_EQ(line.GetValue(1), 0.0);
+  EXPECT_DOUBLE_EQ(line.GetRealValue(1), -3.0);
+  EXPECT_DOUBLE_EQ(line.GetRealValue(10), 12.0);
+  EXPECT_DOUBLE_EQ(b.GetY(), 10.0);
+
+  // C from 2 to 4 redraws samples 3 … 10: D's and B's own samples come back
+  // as their handles hold them (B's after the slope 1.2 added up five
+  // times), the others between take the straight lines.
+  c.MoveUp(4);
+  const std::vector<double> real{2.0, -3.0, 0.0, 2.0, 3.0, 4.0, 5.2, 6.4, 7.6, 8.8, 12.0};
+  for (unsigned i = 0; i < real.size(); ++i) EXPECT_NEAR(line.GetRealValue(i), real[i], 1e-12) << "sample " << i;
+  // Given again, the samples are as given.
+  line.SetValues(std::vector<double>(11, 2.0));
+  EXPECT_DOUBLE_EQ(line.GetRealValue(1), 2.0);
+}
+
 TEST_F(CurveFixture, SetValuesOfAnotherCountThrowsAndKeepsTheSamples) {
   trace.clear();
   try {
