@@ -419,11 +419,14 @@ void TGuiKorekcjaOdObrotow::UpdateLiveCell() {
 
 void TGuiKorekcjaOdObrotow::OnMapChanged(void*) {
   if (!grid_ || !map_ || value_colours_.empty()) return;
+  const std::vector<TEditableMapPoint*> points = map_->GetPoints();
   unsigned n = 0;
   for (int r = kRows - 1; r >= 1; --r) {
     for (int c = 1; c < kCols; ++c) {
       const double v = map_->GetValueByIndex(n);
-      grid_->SetCell(c, r, vcl::FormatWithSeparator(v, "0"));
+      // The number is the one the controller holds, also beyond the editing
+      // range; the colour stays at the edge of its scale then.
+      grid_->SetCell(c, r, vcl::FormatWithSeparator(points.at(n)->GetRealValue(), "0"));
       value_colours_[static_cast<std::size_t>(c + kCols * r)] =
           palette_.at(static_cast<std::size_t>(GetIndeksKoloru(kPaletteSize, v, map_->GetMaxY(), map_->GetMinY())));
       ++n;

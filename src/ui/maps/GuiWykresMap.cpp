@@ -286,8 +286,8 @@ void TGuiWykresMap::PrzygotujWykres() {
       const double z = MapaKorekcji->GetCursorZ();
       if (Wykres3DZaznaczenie->XValue(index) != x || Wykres3DZaznaczenie->ZValue(index) != z) return QString();
       return QString::number(x, 'f', 1) + QStringLiteral("[ms] ") + QString::number(std::lround(z)) +
-             QStringLiteral("[rpm] ") + QString::number(std::lround(MapaKorekcji->GetValueAt(x, z))) +
-             QStringLiteral("[%]");
+             QStringLiteral("[rpm] ") +
+             QString::number(std::lround(MapaKorekcji->FindNearestPoint(x, z)->GetRealValue())) + QStringLiteral("[%]");
     });
   if (c_.ButtonShowBenz) c_.ButtonShowBenz->SetOnClick(vcl::NotifyEvent(this, &TGuiWykresMap::ButtonShowBenzClick));
   if (c_.ButtonShowGaz) c_.ButtonShowGaz->SetOnClick(vcl::NotifyEvent(this, &TGuiWykresMap::ButtonShowGazClick));

@@ -181,6 +181,9 @@ class TGuiWykresMap : public vexo::ISettingsSection {
   void SetMapaBenz(std::vector<double> x, std::vector<double> y);
   void SetMapaGaz(std::vector<double> x, std::vector<double> y);
   QPoint GetKursor() const { return {KursorX, KursorY}; }
+  // The mouse hint's text, made from the cell's value each time it is drawn,
+  // so it follows an edit of that cell; empty while no hint is shown.
+  QString GetTekstKursora() const;
   bool GetPokazKursorMyszy() const { return PokazKursorMyszy; }
   void SetPokazKursorMyszy(bool show) { PokazKursorMyszy = show; }
 
@@ -338,7 +341,8 @@ class TGuiWykresMap : public vexo::ISettingsSection {
   int PrzesuniecieKursora = 20;
   int KursorX = -1;
   int KursorY = -1;
-  QString TekstKursora;
+  // The surface point the mouse hint tells about; −1 when none.
+  int PunktKursora = -1;
   std::vector<vcl::Control*> KontrolkiWidoku2D;
   int SzerokoscPrzycisku = 0;
   TVXPar_template3DMap* MapaBenz3D = nullptr;

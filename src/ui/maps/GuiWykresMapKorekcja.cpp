@@ -80,7 +80,7 @@ void LoadPoints(const std::vector<TEditableMapPoint*>& points, const TAVirtualVe
       const auto index = static_cast<std::size_t>(i * TGuiWykresMap::kKolumnyKorekcji + j);
       TEditableMapPoint* point = points[index];
       point->SetX(axes.columns[static_cast<std::size_t>(j)]);
-      point->SetValue(values.GetValue(static_cast<unsigned>(index)));
+      point->Load(values.GetValue(static_cast<unsigned>(index)));
       point->SetZ(axes.rows[static_cast<std::size_t>(i)]);
     }
   }
@@ -168,8 +168,13 @@ void TGuiWykresMap::ZapiszMapeKorekcji() {
   TimerZapisuMapyKorekcji.SetEnabled(false);
   WlasnyZapisMapyKorekcji = true;
   if (!Par1210) return;
+  // A cell nobody edited goes back as the controller holds it, also beyond
+  // the editing range; then each point holds what the controller now holds.
   for (int index = 0; index < kKomorkiKorekcji; ++index) {
-    Par1210->SetValue(static_cast<unsigned>(index), PunktyMapyKorekcji[static_cast<std::size_t>(index)]->GetValue());
+    TEditableMapPoint* point = PunktyMapyKorekcji[static_cast<std::size_t>(index)];
+    const double value = point->GetRealValue();
+    Par1210->SetValue(static_cast<unsigned>(index), value);
+    point->Load(value);
   }
 }
 
@@ -300,16 +305,17 @@ void TGuiWykresMap::ChartMapBeforeDrawSeries() {
 
 void TGuiWykresMap::ChartMapAfterDraw(QPainter& painter) {
   charts::Chart3D& chart = *c_.ChartMap;
-  if (KursorX >= 0 && !TekstKursora.isEmpty() && PokazKursorMyszy && Wykres3DMapaKorekcji &&
+  const QString hint = GetTekstKursora();
+  if (KursorX >= 0 && !hint.isEmpty() && PokazKursorMyszy && Wykres3DMapaKorekcji &&
       Wykres3DMapaKorekcji->GetActive()) {
     const QFont font = chart.ChartFont(kHintFontPixels);
     const QFontMetrics metrics(font);
-    const QRect box(KursorX, KursorY, metrics.horizontalAdvance(TekstKursora) + 10, metrics.height() + 6);
+    const QRect box(KursorX, KursorY, metrics.horizontalAdvance(hint) + 10, metrics.height() + 6);
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.setBrush(vcl::ToQColor(Wykres3DWskaznik ? Wykres3DWskaznik->GetMarksColor() : vcl::clInfoBk));
     painter.drawRect(box);
-    painter.drawText(QPoint(box.left() + 5, box.top() + 3 + metrics.ascent()), TekstKursora);
+    painter.drawText(QPoint(box.left() + 5, box.top() + 3 + metrics.ascent()), hint);
   }
   if (ZmianaWidoku_->IsCollectionStateView() && MapaBenz3D && WykresMapaWarunkowZebraniaBottom_3Dsurface &&
       WykresMapaWarunkowZebraniaBottom_3Dsurface->Count() > 1) {
@@ -381,19 +387,24 @@ void TGuiWykresMap::RysujPodpowiedzMyszy(int x, int y, bool afterRepaint) {
     if (KursorX >= 0) {
       KursorX = -1;
       KursorY = -1;
-      TekstKursora.clear();
+      PunktKursora = -1;
       c_.ChartMap->RequestRepaint();
     }
     return;
   }
-  TekstKursora =
-      QString::number(Wykres3DMapaKorekcji->XValue(p), 'f', 1) + QStringLiteral("[ms] ") +
-      QString::number(std::lround(Wykres3DMapaKorekcji->ZValue(p))) + QStringLiteral("[rpm] ") +
-      QString::number(static_cast<int>(std::trunc(MapaKorekcji->GetValueByIndex(static_cast<unsigned>(p))))) +
-      QStringLiteral("[%]");
+  PunktKursora = p;
   KursorX = x;
   KursorY = y + PrzesuniecieKursora;
   if (!afterRepaint) c_.ChartMap->RequestRepaint();
+}
+
+QString TGuiWykresMap::GetTekstKursora() const {
+  if (PunktKursora < 0 || !Wykres3DMapaKorekcji || PunktKursora >= Wykres3DMapaKorekcji->Count()) return {};
+  const int p = PunktKursora;
+  const double value = PunktyMapyKorekcji.at(static_cast<std::size_t>(p))->GetRealValue();
+  return QString::number(Wykres3DMapaKorekcji->XValue(p), 'f', 1) + QStringLiteral("[ms] ") +
+         QString::number(std::lround(Wykres3DMapaKorekcji->ZValue(p))) + QStringLiteral("[rpm] ") +
+         QString::number(static_cast<int>(std::trunc(value))) + QStringLiteral("[%]");
 }
 
 void TGuiWykresMap::KlawiaturaWykresuMapa3DKeyDown(QObject* sender, int& key, vcl::ShiftState shift) {

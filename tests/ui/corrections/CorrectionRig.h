@@ -42,7 +42,7 @@ inline std::string Repeat(const std::string& byte, std::size_t n) {
 // The map chart's side of the engine-speed correction map, as a test
 // double: the editable map of 26 × 13 cells within ±50 %, loaded from
 // parameter 1210 whenever the model reports a change and written back to it
-// at once after every change of its values.
+// at once after every change of its values, each cell nobody edited as read.
 class CorrectionMapLink {
  public:
   CorrectionMapLink() {
@@ -68,8 +68,7 @@ class CorrectionMapLink {
     if (!param_ || !param_->IsChanged() || writing_) return;
     loading_ = true;
     const std::vector<TEditableMapPoint*> points = map_.GetPoints();
-    for (unsigned i = 0; i < points.size() && i < param_->GetValueCount(); ++i)
-      points[i]->SetValue(param_->GetValue(i));
+    for (unsigned i = 0; i < points.size() && i < param_->GetValueCount(); ++i) points[i]->Load(param_->GetValue(i));
     map_.NotifyAll();
     loading_ = false;
   }
@@ -79,7 +78,7 @@ class CorrectionMapLink {
     if (loading_ || !param_) return;
     writing_ = true;
     const std::vector<TEditableMapPoint*> points = map_.GetPoints();
-    for (unsigned i = 0; i < points.size(); ++i) param_->SetValue(i, points[i]->GetValue());
+    for (unsigned i = 0; i < points.size(); ++i) param_->SetValue(i, points[i]->GetRealValue());
     writing_ = false;
   }
 
@@ -100,6 +99,20 @@ class CorrectionFixture : public ::testing::Test {
     for (int t = 0; t < ms && !rig_.model->GetMainQueue()->IsBusy(); t += 20) {
       rig_.clock_.Advance(20);
       rig_.Tick();
+    }
+    rig_.RunUntilIdle();
+  }
+
+  // Simulated time for the program's timers with the refresh running: the
+  // clock moves only while nothing is on the line, then the line runs until
+  // it is idle. Unlike WaitForWrite it does not stop at the first thing the
+  // model sends.
+  void Wait(platform::Tick ms) {
+    const platform::Tick start = rig_.clock_.NowMs();
+    while (static_cast<platform::Tick>(rig_.clock_.NowMs() - start) < ms) {
+      rig_.Tick();
+      rig_.Step();
+      rig_.timers_.RunDue();
     }
     rig_.RunUntilIdle();
   }

@@ -1,0 +1,259 @@
+// The engine-speed correction map of a generation-7 controller holding
+// values beyond the editors' −50 … +50 % range: an edit in the 3-D view or in
+// the grid (which edits the same map) writes the whole map, and every cell
+// nobody edited reaches the controller with the byte it was read as; the
+// numbers shown are the controller's, and the hint at the mouse follows a
+// keyboard edit of its cell.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QPointF>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MapChartRig.h"
+#include "core/vexo/gen7/Vexo_v7.h"
+#include "emulator/Vexo7Controller.h"
+#include "support/qt/WidgetDriver.h"
+#include "ui/corrections/FrameKorekcjaOdObrotow.h"
+#include "ui/corrections/GuiKorekcjaOdObrotow.h"
+#include "ui/maps/KeyCatchEdit.h"
+#include "ui/vcl/CheckBox.h"
+#include "ui/vcl/DrawGrid.h"
+
+namespace correction_map_write_back_test {
+
+using maps_test::kCorrectionBytes;
+using maps_test::kCorrectionZero;
+using maps_test::kMultiplierBytes;
+using maps_test::kWriteCorrectionMap;
+using testing_support::KeyClick;
+using testing_support::MouseClick;
+
+constexpr int kCells = 338;
+// The address tables of the map's axes (256 entries of a tenth of a
+// millisecond, 61 of 100 rpm, each the number of its axis segment, the speed
+// table's times 13): here the fixed grid, 1 ms a column, 500 rpm a row.
+constexpr std::size_t kTimeTableByte = maps_test::kSettings + 684;
+constexpr std::size_t kRpmTableByte = maps_test::kSettings + 942;
+
+// value = raw × 0.78125 − 99.955: raw 60 is −53.08 %, raw 230 is +79.73 %,
+// raw 141 is +10.2 %. The two beyond the range lie far from every cell the
+// cases edit and from the cells their edits spread to.
+constexpr int kBelowCell = 2 * 26 + 20;  // column 20, row 2
+constexpr std::uint8_t kBelowRaw = 60;
+constexpr int kAboveCell = 11 * 26 + 3;  // column 3, row 11
+constexpr std::uint8_t kAboveRaw = 230;
+constexpr int kInRangeCell = 337;
+constexpr std::uint8_t kInRangeRaw = 141;
+
+std::string Hex(std::uint8_t byte) {
+  char text[3];
+  std::snprintf(text, sizeof text, "%02X", byte);
+  return text;
+}
+
+class CorrectionMapWriteBack : public maps_test::MapChartFixture<TVexo_v7, emulator::Vexo7Controller> {
+ protected:
+  CorrectionMapWriteBack() {
+    for (std::size_t i = 0; i < 256; ++i) controller_.SetImageByte(kMultiplierBytes + i, 100);
+    for (std::size_t i = 0; i < 256; ++i) {
+      controller_.SetImageByte(kTimeTableByte + i, static_cast<std::uint8_t>(std::min<std::size_t>(i / 10, 25)));
+    }
+    for (std::size_t i = 0; i < 61; ++i) {
+      controller_.SetImageByte(kRpmTableByte + i, static_cast<std::uint8_t>(13 * std::min<std::size_t>(i / 5, 12)));
+    }
+    SetMap();
+  }
+
+  void SetUp() override {
+    rig_.Connect();
+    Show();
+    // The grid edits the map chart's map, as the main window wires them.
+    grid_ = std::make_unique<TFrameKorekcjaOdObrotow>(nullptr, vexo::params::DesignScale(96));
+    grid_->resize(vexo::params::DesignScale(96)(TFrameKorekcjaOdObrotow::kDesignWidth),
+                  vexo::params::DesignScale(96)(TFrameKorekcjaOdObrotow::kDesignHeight));
+    grid_->GetGui().SetMapaKorekcjiSource([this] { return Gui().GetMapaKorekcji(); });
+    grid_->SetVirtualVexo(rig_.Shared());
+    grid_->show();
+    rig_.screens = [this] {
+      frame_->Process();
+      grid_->Process();
+    };
+    QApplication::processEvents();
+    rig_.RunUntilIdle();
+    controller_.ClearRequests();
+  }
+
+  void TearDown() override {
+    rig_.screens = nullptr;
+    grid_.reset();
+    MapChartFixture::TearDown();
+  }
+
+  // The controller's map: 0 % (raw 128) but the three cells above.
+  void SetMap() {
+    for (int i = 0; i < kCells; ++i) controller_.SetImageByte(kCorrectionBytes + i, Raw(i));
+  }
+  static std::uint8_t Raw(int index) {
+    if (index == kBelowCell) return kBelowRaw;
+    if (index == kAboveCell) return kAboveRaw;
+    if (index == kInRangeCell) return kInRangeRaw;
+    return kCorrectionZero;
+  }
+
+  // The map as read, with the edited cells' bytes put in.
+  static std::string Expected(const std::map<int, std::string>& edited) {
+    std::string text;
+    for (int i = 0; i < kCells; ++i) {
+      const auto at = edited.find(i);
+      text += (i ? " " : "") + (at == edited.end() ? Hex(Raw(i)) : at->second);
+    }
+    return text;
+  }
+
+  // The grid cell of map cell (column, row): the grid shows the top row first.
+  void ClickGrid(int column, int row) {
+    vcl::StringGrid* grid = grid_->StringGrid;
+    MouseClick(grid->viewport(), grid->CellRect(column + 1, 13 - row).center());
+  }
+
+  // A point just inside the surface's quad next to the cell at (column, row),
+  // towards the cell a column and a row lower.
+  QPoint NextToCell(int column, int row) {
+    charts::SurfaceSeries* surface = Gui().Wykres3DMapaKorekcji;
+    const int corner = row * 26 + column;
+    const int opposite = corner - 27;
+    const QPointF near =
+        Chart().Calculate3DPosition(surface->XValue(corner), surface->YValue(corner), surface->ZValue(corner));
+    const QPointF far =
+        Chart().Calculate3DPosition(surface->XValue(opposite), surface->YValue(opposite), surface->ZValue(opposite));
+    return (near + (far - near) * 0.2).toPoint();
+  }
+
+  // The mouse put over the chart and moved there; the move the platform
+  // makes of putting the cursor arrives first.
+  void PointMouseAt(QPoint at) {
+    QCursor::setPos(frame_->ChartMap->mapToGlobal(at));
+    QApplication::processEvents();
+    testing_support::MouseMove(frame_->ChartMap, at, Qt::NoButton);
+  }
+
+  std::unique_ptr<TFrameKorekcjaOdObrotow> grid_;
+};
+
+TEST_F(CorrectionMapWriteBack, AnEditWritesEveryCellNobodyEditedAsItWasRead) {
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+    // The bytes of the edited cells; every other cell must go back as read.
+    std::map<int, std::string> edited;
+  };
+  // A cell at 0 % raised by 1 %: (1 + 99.955) / 0.78125 = 129.2, code 81.
+  // The soft raise of 1 % gives the cells d² away 1 − d²/8 of it: 0.875 %,
+  // 0.75 % and 0.5 % (129.1, 128.9, 128.6: 81), 0.375 % (128.4: 80).
+  std::map<int, std::string> soft_raise_at_4_6;
+  for (int column = 2; column <= 6; ++column) {
+    for (int row = 4; row <= 8; ++row) {
+      const int d2 = (column - 4) * (column - 4) + (row - 6) * (row - 6);
+      if (d2 < 8) soft_raise_at_4_6[row * 26 + column] = d2 == 5 ? "80" : "81";
+    }
+  }
+  const Case cases[] = {
+      {"3-D point editing: Ctrl+Up at the cursor (10 ms, 3000 rpm)",
+       [this] { KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Up, Qt::ControlModifier); },
+       {{6 * 26 + 10, "81"}}},
+      {"3-D surface editing: a click next to the cell at 4 ms, 3000 rpm, then Ctrl+Up",
+       [this] {
+         // The grid's window was shown last; the chart's takes the focus again.
+         frame_->activateWindow();
+         QApplication::processEvents();
+         MouseClick(frame_->ChartMap, NextToCell(4, 6));
+         ASSERT_EQ(QApplication::focusWidget(), frame_->KlawiaturaWykresuMapa3D_2);
+         KeyClick(frame_->KlawiaturaWykresuMapa3D_2, Qt::Key_Up, Qt::ControlModifier);
+       },
+       soft_raise_at_4_6},
+      // Moved from the edge of the range: 49 % is 190.7, code BF.
+      {"3-D point editing: Ctrl+Down on the cell above the range",
+       [this] {
+         for (int i = 0; i < 7; ++i) KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Left);
+         for (int i = 0; i < 5; ++i) KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Up);
+         KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Down, Qt::ControlModifier);
+       },
+       {{kAboveCell, "BF"}}},
+      {"grid: a click on the cell at 8 ms, 1500 rpm, then Ctrl+Up without the neighbours",
+       [this] {
+         grid_->CheckBoxZmieniajSasiednie->SetChecked(false);
+         ClickGrid(8, 3);
+         KeyClick(grid_->StringGrid, Qt::Key_Up, Qt::ControlModifier);
+       },
+       {{3 * 26 + 8, "81"}}},
+      // 0 % goes as 99.955 / 0.78125 = 127.9, code 80.
+      {"grid: a click on the top right cell, then Delete",
+       [this] {
+         ClickGrid(25, 12);
+         KeyClick(grid_->StringGrid, Qt::Key_Delete);
+       },
+       {{kInRangeCell, "80"}}},
+  };
+  SwitchTo3D();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.edit();
+    Wait(1100);
+    EXPECT_EQ(rig_.Received(kWriteCorrectionMap), std::vector<std::string>{Expected(c.edited)});
+    // The controller's map as it was, for the next case: the chart reloads it.
+    controller_.ClearRequests();
+    SetMap();
+    rig_.ReadImageAgain();
+    Wait(100);
+    grid_->CheckBoxZmieniajSasiednie->SetChecked(true);
+    Gui().GetMapaKorekcji()->EndRangeSelection();
+    Gui().GetMapaKorekcji()->SetCursor(10, 6);
+  }
+}
+
+TEST_F(CorrectionMapWriteBack, TheNumbersShownAreTheControllersAndTheColoursStayAtTheEdges) {
+  SwitchTo3D();
+  // Any notification of the map fills the grid.
+  Gui().GetMapaKorekcji()->NotifyAll();
+  // −53.08 % and 79.73 %, each rounded.
+  EXPECT_EQ(grid_->StringGrid->GetCell(21, 11), "-53");
+  EXPECT_EQ(grid_->StringGrid->GetCell(4, 2), "80");
+  // The ends of the palette: (0, 180, 0) and (180, 0, 0).
+  EXPECT_EQ(grid_->GetGui().GetValueColour(21, 11), vcl::RGBToColor(0, 180, 0));
+  EXPECT_EQ(grid_->GetGui().GetValueColour(4, 2), vcl::RGBToColor(180, 0, 0));
+
+  // The label of the selection at the cursor.
+  Gui().GetMapaKorekcji()->SetCursor(20, 2);
+  const std::vector<TEditableMapPoint*> outline = Gui().GetMapaKorekcji()->GetSelectionOutline();
+  ASSERT_EQ(outline.size(), 1u);
+  Gui().RysujZaznaczenie();
+  EXPECT_EQ(Gui().Wykres3DZaznaczenie->MarkText(0), "20.0[ms] 1000[rpm] -53[%]");
+
+  // The hint at the mouse, its value cut towards zero.
+  const QPoint at = NextToCell(3, 11);
+  PointMouseAt(at);
+  EXPECT_EQ(Gui().GetTekstKursora(), "3.0[ms] 5500[rpm] 79[%]");
+}
+
+TEST_F(CorrectionMapWriteBack, TheHintAtTheMouseFollowsAKeyboardEditOfItsCell) {
+  SwitchTo3D();
+  // The mouse over the cursor's cell, 10 ms and 3000 rpm.
+  const QPoint at = NextToCell(10, 6);
+  PointMouseAt(at);
+  ASSERT_EQ(Gui().GetTekstKursora(), "10.0[ms] 3000[rpm] 0[%]");
+  for (int i = 0; i < 3; ++i) KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Up, Qt::ControlModifier);
+  Wait(200);
+  EXPECT_EQ(Gui().GetTekstKursora(), "10.0[ms] 3000[rpm] 3[%]");
+  Gui().RysujZaznaczenie();
+  EXPECT_EQ(Gui().Wykres3DZaznaczenie->MarkText(0), "10.0[ms] 3000[rpm] 3[%]");
+}
+
+}  // namespace correction_map_write_back_test
