@@ -198,7 +198,9 @@ void TGuiKorekcjaKrzywej::WriteCurve(void*) {
   curve_timer_.SetEnabled(false);
   if (!curve_param_) return;
   const unsigned count = std::min(instance_.samples, curve_param_->GetValueCount());
-  for (unsigned i = 0; i < count; ++i) curve_param_->SetValue(i, line_.GetValue(i));
+  // A sample nobody edited goes back as the controller holds it, also beyond
+  // the line's range.
+  for (unsigned i = 0; i < count; ++i) curve_param_->SetValue(i, line_.GetRealValue(i));
 }
 
 void TGuiKorekcjaKrzywej::WriteAnchors(void*) {
@@ -243,7 +245,7 @@ void TGuiKorekcjaKrzywej::DrawPoints(void*) {
     selected_marker_->SetXValue(0, selected_->GetX());
     selected_marker_->SetYValue(0, selected_->GetY());
     label_x_->SetCaption(vcl::FormatWithSeparator(selected_->GetX(), instance_.x_format));
-    label_y_->SetCaption(vcl::FormatWithSeparator(selected_->GetY(), kWholeNumber));
+    label_y_->SetCaption(vcl::FormatWithSeparator(RealY(*selected_), kWholeNumber));
   }
   DrawLiveCursor();
 }
@@ -258,6 +260,15 @@ void TGuiKorekcjaKrzywej::DrawLiveCursor() {
   live_line_->SetYValue(0, chart_->LeftAxis()->GetMinimum());
   live_line_->SetXValue(1, x);
   live_line_->SetYValue(1, chart_->LeftAxis()->GetMaximum());
+}
+
+double TGuiKorekcjaKrzywej::RealY(const TLibPunktNaLinii& point) const {
+  // The marker sits at the edge of the chart for a value beyond the line's
+  // range that nobody edited; the readout gives the value itself.
+  // An active point sits on its sample.
+  const int i = line_.GetIndexOfX(point.GetX());
+  if (!point.IsActive() || i < 0 || i >= static_cast<int>(line_.GetResolutionX())) return point.GetY();
+  return line_.GetRealValue(static_cast<unsigned>(i));
 }
 
 void TGuiKorekcjaKrzywej::Select(TLibPunktNaLinii* point) {

@@ -111,6 +111,8 @@ class TGuiKorekcjaKrzywej {
   void WriteCurve(void* sender);
   void WriteAnchors(void* sender);
   void Select(TLibPunktNaLinii* point);
+  // The readout's value of a point: the real value of its sample.
+  double RealY(const TLibPunktNaLinii& point) const;
   void FocusKeyboard();
   double XOfPixel(int x) const;
 

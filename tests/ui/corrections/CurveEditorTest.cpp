@@ -9,8 +9,13 @@
 
 #include <QApplication>
 #include <QPoint>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CorrectionRig.h"
 #include "core/vexo/gen4/Vexo_v4.h"
@@ -32,6 +37,31 @@ namespace {
 using corrections_test::Repeat;
 using testing_support::KeyClick;
 using testing_support::MouseClick;
+
+// Hexadecimal text of bytes, blank-separated, as the rig shows payloads.
+std::string HexBytes(const std::vector<std::uint8_t>& bytes) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    char byte[4];
+    std::snprintf(byte, sizeof byte, "%s%02X", i ? " " : "", bytes[i]);
+    text += byte;
+  }
+  return text;
+}
+
+// The curve a controller gets after the right end point, at 0 % like the
+// anchor at sample `anchor`, was raised to `top` %: the samples before the
+// anchor exactly as read, the anchor's too, and from there on the straight
+// line to the end, each raw = value / `percent_per_raw` + 128, rounded.
+std::vector<std::uint8_t> RightSegmentRaised(std::vector<std::uint8_t> read, std::size_t anchor, double top,
+                                             double percent_per_raw) {
+  const std::size_t last = read.size() - 1;
+  for (std::size_t i = anchor + 1; i <= last; ++i) {
+    const double value = top * static_cast<double>(i - anchor) / static_cast<double>(last - anchor);
+    read[i] = static_cast<std::uint8_t>(std::lround(value / percent_per_raw + 128.0));
+  }
+  return read;
+}
 
 template <class Frame, class Model, class Controller>
 class CurveFixture : public corrections_test::CorrectionFixture<Model, Controller> {
@@ -218,6 +248,53 @@ TEST_F(TemperatureCorrection, RightClickPlacesAFreePointAndLeftClickEndsTheSelec
   EXPECT_EQ(others, "00 00 00 00");
 }
 
+// Samples beyond the line's −50 … +50 %: −88 % (raw 40) at −20 °C and +72 %
+// (raw 200) at −5 °C, before the anchor at 20 °C. Raising the right end
+// point, chosen with the keys or the mouse, redraws the samples from the
+// anchor on; every other sample reaches the controller as it was read.
+TEST_F(TemperatureCorrection, AnEditSendsEverySampleNobodyEditedAsItWasRead) {
+  std::vector<std::uint8_t> read(26, 0x80);
+  read[2] = 40;
+  read[5] = 200;
+  const auto set_curve = [&] {
+    for (std::size_t i = 0; i < read.size(); ++i)
+      controller_.SetImageByte(corrections_test::kTemperatureCurveByte + i, read[i]);
+    rig_.ReadImageAgain();
+    controller_.ClearRequests();
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> select;
+  };
+  const Case cases[] = {
+      {"Ctrl+Left", [this] { Key(Qt::Key_Left, Qt::ControlModifier); }},
+      {"a click on the point", [this] { MouseClick(frame_->Chart1, Pixel(95.0, 0.0)); }},
+  };
+  frame_->show();
+  QApplication::processEvents();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_curve();
+    c.select();
+    ASSERT_EQ(Gui().GetSelectedPoint(), Gui().GetPoint(1));
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Up);
+    Wait(1100);
+    // Two steps of 100/99 %: 2.02 %, raw 130 at 95 °C.
+    const std::vector<std::uint8_t> curve = RightSegmentRaised(read, 10, 200.0 / 99.0, 1.0);
+    ASSERT_EQ(curve[25], 0x82);
+    EXPECT_EQ(rig_.Received(corrections_test::kWriteTemperatureMap),
+              std::vector<std::string>{HexBytes(curve) + " 94 00 00 00 00"});
+  }
+  // A point placed on a sample beyond the range sits at the chart's edge;
+  // the readout gives the controller's value.
+  set_curve();
+  MouseClick(frame_->Chart1, Pixel(-20.0, 0.0), Qt::RightButton);
+  ASSERT_NE(Gui().GetSelectedPoint(), nullptr);
+  EXPECT_DOUBLE_EQ(Gui().GetSelectedPoint()->GetY(), -50.0);
+  EXPECT_EQ(frame_->LebelPozycjaWskY->GetCaption(), "-88");
+}
+
 // Curve at 0 % (raw 128); one anchor at 1.50 bar (raw 75), the other nine
 // not in use (raw 0).
 class PressureCorrection : public CurveFixture<TFrameKorekcjaOdCisnienia, TVexo_v8, emulator::Vexo8Controller> {
@@ -250,6 +327,42 @@ TEST_F(PressureCorrection, AnAnchorNotInUseIsSentAsZero) {
   WaitForWrite();
   EXPECT_EQ(rig_.Received(corrections_test::kWritePressureMap),
             std::vector<std::string>{Repeat("80 ", 126) + Repeat("00 ", 9) + "00"});
+}
+
+// Samples beyond the line's range: −68.75 % (raw 40) at 0.70 bar and
+// +71.875 % (raw 220) at 1.10 bar, before the anchor at 1.50 bar. Raising
+// the right end point redraws the samples from the anchor on; every other
+// sample reaches the controller as it was read.
+TEST_F(PressureCorrection, AnEditSendsEverySampleNobodyEditedAsItWasRead) {
+  std::vector<std::uint8_t> read(126, 0x80);
+  read[10] = 40;
+  read[30] = 220;
+  struct Case {
+    const char* name;
+    std::function<void()> select;
+  };
+  const Case cases[] = {
+      {"Ctrl+Left", [this] { Key(Qt::Key_Left, Qt::ControlModifier); }},
+      {"a click on the point", [this] { MouseClick(frame_->Chart1, Pixel(3.0, 0.0)); }},
+  };
+  frame_->show();
+  QApplication::processEvents();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t i = 0; i < read.size(); ++i)
+      controller_.SetImageByte(corrections_test::kPressureCurveByte + i, read[i]);
+    rig_.ReadImageAgain();
+    controller_.ClearRequests();
+    c.select();
+    ASSERT_EQ(Gui().GetSelectedPoint(), Gui().GetPoint(1));
+    Key(Qt::Key_Up);
+    Wait(1100);
+    // One step of 100/99 %: 1.01 %, raw 129.3: 129 at 3.0 bar.
+    const std::vector<std::uint8_t> curve = RightSegmentRaised(read, 50, 100.0 / 99.0, 0.78125);
+    ASSERT_EQ(curve[125], 0x81);
+    EXPECT_EQ(rig_.Received(corrections_test::kWritePressureMap),
+              std::vector<std::string>{HexBytes(curve) + " 4B " + Repeat("00 ", 8) + "00"});
+  }
 }
 
 // The pictures of both editors with a point selected, every text whole and
