@@ -145,10 +145,13 @@ std::string Beside(const std::string& path, const std::string& name) {
 std::string TemporaryName(const std::string& path, unsigned count) {
   const std::string::size_type slash = path.rfind('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::string tail = "." + std::to_string(::getpid()) + "." + std::to_string(count) + kTemporarySuffix;
+  std::string tail(".");
+  tail.append(std::to_string(::getpid())).append(".").append(std::to_string(count)).append(kTemporarySuffix);
   std::size_t kept = std::min(name.size(), kLongestFileNameBytes - 1 - tail.size());
   while (kept > 0 && kept < name.size() && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) --kept;
-  return Beside(path, "." + name.substr(0, kept) + tail);
+  std::string temporary(".");
+  temporary.append(name, 0, kept).append(tail);
+  return Beside(path, temporary);
 }
 
 // Takes the number after the last dot off `text`; nothing when the text
