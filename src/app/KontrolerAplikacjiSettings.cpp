@@ -1,6 +1,9 @@
 // The application controller's settings-file front: loading a settings file
 // into the current controller, saving its settings, and the factory reset.
+#include <cstdint>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "app/KontrolerAplikacji.h"
 #include "core/foundation/DialogBox.h"
@@ -9,6 +12,7 @@
 #include "core/foundation/TranslateKey.h"
 #include "core/vexo/KontrolerMarkiVexo.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
+#include "core/vexo/gen2/SettingsFile.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 
 namespace {
@@ -16,6 +20,8 @@ namespace {
 // The settings file was made for another controller type (its name is the
 // argument): told, or asked whether to load it anyway.
 constexpr const char* kKeyOtherControllerType = "90_V3";
+// The file is no settings file.
+constexpr const char* kKeyNotASettingsFile = "90_V2";
 
 }  // namespace
 
@@ -26,6 +32,14 @@ void TKontrolerAplikacji::LoadSettingsFile(std::string name) {
   TKontrolerVexo_v2* logic = model->GetKontroler();
   if (!logic) return;
 
+  // A file far larger than any settings file is none: told so as any other
+  // file that is no settings file, before it is read into memory.
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(name, error);
+  if (!error && size > vexo::settings::kLargestFileBytes) {
+    ShowKey(TDialogBox::kInformation, kKeyNotASettingsFile);
+    return;
+  }
   TSerializacjaDanych stream;
   if (!stream.LoadFromFile(name)) {
     QueueText(name);
@@ -46,7 +60,7 @@ void TKontrolerAplikacji::LoadSettingsFile(std::string name) {
       ShowKey(TDialogBox::kInformation, "90_V4");
       return;
     default:
-      ShowKey(TDialogBox::kInformation, "90_V2");
+      ShowKey(TDialogBox::kInformation, kKeyNotASettingsFile);
       return;
   }
 

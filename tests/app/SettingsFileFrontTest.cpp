@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "ApplicationRig.h"
 #include "core/foundation/SerializacjaDanych.h"
@@ -16,6 +18,7 @@
 #include "emulator/Vexo2Controller.h"
 #include "emulator/Vexo2Layout.h"
 #include "support/FileBytes.h"
+#include "support/ProcessFiles.h"
 
 namespace app_test {
 namespace {
@@ -202,6 +205,25 @@ TEST_P(LoadResult, ShowsItsMessageAndLoadsOnlyWhenAccepted) {
 
 INSTANTIATE_TEST_SUITE_P(EveryCode, LoadResult, ::testing::ValuesIn(kLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A good file followed by far more than any settings file holds (64 MiB,
+// sparse: holes that take no room) is no settings file: refused as one,
+// before it is read into memory.
+TEST_F(SettingsFileFront, AFileFarLargerThanAnySettingsFileIsRefusedUnread) {
+  Connect();
+  const std::string path = Write(SavedFile());
+  constexpr std::uintmax_t kSize = 64 * 1024 * 1024;
+  std::filesystem::resize_file(path, kSize);
+  controller_->ClearRequests();
+  const std::optional<std::uint64_t> before = testing_support::BytesReadSoFar();
+  if (!before) GTEST_SKIP() << "the system does not count the bytes read (/proc/self/io)";
+
+  rig_.application->LoadSettingsFile(path);
+  EXPECT_LT(*testing_support::BytesReadSoFar() - *before, kSize / 64);
+  EXPECT_THAT(Boxes(), ElementsAre("90_V2 [1402]"));
+  Settle();
+  EXPECT_EQ(MemoryWrites(), 0u);
+}
 
 // The settings the file carries reach the controller: the first body record
 // is parameter 101, whose byte is the first of the controller's settings.

@@ -119,4 +119,31 @@ std::vector<std::uint8_t> MountedVolume::ReadFromDrive(const std::string& name) 
   return bytes;
 }
 
+std::vector<std::string> MountedVolume::ListFromDrive(const std::string& folder) const {
+  std::vector<std::string> names;
+  if (image_.empty()) return names;
+  // "-p": one "/inode/mode/uid/gid/name/size/" line an entry; removed ones
+  // are not listed.
+  const std::string command =
+      FindSystemTool("debugfs") + " -R 'ls -p /" + folder + "' '" + image_ + "' 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return names;
+  char line[4096];
+  while (std::fgets(line, sizeof line, pipe)) {
+    std::vector<std::string> fields;
+    std::string field;
+    for (const char* c = line; *c != '\0' && *c != '\n'; ++c) {
+      if (*c == '/') {
+        fields.push_back(field);
+        field.clear();
+      } else {
+        field.push_back(*c);
+      }
+    }
+    if (fields.size() >= 6 && fields[5] != "." && fields[5] != "..") names.push_back(fields[5]);
+  }
+  ::pclose(pipe);
+  return names;
+}
+
 }  // namespace testing_support

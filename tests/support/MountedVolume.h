@@ -43,6 +43,10 @@ class MountedVolume {
   // system's memory does not show. `name` is a path from the volume's
   // root. Empty when the drive holds no such file. Ext2 volumes only.
   std::vector<std::uint8_t> ReadFromDrive(const std::string& name) const;
+  // The names a folder holds on the drive (without "." and ".."), read from
+  // the image file by debugfs as ReadFromDrive reads a file. `folder` is a
+  // path from the volume's root, empty for the root. Ext2 volumes only.
+  std::vector<std::string> ListFromDrive(const std::string& folder) const;
 
  private:
   MountedVolume();

@@ -4,14 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 #include <utility>
-
-#include "platform/volume/RawVolume.h"
 
 namespace vexo {
 
@@ -71,70 +67,22 @@ void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size
   file.Commit();
 }
 
-WholeFileWriter::WholeFileWriter(std::string path) : path_(std::move(path)) {
-  const std::filesystem::path target(path_);
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    // ".<name>.<process>.<count>.tmp", hidden beside the file it replaces.
-    const std::string name = std::string(".")
-                                 .append(target.filename().string())
-                                 .append(".")
-                                 .append(std::to_string(::getpid()))
-                                 .append(".")
-                                 .append(std::to_string(counter.fetch_add(1)))
-                                 .append(".tmp");
-    temp_ = (folder / name).string();
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST) {
-      const int error = errno;
-      temp_.clear();
-      ThrowCannotCreate(path_, error);
-    }
-  }
-  if (fd_ < 0) {
-    temp_.clear();
-    ThrowCannotCreate(path_, EEXIST);
-  }
-  // A new file gets the usual 0666 less the umask; a replaced one keeps its bits.
-  struct stat existing {};
-  if (::stat(path_.c_str(), &existing) == 0 && ::fchmod(fd_, existing.st_mode & 07777) != 0) Fail(errno);
-}
-
-WholeFileWriter::~WholeFileWriter() {
-  if (fd_ >= 0) ::close(fd_);
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+// The replacement is a member: when the constructor throws, it is still
+// discarded, its descriptor closed and its temporary file removed.
+WholeFileWriter::WholeFileWriter(std::string path) : path_(path), file_(std::move(path)) {
+  if (file_.error() != 0) Fail();
 }
 
 void WholeFileWriter::Write(const std::uint8_t* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t put = ::write(fd_, data + done, size - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      Fail(errno);
-    }
-    done += static_cast<std::size_t>(put);
-  }
+  if (!file_.Write(data, size)) Fail();
 }
 
 void WholeFileWriter::Commit() {
-  if (::fsync(fd_) != 0) Fail(errno);
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) Fail(errno);
-  if (::rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno);
-  temp_.clear();
-  // Until its folder is flushed the rename is only in the system's memory: a
-  // power cut could bring the old file back after the write was reported.
-  int error = 0;
-  if (!platform::SyncFolderOf(path_, &error)) ThrowCannotCreate(path_, error);
+  if (!file_.Commit()) Fail();
 }
 
-// The temporary file is removed by the destructor as the error leaves.
-void WholeFileWriter::Fail(int error) {
-  ThrowCannotCreate(path_, error);
+void WholeFileWriter::Fail() {
+  ThrowCannotCreate(path_, file_.error());
 }
 
 }  // namespace vexo

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/volume/RawVolume.h"
+
 namespace vexo {
 
 // True when a file of that name exists and may not be written: no write
@@ -16,24 +18,23 @@ bool IsReadOnlyFile(const std::string& path);
 // opened or read.
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 
-// Writes `size` bytes as the whole new content of `path`: into a temporary
-// file in the same folder, flushed, then renamed over the target, so a crash
-// never leaves half a file; the folder is flushed after the rename, so that
-// once this returns the new content is on the drive under its name. An
-// existing file keeps its permission bits. Throws
-// std::runtime_error("Cannot create file \"<path>\"...") when any step fails.
+// Writes `size` bytes as the whole new content of `path` through a
+// platform::FileReplacement: the target is replaced only by the whole new
+// content, which is on the drive under its name once this returns. An
+// existing file keeps its permission bits where the file system lets them
+// be set. Throws std::runtime_error("Cannot create file \"<path>\"...")
+// when any step fails; nothing of the write is then left behind.
 void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size);
 
 // The same replacement written a piece at a time, for content longer than
-// memory should hold: `Write` appends to the temporary file, `Commit` flushes
-// it, renames it over the target and flushes the folder. Until `Commit`
-// succeeds the target is untouched; the temporary file goes away with the
-// object unless committed. Every failure throws the same "Cannot create
-// file" error as WriteWholeFile.
+// memory should hold: `Write` appends to the new content, `Commit` puts it in
+// place of the target. Until `Commit` succeeds the target is untouched; the
+// new content is discarded with the object unless committed. Every failure,
+// the constructor's included, throws the same "Cannot create file" error as
+// WriteWholeFile and leaves no temporary file and no open descriptor.
 class WholeFileWriter {
  public:
   explicit WholeFileWriter(std::string path);
-  ~WholeFileWriter();
   WholeFileWriter(const WholeFileWriter&) = delete;
   WholeFileWriter& operator=(const WholeFileWriter&) = delete;
 
@@ -41,11 +42,10 @@ class WholeFileWriter {
   void Commit();
 
  private:
-  [[noreturn]] void Fail(int error);
+  [[noreturn]] void Fail();
 
   std::string path_;
-  std::string temp_;
-  int fd_ = -1;
+  platform::FileReplacement file_;
 };
 
 }  // namespace vexo

@@ -16,6 +16,7 @@
 #include "core/oscilloscope/HeaderFields.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_VexoOscV2.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_v1.h"
+#include "platform/volume/RawVolume.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ constexpr std::uint16_t kFirstFamilyVersionWithoutProgram = 10;
 // The stream addresses its content with 32-bit signed positions; a larger
 // file cannot be a recording this program reads.
 constexpr std::uintmax_t kMaxFileBytes = static_cast<std::uintmax_t>(std::numeric_limits<std::int32_t>::max());
+// The magic's field with its length byte, the format version and the
+// program version: all a file is looked at by before it is read whole.
+constexpr std::size_t kHeaderBytes = 1 + osc::kMagicFieldWidth + 2 + 2;
 
 template <class Structure>
 std::unique_ptr<TStrukturaPlikuOscyloskopu> Create() {
@@ -67,9 +71,9 @@ constexpr FormatClass kFormatClasses[] = {
     {osc::kSecondFamilyMagic, 14, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v14>},
 };
 
-std::unique_ptr<TStrukturaPlikuOscyloskopu> CreateFor(const std::string& magic, std::uint16_t version) {
+TCzytnikPlikuOscyloskopu::Creator CreatorFor(const std::string& magic, std::uint16_t version) {
   for (const FormatClass& format : kFormatClasses) {
-    if (magic == format.magic && version == format.version) return format.create();
+    if (magic == format.magic && version == format.version) return format.create;
   }
   return nullptr;
 }
@@ -112,10 +116,26 @@ bool TCzytnikPlikuOscyloskopu::LoadFromFile(std::string fileName) {
     return false;
   }
   // The whole file goes into memory: one beyond what a stream can address
-  // is refused before any of it is read.
+  // is refused before any of it is read, and so is one whose first bytes
+  // are no recording of a version this program reads.
   const std::uintmax_t size = std::filesystem::file_size(fileName, error);
+  const platform::PositionedRead head = platform::ReadAt(fileName, 0, kHeaderBytes);
+  if ((!error && size > kMaxFileBytes) || !head.opened || head.failed) {
+    ShowKeyWith(TDialogBox::kError, kKeyFileNotRead, fileName);
+    return false;
+  }
   TSerializacjaDanych data;
-  if ((!error && size > kMaxFileBytes) || !data.LoadFromFile(fileName)) {
+  if (!head.bytes.empty()) data.WriteBuffer(head.bytes.data(), static_cast<int>(head.bytes.size()));
+  data.SetPosition(0);
+  try {
+    if (!IsReadable(ReadHeader(data))) return false;
+  } catch (const std::exception& failure) {
+    // A file shorter than its header: the whole file was read.
+    ShowExceptionBox(failure.what());
+    ShowKey(TDialogBox::kError, kKeyUnknownFormat);
+    return false;
+  }
+  if (!data.LoadFromFile(fileName)) {
     ShowKeyWith(TDialogBox::kError, kKeyFileNotRead, fileName);
     return false;
   }
@@ -133,32 +153,50 @@ bool TCzytnikPlikuOscyloskopu::LoadFromFile(std::string fileName) {
 }
 
 bool TCzytnikPlikuOscyloskopu::LoadFromBuffer(TSerializacjaDanych& data) {
-  // The magic's length byte first: a longer magic than its field holds is no
-  // recording, and the structure of an earlier load stays.
-  if (data.ReadByte() > osc::kMagicFieldWidth) {
-    ShowKey(TDialogBox::kError, kKeyUnknownFormat);
-    return false;
-  }
-  data.Skip(-1);
-  const std::string magic = data.ReadShortString(osc::kMagicFieldWidth);
-  structure_.reset();
-  const bool firstFamily = magic == osc::kFirstFamilyMagic;
-  if (!firstFamily && magic != osc::kSecondFamilyMagic) {
-    ShowKey(TDialogBox::kError, kKeyUnknownFormat);
-    return false;
-  }
-  const std::uint16_t version = osc::ReadUInt16(data);
-  std::uint16_t programVersion = version;
-  if (!firstFamily || version != kFirstFamilyVersionWithoutProgram) programVersion = osc::ReadUInt16(data);
-  structure_ = CreateFor(magic, version);
-  if (!structure_) {
-    ShowKeyWith(TDialogBox::kWarning, kKeyUnsupportedVersion, std::to_string(programVersion));
-    return false;
-  }
+  const Header header = ReadHeader(data);
+  if (!IsReadable(header)) return false;
+  structure_ = header.create();
   // The structure reads its whole header again from the first byte.
   data.SetPosition(0);
   structure_->Load(data);
-  structure_->fileVersion = version;
+  structure_->fileVersion = header.version;
+  return true;
+}
+
+TCzytnikPlikuOscyloskopu::Header TCzytnikPlikuOscyloskopu::ReadHeader(TSerializacjaDanych& data) {
+  Header header;
+  // The magic's length byte first: a longer magic than its field holds is no
+  // recording.
+  if (data.ReadByte() > osc::kMagicFieldWidth) {
+    header.magic_too_long = true;
+    return header;
+  }
+  data.Skip(-1);
+  header.magic = data.ReadShortString(osc::kMagicFieldWidth);
+  // From here on the structure of an earlier load is gone, whatever follows.
+  structure_.reset();
+  const bool firstFamily = header.magic == osc::kFirstFamilyMagic;
+  if (!firstFamily && header.magic != osc::kSecondFamilyMagic) return header;
+  header.version = osc::ReadUInt16(data);
+  header.programVersion = header.version;
+  if (!firstFamily || header.version != kFirstFamilyVersionWithoutProgram) header.programVersion = osc::ReadUInt16(data);
+  header.create = CreatorFor(header.magic, header.version);
+  return header;
+}
+
+bool TCzytnikPlikuOscyloskopu::IsReadable(const Header& header) {
+  if (header.magic_too_long) {
+    ShowKey(TDialogBox::kError, kKeyUnknownFormat);
+    return false;
+  }
+  if (header.magic != osc::kFirstFamilyMagic && header.magic != osc::kSecondFamilyMagic) {
+    ShowKey(TDialogBox::kError, kKeyUnknownFormat);
+    return false;
+  }
+  if (!header.create) {
+    ShowKeyWith(TDialogBox::kWarning, kKeyUnsupportedVersion, std::to_string(header.programVersion));
+    return false;
+  }
   return true;
 }
 

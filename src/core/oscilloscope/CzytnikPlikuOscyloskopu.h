@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -7,9 +8,10 @@ class TSerializacjaDanych;
 class TStrukturaPlikuOscyloskopu;
 
 // The one way the oscilloscope opens and saves ".osc" recordings. Opening
-// reads the whole file into memory, recognises the family by the magic and
-// the format version by the number after it, creates the structure class of
-// exactly that family and version, lets it parse the file and keeps it.
+// recognises the family by the magic and the format version by the number
+// after it, only then reads the whole file into memory, creates the
+// structure class of exactly that family and version, lets it parse the
+// file and keeps it.
 // Saving hands a structure to its own Save. Every failure is shown in a
 // message box (through the program's TDialogBox) and gives false.
 //
@@ -44,6 +46,24 @@ class TCzytnikPlikuOscyloskopu {
   // stays owned by the reader.
   TStrukturaPlikuOscyloskopu* GetStruktura() const { return structure_.get(); }
 
+  using Creator = std::unique_ptr<TStrukturaPlikuOscyloskopu> (*)();
+
  private:
+  // What the first bytes of a file say.
+  struct Header {
+    // The magic's length byte is larger than its field.
+    bool magic_too_long = false;
+    std::string magic;
+    std::uint16_t version = 0;
+    std::uint16_t programVersion = 0;
+    // The class that reads that family and version; null for none.
+    Creator create = nullptr;
+  };
+  // Reads the header at the stream's position; a stream failure is thrown.
+  // The structure of an earlier load stays only after a magic too long.
+  Header ReadHeader(TSerializacjaDanych& data);
+  // Whether a class reads the file; otherwise its message is shown.
+  bool IsReadable(const Header& header);
+
   std::unique_ptr<TStrukturaPlikuOscyloskopu> structure_;
 };

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "core/foundation/DateTime.h"
 #include "platform/volume/RawVolume.h"
@@ -18,8 +19,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The log is a small text file; one far larger is not the recorder's.
-constexpr std::uintmax_t kEventLogLimitBytes = 16u * 1024u * 1024u;
+// An event line is a date, a path on the recorder's drive and three
+// numbers: a line longer than this is none and is not held whole.
+constexpr std::size_t kLongestLogLineBytes = 64 * 1024;
+// The log is read and copied this much at a time, however long it is.
+constexpr std::size_t kLogBlockBytes = 64 * 1024;
 
 bool IsBlank(char c) {
   return static_cast<unsigned char>(c) <= ' ';
@@ -52,16 +56,141 @@ double FileDate(const std::string& path) {
   }
 }
 
-std::string ReadText(const std::string& path) {
-  std::error_code error;
-  const auto size = fs::file_size(path, error);
-  if (error || size > kEventLogLimitBytes) throw std::runtime_error("Cannot open file \"" + path + "\"");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot open file \"" + path + "\"");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error("Cannot read file \"" + path + "\"");
-  return text;
+// The first CR or LF in [begin, end); `end` when there is none.
+const char* LineEnd(const char* begin, const char* end) {
+  const auto size = static_cast<std::size_t>(end - begin);
+  const void* cr = std::memchr(begin, '\r', size);
+  const void* lf = std::memchr(begin, '\n', size);
+  if (!cr && !lf) return end;
+  if (!cr || !lf) return static_cast<const char*>(cr ? cr : lf);
+  return std::min(static_cast<const char*>(cr), static_cast<const char*>(lf));
 }
+
+// One line of the log as LogLines gives it.
+struct LogLine {
+  // The line without its end; only its first kLongestLogLineBytes bytes
+  // when it is not `whole`.
+  std::string text;
+  bool whole = true;
+  // Where the line starts in the file and how many bytes it has.
+  std::uint64_t start = 0;
+  std::uint64_t length = 0;
+  // Whether the line holds the text looked for.
+  bool has_needle = false;
+};
+
+// The lines of the log read a block at a time, cut as SplitLines cuts a
+// text: a log of any length is gone through in little memory.
+class LogLines {
+ public:
+  // `needle`: a text each line is told to hold or not; empty for none.
+  LogLines(const std::string& path, std::string needle)
+      : path_(path), in_(path, std::ios::binary), needle_(std::move(needle)), block_(kLogBlockBytes) {
+    if (!in_) throw std::runtime_error("Cannot open file \"" + path_ + "\"");
+  }
+
+  // The next line; false after the last.
+  bool Next(LogLine& line) {
+    line = LogLine{};
+    line.start = offset_;
+    tail_.clear();
+    for (;;) {
+      if (used_ == filled_ && !Refill()) return line.length > 0;
+      if (after_cr_) {
+        after_cr_ = false;
+        // The LF of a CR LF ends the line before.
+        if (block_[used_] == '\n') {
+          ++used_;
+          line.start = ++offset_;
+          continue;
+        }
+      }
+      const char* begin = block_.data() + used_;
+      const char* end = block_.data() + filled_;
+      const char* stop = LineEnd(begin, end);
+      Take(line, begin, static_cast<std::size_t>(stop - begin));
+      used_ += static_cast<std::size_t>(stop - begin);
+      offset_ += static_cast<std::uint64_t>(stop - begin);
+      if (stop != end) {
+        after_cr_ = *stop == '\r';
+        ++used_;
+        ++offset_;
+        return true;
+      }
+    }
+  }
+
+ private:
+  // A piece of the current line.
+  void Take(LogLine& line, const char* data, std::size_t size) {
+    line.length += size;
+    const std::size_t room = kLongestLogLineBytes - line.text.size();
+    if (size > room) line.whole = false;
+    line.text.append(data, std::min(size, room));
+    if (needle_.empty() || line.has_needle) return;
+    std::string joined = tail_;
+    joined.append(data, size);
+    line.has_needle = joined.find(needle_) != std::string::npos;
+    tail_ = joined.substr(joined.size() - std::min(joined.size(), needle_.size() - 1));
+  }
+
+  bool Refill() {
+    used_ = 0;
+    filled_ = 0;
+    if (in_.eof()) return false;
+    in_.read(block_.data(), static_cast<std::streamsize>(block_.size()));
+    if (in_.bad()) throw std::runtime_error("Cannot read file \"" + path_ + "\"");
+    filled_ = static_cast<std::size_t>(in_.gcount());
+    return filled_ > 0;
+  }
+
+  std::string path_;
+  std::ifstream in_;
+  std::string needle_;
+  std::vector<char> block_;
+  std::size_t used_ = 0;
+  std::size_t filled_ = 0;
+  std::uint64_t offset_ = 0;
+  bool after_cr_ = false;
+  // The line's last bytes, one fewer than the needle has: a needle may
+  // begin in them and end in the next piece.
+  std::string tail_;
+};
+
+// The new log's content, handed to the replacement a block at a time.
+class LogCopy {
+ public:
+  explicit LogCopy(const std::string& path) : file_(path) {}
+
+  bool Add(const char* data, std::size_t size) {
+    pending_.append(data, size);
+    return pending_.size() < kLogBlockBytes || Flush();
+  }
+  // A line too long to be held: read again from the old log in blocks.
+  bool AddFrom(std::ifstream& in, std::uint64_t start, std::uint64_t length) {
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(start));
+    std::vector<char> block(kLogBlockBytes);
+    while (length > 0) {
+      const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(length, block.size()));
+      if (!in.read(block.data(), static_cast<std::streamsize>(wanted))) return false;
+      if (!Add(block.data(), wanted)) return false;
+      length -= wanted;
+    }
+    return true;
+  }
+  bool Commit() { return Flush() && file_.Commit(); }
+
+ private:
+  bool Flush() {
+    const bool written = file_.Write(reinterpret_cast<const std::uint8_t*>(pending_.data()), pending_.size());
+    pending_.clear();
+    return written;
+  }
+
+  platform::FileReplacement file_;
+  std::string pending_;
+};
 
 }  // namespace
 
@@ -240,9 +369,11 @@ Recordings ReadRecordingList(const RecordingsSource& source) {
   }
   const std::string log = source.data_folder + "/" + kEventLogName;
   if (platform::RegularFileExists(log)) {
-    const std::vector<std::string> lines = SplitLines(ReadText(log));
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-      const std::optional<EventLogLine> line = ParseEventLogLine(lines[index]);
+    LogLines lines(log, std::string());
+    LogLine text;
+    for (std::uint32_t index = 0; lines.Next(text); ++index) {
+      if (!text.whole) continue;
+      const std::optional<EventLogLine> line = ParseEventLogLine(text.text);
       if (!line) continue;
       if (!line->date_error.empty() && source.show_exception) source.show_exception(line->date_error);
       if (FindIgnoringCase(FileOfLogPath(source, line->path)).empty()) continue;
@@ -252,7 +383,7 @@ Recordings ReadRecordingList(const RecordingsSource& source) {
       TZdarzenieRekordu event(owner->get());
       event.time = line->time;
       event.type = line->type;
-      event.line = static_cast<std::uint32_t>(index);
+      event.line = index;
       event.parameter = line->parameter;
       event.time_text = vexo::DateTimeToStr(line->time);
       (*owner)->events.push_back(event);
@@ -276,19 +407,21 @@ std::vector<TZdarzenieRekordu*> GridRows(const Recordings& recordings) {
 }
 
 bool RemoveLogLines(const std::string& log_path, const std::string& name) {
-  std::string text;
   try {
-    text = ReadText(log_path);
+    LogLines lines(log_path, name);
+    std::ifstream long_lines(log_path, std::ios::binary);
+    LogCopy kept(log_path);
+    LogLine line;
+    while (lines.Next(line)) {
+      if (!name.empty() && line.has_needle) continue;
+      const bool copied = line.whole ? kept.Add(line.text.data(), line.text.size())
+                                     : kept.AddFrom(long_lines, line.start, line.length);
+      if (!copied || !kept.Add("\r\n", 2)) return false;
+    }
+    return kept.Commit();
   } catch (const std::runtime_error&) {
     return false;
   }
-  std::string kept;
-  for (const std::string& line : SplitLines(text)) {
-    if (!name.empty() && line.find(name) != std::string::npos) continue;
-    kept += line;
-    kept += "\r\n";
-  }
-  return platform::WriteWholeFileSynced(log_path, std::vector<std::uint8_t>(kept.begin(), kept.end()));
 }
 
 }  // namespace vexo::recorder

@@ -1,5 +1,6 @@
 #include "platform/volume/RawVolume.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -7,12 +8,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -115,6 +120,100 @@ bool WriteAll(int fd, std::uint64_t offset, const std::vector<std::uint8_t>& byt
   return true;
 }
 
+// The longest file name, in bytes, of the file systems the tool writes to.
+constexpr std::size_t kLongestFileNameBytes = 255;
+constexpr char kTemporarySuffix[] = ".tmp";
+// Tries at a free temporary name before a replacement gives up.
+constexpr int kTemporaryNameTries = 100;
+
+std::atomic<unsigned> temporary_count{0};
+
+std::string FolderOf(const std::string& path) {
+  const std::string::size_type slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// `name` in the folder of `path`.
+std::string Beside(const std::string& path, const std::string& name) {
+  const std::string::size_type slash = path.rfind('/');
+  return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
+}
+
+// ".<name>.<process>.<count>.tmp", hidden beside the file it replaces. A
+// name too long for that is cut, at the start of a UTF-8 character, as a
+// file system that keeps names in UTF-16 refuses half a character.
+std::string TemporaryName(const std::string& path, unsigned count) {
+  const std::string::size_type slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string tail(".");
+  tail.append(std::to_string(::getpid())).append(".").append(std::to_string(count)).append(kTemporarySuffix);
+  std::size_t kept = std::min(name.size(), kLongestFileNameBytes - 1 - tail.size());
+  while (kept > 0 && kept < name.size() && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) --kept;
+  std::string temporary(".");
+  temporary.append(name, 0, kept).append(tail);
+  return Beside(path, temporary);
+}
+
+// Takes the number after the last dot off `text`; nothing when the text
+// does not end in one.
+std::optional<long long> TakeTrailingNumber(std::string& text) {
+  const std::string::size_type dot = text.rfind('.');
+  if (dot == std::string::npos || dot + 1 == text.size() || text.size() - dot - 1 > 10) return std::nullopt;
+  long long value = 0;
+  for (std::size_t i = dot + 1; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+  }
+  text.erase(dot);
+  return value;
+}
+
+// The process that made a file named as the temporary files are; nothing
+// for any other name.
+std::optional<pid_t> WriterOfTemporaryFile(const std::string& name) {
+  const std::string suffix = kTemporarySuffix;
+  if (name.size() <= suffix.size() || name[0] != '.' ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    return std::nullopt;
+  }
+  std::string rest = name.substr(0, name.size() - suffix.size());
+  const std::optional<long long> count = TakeTrailingNumber(rest);
+  const std::optional<long long> process = count ? TakeTrailingNumber(rest) : std::nullopt;
+  // What is left is ".<name>".
+  if (!process || *process <= 0 || *process > INT_MAX || rest.size() < 2) return std::nullopt;
+  return static_cast<pid_t>(*process);
+}
+
+// Removes the temporary files that writers killed midway (or a power cut)
+// left in the folder: files of that naming whose process is gone. Nothing
+// else would ever remove them, and on a small drive the space is missed.
+void RemoveLeftovers(const std::string& folder) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (!listing) return;
+  const int folder_fd = ::dirfd(listing);
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::optional<pid_t> writer = WriterOfTemporaryFile(entry->d_name);
+    if (!writer || ::kill(*writer, 0) == 0 || errno != ESRCH) continue;
+    struct stat info {};
+    if (::fstatat(folder_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+      ::unlinkat(folder_fd, entry->d_name, 0);
+    }
+  }
+  ::closedir(listing);
+}
+
+bool SyncFolder(const std::string& folder, int* error) {
+  Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  int failure = fd.valid() ? 0 : errno;
+  if (failure == 0 && ::fsync(fd.get()) != 0) {
+    failure = errno;
+    // EINVAL: this file system has no flush for a folder.
+    if (failure == EINVAL) failure = ::syncfs(fd.get()) == 0 ? 0 : errno;
+  }
+  if (error) *error = failure;
+  return failure == 0;
+}
+
 }  // namespace
 
 bool PositionedRead::IsAccessDenied() const {
@@ -211,34 +310,120 @@ bool WriteAtSynced(const std::string& path, std::uint64_t offset, const std::vec
   return fd.Close();
 }
 
-bool WriteWholeFileSynced(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  const std::string temporary = path + ".part";
-  bool ok = false;
-  {
-    Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (fd.valid()) ok = WriteAll(fd.get(), 0, bytes) && ::fsync(fd.get()) == 0 && fd.Close();
+FileReplacement::FileReplacement(std::string path, Temporary temporary)
+    : path_(std::move(path)), folder_(FolderOf(path_)) {
+  RemoveLeftovers(folder_);
+  if (temporary == Temporary::kUnnamedWherePossible) {
+    // Refused where the file system has no unnamed files; a folder that
+    // takes no file at all refuses the named one too, with its own reason.
+    fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   }
-  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return false;
+  for (int attempt = 0; fd_ < 0 && attempt < kTemporaryNameTries; ++attempt) {
+    const std::string name = TemporaryName(path_, temporary_count.fetch_add(1));
+    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      temporary_ = name;
+    } else if (errno != EEXIST) {
+      Fail(errno);
+      return;
+    }
   }
-  // The rename is only in the system's memory until the folder is flushed.
-  return SyncFolderOf(path);
+  if (fd_ < 0) {
+    Fail(EEXIST);
+    return;
+  }
+  // A new file gets the usual 0666 less the umask; a replaced one keeps its
+  // bits where the file system lets them be set.
+  struct stat existing {};
+  if (::stat(path_.c_str(), &existing) == 0 && ::fchmod(fd_, existing.st_mode & 07777) != 0 && errno != EPERM &&
+      errno != EOPNOTSUPP) {
+    Fail(errno);
+  }
 }
 
-bool SyncFolderOf(const std::string& path, int* error) {
-  const std::string::size_type slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  int failure = fd.valid() ? 0 : errno;
-  if (failure == 0 && ::fsync(fd.get()) != 0) {
-    failure = errno;
-    // EINVAL: this file system has no flush for a folder.
-    if (failure == EINVAL) failure = ::syncfs(fd.get()) == 0 ? 0 : errno;
+FileReplacement::~FileReplacement() {
+  Discard();
+}
+
+bool FileReplacement::Write(const std::uint8_t* data, std::size_t size) {
+  if (error_ != 0) return false;
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t put = ::write(fd_, data + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return Fail(errno);
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+bool FileReplacement::Commit() {
+  if (error_ != 0) return false;
+  if (fd_ < 0) return Fail(EBADF);
+  if (::fsync(fd_) != 0) return Fail(errno);
+  // A link cannot replace a file, a rename can: the unnamed file gets a
+  // temporary name first.
+  for (int attempt = 0; temporary_.empty() && attempt < kTemporaryNameTries; ++attempt) {
+    const std::string name = TemporaryName(path_, temporary_count.fetch_add(1));
+    const std::string open_file = "/proc/self/fd/" + std::to_string(fd_);
+    int linked = ::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    // No /proc mounted: the descriptor itself, where this process may.
+    if (linked != 0 && errno == ENOENT) linked = ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+    if (linked == 0) {
+      temporary_ = name;
+    } else if (errno != EEXIST) {
+      return Fail(errno);
+    }
+  }
+  if (temporary_.empty()) return Fail(EEXIST);
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) return Fail(errno);
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) return Fail(errno);
+  temporary_.clear();
+  // Until its folder is flushed the rename is only in the system's memory:
+  // a power cut could bring the old file back after the write was reported.
+  int error = 0;
+  if (!SyncFolder(folder_, &error)) return Fail(error);
+  return true;
+}
+
+bool FileReplacement::Fail(int error) {
+  if (error_ == 0) error_ = error != 0 ? error : EIO;
+  Discard();
+  return false;
+}
+
+void FileReplacement::Discard() {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (!temporary_.empty()) ::unlink(std::exchange(temporary_, std::string()).c_str());
+}
+
+bool WriteWholeFileSynced(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  FileReplacement file(path);
+  return file.Write(bytes.data(), bytes.size()) && file.Commit();
+}
+
+bool RemoveFilesSynced(const std::vector<std::string>& paths, int* error) {
+  int failure = 0;
+  std::vector<std::string> folders;
+  for (const std::string& path : paths) {
+    if (::unlink(path.c_str()) != 0) {
+      if (errno != ENOENT && failure == 0) failure = errno;
+      continue;
+    }
+    const std::string folder = FolderOf(path);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  for (const std::string& folder : folders) {
+    int flush_error = 0;
+    if (!SyncFolder(folder, &flush_error) && failure == 0) failure = flush_error;
   }
   if (error) *error = failure;
   return failure == 0;
+}
+
+bool SyncFolderOf(const std::string& path, int* error) {
+  return SyncFolder(FolderOf(path), error);
 }
 
 std::optional<LocalDateTime> FileModificationTime(const std::string& path) {

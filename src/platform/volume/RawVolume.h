@@ -54,14 +54,71 @@ PositionedRead ReadAtUncached(const std::string& path, std::uint64_t offset, std
 // file cannot be opened for writing, or the write or the flush fails.
 bool WriteAtSynced(const std::string& path, std::uint64_t offset, const std::vector<std::uint8_t>& bytes);
 
-// Writes a whole file through a temporary file in the same folder that is
-// flushed and then renamed over the target, so a full or pulled drive never
-// leaves a part of it under the target's name; the folder is flushed after
-// the rename. True only when the new content is on the drive under the
-// target's name, so a device reading the drive itself finds it there. False
-// on any failure (the temporary file is then removed if the rename has not
-// taken it).
+// A whole file written anew and put in place of its target only when it is
+// whole, so a crash, a full or a pulled drive never leaves a part of it
+// under the target's name. The content goes into a temporary file in the
+// target's folder: an unnamed one where the file system has them (nothing
+// is left behind by a crash), otherwise one named
+// ".<name>.<process>.<count>.tmp" (the name cut short enough that the whole
+// stays within the 255 bytes a file name may have). Before a named one is
+// made, the leftovers of that naming whose process is gone (a writer killed
+// or a power cut midway) are removed from the folder.
+//
+// A replaced file keeps its permission bits; a file system that refuses the
+// mode change (some mounted shares) leaves the new file with the mode it was
+// created with, which is no failure. `Commit` flushes the content, puts it
+// under the target's name and flushes the folder, so that once it returns
+// true the new content is on the drive under its name. Every failure leaves
+// the target as it was, no temporary file and no open descriptor, and gives
+// the system's error number in `error()`; a replacement not committed is
+// discarded when the object goes.
+class FileReplacement {
+ public:
+  enum class Temporary {
+    // An unnamed temporary file where the file system has them.
+    kUnnamedWherePossible,
+    // Always a named one, as on a file system without unnamed ones.
+    kNamed,
+  };
+
+  explicit FileReplacement(std::string path, Temporary temporary = Temporary::kUnnamedWherePossible);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // The system's error number of the failure; 0 while none happened.
+  int error() const { return error_; }
+  // Appends to the new content; false (and nothing more done) once a step
+  // has failed.
+  bool Write(const std::uint8_t* data, std::size_t size);
+  // Puts the new content in place of the target; false on any failure.
+  bool Commit();
+
+ private:
+  bool Fail(int error);
+  void Discard();
+
+  std::string path_;
+  std::string folder_;
+  // The temporary file's name while it has one.
+  std::string temporary_;
+  int fd_ = -1;
+  int error_ = 0;
+};
+
+// Writes a whole file through a FileReplacement. True only when the new
+// content is on the drive under the target's name, so a device reading the
+// drive itself finds it there; false on any failure.
 bool WriteWholeFileSynced(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// Removes the files and then flushes each folder that held one, so that a
+// deletion reported done is on the drive, not only in the system's memory
+// (a device reading the drive itself, or a drive pulled right away, would
+// still find the file). A file that is not there is no failure. False, with
+// the system's error number of the first failure in *error when given, when
+// a file cannot be removed or a folder cannot be flushed; the other files
+// are still removed.
+bool RemoveFilesSynced(const std::vector<std::string>& paths, int* error = nullptr);
 
 // Flushes the folder that holds `path` (the current folder for a bare name)
 // to its drive: a file created, renamed or removed in it is then on the

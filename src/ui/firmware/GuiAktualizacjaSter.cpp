@@ -24,6 +24,7 @@
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/gen8/Vexo_v8.h"
+#include "platform/volume/RawVolume.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/firmware/FirmwareUpdateKeys.h"
 #include "ui/foundation/EngineText.h"
@@ -72,8 +73,7 @@ bool FileExists(const std::string& path) {
 }
 
 void DeleteFile(const std::string& path) {
-  std::error_code error;
-  std::filesystem::remove(path, error);
+  platform::RemoveFilesSynced({path});
 }
 
 std::string JoinFolder(std::string folder, const std::string& name) {

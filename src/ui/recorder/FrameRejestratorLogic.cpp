@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "core/foundation/DateTime.h"
 #include "core/foundation/DialogBox.h"
@@ -414,8 +416,9 @@ void TFrameRejestrator::DeleteSelectedRecording() {
     ShowException("Cannot open file \"" + log + "\"");
     return;
   }
-  std::error_code error;
-  fs::remove(file, error);
+  // Flushed at once: the recorder reads this drive itself, and the drive
+  // may be pulled as soon as the list shows the recording gone.
+  platform::RemoveFilesSynced({file});
   ReadRecordings();
 }
 
@@ -431,12 +434,14 @@ void TFrameRejestrator::ButtonClearClick(QObject*) {
   ButtonZamknijClick(this);
   vcl::HourGlassCursor hourglass;
   if (selected_row_ == opened_row_ && selected_row_ > 0 && oscilloscope_) oscilloscope_->StopOdtwarzania();
-  fs::remove(folder + "/" + recorder::kEventLogName, error);
+  std::vector<std::string> files{folder + "/" + recorder::kEventLogName};
   try {
-    for (const std::string& file : recorder::ListOscFiles(folder)) fs::remove(file, error);
+    const std::vector<std::string> recordings = recorder::ListOscFiles(folder);
+    files.insert(files.end(), recordings.begin(), recordings.end());
   } catch (const std::exception&) {
     // The folder went away: there is nothing left to delete.
   }
+  platform::RemoveFilesSynced(files);
   ReadRecordings();
 }
 

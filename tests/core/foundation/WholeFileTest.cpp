@@ -1,19 +1,43 @@
-// Whole-file replacement on a drive the test mounts itself, read back from
-// the drive past the system's memory.
+// Whole-file replacement on drives the test mounts itself: read back from
+// the drive past the system's memory; failing at every step, killed midway
+// and given the longest names, with nothing left behind.
 #include "core/foundation/WholeFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/foundation/SerializacjaDanych.h"
+#include "support/FileBytes.h"
+#include "support/ModeChangeFault.h"
 #include "support/MountedVolume.h"
+#include "support/ProcessFiles.h"
+#include "support/TestPaths.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using testing_support::MountedVolume;
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
+
+// The names a folder holds.
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
 
 TEST(WholeFile, AReplacedFileIsOnTheDriveUnderItsNameWhenTheWriteReturns) {
   // A power cut right after "saved" must not bring the old file back.
@@ -33,6 +57,149 @@ TEST(WholeFile, AReplacedFileIsOnTheDriveUnderItsNameWhenTheWriteReturns) {
   settings.WriteInt(0x01020304);
   ASSERT_TRUE(settings.SaveToFile(path));
   EXPECT_EQ(volume->ReadFromDrive("car.ust"), (Bytes{0x04, 0x03, 0x02, 0x01}));
+}
+
+// On a share that refuses mode changes every save over an existing file
+// failed, and left a hidden file and an open descriptor each time.
+TEST(WholeFile, ARefusedModeChangeIsNoFailure) {
+  const auto volume = MountedVolume::Tmpfs(1024 * 1024);
+  if (!volume->why_not.empty()) GTEST_SKIP() << volume->why_not;
+  const fs::path path = volume->Root() / "car.ust";
+  WriteBytes(path, Bytes{'o', 'l', 'd'});
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  const std::size_t descriptors = testing_support::OpenDescriptorCount();
+  const Bytes content{'n', 'e', 'w'};
+  {
+    const testing_support::ScopedModeChangeFault refused(EPERM);
+    EXPECT_NO_THROW(vexo::WriteWholeFile(path.string(), content.data(), content.size()));
+    // A long copy, as Rec during playback makes it.
+    EXPECT_NO_THROW({
+      vexo::WholeFileWriter copy((volume->Root() / "copy.rec").string());
+      copy.Write(content.data(), content.size());
+      copy.Commit();
+    });
+  }
+  EXPECT_EQ(ReadBytes(path), content);
+  EXPECT_EQ(ReadBytes(volume->Root() / "copy.rec"), content);
+  EXPECT_EQ(Names(volume->Root()), (std::set<std::string>{"car.ust", "copy.rec"}));
+  EXPECT_EQ(testing_support::OpenDescriptorCount(), descriptors);
+}
+
+// A failure at any step, the constructor's included, is reported and leaves
+// the old file as it was, no temporary file and no open descriptor.
+TEST(WholeFile, AFailedWriteLeavesNothingBehind) {
+  const struct {
+    const char* what;
+    // Makes the step fail; the path written.
+    std::function<fs::path(const MountedVolume&)> arrange;
+    int mode_change_error;
+    std::size_t bytes;
+  } cases[] = {
+      {"the folder is gone", [](const MountedVolume& v) { return v.Root() / "gone" / "car.ust"; }, 0, 10},
+      {"the mode cannot be copied", [](const MountedVolume& v) { return v.Root() / "car.ust"; }, EIO, 10},
+      {"the drive fills", [](const MountedVolume& v) { return v.Root() / "car.ust"; }, 0, 256 * 1024},
+      {"a folder holding a file is in the way",
+       [](const MountedVolume& v) {
+         fs::create_directories(v.Root() / "folder");
+         WriteBytes(v.Root() / "folder" / "inside", Bytes{1});
+         return v.Root() / "folder";
+       },
+       0, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto volume = MountedVolume::Tmpfs(128 * 1024);
+    if (!volume->why_not.empty()) GTEST_SKIP() << volume->why_not;
+    const Bytes old_content{'o', 'l', 'd'};
+    WriteBytes(volume->Root() / "car.ust", old_content);
+    const fs::path path = c.arrange(*volume);
+    const std::set<std::string> before = Names(volume->Root());
+    const std::size_t descriptors = testing_support::OpenDescriptorCount();
+    const Bytes content(c.bytes, 'n');
+    {
+      std::unique_ptr<testing_support::ScopedModeChangeFault> fault;
+      if (c.mode_change_error != 0) fault = std::make_unique<testing_support::ScopedModeChangeFault>(c.mode_change_error);
+      EXPECT_THROW(vexo::WriteWholeFile(path.string(), content.data(), content.size()), std::runtime_error);
+      EXPECT_THROW(
+          {
+            vexo::WholeFileWriter writer(path.string());
+            writer.Write(content.data(), content.size());
+            writer.Commit();
+          },
+          std::runtime_error);
+    }
+    EXPECT_EQ(Names(volume->Root()), before);
+    EXPECT_EQ(ReadBytes(volume->Root() / "car.ust"), old_content);
+    EXPECT_EQ(testing_support::OpenDescriptorCount(), descriptors);
+  }
+}
+
+// A long copy killed midway (or the power lost) keeps the old file and
+// leaves no hidden partial file, on every drive the test can mount.
+TEST(WholeFile, AWriterKilledMidwayLeavesNothingBehind) {
+  const std::function<std::unique_ptr<MountedVolume>()> drives[] = {
+      [] { return MountedVolume::Tmpfs(4 * 1024 * 1024); },
+      [] { return MountedVolume::Ext2(4 * 1024 * 1024); },
+  };
+  for (const auto& mount : drives) {
+    const auto volume = mount();
+    if (!volume->why_not.empty()) GTEST_SKIP() << volume->why_not;
+    const fs::path path = volume->Root() / "copy.rec";
+    const Bytes old_content{'o', 'l', 'd'};
+    WriteBytes(path, old_content);
+    ASSERT_TRUE(testing_support::KillAfter([&path] {
+      // Never destroyed: the process is killed while it writes.
+      auto* copy = new vexo::WholeFileWriter(path.string());
+      const Bytes block(64 * 1024, 'n');
+      copy->Write(block.data(), block.size());
+    }));
+    std::set<std::string> names = Names(volume->Root());
+    names.erase("lost+found");  // ext2's own
+    EXPECT_EQ(names, std::set<std::string>{"copy.rec"});
+    EXPECT_EQ(ReadBytes(path), old_content);
+  }
+}
+
+// Where a writer's temporary file has a name, what one killed midway left
+// is removed by a later write into that folder: only files of that naming
+// whose process is gone.
+TEST(WholeFile, LeftoversOfAWriterThatIsGoneAreRemovedByTheNextWrite) {
+  testing_support::TempDir dir;
+  const std::string gone = std::to_string(testing_support::GoneProcessId());
+  const std::string alive = std::to_string(::getpid());
+  const std::string leftover = ".copy.rec." + gone + ".3.tmp";
+  const std::set<std::string> kept = {
+      ".copy.rec." + alive + ".999999.tmp",  // a writer of this process at work
+      "copy.rec." + gone + ".3.tmp",         // not hidden
+      ".copy.rec." + gone + ".tmp",          // no count
+      ".notes.tmp",
+      "car.ust",
+  };
+  for (const std::string& name : kept) WriteBytes(dir.path() / name, Bytes{1});
+  WriteBytes(dir.path() / leftover, Bytes(1000, 2));
+  const Bytes content{'n', 'e', 'w'};
+  vexo::WriteWholeFile(dir.File("car.ust"), content.data(), content.size());
+  EXPECT_EQ(Names(dir.path()), kept);
+  EXPECT_EQ(ReadBytes(dir.path() / "car.ust"), content);
+}
+
+// A name as long as a file name may be is saved: the temporary name is
+// kept within the same limit.
+TEST(WholeFile, TheLongestValidNamesAreSaved) {
+  const auto volume = MountedVolume::Tmpfs(1024 * 1024);
+  if (!volume->why_not.empty()) GTEST_SKIP() << volume->why_not;
+  std::string two_byte_letters;
+  for (int i = 0; i < 127; ++i) two_byte_letters += "\xC4\x85";  // 254 bytes of one letter
+  const std::string names[] = {std::string(241, 'a') + ".ust", std::string(251, 'b') + ".ust", two_byte_letters};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    const Bytes content(100, 'n');
+    const fs::path path = volume->Root() / name;
+    EXPECT_NO_THROW(vexo::WriteWholeFile(path.string(), content.data(), content.size()));
+    EXPECT_NO_THROW(vexo::WriteWholeFile(path.string(), content.data(), content.size())) << "over an existing file";
+    EXPECT_EQ(ReadBytes(path), content);
+  }
+  EXPECT_EQ(Names(volume->Root()), std::set<std::string>(std::begin(names), std::end(names)));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <typeinfo>
 
@@ -17,6 +18,7 @@
 #include "core/oscilloscope/OscFormats.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_VexoOscV2.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_v1.h"
+#include "support/ProcessFiles.h"
 #include "support/ScopedDateTimeFormat.h"
 #include "support/ScopedKeyTranslator.h"
 #include "support/ScriptedMessageBoxSink.h"
@@ -162,6 +164,34 @@ INSTANTIATE_TEST_SUITE_P(
                 {kReadError, kUnknownFormat},
                 Held::kPartlyFilled}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// A large file is looked at by its first bytes before it is read whole: one
+// of no format or version this program reads is refused without being
+// read (a sparse file of 64 MiB: holes that take no room).
+TEST_F(CzytnikPlikuOscyloskopuTest, AFileOfNoReadableVersionIsRefusedBeforeItIsRead) {
+  const struct {
+    const char* what;
+    Bytes head;
+    std::string text;
+  } cases[] = {
+      {"another magic", Prefix(9, "VexoOscV3", 14, 3), "unknown format"},
+      {"a magic longer than its field", Prefix(11, "VexoOscV2", 14, 3), "unknown format"},
+      {"an unsupported version", Prefix(9, "VexoOscV2", 15, 12), "made by version 12"},
+  };
+  constexpr std::uintmax_t kSize = 64 * 1024 * 1024;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.File("large.osc");
+    WriteBytes(path, c.head);
+    std::filesystem::resize_file(path, kSize);
+    const std::optional<std::uint64_t> before = testing_support::BytesReadSoFar();
+    if (!before) GTEST_SKIP() << "the system does not count the bytes read (/proc/self/io)";
+    EXPECT_FALSE(reader.LoadFromFile(path));
+    EXPECT_LT(*testing_support::BytesReadSoFar() - *before, kSize / 64);
+    ASSERT_FALSE(sink.boxes().empty());
+    EXPECT_EQ(sink.boxes().back().text, c.text);
+  }
+}
 
 TEST_F(CzytnikPlikuOscyloskopuTest, PaddingAfterTheMagicIsNotExamined) {
   for (const Version* version : {&VersionOf(Family::kFirst, 13), &VersionOf(Family::kSecond, 2)}) {

@@ -269,6 +269,41 @@ TEST(RecorderEventLog, TheRewrittenLogIsOnTheDriveWhenTheRemovalReturns) {
   EXPECT_EQ(std::string(on_drive.begin(), on_drive.end()), second);
 }
 
+// A log longer than the recorder's own ever get (here a damaged stretch of
+// 17 MiB, read back as one line of zero bytes, its CR the last byte of a
+// block and its LF the first of the next) still lists every recording with
+// its events, and a recording's lines still go: the log is read as a
+// stream, and what is no event line is copied as it was.
+TEST_F(RecordingsTest, ALogOfAnyLengthListsItsRecordingsAndLosesItsLines) {
+  Recording("0001 A.OSC");
+  Recording("0002 B.OSC");
+  const fs::path log = drive_.DataFolder() / "INFO.LOG";
+  const std::size_t damaged = 17 * 1024 * 1024 - 1;
+  const std::string first = Line("16-12-2026 10:00:00", "0001 A.OSC", 2, 5) + "\r\n";
+  const std::string mark = Line("16-12-2026 10:05:00", "0001 A.OSC", 4, 120) + "\r\n";
+  const std::string second = Line("16-12-2026 09:00:00", "0002 B.OSC", 2, 5) + "\r\n";
+  {
+    std::ofstream out(log, std::ios::binary);
+    out.seekp(static_cast<std::streamoff>(damaged));  // a hole: zero bytes that take no room
+    out << "\r\n" << first << second << mark;
+  }
+  const recorder::Recordings recordings = recorder::ReadRecordingList(Source());
+  ASSERT_EQ(recordings.size(), 2u);
+  EXPECT_EQ(recordings[0]->name, "0002");
+  EXPECT_EQ(recordings[0]->events.size(), 1u);
+  EXPECT_EQ(recordings[1]->name, "0001");
+  ASSERT_EQ(recordings[1]->events.size(), 2u);
+  EXPECT_EQ(recordings[1]->events[1].parameter, 120);
+  EXPECT_EQ(recordings[1]->events[1].line, 3u);
+
+  ASSERT_TRUE(recorder::RemoveLogLines(log.string(), "0001"));
+  ASSERT_EQ(fs::file_size(log), damaged + 2 + second.size());
+  std::string kept(fs::file_size(log), 'x');
+  std::ifstream(log, std::ios::binary).read(kept.data(), static_cast<std::streamsize>(kept.size()));
+  EXPECT_EQ(kept.compare(0, damaged, std::string(damaged, '\0')), 0);
+  EXPECT_EQ(kept.substr(damaged), "\r\n" + second);
+}
+
 TEST_F(RecordingsTest, FolderThatWentAwayThrows) {
   drive_.Pull();
   EXPECT_THROW(recorder::ReadRecordingList(Source()), std::runtime_error);

@@ -12,10 +12,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <unistd.h>
 #include <boost/shared_ptr.hpp>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,7 @@
 #include "support/FixedWallClock.h"
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
+#include "support/MountedVolume.h"
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
 #include "ui/components/QZVexoBitBtn.h"
@@ -608,6 +611,47 @@ TEST_F(RecorderTabTest, ClearAsksWithNoAsDefaultAndDeletesEverything) {
   EXPECT_TRUE(fs::is_empty(recorder_.DataFolder()));
   // The mailbox files are the recorder's, never cleared.
   EXPECT_TRUE(fs::exists(recorder_.SettingsFolder() / "SYS.IN"));
+}
+
+// The recorder reads its own drive and the installer may pull it at once:
+// a recording deleted, or all of them cleared, is off the drive itself
+// (its folder read back by debugfs from a loop-mounted ext2 image) when the
+// list no longer shows it.
+TEST_F(RecorderTabTest, DeletionsAreOnTheDriveWhenTheListShowsThem) {
+  const auto volume = testing_support::MountedVolume::Ext2(4 * 1024 * 1024);
+  if (!volume->why_not.empty()) GTEST_SKIP() << volume->why_not;
+  const fs::path folder = volume->Root() / "Dane";
+  fs::create_directories(folder);
+  TwoRecordings();
+  for (const char* name : {"0001 16-12-2026.osc", "0002 16-12-2026.osc", "INFO.LOG"}) {
+    fs::copy_file(recorder_.DataFolder() / name, folder / name);
+  }
+  ::sync();
+  const auto on_drive = [&volume] {
+    const std::vector<std::string> names = volume->ListFromDrive("Dane");
+    return std::set<std::string>(names.begin(), names.end());
+  };
+  ASSERT_EQ(on_drive(), (std::set<std::string>{"0001 16-12-2026.osc", "0002 16-12-2026.osc", "INFO.LOG"}));
+  Make();
+  frame_->Activate();
+  frame_->SetFolderPicker([&folder] { return folder.string(); });
+  frame_->ButtonFolder->click();
+  Tick();
+  ASSERT_TRUE(frame_->IsPresent());
+  ASSERT_EQ(frame_->GetGridRows().size(), 3u);
+
+  frame_->SelectRow(1);
+  ASSERT_EQ(frame_->GetGridRows()[0]->owner->name, "0001");
+  boxes_.QueueAnswer(vexo::message_box::kIdYes);
+  Key(Qt::Key_Delete);
+  ASSERT_EQ(frame_->GetGridRows().size(), 1u);
+  EXPECT_EQ(on_drive(), (std::set<std::string>{"0002 16-12-2026.osc", "INFO.LOG"}));
+
+  boxes_.QueueAnswer(vexo::message_box::kIdYes);
+  frame_->ButtonClearClick(nullptr);
+  EXPECT_TRUE(frame_->GetGridRows().empty());
+  EXPECT_EQ(on_drive(), std::set<std::string>{});
+  frame_.reset();
 }
 
 // The drive pulled while the question of a deletion is open: the refresh

@@ -38,6 +38,10 @@ inline constexpr std::uint8_t kReservedByte = 1;
 // rewritten, in the current format, in the settings folder.
 inline constexpr const char* kBackupFileName = "settingsBackup.ust";
 
+// A settings file of any generation holds a few kilobytes: a file larger
+// than this is none, and is refused as one before it is read.
+inline constexpr std::uint64_t kLargestFileBytes = 4 * 1024 * 1024;
+
 // Older format.
 inline constexpr std::int64_t kOlderFileBytes = 700;
 inline constexpr std::uint8_t kOlderFormatVersion = 2;

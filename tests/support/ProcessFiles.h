@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testing_support {
+
+// How many descriptors this process holds open now.
+inline std::size_t OpenDescriptorCount() {
+  std::error_code error;
+  std::size_t count = 0;
+  for (std::filesystem::directory_iterator entry("/proc/self/fd", error), end; !error && entry != end;
+       entry.increment(error)) {
+    ++count;
+  }
+  return count;
+}
+
+// How many bytes this process has read from files so far (the system's
+// count of every read call's bytes); nothing where the system does not
+// count them.
+inline std::optional<std::uint64_t> BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  for (std::string key; io >> key;) {
+    std::uint64_t value = 0;
+    if (!(io >> value)) break;
+    if (key == "rchar:") return value;
+  }
+  return std::nullopt;
+}
+
+// Runs `work` in a child process and kills that process (SIGKILL, as a
+// crash or a power cut ends a program) right after `work` returned, while
+// whatever it left open is still open. False when `work` did not get
+// through.
+template <class Work>
+bool KillAfter(const Work& work) {
+  int ready[2];
+  if (::pipe(ready) != 0) return false;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    try {
+      work();
+    } catch (...) {
+      ::_exit(1);
+    }
+    const char done = 1;
+    if (::write(ready[1], &done, 1) == 1) {
+      for (;;) ::pause();
+    }
+    ::_exit(1);
+  }
+  ::close(ready[1]);
+  char done = 0;
+  const bool got = child > 0 && ::read(ready[0], &done, 1) == 1;
+  ::close(ready[0]);
+  if (child > 0) {
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+  }
+  return got;
+}
+
+// The number of a process that has ended (and was reaped).
+inline pid_t GoneProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+}  // namespace testing_support
