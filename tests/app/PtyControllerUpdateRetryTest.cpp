@@ -2,10 +2,10 @@
 // pseudo-terminals: car A's update fails on its second segment and leaves A
 // in its bootloader with the backups made before it; car B, the same model
 // with another serial number, waits on a second line. A backup goes back
-// only into the controller it was made of, after an upload into it that
-// completed: a retry of A that fails again, or is closed before its first
-// segment, writes nothing into B and leaves A's backup for the next
-// attempt; a retry that succeeds restores A as a direct update would; B's
+// only into the controller it was made of: a retry of A that fails again,
+// or is closed before its first segment, writes nothing into B and leaves
+// A's backup for the next attempt; a retry from A's bootloader that
+// succeeds restores A as a direct update would; B's
 // update takes A's backup away only when the installer agrees. And an
 // update whose segments were all acknowledged stays successful when its
 // window is closed while it winds down.
