@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "UpdateWindowRig.h"
+#include "core/foundation/DateTime.h"
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/TranslateKey.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
@@ -35,6 +36,7 @@
 #include "support/EmulatedFirmware.h"
 #include "support/FileBytes.h"
 #include "support/FirmwarePackage.h"
+#include "support/FixedWallClock.h"
 #include "support/WaitUntil.h"
 #include "ui/firmware/FormAktualizacjaSter.h"
 #include "ui/firmware/GuiAktualizacjaSter.h"
@@ -284,14 +286,15 @@ TEST_F(PtyUpdateRetry, ClosedAfterTheLastSegmentWasAcknowledgedTheUpdateSucceeds
 }
 
 // Firmware 7 to 8 without a settings backup, its first attempt failed
-// midway and its retry from the bootloader successful: the restore is the
-// one after a direct update, the factory settings with lambda-probe kind 4
-// and the notice, and no identity left behind.
+// midway and its retry from the bootloader, two hours later, successful: the
+// restore is the one after a direct update, the factory settings with
+// lambda-probe kind 4 and the notice, and no identity left behind.
 TEST(PtyUpdateRetryFromSevenToEight, TheRetryFromTheBootloaderEndsWithTheFactorySettingsLambdaKindFourAndANotice) {
   constexpr std::uint8_t kPremium = 6;
   constexpr std::size_t kFirmwareModelByte = 9;
   constexpr int kParLambdaKind = 120;
   constexpr std::size_t kLambdaKindByte = 645;
+  testing_support::FixedWallClock wall(vexo::DecodeDateTime(vexo::EncodeDateTime(2026, 12, 17, 10, 0, 0, 0)));
   emulator::PseudoTerminal terminal;
   emulator::Vexo7Controller old_firmware(testing_support::kGeneration7Firmware);
   emulator::Vexo8Controller new_firmware(testing_support::kGeneration8Firmware);
@@ -336,7 +339,9 @@ TEST(PtyUpdateRetryFromSevenToEight, TheRetryFromTheBootloaderEndsWithTheFactory
   ASSERT_EQ(rig.Texts(), (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_4")}));
   ASSERT_TRUE(controller.IsInBootloader());
 
-  // The retry from the bootloader asks nothing and succeeds.
+  // The installer comes back two hours later; the retry from the bootloader
+  // asks nothing and succeeds.
+  wall.AdvanceSeconds(2 * 60 * 60);
   controller.bootloader().PlanFrameFault(emulator::FrameFault::kNone, 0);
   ASSERT_NO_FATAL_FAILURE(rig.ConnectOn(terminal.slave_path()));
   ASSERT_EQ(rig.application().GetState(), TKontrolerAplikacji::kStateHeldForUpdate);
