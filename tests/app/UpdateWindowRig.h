@@ -126,6 +126,16 @@ class UpdateWindowRig {
   TGuiAktualizacjaSter& gui() { return window->GetGui(); }
   TKontrolerVexo_v2& logic() { return *application().GetVirtualVexo()->GetKontroler(); }
 
+  // The tool moved to another line: the application lets go of the
+  // controller it has and connects to whatever answers on `line`.
+  void ConnectOn(const std::string& line) {
+    application().Disconnect();
+    application().Process(nullptr);
+    application().GetPortRS232()->SelectDevice(line);
+    application().Connect();
+    application().Process(nullptr);
+  }
+
   // The window bound to the application's present controller model.
   void Bind() {
     bound = application().GetVirtualVexo();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/KontrolerAplikacji.h"
@@ -38,6 +39,7 @@ namespace keys = vexo::firmware_update_keys;
 constexpr const char* kKeyEngineRunning = "1000_1";           // no update while the engine runs
 constexpr const char* kKeyBackupSettingsQuestion = "1031_5";  // back the settings up first?
 constexpr const char* kKeyRestoreBackupQuestion = "1031_6";   // keep the backup for restoring?
+constexpr const char* kKeyOtherBackupQuestion = "1031_7";     // delete another controller's backup?
 constexpr const char* kKeyCheckAllSettings = "1829";          // older or factory settings were written
 constexpr const char* kKeyNewerFirmwareOffer = "1035";        // newer firmware is there: update now?
 constexpr const char* kKeyFileNotSaved = "804";               // a backup could not be written
@@ -325,11 +327,22 @@ void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
 
   bool make_settings_backup = false;
   // Only the bootloader answers (held for an update, or found so by the
-  // recognition): it has no settings to back up.
+  // recognition): it has no settings to back up, and the serial number it
+  // reports names no controller. Whatever backups an earlier attempt made
+  // stay: their identity names the controller they are of, which gets its
+  // restore when it is the one this update brings back.
   const bool in_bootloader = logic->IsUpdateMode() || logic->IsBootloaderLink();
-  if (in_bootloader && !FileExists(settings_backup_)) {
-    DeleteBackups();
-  } else if (!in_bootloader && model_->IsConnected()) {
+  const bool identify = !in_bootloader && model_->IsConnected();
+  if (identify) {
+    // The backup of a controller whose update failed midway may be the only
+    // copy of its settings: it goes only when the installer agrees.
+    if (HoldsBackupOfAnotherController(*logic)) {
+      if (ShowBox(TDialogBox::kQuestion, kKeyOtherBackupQuestion, vexo::message_box::kYesNo) !=
+          vexo::message_box::kIdYes) {
+        return;
+      }
+      if (!FindChosenImage(chosen)) return;
+    }
     const int answer = ShowBox(TDialogBox::kQuestion, kKeyBackupSettingsQuestion, vexo::message_box::kYesNoCancel);
     if (answer != vexo::message_box::kIdYes && answer != vexo::message_box::kIdNo) return;
     if (!FindChosenImage(chosen)) return;
@@ -347,23 +360,27 @@ void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
     if (answer != vexo::message_box::kIdYes && answer != vexo::message_box::kIdNo) return;
     if (!FindChosenImage(chosen)) return;
     keep_backup_ = answer == vexo::message_box::kIdYes;
-    if (!keep_backup_) DeleteBackups();
+    // Without the settings backup the controller gets its factory
+    // settings after the update, as after one without a backup: its
+    // identity stays for that.
+    if (!keep_backup_) DeleteFile(settings_backup_);
   }
   if (!FindChosenImage(chosen)) return;
 
   SetControlsEnabled(false);
   RaiseAndRepaint();
   try {
-    BackUpAndStart(chosen, make_settings_backup);
+    BackUpAndStart(chosen, make_settings_backup, identify);
   } catch (...) {
     EndUpdateAfterError(std::current_exception(), false);
   }
 }
 
-void TGuiAktualizacjaSter::BackUpAndStart(const ChosenImage& chosen, bool make_settings_backup) {
+void TGuiAktualizacjaSter::BackUpAndStart(const ChosenImage& chosen, bool make_settings_backup, bool identify) {
   upload_asked_ = false;
+  backups_made_ = identify;
   const auto stop = [this] {
-    ForgetBackupsUnlessSent();
+    SettleBackups(false);
     EnableControls(reader_->GetCount());
   };
   // The backup the installer asked for is whole on disk before anything is
@@ -380,7 +397,7 @@ void TGuiAktualizacjaSter::BackUpAndStart(const ChosenImage& chosen, bool make_s
   // controller afterwards: an update whose backup was asked for does not
   // start; without one it goes on, as with no backup.
   TKontrolerVexo_v2* identified = Logic();
-  if (!keep_backup_ && identified && !SaveIdentityBackup(*identified) && make_settings_backup) {
+  if (identify && identified && !SaveIdentityBackup(*identified) && make_settings_backup) {
     stop();
     return;
   }
@@ -427,18 +444,47 @@ bool TGuiAktualizacjaSter::SaveIdentityBackup(TKontrolerVexo_v2& logic) {
   return saved;
 }
 
+std::optional<TGuiAktualizacjaSter::StoredIdentity> TGuiAktualizacjaSter::ReadIdentityBackup() const {
+  try {
+    TSerializacjaDanych stream;
+    if (!stream.LoadFromFile(identity_backup_)) return std::nullopt;
+    StoredIdentity identity;
+    identity.time = stream.ReadDouble();
+    identity.serial = stream.ReadString();
+    return identity;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+bool TGuiAktualizacjaSter::HoldsBackupOfAnotherController(TKontrolerVexo_v2& logic) const {
+  if (!FileExists(settings_backup_)) return false;
+  const std::optional<StoredIdentity> identity = ReadIdentityBackup();
+  return identity && identity->serial != logic.GetSerialNumberText();
+}
+
+void TGuiAktualizacjaSter::SettleBackups(bool completed) {
+  ForgetBackupsUnlessSent();
+  // A backup kept for this update waits, on disk, for the next attempt;
+  // it is restored only when an upload completes, into the controller whose
+  // identity it carries.
+  keep_backup_ = false;
+  restore_armed_ = completed;
+}
+
 void TGuiAktualizacjaSter::ForgetBackupsUnlessSent() {
   // An update refused, or ended before its first segment, left the
   // controller with its firmware and settings: its identity would have the
   // next connection write a backup or the factory settings over them, and a
   // settings backup left behind would be written into whichever controller
   // a later update matches. When the logic is gone nobody can tell, and the
-  // backups stay as after an update that failed midway. A kept backup
-  // belongs to such an update and stays with it.
+  // backups stay as after an update that failed midway. Backups an earlier
+  // attempt made belong to that update and stay with it.
   TKontrolerVexo_v2* logic = Logic();
   const bool sent = upload_asked_ && (!logic || logic->IsFirmwareSegmentSent());
   upload_asked_ = false;
-  if (!sent && !keep_backup_) DeleteBackups();
+  if (!sent && backups_made_) DeleteBackups();
+  backups_made_ = false;
 }
 
 std::function<void()> TGuiAktualizacjaSter::MakeStepWake() {
@@ -469,7 +515,7 @@ void TGuiAktualizacjaSter::Step(bool& reported) {
   if (logic->IsFirmwareUploadFinished()) {
     step_timer_.SetEnabled(false);
     const bool ok = logic->IsFirmwareUploadOk();
-    ForgetBackupsUnlessSent();
+    SettleBackups(ok);
     // The application runs again whatever becomes of the connection.
     try {
       if (ok) {
@@ -507,7 +553,7 @@ void TGuiAktualizacjaSter::EndUpdateAfterError(std::exception_ptr error, bool re
     } catch (...) {
       // The upload is given up either way.
     }
-    ForgetBackupsUnlessSent();
+    SettleBackups(false);
     // The controller may be left in its bootloader: the link is let go.
     if (IsApplicationHeld()) host_.Disconnect();
   });
@@ -516,6 +562,10 @@ void TGuiAktualizacjaSter::EndUpdateAfterError(std::exception_ptr error, bool re
 void TGuiAktualizacjaSter::FormClose(QObject*, vcl::CloseAction&) {
   TKontrolerVexo_v2* logic = Logic();
   if (!model_ || !logic || !logic->IsFirmwareUploadRunning()) return;
+  // Every segment acknowledged: the controller has the whole image and
+  // starts it once the upload has wound down. The update goes on to its
+  // end, which reports it successful, with the window closed.
+  if (logic->IsFirmwareUploadOk()) return;
   logic->AbortFirmwareUpload();
   logic->Process();
   ShowProgress(static_cast<int>(logic->GetFirmwareUploadProgress()));
@@ -538,24 +588,16 @@ void TGuiAktualizacjaSter::Process() {
 void TGuiAktualizacjaSter::RestoreIfDue() {
   TKontrolerVexo_v2* logic = Logic();
   if (!model_ || !logic || !vexo_v2_ || !model_->IsConnected()) return;
-  if (!FileExists(identity_backup_) && !keep_backup_) return;
-
-  bool applies = keep_backup_;
-  if (!applies) {
-    // An identity backup that is missing or shorter than its two values
-    // matches no controller.
-    try {
-      TSerializacjaDanych identity;
-      if (identity.LoadFromFile(identity_backup_)) {
-        const double stored_time = identity.ReadDouble();
-        const std::string serial = identity.ReadString();
-        applies = serial == logic->GetSerialNumberText() && vexo::Now() < stored_time + vexo::EncodeTime(1, 0, 0, 0);
-      }
-    } catch (const std::exception&) {
-      applies = false;
-    }
-  }
-  if (!applies) return;
+  const bool after_upload = std::exchange(restore_armed_, false);
+  // A backup, a kept one too, goes back only into the controller it was
+  // made of, whose serial number the identity backup holds; an identity
+  // backup that is missing or shorter than its two values matches no
+  // controller. It goes back within the hour after the backup, or at the
+  // first connection after an upload that completed, however long after the
+  // backup that upload came (a retry from the bootloader).
+  const std::optional<StoredIdentity> identity = ReadIdentityBackup();
+  if (!identity || identity->serial != logic->GetSerialNumberText()) return;
+  if (!after_upload && vexo::Now() >= identity->time + vexo::EncodeTime(1, 0, 0, 0)) return;
 
   if (FileExists(settings_backup_)) {
     TSerializacjaDanych settings;

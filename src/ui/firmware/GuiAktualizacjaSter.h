@@ -103,14 +103,29 @@ class TGuiAktualizacjaSter : public vexo::FirmwareUpdateScreen {
   // updated; none when it is not.
   std::optional<unsigned> FindChosenImage(const ChosenImage& chosen) const;
   // The backups the installer chose, whole on disk, the controller and the
-  // chosen image still there: then the upload starts. An update that does
-  // not start leaves the window ready for another try.
-  void BackUpAndStart(const ChosenImage& chosen, bool make_settings_backup);
+  // chosen image still there: then the upload starts. `identify`: the
+  // controller runs its firmware and tells its serial number, which the
+  // identity backup records. An update that does not start leaves the
+  // window ready for another try.
+  void BackUpAndStart(const ChosenImage& chosen, bool make_settings_backup, bool identify);
   // The identity backup, whole on disk; false, and the installer told, when
   // it is not.
   bool SaveIdentityBackup(TKontrolerVexo_v2& logic);
-  // At an update's end: the backups stay only when a segment left for the
-  // controller, whose firmware (and so its settings) may be gone.
+  // What the identity backup holds; none when it is missing or shorter
+  // than its two values.
+  struct StoredIdentity {
+    double time = 0;
+    std::string serial;
+  };
+  std::optional<StoredIdentity> ReadIdentityBackup() const;
+  // A settings backup is there whose identity names a controller other than
+  // the connected one.
+  bool HoldsBackupOfAnotherController(TKontrolerVexo_v2& logic) const;
+  // At an update's end: the backups it made stay only when a segment left
+  // for the controller, whose firmware (and so its settings) may be gone;
+  // backups an earlier attempt left always stay. Only an upload that
+  // `completed` arms a restore.
+  void SettleBackups(bool completed);
   void ForgetBackupsUnlessSent();
   // One step of a running update; `reported` turns true once its result
   // message is due.
@@ -144,8 +159,15 @@ class TGuiAktualizacjaSter : public vexo::FirmwareUpdateScreen {
   int captured_package_major_ = 0;
   int captured_package_minor_ = 0;
   bool restore_check_due_ = false;
+  // An upload completed and the tool has not met a connected controller
+  // since: the next one is the controller that received it, or not, and the
+  // only one that upload's restore may go to.
+  bool restore_armed_ = false;
   // The current update asked the controller logic for its upload.
   bool upload_asked_ = false;
+  // The current update backed up a controller running its firmware: the
+  // backups on disk are its own, not an earlier attempt's.
+  bool backups_made_ = false;
   TImprovedVCLTimer step_timer_;
   bool offer_armed_ = false;
   TImprovedVCLTimer offer_timer_;

@@ -1,9 +1,10 @@
 // The update window writing the settings backup back when the controller
 // connects again after an update, on a generation-8 controller emulated on a
 // pseudo-terminal: whether the backup applies (the same serial number within
-// an hour of the backup, or a backup the installer chose to keep, whatever
-// its serial number), and nothing written after an update that never
-// reached the controller.
+// an hour of the backup; a backup the installer chose to keep for an update
+// that then failed stays for the next attempt and goes into no other
+// controller), and nothing written after an update that never reached the
+// controller.
 #include <gtest/gtest.h>
 
 #include <boost/shared_ptr.hpp>
@@ -129,7 +130,7 @@ class SettingsRestoreTest : public ::testing::Test {
   std::unique_ptr<TFormAktualizacjaSter> window_;
 };
 
-TEST_F(SettingsRestoreTest, TheBackupGoesBackToTheSameControllerWithinTheHourOrWhenKept) {
+TEST_F(SettingsRestoreTest, TheBackupGoesBackOnlyToTheSameControllerWithinTheHour) {
   const double now = vexo::EncodeDateTime(2026, 12, 17, 10, 0, 0, 0);
   testing_support::FixedWallClock wall(vexo::DecodeDateTime(now));
   const double minute = 1.0 / (24 * 60);
@@ -140,7 +141,7 @@ TEST_F(SettingsRestoreTest, TheBackupGoesBackToTheSameControllerWithinTheHourOrW
     bool same_serial;
     int minutes_ago;
     // The installer answered Yes to keeping the backup of an earlier attempt
-    // when the update was started again.
+    // when the update was started again, and that update failed.
     bool kept;
     bool restored;
   };
@@ -148,7 +149,7 @@ TEST_F(SettingsRestoreTest, TheBackupGoesBackToTheSameControllerWithinTheHourOrW
       {"same controller, 59 minutes ago", true, 59, false, true},
       {"same controller, 61 minutes ago", true, 61, false, false},
       {"another controller, a minute ago", false, 1, false, false},
-      {"another controller, two hours ago, kept", false, 120, true, true},
+      {"another controller, two hours ago, kept", false, 120, true, false},
   };
   Package(8, 10);
   const double before = Value(kParSwitchRpm);
@@ -162,7 +163,10 @@ TEST_F(SettingsRestoreTest, TheBackupGoesBackToTheSameControllerWithinTheHourOrW
       Update(vexo::message_box::kIdYes);
       logic().SetBootloaderLink(false);
       ASSERT_EQ(Texts().back(), TranslateKey("1031_4"));
-      ASSERT_TRUE(gui().IsKeepBackup());
+      // Nothing is armed by the failed update; the backups wait on disk.
+      EXPECT_FALSE(gui().IsKeepBackup());
+      EXPECT_TRUE(fs::exists(gui().GetSettingsBackupPath()));
+      EXPECT_TRUE(fs::exists(gui().GetIdentityBackupPath()));
     }
     // The update changed the controller's settings.
     Set(kParSwitchRpm, before + 400);

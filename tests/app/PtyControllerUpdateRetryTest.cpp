@@ -1,0 +1,372 @@
+// Controller updates around one that failed midway, in real time over
+// pseudo-terminals: car A's update fails on its second segment and leaves A
+// in its bootloader with the backups made before it; car B, the same model
+// with another serial number, waits on a second line. A backup goes back
+// only into the controller it was made of: a retry of A that fails again,
+// or is closed before its first segment, writes nothing into B and leaves
+// A's backup for the next attempt; a retry from A's bootloader that
+// succeeds restores A as a direct update would; B's
+// update takes A's backup away only when the installer agrees. And an
+// update whose segments were all acknowledged stays successful when its
+// window is closed while it winds down.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "UpdateWindowRig.h"
+#include "core/foundation/DateTime.h"
+#include "core/foundation/DialogBox.h"
+#include "core/foundation/TranslateKey.h"
+#include "core/vexo/gen2/KontrolerVexo_v2.h"
+#include "emulator/EmulatorLoop.h"
+#include "emulator/FirmwareBootloader.h"
+#include "emulator/PseudoTerminal.h"
+#include "emulator/UpdatableController.h"
+#include "emulator/Vexo2Controller.h"
+#include "emulator/Vexo2Layout.h"
+#include "emulator/Vexo7Controller.h"
+#include "emulator/Vexo8Controller.h"
+#include "support/EmulatedFirmware.h"
+#include "support/FileBytes.h"
+#include "support/FirmwarePackage.h"
+#include "support/FixedWallClock.h"
+#include "support/WaitUntil.h"
+#include "ui/firmware/FormAktualizacjaSter.h"
+#include "ui/firmware/GuiAktualizacjaSter.h"
+
+namespace app_test {
+namespace {
+
+namespace fs = std::filesystem;
+using State = TKontrolerVexo_v2::UploadState;
+
+constexpr std::size_t kSegments = 3;
+// Car B's serial number differs from A's (12 34 56 78 9A BC) in its first
+// byte.
+constexpr std::uint8_t kSerialOfB = 0x21;
+const std::string kSerialTextOfB = "213456789ABC";
+
+// The backups on disk, byte for byte.
+struct Backups {
+  std::vector<std::uint8_t> settings;
+  std::vector<std::uint8_t> identity;
+  bool operator==(const Backups&) const = default;
+};
+
+void PrintTo(const Backups& backups, std::ostream* os) {
+  *os << "settings backup of " << backups.settings.size() << " bytes, identity backup of " << backups.identity.size()
+      << " bytes";
+}
+
+class PtyUpdateRetry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UpdateWindowRig::GiveIdentity(a_.firmware());
+    UpdateWindowRig::GiveIdentity(a_.bootloader());
+    UpdateWindowRig::GiveIdentity(b_);
+    b_.SetImageByte(emulator::vexo2::kSerialNumberOffset, kSerialOfB);
+    // Ignition on, engine stopped (live frame byte 1).
+    a_.firmware().SetLiveFrameByte(1, 0x01);
+    b_.SetLiveFrameByte(1, 0x01);
+    a_.PlanRestartAfter(kSegments, 3, 1);
+    loop_a_.Start();
+    loop_b_.Start();
+    ASSERT_NO_FATAL_FAILURE(
+        rig_.WritePackage(UpdateWindowRig::kModel, 3, 1, testing_support::SegmentImage(kSegments, 4)));
+    ASSERT_NO_FATAL_FAILURE(rig_.Open(line_a_.slave_path()));
+  }
+
+  TGuiAktualizacjaSter& gui() { return rig_.gui(); }
+  Backups OnDisk() {
+    return {testing_support::ReadBytes(gui().GetSettingsBackupPath()),
+            testing_support::ReadBytes(gui().GetIdentityBackupPath())};
+  }
+
+  // A's first update, with `answer` to the backup question, fails from its
+  // second segment on: A stays in its bootloader, the backups stay.
+  void FailFirstAttemptOfA(int answer) {
+    ASSERT_TRUE(rig_.WaitForEngineState());
+    rig_.logic().GrantWrites();
+    a_.bootloader().PlanFrameFault(emulator::FrameFault::kWrongAck, 1, -1);
+    rig_.boxes.QueueAnswer(answer);
+    rig_.window->show();
+    const std::size_t first = rig_.boxes.boxes().size();
+    gui().ButtonUpdateClick(nullptr);
+    ASSERT_TRUE(gui().IsStepTimerOn());
+    ASSERT_TRUE(rig_.StepUntilTheUploadEnds());
+    ASSERT_EQ(rig_.Texts(first), (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_4")}));
+    ASSERT_TRUE(a_.IsInBootloader());
+    ASSERT_EQ(a_.bootloader().CountStoredFrames(), 1u);
+    ASSERT_TRUE(fs::exists(gui().GetIdentityBackupPath()));
+  }
+
+  // The tool on A's line again: only A's bootloader answers, the
+  // application holds it for an update and the window takes it.
+  void HoldA() {
+    rig_.ConnectOn(line_a_.slave_path());
+    ASSERT_EQ(rig_.application().GetState(), TKontrolerAplikacji::kStateHeldForUpdate);
+    rig_.Bind();
+    ASSERT_EQ(gui().GetReader().GetCount(), 1);
+    ASSERT_TRUE(rig_.logic().IsBootloaderLink());
+    rig_.logic().GrantWrites();
+    rig_.window->show();
+  }
+
+  // A's retry runs to its end, which the bootloader's plan decides.
+  void RetryA(const std::vector<int>& answers) {
+    for (const int answer : answers) rig_.boxes.QueueAnswer(answer);
+    gui().ButtonUpdateClick(nullptr);
+    ASSERT_TRUE(gui().IsStepTimerOn());
+    ASSERT_TRUE(rig_.StepUntilTheUploadEnds());
+  }
+
+  // The tool on B's line: B connects, and the window has had its look at
+  // it and at many of its live frames since.
+  void ConnectB() {
+    rig_.ConnectOn(line_b_.slave_path());
+    ASSERT_TRUE(rig_.RunUntil([&] {
+      return rig_.application().GetVirtualVexo() && rig_.application().GetVirtualVexo()->IsConnected() &&
+             rig_.logic().GetSerialNumberText() == kSerialTextOfB;
+    }));
+    const std::size_t frames = b_.CountRequests(emulator::vexo2::kCmdLiveFrame);
+    ASSERT_TRUE(rig_.RunUntil([&] { return b_.CountRequests(emulator::vexo2::kCmdLiveFrame) >= frames + 5; }));
+  }
+
+  // No settings of any kind reached B.
+  void ExpectNothingWrittenInto(const emulator::Bytes& settings_of_b) {
+    EXPECT_EQ(b_.CountRequests(emulator::vexo2::kCmdFactorySettings), 0u);
+    EXPECT_EQ(b_.CountRequests(emulator::vexo2::kCmdSettingsBlock), 0u);
+    EXPECT_EQ(b_.GetSettings(), settings_of_b);
+  }
+
+  emulator::PseudoTerminal line_a_;
+  emulator::PseudoTerminal line_b_;
+  emulator::UpdatableController a_;
+  emulator::Vexo2Controller b_;
+  emulator::EmulatorLoop loop_a_{line_a_, a_};
+  emulator::EmulatorLoop loop_b_{line_b_, b_};
+  // Gone before the loops stop.
+  UpdateWindowRig rig_;
+};
+
+// How A's retry, with A's backup kept for restoring, ends without an
+// upload that completed.
+enum class RetryEnd { kFailsAgain, kClosedBeforeItsFirstSegment };
+
+void PrintTo(RetryEnd end, std::ostream* os) {
+  *os << (end == RetryEnd::kFailsAgain ? "FailsAgain" : "ClosedBeforeItsFirstSegment");
+}
+
+class PtyKeptBackup : public PtyUpdateRetry, public ::testing::WithParamInterface<RetryEnd> {};
+
+// A kept backup goes into no controller after a retry that did not
+// complete: not into B, connected next, and it stays for A's next attempt.
+TEST_P(PtyKeptBackup, GoesIntoNoOtherControllerAfterARetryThatDidNotComplete) {
+  // A's installer moved the switch-over speed before A's update.
+  const emulator::Bytes factory = a_.firmware().GetFactorySettings();
+  ASSERT_NO_FATAL_FAILURE(rig_.RaiseSwitchRpm());
+  ASSERT_TRUE(rig_.ProcessUntil([&] { return a_.firmware().GetSettings() != factory; }));
+  ASSERT_NO_FATAL_FAILURE(FailFirstAttemptOfA(vexo::message_box::kIdYes));
+  const Backups of_a = OnDisk();
+  ASSERT_FALSE(of_a.settings.empty());
+
+  ASSERT_NO_FATAL_FAILURE(HoldA());
+  const std::size_t first = rig_.boxes.boxes().size();
+  const std::size_t frames = a_.bootloader().CountFrames();
+  if (GetParam() == RetryEnd::kFailsAgain) {
+    a_.bootloader().PlanFrameFault(emulator::FrameFault::kWrongAck, 0, -1);
+    ASSERT_NO_FATAL_FAILURE(RetryA({vexo::message_box::kIdYes}));
+    EXPECT_GT(a_.bootloader().CountFrames(), frames);
+  } else {
+    rig_.boxes.QueueAnswer(vexo::message_box::kIdYes);
+    gui().ButtonUpdateClick(nullptr);
+    ASSERT_TRUE(gui().IsStepTimerOn());
+    EXPECT_TRUE(gui().IsKeepBackup());
+    rig_.window->close();
+    gui().OnStepTimer(nullptr);
+    ASSERT_FALSE(gui().IsStepTimerOn());
+    EXPECT_EQ(a_.bootloader().CountFrames(), frames);
+  }
+  EXPECT_EQ(rig_.Texts(first), (std::vector<std::string>{TranslateKey("1031_6"), TranslateKey("1031_4")}));
+  EXPECT_TRUE(a_.IsInBootloader());
+  EXPECT_FALSE(gui().IsKeepBackup());
+  EXPECT_EQ(OnDisk(), of_a);
+
+  const emulator::Bytes settings_of_b = b_.GetSettings();
+  ASSERT_NO_FATAL_FAILURE(ConnectB());
+  ExpectNothingWrittenInto(settings_of_b);
+  EXPECT_EQ(OnDisk(), of_a);
+}
+
+INSTANTIATE_TEST_SUITE_P(RetryEnds, PtyKeptBackup,
+                         ::testing::Values(RetryEnd::kFailsAgain, RetryEnd::kClosedBeforeItsFirstSegment),
+                         [](const ::testing::TestParamInfo<RetryEnd>& info) {
+                           return info.param == RetryEnd::kFailsAgain ? "FailsAgain" : "ClosedBeforeItsFirstSegment";
+                         });
+
+// B's update, while A's backup from A's failed update is there: the
+// installer is asked first, and No keeps A's backup and B's update does not
+// start; A's retry then restores A's settings from it.
+TEST_F(PtyUpdateRetry, AnotherControllersUpdateAsksBeforeTheOnlyBackupOfACarGoes) {
+  const emulator::Bytes factory = a_.firmware().GetFactorySettings();
+  ASSERT_NO_FATAL_FAILURE(rig_.RaiseSwitchRpm());
+  ASSERT_TRUE(rig_.ProcessUntil([&] { return a_.firmware().GetSettings() != factory; }));
+  const emulator::Bytes settings_of_a = a_.firmware().GetSettings();
+  ASSERT_NO_FATAL_FAILURE(FailFirstAttemptOfA(vexo::message_box::kIdYes));
+  const Backups of_a = OnDisk();
+
+  const emulator::Bytes settings_of_b = b_.GetSettings();
+  ASSERT_NO_FATAL_FAILURE(ConnectB());
+  ASSERT_TRUE(rig_.WaitForEngineState());
+  rig_.logic().GrantWrites();
+  std::size_t first = rig_.boxes.boxes().size();
+  rig_.boxes.QueueAnswer(vexo::message_box::kIdNo);
+  gui().ButtonUpdateClick(nullptr);
+  EXPECT_EQ(rig_.Texts(first), std::vector<std::string>{TranslateKey("1031_7")});
+  EXPECT_FALSE(gui().IsStepTimerOn());
+  EXPECT_EQ(b_.CountRequests(emulator::vexo2::kCmdBootloaderInfo), 0u);
+  EXPECT_EQ(OnDisk(), of_a);
+  ExpectNothingWrittenInto(settings_of_b);
+
+  // A's retry, with the backup kept for restoring, succeeds.
+  a_.bootloader().PlanFrameFault(emulator::FrameFault::kNone, 0);
+  ASSERT_NO_FATAL_FAILURE(HoldA());
+  first = rig_.boxes.boxes().size();
+  ASSERT_NO_FATAL_FAILURE(RetryA({vexo::message_box::kIdYes}));
+  EXPECT_EQ(rig_.Texts(first), (std::vector<std::string>{TranslateKey("1031_6"), TranslateKey("1031_3")}));
+  EXPECT_EQ(a_.CountRestarts(), 1u);
+  ASSERT_TRUE(rig_.RunUntil(
+      [&] { return !fs::exists(gui().GetIdentityBackupPath()) && !fs::exists(gui().GetSettingsBackupPath()); }));
+  EXPECT_EQ(a_.firmware().GetSettings(), settings_of_a);
+}
+
+// Every segment acknowledged, the window closed during the wind-down: the
+// controller starts the whole image, the update ends as successful and the
+// settings backup goes back at the next connection.
+TEST_F(PtyUpdateRetry, ClosedAfterTheLastSegmentWasAcknowledgedTheUpdateSucceeds) {
+  const emulator::Bytes factory = a_.firmware().GetFactorySettings();
+  ASSERT_NO_FATAL_FAILURE(rig_.RaiseSwitchRpm());
+  ASSERT_TRUE(rig_.ProcessUntil([&] { return a_.firmware().GetSettings() != factory; }));
+  const emulator::Bytes before = a_.firmware().GetSettings();
+  ASSERT_TRUE(rig_.WaitForEngineState());
+  rig_.logic().GrantWrites();
+  rig_.boxes.QueueAnswer(vexo::message_box::kIdYes);
+  rig_.window->show();
+  gui().ButtonUpdateClick(nullptr);
+  ASSERT_TRUE(gui().IsStepTimerOn());
+  TKontrolerVexo_v2& logic = rig_.logic();
+  ASSERT_TRUE(testing_support::WaitUntil(
+      [&] {
+        QCoreApplication::processEvents();
+        if (logic.GetFirmwareUploadState() == State::kFinishing) return true;
+        gui().OnStepTimer(nullptr);
+        return false;
+      },
+      std::chrono::seconds(60)));
+  ASSERT_TRUE(logic.IsFirmwareUploadOk());
+  ASSERT_EQ(static_cast<int>(logic.GetFirmwareUploadProgress()), 100);
+
+  rig_.window->close();
+  ASSERT_TRUE(rig_.StepUntilTheUploadEnds());
+  EXPECT_EQ(rig_.Texts(), (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_3")}));
+  EXPECT_EQ(rig_.host->calls, (std::vector<std::string>{"Pause", "Connect", "Resume"}));
+  EXPECT_EQ(a_.CountRestarts(), 1u);
+  EXPECT_EQ(a_.firmware().GetSettings(), factory);
+
+  ASSERT_TRUE(rig_.RunUntil(
+      [&] { return !fs::exists(gui().GetIdentityBackupPath()) && !fs::exists(gui().GetSettingsBackupPath()); }));
+  EXPECT_EQ(a_.firmware().GetSettings(), before);
+}
+
+// Firmware 7 to 8 without a settings backup, its first attempt failed
+// midway and its retry from the bootloader, two hours later, successful: the
+// restore is the one after a direct update, the factory settings with
+// lambda-probe kind 4 and the notice, and no identity left behind.
+TEST(PtyUpdateRetryFromSevenToEight, TheRetryFromTheBootloaderEndsWithTheFactorySettingsLambdaKindFourAndANotice) {
+  constexpr std::uint8_t kPremium = 6;
+  constexpr std::size_t kFirmwareModelByte = 9;
+  constexpr int kParLambdaKind = 120;
+  constexpr std::size_t kLambdaKindByte = 645;
+  testing_support::FixedWallClock wall(vexo::DecodeDateTime(vexo::EncodeDateTime(2026, 12, 17, 10, 0, 0, 0)));
+  emulator::PseudoTerminal terminal;
+  emulator::Vexo7Controller old_firmware(testing_support::kGeneration7Firmware);
+  emulator::Vexo8Controller new_firmware(testing_support::kGeneration8Firmware);
+  for (emulator::Vexo2Controller* firmware : {static_cast<emulator::Vexo2Controller*>(&old_firmware),
+                                              static_cast<emulator::Vexo2Controller*>(&new_firmware)}) {
+    firmware->SetImageByte(kFirmwareModelByte, kPremium);
+    firmware->SetImageByte(UpdateWindowRig::kIdentityOffset, kPremium);
+    firmware->SetLiveFrameByte(1, 0x01);
+  }
+  const emulator::Bytes factory = new_firmware.GetFactorySettings();
+  emulator::UpdatableController controller(old_firmware);
+  // The bootloader describes the controller as its firmware's block does.
+  const emulator::Bytes image = old_firmware.GetImage();
+  emulator::Bytes record(
+      image.begin() + emulator::vexo2::kBootloaderBlockOffset,
+      image.begin() + emulator::vexo2::kBootloaderBlockOffset + emulator::vexo2::kBootloaderBlockBytes);
+  record.push_back(0x00);
+  controller.bootloader().SetRecord(record);
+  controller.PlanRestartInto(new_firmware, kSegments);
+  controller.bootloader().PlanFrameFault(emulator::FrameFault::kWrongAck, 1, -1);
+  emulator::EmulatorLoop loop(terminal, controller);
+  loop.Start();
+
+  UpdateWindowRig rig;
+  ASSERT_NO_FATAL_FAILURE(rig.WritePackage(kPremium, 8, 9, testing_support::SegmentImage(kSegments, 8)));
+  ASSERT_NO_FATAL_FAILURE(rig.Open(terminal.slave_path()));
+  TGuiAktualizacjaSter& gui = rig.gui();
+  ASSERT_EQ(rig.Value(41), 7);
+  ASSERT_EQ(rig.Value(kParLambdaKind), 0);
+  // Gas from 2200 rpm instead of the factory's 1800.
+  ASSERT_NO_FATAL_FAILURE(rig.SetValue(UpdateWindowRig::kParSwitchRpm, 2200));
+  ASSERT_TRUE(rig.ProcessUntil([&] { return old_firmware.GetSettings() != factory; }));
+  ASSERT_TRUE(rig.WaitForEngineState());
+
+  // The first attempt, without a settings backup, fails midway.
+  rig.logic().GrantWrites();
+  rig.boxes.QueueAnswer(vexo::message_box::kIdNo);
+  rig.window->show();
+  gui.ButtonUpdateClick(nullptr);
+  ASSERT_TRUE(gui.IsStepTimerOn());
+  ASSERT_TRUE(rig.StepUntilTheUploadEnds());
+  ASSERT_EQ(rig.Texts(), (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_4")}));
+  ASSERT_TRUE(controller.IsInBootloader());
+
+  // The installer comes back two hours later; the retry from the bootloader
+  // asks nothing and succeeds.
+  wall.AdvanceSeconds(2 * 60 * 60);
+  controller.bootloader().PlanFrameFault(emulator::FrameFault::kNone, 0);
+  ASSERT_NO_FATAL_FAILURE(rig.ConnectOn(terminal.slave_path()));
+  ASSERT_EQ(rig.application().GetState(), TKontrolerAplikacji::kStateHeldForUpdate);
+  rig.Bind();
+  rig.logic().GrantWrites();
+  gui.ButtonUpdateClick(nullptr);
+  ASSERT_TRUE(gui.IsStepTimerOn());
+  ASSERT_TRUE(rig.StepUntilTheUploadEnds());
+  ASSERT_EQ(rig.Texts(),
+            (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_4"), TranslateKey("1031_3")}));
+  ASSERT_EQ(&controller.firmware(), &new_firmware);
+
+  // The tool connects to firmware 8.9: the factory settings, the lambda-probe
+  // kind the new firmware needs, and the notice.
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.Texts().size() == 4; }));
+  EXPECT_EQ(rig.Texts().back(), TranslateKey("1829"));
+  EXPECT_EQ(new_firmware.CountRequests(emulator::vexo2::kCmdFactorySettings), 1u);
+  EXPECT_FALSE(fs::exists(gui.GetIdentityBackupPath()));
+  ASSERT_TRUE(rig.RunUntil([&] {
+    return new_firmware.GetImageByte(kLambdaKindByte) != factory[kLambdaKindByte - emulator::vexo2::kSettingsOffset];
+  }));
+  ASSERT_TRUE(rig.application().GetVirtualVexo()->ReadMemoryImage());
+  EXPECT_EQ(rig.Value(UpdateWindowRig::kParSwitchRpm), 1800);
+  EXPECT_EQ(rig.Value(kParLambdaKind), 4);
+}
+
+}  // namespace
+}  // namespace app_test
