@@ -25,10 +25,12 @@ namespace platform {
 // the adapter's presence: kIoError, neither counted nor ending a run.
 class UsbWriteOutcomes {
  public:
-  // Noise seldom spoils more than two transfers in a row, since a failed
-  // request is repeated only after the link's failure pause; an adapter that
-  // has gone fails every one, and three in a row come within the four
-  // attempts of the first request it fails, so the link is seen lost at once.
+  // A transfer error is already the host controller's third failed try at
+  // one packet, so noise that spoils a transfer has seldom lasted into the
+  // next, and hardly ever into two more. An adapter that no longer works fails
+  // every transfer, and the port tries a failed write again at once: three
+  // in a row come within the write allowance of the first request that
+  // meets them, so the link is seen lost while that request is under way.
   static constexpr int kGoneAfterTransferErrors = 3;
 
   FtdiStatus StatusOf(int result);
