@@ -470,7 +470,9 @@ void Chart::DrawSeries(QCPPainter& painter) {
   // either thread) is left out and the others are drawn: nothing may leave
   // the plot's redraw, which would keep the plot's guard against a redraw
   // within a redraw set, and no redraw would run again. The first failure is
-  // reported once the redraw is over.
+  // reported once the redraw is over; the redraws after it that fail as well
+  // report nothing more until one has drawn every series, so a failure that
+  // lasts shows once, not at every redraw.
   std::exception_ptr failure;
   const auto keep = [&failure] {
     if (!failure) failure = std::current_exception();
@@ -514,7 +516,8 @@ void Chart::DrawSeries(QCPPainter& painter) {
   } catch (...) {
     keep();
   }
-  if (failure) ReportRedrawFailure(failure);
+  if (failure && !redraw_failing_) ReportRedrawFailure(failure);
+  redraw_failing_ = failure != nullptr;
 }
 
 void Chart::ReportRedrawFailure(std::exception_ptr failure) {

@@ -169,7 +169,7 @@ class Chart : public vcl::ControlOf<QCustomPlot> {
   // Paints the shown series in order: long ones through the column raster,
   // which is drawn before any series painted directly and at the end.
   // A series that fails to draw is left out of the redraw, and the first
-  // failure reported after it.
+  // failure reported after it, unless the redraw before failed too.
   void DrawSeries(QCPPainter& painter);
   // Throws `failure` from a call the message loop makes once the redraw is
   // over.
@@ -212,6 +212,8 @@ class Chart : public vcl::ControlOf<QCustomPlot> {
   bool replot_deferred_ = false;
   bool auto_repaint_ = true;
   bool layout_dirty_ = true;
+  // The last redraw left a series out, and its failure was reported.
+  bool redraw_failing_ = false;
 
   bool allow_zoom_ = true;
   bool allow_panning_ = true;

@@ -1,7 +1,8 @@
 // A redraw in which a long series cannot be decimated because an allocation
 // fails, on the GUI thread or on the pool thread that helps it: the redraw
 // ends without that series, the failure is shown once, as an error of any
-// event handler is, and the next redraw draws every series again.
+// event handler is (once also while it lasts over several redraws), and the
+// next redraw draws every series again.
 #include <dlfcn.h>
 
 #include <gtest/gtest.h>
@@ -152,7 +153,7 @@ class ChartRedrawFailureTest : public ::testing::TestWithParam<FailureCase> {
   testing_support::ScriptedMessageBoxSink display_;
 };
 
-TEST_P(ChartRedrawFailureTest, RedrawEndsWithoutTheSeriesShowsTheFailureOnceAndTheNextDrawsAll) {
+TEST_P(ChartRedrawFailureTest, RedrawEndsWithoutTheSeriesShowsTheFailureOnceAndLaterRedrawsDrawAll) {
   const FailureCase& c = GetParam();
   auto chart = KnownChart();
   // 5,000 samples each over the 570 columns: both decimated.
@@ -174,10 +175,18 @@ TEST_P(ChartRedrawFailureTest, RedrawEndsWithoutTheSeriesShowsTheFailureOnceAndT
   ASSERT_EQ(display_.boxes().size(), 1u);
   EXPECT_EQ(display_.last().text, "std::bad_alloc.");
 
+  // A failure that lasts is shown once, not at every redraw.
+  EXPECT_EQ(SeriesShown(PictureWithFault(*chart, c)), c.shown);
+  EXPECT_EQ(display_.boxes().size(), 1u);
+
   const QImage next = Picture(*chart);
   vcl::Application::ProcessMessages();
   EXPECT_EQ(SeriesShown(next), 2);
   EXPECT_EQ(display_.boxes().size(), 1u);
+
+  // After a redraw of every series, a failure is shown again.
+  EXPECT_EQ(SeriesShown(PictureWithFault(*chart, c)), c.shown);
+  EXPECT_EQ(display_.boxes().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChartRedrawFailureTest, ::testing::ValuesIn(kFailureCases),
