@@ -106,12 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ClosedCallCase{"GetQueueStatus", QueueStatusExpectingNothing}),
     [](const ::testing::TestParamInfo<ClosedCallCase>& info) { return std::string(info.param.name); });
 
-// How a write's bulk transfer ended, as libusb reports it, and what the
-// write answers.
+// How an open adapter's write transfers ended, one after another, as libusb
+// reports them, and what each write answers. Only an adapter that has gone
+// ends the link: at once when libusb says so, or after transfer errors that
+// persist (three in a row, no transfer sent between); a single transfer
+// error, or any number of time-outs and stalls, fails only its own write.
 struct UsbWriteCase {
   const char* name;
-  int result;
-  FtdiStatus status;
+  std::vector<int> results;
+  std::vector<FtdiStatus> statuses;
 };
 
 void PrintTo(const UsbWriteCase& c, std::ostream* os) {
@@ -120,18 +123,47 @@ void PrintTo(const UsbWriteCase& c, std::ostream* os) {
 
 class FtdiUsbWriteStatusTest : public ::testing::TestWithParam<UsbWriteCase> {};
 
-TEST_P(FtdiUsbWriteStatusTest, TellsAGoneAdapterFromAFailedWrite) {
-  EXPECT_EQ(platform::StatusOfUsbWrite(GetParam().result), GetParam().status);
+TEST_P(FtdiUsbWriteStatusTest, OnlyAnAdapterThatHasGoneEndsTheLink) {
+  platform::UsbWriteOutcomes outcomes;
+  std::vector<FtdiStatus> statuses;
+  for (const int result : GetParam().results) statuses.push_back(outcomes.StatusOf(result));
+  EXPECT_EQ(statuses, GetParam().statuses);
 }
+
+constexpr FtdiStatus kOk = FtdiStatus::kOk;
+constexpr FtdiStatus kFailed = FtdiStatus::kIoError;
+constexpr FtdiStatus kGone = FtdiStatus::kDeviceGone;
+constexpr int kIo = LIBUSB_ERROR_IO;
 
 INSTANTIATE_TEST_SUITE_P(
     Results, FtdiUsbWriteStatusTest,
-    ::testing::Values(UsbWriteCase{"Sent", 0, FtdiStatus::kOk},
-                      UsbWriteCase{"NoDevice", LIBUSB_ERROR_NO_DEVICE, FtdiStatus::kDeviceGone},
-                      UsbWriteCase{"BusErrorWhilePulledOut", LIBUSB_ERROR_IO, FtdiStatus::kDeviceGone},
-                      UsbWriteCase{"TimedOut", LIBUSB_ERROR_TIMEOUT, FtdiStatus::kIoError},
-                      UsbWriteCase{"Stalled", LIBUSB_ERROR_PIPE, FtdiStatus::kIoError},
-                      UsbWriteCase{"Overflow", LIBUSB_ERROR_OVERFLOW, FtdiStatus::kIoError}),
+    ::testing::Values(
+        UsbWriteCase{"Sent", {0, 0}, {kOk, kOk}}, UsbWriteCase{"NoDevice", {LIBUSB_ERROR_NO_DEVICE}, {kGone}},
+        UsbWriteCase{"NoDeviceAfterSends", {0, 0, LIBUSB_ERROR_NO_DEVICE}, {kOk, kOk, kGone}},
+        UsbWriteCase{"OneTransferError", {kIo, 0}, {kFailed, kOk}},
+        UsbWriteCase{
+            "NoiseBetweenSends", {kIo, 0, kIo, 0, kIo, 0, kIo}, {kFailed, kOk, kFailed, kOk, kFailed, kOk, kFailed}},
+        UsbWriteCase{"TwoInARowThenSent", {kIo, kIo, 0, kIo, kIo, 0}, {kFailed, kFailed, kOk, kFailed, kFailed, kOk}},
+        UsbWriteCase{"ThreeInARow", {0, kIo, kIo, kIo}, {kOk, kFailed, kFailed, kGone}},
+        UsbWriteCase{"StillGoneAfterThree", {kIo, kIo, kIo, kIo}, {kFailed, kFailed, kGone, kGone}},
+        // A time-out is no send: the run of transfer errors goes on over it.
+        UsbWriteCase{"RunOverATimeOut", {kIo, LIBUSB_ERROR_TIMEOUT, kIo, kIo}, {kFailed, kFailed, kFailed, kGone}},
+        UsbWriteCase{"TimedOut",
+                     {LIBUSB_ERROR_TIMEOUT, LIBUSB_ERROR_TIMEOUT, LIBUSB_ERROR_TIMEOUT, LIBUSB_ERROR_TIMEOUT},
+                     {kFailed, kFailed, kFailed, kFailed}},
+        UsbWriteCase{"Stalled", {LIBUSB_ERROR_PIPE, LIBUSB_ERROR_PIPE, LIBUSB_ERROR_PIPE}, {kFailed, kFailed, kFailed}},
+        UsbWriteCase{"Overflow", {LIBUSB_ERROR_OVERFLOW}, {kFailed}}),
     [](const ::testing::TestParamInfo<UsbWriteCase>& info) { return std::string(info.param.name); });
+
+// A device closed and opened anew starts without the errors of the last.
+TEST(FtdiUsbWriteOutcomesTest, ForgetsTheRunOfTheLastDevice) {
+  platform::UsbWriteOutcomes outcomes;
+  EXPECT_EQ(outcomes.StatusOf(kIo), kFailed);
+  EXPECT_EQ(outcomes.StatusOf(kIo), kFailed);
+  outcomes.Forget();
+  EXPECT_EQ(outcomes.StatusOf(kIo), kFailed);
+  EXPECT_EQ(outcomes.StatusOf(kIo), kFailed);
+  EXPECT_EQ(outcomes.StatusOf(kIo), kGone);
+}
 
 }  // namespace

@@ -54,7 +54,7 @@ unsigned FakeCommPort::GetBytesAvailable() {
   return static_cast<unsigned>(incoming_.size());
 }
 
-int FakeCommPort::Write(const std::uint8_t* bytes, int count) {
+int FakeCommPort::WriteToDevice(const std::uint8_t* bytes, int count) {
   Guard guard(GetLock());
   ThrowIfFailing();
   int n = count;

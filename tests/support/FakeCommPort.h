@@ -30,7 +30,6 @@ class FakeCommPort final : public TVirtualVexoCommPort {
   bool Close() override;
   int Read(std::uint8_t* buffer, int count) override;
   unsigned GetBytesAvailable() override;
-  int Write(const std::uint8_t* bytes, int count) override;
   // Runs the wait set with SetOnWaitUntilWritable, if any; returns at once
   // otherwise.
   void WaitUntilWritable(platform::Tick ms) override;
@@ -58,6 +57,9 @@ class FakeCommPort final : public TVirtualVexoCommPort {
   // The next device call (bytes waiting, read or write) throws this text;
   // without a text it throws something that is no std::exception.
   void FailNextDeviceCall(std::optional<std::string> message);
+
+ protected:
+  int WriteToDevice(const std::uint8_t* bytes, int count) override;
 
  private:
   void ThrowIfFailing();

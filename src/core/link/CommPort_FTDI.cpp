@@ -101,7 +101,7 @@ unsigned TCommPort_FTDI::GetBytesAvailable() {
   });
 }
 
-int TCommPort_FTDI::Write(const std::uint8_t* bytes, int count) {
+int TCommPort_FTDI::WriteToDevice(const std::uint8_t* bytes, int count) {
   Guard guard(GetLock());
   if (IsDriverFailed() || count <= 0) return 0;
   return CallDriver(0, [&] {

@@ -41,8 +41,6 @@ class TCommPort_FTDI final : public TVirtualVexoCommPort {
   bool Close() override;
   int Read(std::uint8_t* buffer, int count) override;
   unsigned GetBytesAvailable() override;
-  // An adapter that has gone (unplugged) makes the port read as closed.
-  int Write(const std::uint8_t* bytes, int count) override;
   // Stores the rate for the next Open and programs an open adapter at once.
   void SetBaudRate(unsigned baud) override;
   void ShowDriverError() override;
@@ -59,6 +57,10 @@ class TCommPort_FTDI final : public TVirtualVexoCommPort {
 
   unsigned GetBaud() const;
   platform::FtdiStatus GetLastStatus() const;
+
+ protected:
+  // An adapter that has gone (unplugged) makes the port read as closed.
+  int WriteToDevice(const std::uint8_t* bytes, int count) override;
 
  private:
   // Records the status of one set-up call of Open.

@@ -88,7 +88,7 @@ unsigned TCommPort_RS232::GetBytesAvailable() {
       0u, [&] { return static_cast<unsigned>(std::min<std::size_t>(device_->BytesAvailable(), UINT32_MAX)); });
 }
 
-int TCommPort_RS232::Write(const std::uint8_t* bytes, int count) {
+int TCommPort_RS232::WriteToDevice(const std::uint8_t* bytes, int count) {
   Guard guard(GetLock());
   if (IsDriverFailed() || count <= 0) return 0;
   return CallDriver(0, [&] {

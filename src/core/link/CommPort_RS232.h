@@ -42,8 +42,6 @@ class TCommPort_RS232 final : public TVirtualVexoCommPort {
   bool Close() override;
   int Read(std::uint8_t* buffer, int count) override;
   unsigned GetBytesAvailable() override;
-  // A line that has gone (unplugged, hung up) makes the port read as closed.
-  int Write(const std::uint8_t* bytes, int count) override;
   // Waits in the line's own wait for room (poll), without the port's lock.
   void WaitUntilWritable(platform::Tick ms) override;
   // 9600, 19200 and 57600 are taken for the line (an open line is set again
@@ -60,6 +58,10 @@ class TCommPort_RS232 final : public TVirtualVexoCommPort {
   std::vector<std::string> GetDeviceDescriptions() const;
 
   unsigned GetBaud() const;
+
+ protected:
+  // A line that has gone (unplugged, hung up) makes the port read as closed.
+  int WriteToDevice(const std::uint8_t* bytes, int count) override;
 
  private:
   std::unique_ptr<platform::ISerialDevice> device_;

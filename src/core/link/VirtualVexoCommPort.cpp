@@ -68,6 +68,23 @@ constexpr double kDataBitsPerByte = 8;
 constexpr double kLineBitsPerByte = 10;
 constexpr Tick kMaxWorkerWaitMs = 50;
 
+// Marks a request part-way on the line while it lives, under the port's
+// lock; at its end the direct writes waiting for the line go on.
+class RequestOnLine {
+ public:
+  RequestOnLine(bool& mark, std::condition_variable_any& ended) : mark_(mark), ended_(ended) { mark_ = true; }
+  ~RequestOnLine() {
+    mark_ = false;
+    ended_.notify_all();
+  }
+  RequestOnLine(const RequestOnLine&) = delete;
+  RequestOnLine& operator=(const RequestOnLine&) = delete;
+
+ private:
+  bool& mark_;
+  std::condition_variable_any& ended_;
+};
+
 // A time allowance in whole milliseconds: truncated, and kept below 2^31 so
 // that deadlines compare correctly across the 32-bit wrap.
 Tick ToTicks(double ms) {
@@ -137,6 +154,14 @@ void TVirtualVexoCommPort::SetOpenMark(bool open) {
   const bool opened = open && !openMark_;
   openMark_ = open;
   if (opened) WakeWorker();
+}
+
+int TVirtualVexoCommPort::Write(const std::uint8_t* bytes, int count) {
+  Lock lock(*lock_);
+  // The send phase lets the lock go only to wait for room for a request it
+  // has begun; the rest of it goes first.
+  requestOffLine_.wait(lock, [this] { return !requestOnLine_; });
+  return WriteToDevice(bytes, count);
 }
 
 TVirtualVexoCommPortSocket* TVirtualVexoCommPort::CreateChannel() {
@@ -397,11 +422,12 @@ bool TVirtualVexoCommPort::SendPendingRequests(Tick now, Lock& lock) {
     bool waited = false;
     bool channelLeft = false;
     if (openMark_ && length > 0) {
+      const RequestOnLine onLine(requestOnLine_, requestOffLine_);
       for (;;) {
         currentChannel_ = channel;
         const std::size_t left = length - written;
         const int count = static_cast<int>(std::min<std::size_t>(left, INT_MAX));
-        const int n = Write(channel->request_.data() + written, count);
+        const int n = WriteToDevice(channel->request_.data() + written, count);
         if (driverFailed_) return false;
         if (n > 0) written += std::min(static_cast<std::size_t>(n), left);
         t = platform::GetTickCount();

@@ -28,10 +28,12 @@
 // Threads: the worker and the GUI thread share only the channels and the
 // port's buffers, all under the port's one re-entrant lock (device calls take
 // it again inside). The worker lets the lock go only while it waits for a
-// full device to take bytes (WaitUntilWritable). The most derived class starts the worker as the last step
-// of its constructor (StartWorker) and stops and joins it as the first step of
-// its destructor (StopWorker), so the worker never calls a virtual function of
-// a half-built or half-destroyed object.
+// full device to take bytes (WaitUntilWritable), with a request part-way on
+// the line; a direct Write waits until all of it is there. The most derived
+// class starts the worker as the last step of its constructor (StartWorker)
+// and stops and joins it as the first step of its destructor (StopWorker), so
+// the worker never calls a virtual function of a half-built or half-destroyed
+// object.
 class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
  public:
   static constexpr int kAnswerTimeoutMs = 500;
@@ -73,15 +75,16 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
   // Takes a channel off the channel list and every entry of it off the
   // waiting list (a channel's destructor calls it).
   virtual void RemoveChannel(TVirtualVexoCommPortSocket* channel);
-  // Device operations. Write is also called straight from the GUI thread,
-  // outside the channel mechanism (the version recognition writes probes).
-  // A device that has gone for good (unplugged) is noticed in Write: the
-  // device class clears the open mark there (RefreshOpenMark), so the
-  // request under way fails at once and the port reads as closed, which is
-  // how the model learns that the link is lost.
+  // Device operations.
   virtual int Read(std::uint8_t* buffer, int count) = 0;
   virtual unsigned GetBytesAvailable() = 0;
-  virtual int Write(const std::uint8_t* bytes, int count) = 0;
+  // Bytes straight to the line, outside the channels (the version
+  // recognition writes its probes so), handed to the device once: the
+  // number it took. While a channel's request is part-way on the line (the
+  // send phase waits for room with the lock let go), the write waits until
+  // the rest has followed, so it never lands between two bytes of a
+  // request. Not for the worker, nor for a caller holding the port's lock.
+  int Write(const std::uint8_t* bytes, int count);
   // Called by the send phase when the device took nothing, with the port's
   // lock let go (the send phase must not run under a lock of its caller's):
   // waits until the device can take bytes again, at most `ms` on the process
@@ -122,6 +125,13 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
 
  protected:
   explicit TVirtualVexoCommPort(boost::shared_ptr<vexo::IPortErrorSink> errorSink = {});
+
+  // The device's write, under the port's lock (the send phase's and
+  // Write's): the number of bytes it took. A device that has gone for good
+  // (unplugged) is noticed here: the device class clears the open mark
+  // (RefreshOpenMark), so the request under way fails at once and the port
+  // reads as closed, which is how the model learns that the link is lost.
+  virtual int WriteToDevice(const std::uint8_t* bytes, int count) = 0;
 
   // Called by the most derived constructor, last.
   void StartWorker();
@@ -213,6 +223,10 @@ class TVirtualVexoCommPort : public TAVirtualVexoCommPort {
   std::vector<std::uint8_t> readBuffer_;
   std::vector<std::uint8_t> inputBuffer_;
   std::vector<TVirtualVexoCommPortSocket*> waitingChannels_;
+  // The send phase has begun a request and not yet put all of it on the
+  // line (or given it up); direct writes wait for the change.
+  bool requestOnLine_ = false;
+  std::condition_variable_any requestOffLine_;
   int resyncCount_ = 0;
   // The port gave up on unmatched input and lets the line go quiet until the
   // next send time.

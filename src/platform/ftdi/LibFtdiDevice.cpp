@@ -39,10 +39,15 @@ FtdiStatus StatusOfCheckedCall(int result) {
 
 }  // namespace
 
-FtdiStatus StatusOfUsbWrite(int result) {
-  if (result >= 0) return FtdiStatus::kOk;
-  if (result == LIBUSB_ERROR_NO_DEVICE || result == LIBUSB_ERROR_IO) return FtdiStatus::kDeviceGone;
-  return FtdiStatus::kIoError;
+FtdiStatus UsbWriteOutcomes::StatusOf(int result) {
+  if (result >= 0) {
+    transfer_errors_ = 0;
+    return FtdiStatus::kOk;
+  }
+  if (result == LIBUSB_ERROR_NO_DEVICE) return FtdiStatus::kDeviceGone;
+  if (result != LIBUSB_ERROR_IO) return FtdiStatus::kIoError;
+  if (transfer_errors_ < kGoneAfterTransferErrors) ++transfer_errors_;
+  return transfer_errors_ >= kGoneAfterTransferErrors ? FtdiStatus::kDeviceGone : FtdiStatus::kIoError;
 }
 
 void LibFtdiDevice::ContextDeleter::operator()(ftdi_context* context) const {
@@ -122,6 +127,7 @@ FtdiStatus LibFtdiDevice::Close() {
   const int result = ftdi_usb_close(context_.get());
   context_.reset();
   gone_ = false;
+  write_outcomes_.Forget();
   return StatusOf(result);
 }
 
@@ -214,7 +220,7 @@ FtdiStatus LibFtdiDevice::Write(const std::uint8_t* bytes, std::size_t count, st
                                             const_cast<std::uint8_t*>(bytes + bytes_written), size, &sent,
                                             context_->usb_write_timeout);
     bytes_written += static_cast<std::size_t>(std::clamp(sent, 0, size));
-    const FtdiStatus status = StatusOfUsbWrite(result);
+    const FtdiStatus status = write_outcomes_.StatusOf(result);
     if (status == FtdiStatus::kDeviceGone) gone_ = true;
     if (status != FtdiStatus::kOk) return status;
   }

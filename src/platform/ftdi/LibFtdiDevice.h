@@ -13,6 +13,35 @@ struct ftdi_context;
 
 namespace platform {
 
+// The statuses of an open adapter's write transfers, one after another, as
+// libusb ended them (`result`: 0 or a LIBUSB_ERROR code). An adapter that has
+// gone answers LIBUSB_ERROR_NO_DEVICE: kDeviceGone at once. A transfer error
+// (LIBUSB_ERROR_IO) fails that one write, kIoError, and the link's own
+// repeats carry on: electrical noise spoils a transfer now and then, and the
+// next one gets through. Transfer errors that persist mean an adapter that is
+// being pulled out or no longer works: kDeviceGone once they come
+// kGoneAfterTransferErrors times in a row with no transfer sent between. A
+// time-out, a stall or an overflow fails its one write and tells nothing of
+// the adapter's presence: kIoError, neither counted nor ending a run.
+class UsbWriteOutcomes {
+ public:
+  // A transfer error is already the host controller's third failed try at
+  // one packet, so noise that spoils a transfer has seldom lasted into the
+  // next, and hardly ever into two more. An adapter that no longer works fails
+  // every transfer, and the port tries a failed write again at once: three
+  // in a row come within the write allowance of the first request that
+  // meets them, so the link is seen lost while that request is under way.
+  static constexpr int kGoneAfterTransferErrors = 3;
+
+  FtdiStatus StatusOf(int result);
+  // A device opened anew starts without a run of errors.
+  void Forget() { transfer_errors_ = 0; }
+
+ private:
+  // Transfer errors since the last transfer that was sent.
+  int transfer_errors_ = 0;
+};
+
 // An FTDI adapter driven through libftdi1 (libusb). libftdi cannot say how
 // many bytes are waiting, and a look at the adapter takes up to its latency
 // timer when it has nothing to send. So, like the vendor's driver, an open
@@ -26,12 +55,6 @@ namespace platform {
 // error text in it), so it stays with the owner's calls, which the owner
 // serialises. Writes and control requests therefore never wait for a read,
 // and no lock is held across the read.
-// The status of a write whose bulk transfer libusb ended with `result` (0 or
-// a LIBUSB_ERROR code). An adapter that has gone answers
-// LIBUSB_ERROR_NO_DEVICE, or LIBUSB_ERROR_IO while it is being pulled out:
-// kDeviceGone. A time-out or a stall failed this one write: kIoError.
-FtdiStatus StatusOfUsbWrite(int result);
-
 class LibFtdiDevice final : public IFtdiDevice {
  public:
   LibFtdiDevice() = default;
@@ -66,6 +89,7 @@ class LibFtdiDevice final : public IFtdiDevice {
 
   // Set by a write that found the adapter gone; cleared when it is closed.
   bool gone_ = false;
+  UsbWriteOutcomes write_outcomes_;
   ContextPtr context_;                            // set while a device is open
   std::unique_ptr<BackgroundReceiver> receiver_;  // runs while a device is open; ends before it closes
   std::uint32_t read_timeout_ms_ = 0;

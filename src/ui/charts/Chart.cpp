@@ -1,6 +1,8 @@
 #include "ui/charts/Chart.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QMetaObject>
 #include <QPainter>
 #include <QRunnable>
 #include <QSemaphore>
@@ -464,37 +466,67 @@ void Chart::ApplyAutomaticRanges() {
 }
 
 void Chart::DrawSeries(QCPPainter& painter) {
-  const QRect plot = axisRect()->rect();
-  const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
-  raster_->Reset(static_cast<int>(std::lround(plot.width() * ratio)),
-                 static_cast<int>(std::lround(plot.height() * ratio)));
-  const std::size_t count = series_.size();
-  drawings_.assign(count, SeriesDrawing::kNothing);
-  jobs_.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (series_[i]->GetActive()) drawings_[i] = series_[i]->PlanColumns(*raster_, jobs_[i]);
-  }
-  // The samples or the axes may have changed since the last redraw.
-  column_ends_->Clear();
-  helper_column_ends_->Clear();
-  ColumnDecimation decimation(series_, drawings_, jobs_, *helper_column_ends_);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (drawings_[i] == SeriesDrawing::kNothing) continue;
-    // A series' colour may be one the raster has no room for.
-    if (raster_->PaletteFull()) raster_->DrawTo(painter, plot.topLeft(), ratio);
-    if (drawings_[i] == SeriesDrawing::kColumns) {
-      series_[i]->PaintColumns(*raster_, decimation.Await(i, *column_ends_), ratio);
-      // Not kept until the next redraw.
-      jobs_[i].entries = {};
-      continue;
+  // A series that cannot be drawn (its decimation ran out of memory, on
+  // either thread) is left out and the others are drawn: nothing may leave
+  // the plot's redraw, which would keep the plot's guard against a redraw
+  // within a redraw set, and no redraw would run again. The first failure is
+  // reported once the redraw is over; the redraws after it that fail as well
+  // report nothing more until one has drawn every series, so a failure that
+  // lasts shows once, not at every redraw.
+  std::exception_ptr failure;
+  const auto keep = [&failure] {
+    if (!failure) failure = std::current_exception();
+  };
+  try {
+    const QRect plot = axisRect()->rect();
+    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    raster_->Reset(static_cast<int>(std::lround(plot.width() * ratio)),
+                   static_cast<int>(std::lround(plot.height() * ratio)));
+    const std::size_t count = series_.size();
+    drawings_.assign(count, SeriesDrawing::kNothing);
+    jobs_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (series_[i]->GetActive()) drawings_[i] = series_[i]->PlanColumns(*raster_, jobs_[i]);
+    }
+    // The samples or the axes may have changed since the last redraw.
+    column_ends_->Clear();
+    helper_column_ends_->Clear();
+    ColumnDecimation decimation(series_, drawings_, jobs_, *helper_column_ends_);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (drawings_[i] == SeriesDrawing::kNothing) continue;
+      try {
+        // A series' colour may be one the raster has no room for.
+        if (raster_->PaletteFull()) raster_->DrawTo(painter, plot.topLeft(), ratio);
+        if (drawings_[i] == SeriesDrawing::kColumns) {
+          series_[i]->PaintColumns(*raster_, decimation.Await(i, *column_ends_), ratio);
+          // Not kept until the next redraw.
+          jobs_[i].entries = {};
+          continue;
+        }
+        raster_->DrawTo(painter, plot.topLeft(), ratio);
+        // A series sets the pen and brush it draws with and nothing else of
+        // the painter's state, which the layer restores after all of them:
+        // no saving and restoring of the whole state for each.
+        series_[i]->Draw(painter);
+      } catch (...) {
+        keep();
+      }
     }
     raster_->DrawTo(painter, plot.topLeft(), ratio);
-    // A series sets the pen and brush it draws with and nothing else of
-    // the painter's state, which the layer restores after all of them: no
-    // saving and restoring of the whole state for each.
-    series_[i]->Draw(painter);
+  } catch (...) {
+    keep();
   }
-  raster_->DrawTo(painter, plot.topLeft(), ratio);
+  if (failure && !redraw_failing_) ReportRedrawFailure(failure);
+  redraw_failing_ = failure != nullptr;
+}
+
+void Chart::ReportRedrawFailure(std::exception_ptr failure) {
+  // Thrown again by a call of its own after the redraw, it comes back to the
+  // message loop as an error of any event handler does, and is shown there.
+  // The application, not the chart, receives the call: a chart closed
+  // meanwhile would drop it.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [failure] { std::rethrow_exception(failure); }, Qt::QueuedConnection);
 }
 
 void Chart::ZoomRect(const QRect& pixels) {

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <QTimer>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -167,7 +168,12 @@ class Chart : public vcl::ControlOf<QCustomPlot> {
   void RaiseClickEvents(QMouseEvent* event);
   // Paints the shown series in order: long ones through the column raster,
   // which is drawn before any series painted directly and at the end.
+  // A series that fails to draw is left out of the redraw, and the first
+  // failure reported after it, unless the redraw before failed too.
   void DrawSeries(QCPPainter& painter);
+  // Throws `failure` from a call the message loop makes once the redraw is
+  // over.
+  void ReportRedrawFailure(std::exception_ptr failure);
   // Whether anything on the top layer (the cursor line and annotations) is
   // shown, and whether its buffer is to be drawn.
   bool TopLayerShown() const;
@@ -206,6 +212,8 @@ class Chart : public vcl::ControlOf<QCustomPlot> {
   bool replot_deferred_ = false;
   bool auto_repaint_ = true;
   bool layout_dirty_ = true;
+  // The last redraw left a series out, and its failure was reported.
+  bool redraw_failing_ = false;
 
   bool allow_zoom_ = true;
   bool allow_panning_ = true;

@@ -52,12 +52,17 @@ void ColumnRaster::Reset(int columns, int rows) {
   columns = std::max(columns, 0);
   rows = std::max(rows, 0);
   if (columns != columns_ || rows != rows_) {
-    columns_ = columns;
-    rows_ = rows;
+    // A size no reset asks for until the buffers of the new one are had: a
+    // buffer that could not be had (out of memory) leaves the raster to be
+    // made anew at the next reset, never one whose buffers disagree with it.
+    columns_ = -1;
+    rows_ = -1;
     pixels_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), kClear);
     kept_top_.assign(static_cast<std::size_t>(columns), 1);
     kept_bottom_.assign(static_cast<std::size_t>(columns), 0);
     run_masks_.assign(static_cast<std::size_t>(rows), 0);
+    columns_ = columns;
+    rows_ = rows;
     image_ = columns > 0 && rows > 0 ? QImage(columns, rows, QImage::Format_ARGB32_Premultiplied) : QImage();
     image_.fill(Qt::transparent);
   } else {

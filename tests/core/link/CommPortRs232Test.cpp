@@ -2,16 +2,21 @@
 // far end, over a scripted line driver, and with the real port listing.
 #include "core/link/CommPort_RS232.h"
 
+#include <poll.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <stdexcept>
+#include <thread>
 
 #include "PortFixture.h"
 #include "core/link/VirtualVexoBase.h"
@@ -213,6 +218,108 @@ TEST_F(CommPortRs232HungUpLineTest, RequestFailsAtTheFirstWriteAndTheLinkReadsLo
   port_->SelectDevice(replugged.slave_path());
   EXPECT_TRUE(port_->Open());
   EXPECT_TRUE(port_->IsOpen());
+}
+
+// The real line driver, whose first wait for room holds the worker there,
+// with the port's lock let go and a request part-way on the line, until the
+// test lets it go on.
+struct HeldWait {
+  std::binary_semaphore reached{0};
+  std::binary_semaphore resume{0};
+  std::atomic<bool> held{false};
+};
+
+class HeldWaitSerialDevice final : public platform::ISerialDevice {
+ public:
+  explicit HeldWaitSerialDevice(std::shared_ptr<HeldWait> wait) : wait_(std::move(wait)) {}
+  bool Open(const std::string& path) override { return line_.Open(path); }
+  bool IsOpen() const override { return line_.IsOpen(); }
+  bool SetLine(std::uint32_t baud) override { return line_.SetLine(baud); }
+  bool Purge() override { return line_.Purge(); }
+  std::size_t BytesAvailable() override { return line_.BytesAvailable(); }
+  std::size_t Read(std::uint8_t* buffer, std::size_t count) override { return line_.Read(buffer, count); }
+  std::size_t Write(const std::uint8_t* bytes, std::size_t count) override { return line_.Write(bytes, count); }
+  bool WaitUntilWritable(std::uint32_t timeoutMs) override {
+    if (!wait_->held.exchange(true)) {
+      wait_->reached.release();
+      wait_->resume.acquire();
+    }
+    return line_.WaitUntilWritable(timeoutMs);
+  }
+  void Close() override { line_.Close(); }
+  const std::string& LastError() const override { return line_.LastError(); }
+
+ private:
+  platform::LinuxSerialDevice line_;
+  std::shared_ptr<HeldWait> wait_;
+};
+
+// Up to `count` bytes of what the far end of the line has received, waiting
+// for the first of them; none once nothing more comes for the wait's bound,
+// which only stops a broken test from hanging.
+Bytes ReadFarEnd(const emulator::PseudoTerminal& terminal, std::size_t count) {
+  pollfd readable{terminal.master_fd(), POLLIN, 0};
+  if (::poll(&readable, 1, 20000) <= 0) return {};
+  Bytes got(count);
+  const ssize_t n = ::read(terminal.master_fd(), got.data(), count);
+  got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return got;
+}
+
+// A request far longer than the line holds, read slowly at the far end, so
+// that the worker waits for room again and again with the lock let go: a
+// direct write from the GUI thread meanwhile (the version recognition's
+// probe) waits until the whole request is on the line, and never puts its
+// bytes between two of the request's.
+TEST(CommPortRs232SlowLineTest, DirectWriteWaitsUntilTheRequestUnderWayIsWhollyOnTheLine) {
+  // The manual clock stands still: the request's write allowance never
+  // passes while the far end reads.
+  testing_support::ScopedManualClock clock{1000};
+  emulator::PseudoTerminal terminal;
+  auto wait = std::make_shared<HeldWait>();
+  boost::shared_ptr<RecordingErrorSink> sink(new RecordingErrorSink);
+  TCommPort_RS232 port(sink, std::make_unique<HeldWaitSerialDevice>(wait));
+  port.SelectDevice(terminal.slave_path());
+  ASSERT_TRUE(port.Open());
+
+  const Bytes request = Sequence(300000);
+  Channel channel(port.CreateChannel());
+  StartExchange(*channel, request, {}, 0);
+  // The line is full, the request part-way on it, the worker waiting.
+  wait->reached.acquire();
+  Bytes received = ReadFarEnd(terminal, 512);
+  EXPECT_FALSE(received.empty());
+
+  // The line has room now. The probe is written whole, in as many writes as
+  // the line takes it.
+  const Bytes probe = {0xAA, 0x01, 0xAB};
+  std::atomic<bool> writing{false};
+  std::atomic<int> sent{0};
+  std::thread gui([&] {
+    writing = true;
+    while (sent < static_cast<int>(probe.size())) {
+      sent += port.Write(probe.data() + sent, static_cast<int>(probe.size()) - sent);
+    }
+  });
+  EXPECT_TRUE(WaitUntil([&] { return writing.load(); }));
+  wait->resume.release();
+  const std::size_t total = request.size() + probe.size();
+  while (received.size() < total) {
+    const Bytes more = ReadFarEnd(terminal, std::min<std::size_t>(512, total - received.size()));
+    if (more.empty()) break;
+    received.insert(received.end(), more.begin(), more.end());
+  }
+  gui.join();
+
+  EXPECT_EQ(sent, 3);
+  ASSERT_EQ(received.size(), total);
+  const Bytes expected = Concat(request, probe);
+  // Where the line first differs from the request followed by the probe.
+  const auto differs = std::mismatch(received.begin(), received.end(), expected.begin()).first;
+  EXPECT_EQ(static_cast<std::size_t>(differs - received.begin()), total);
+  EXPECT_FALSE(channel->IsBusy());
+  EXPECT_FALSE(channel->IsFailed());
+  EXPECT_THAT(sink->Messages(), IsEmpty());
 }
 
 TEST(CommPortRs232Listing, ListsTheSerialLinesOfThisMachineByDeviceNode) {

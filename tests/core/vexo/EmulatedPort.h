@@ -37,13 +37,15 @@ class EmulatedPort final : public TVirtualVexoCommPort {
     return static_cast<int>(link_.Read(buffer, static_cast<std::size_t>(count)));
   }
   unsigned GetBytesAvailable() override { return static_cast<unsigned>(link_.Available()); }
-  int Write(const std::uint8_t* bytes, int count) override {
-    link_.Write(bytes, static_cast<std::size_t>(count));
-    return count;
-  }
   void SetBaudRate(unsigned baud) override {
     TVirtualVexoCommPort::SetBaudRate(baud);
     link_.SetBaud(baud);
+  }
+
+ protected:
+  int WriteToDevice(const std::uint8_t* bytes, int count) override {
+    link_.Write(bytes, static_cast<std::size_t>(count));
+    return count;
   }
 
  private:

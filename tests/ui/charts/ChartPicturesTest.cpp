@@ -9,9 +9,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
-#include <QSemaphore>
 #include <QString>
-#include <QThreadPool>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -137,32 +135,6 @@ TEST(ChartPicturesTest, MoreLongSeriesInOwnColoursThanTheRasterHolds) {
   for (int row = kPlotTop; row <= kPlotBottom; ++row) shown.insert(picture.pixel(kPlotLeft + 200, row));
   for (int k = 0; k < 300; ++k) EXPECT_EQ(shown.count(QColor(0x40, k & 0xFF, k >> 8).rgb()), 1u) << k;
 }
-
-// Holds every thread of Qt's global pool until it goes, so that nothing
-// given to the pool meanwhile starts.
-class PoolHeld {
- public:
-  PoolHeld() : threads_(QThreadPool::globalInstance()->maxThreadCount()) {
-    for (int i = 0; i < threads_; ++i) {
-      QThreadPool::globalInstance()->start([this] {
-        started_.release();
-        release_.acquire();
-      });
-    }
-    started_.acquire(threads_);
-  }
-  ~PoolHeld() {
-    release_.release(threads_);
-    QThreadPool::globalInstance()->waitForDone();
-  }
-  PoolHeld(const PoolHeld&) = delete;
-  PoolHeld& operator=(const PoolHeld&) = delete;
-
- private:
-  const int threads_;
-  QSemaphore started_;
-  QSemaphore release_;
-};
 
 // Long series are decimated by the GUI thread and a pool thread at once,
 // each taking the next series nobody has, while the GUI thread paints

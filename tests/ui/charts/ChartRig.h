@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QImage>
 #include <QMargins>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -54,5 +56,31 @@ inline void SavePicture(charts::Chart& chart, const std::string& name, int ppi) 
   const std::filesystem::path file = testing_support::OutputDir() / (name + "_" + std::to_string(ppi) + "ppi.png");
   ASSERT_TRUE(Picture(chart).save(QString::fromStdString(file.string())));
 }
+
+// Holds every thread of Qt's global pool until it goes, so that nothing
+// given to the pool meanwhile starts.
+class PoolHeld {
+ public:
+  PoolHeld() : threads_(QThreadPool::globalInstance()->maxThreadCount()) {
+    for (int i = 0; i < threads_; ++i) {
+      QThreadPool::globalInstance()->start([this] {
+        started_.release();
+        release_.acquire();
+      });
+    }
+    started_.acquire(threads_);
+  }
+  ~PoolHeld() {
+    release_.release(threads_);
+    QThreadPool::globalInstance()->waitForDone();
+  }
+  PoolHeld(const PoolHeld&) = delete;
+  PoolHeld& operator=(const PoolHeld&) = delete;
+
+ private:
+  const int threads_;
+  QSemaphore started_;
+  QSemaphore release_;
+};
 
 }  // namespace charts_test
