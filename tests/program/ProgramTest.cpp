@@ -220,6 +220,11 @@ TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
   EXPECT_TRUE(LanguageItem("Polski")->GetChecked());
   EXPECT_FALSE(LanguageItem("English")->GetChecked());
   EXPECT_TRUE(Connected());
+  // The --port line is described in Polish too, and stays the one checked.
+  const TPortMenuItem& given_pl = *Window().GetPortMenu().GetItems().back();
+  EXPECT_EQ(given_pl.GetMenuItem()->GetCaption().toStdString(),
+            terminal_.slave_path() + " - podany w wierszu polece\u0144");
+  EXPECT_TRUE(given_pl.IsChecked());
   // The hosted frames are translated by the brand controller's walk.
   EXPECT_EQ(Window().FrameTabParametry->TabParametrySamochodu->GetCaption(), "Parametry samochodu");
   EXPECT_EQ(Window().FrameBledy->ButtonKasuj->GetCaption(), "Kasuj błędy");
