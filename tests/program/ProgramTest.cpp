@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QSettings>
 #include <QTimer>
@@ -411,6 +413,19 @@ TEST(ProgramFolders, BesideTheExecutableElseInstalled) {
   vexo::ProgramFolders installed = vexo::FindProgramFolders(build, share);
   EXPECT_EQ(installed.language, share + "/Lang");
   EXPECT_EQ(installed.program, share);
+}
+
+// The folder the Documentation menu opens, found from the built program's
+// folder, is the build's "Docs", and holds the installer's guide in both
+// languages. (That an install puts them into the data folder is the test
+// docs.shipped_guide.)
+TEST(ProgramFolders, TheDocumentationFolderBesideTheProgramHoldsTheGuide) {
+  const QString build = QString::fromStdString(testing_support::BuildDir().string());
+  const vexo::ProgramFolders folders = vexo::FindProgramFolders(build, "/nonexistent/share/tool");
+  EXPECT_EQ(folders.docs.toStdString(), (build + "/Docs").toStdString());
+  for (const char* guide : {"installer-guide-en.html", "installer-guide-pl.html"}) {
+    EXPECT_TRUE(QFileInfo(QDir(folders.docs).filePath(guide)).isFile()) << guide;
+  }
 }
 
 }  // namespace
