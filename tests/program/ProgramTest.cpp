@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QSettings>
 #include <QTimer>
@@ -220,6 +222,11 @@ TEST_F(ProgramTest, ConnectsFollowsTheLinkAndSwitchesLanguage) {
   EXPECT_TRUE(LanguageItem("Polski")->GetChecked());
   EXPECT_FALSE(LanguageItem("English")->GetChecked());
   EXPECT_TRUE(Connected());
+  // The --port line is described in Polish too, and stays the one checked.
+  const TPortMenuItem& given_pl = *Window().GetPortMenu().GetItems().back();
+  EXPECT_EQ(given_pl.GetMenuItem()->GetCaption().toStdString(),
+            terminal_.slave_path() + " - podany w wierszu polece\u0144");
+  EXPECT_TRUE(given_pl.IsChecked());
   // The hosted frames are translated by the brand controller's walk.
   EXPECT_EQ(Window().FrameTabParametry->TabParametrySamochodu->GetCaption(), "Parametry samochodu");
   EXPECT_EQ(Window().FrameBledy->ButtonKasuj->GetCaption(), "Kasuj błędy");
@@ -406,6 +413,19 @@ TEST(ProgramFolders, BesideTheExecutableElseInstalled) {
   vexo::ProgramFolders installed = vexo::FindProgramFolders(build, share);
   EXPECT_EQ(installed.language, share + "/Lang");
   EXPECT_EQ(installed.program, share);
+}
+
+// The folder the Documentation menu opens, found from the built program's
+// folder, is the build's "Docs", and holds the installer's guide in both
+// languages. (That an install puts them into the data folder is the test
+// docs.shipped_guide.)
+TEST(ProgramFolders, TheDocumentationFolderBesideTheProgramHoldsTheGuide) {
+  const QString build = QString::fromStdString(testing_support::BuildDir().string());
+  const vexo::ProgramFolders folders = vexo::FindProgramFolders(build, "/nonexistent/share/tool");
+  EXPECT_EQ(folders.docs.toStdString(), (build + "/Docs").toStdString());
+  for (const char* guide : {"installer-guide-en.html", "installer-guide-pl.html"}) {
+    EXPECT_TRUE(QFileInfo(QDir(folders.docs).filePath(guide)).isFile()) << guide;
+  }
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ std::filesystem::path OutputDir() {
   return path;
 }
 
+std::filesystem::path BuildDir() {
+  return std::filesystem::path(VEXO_TEST_BUILD_DIR);
+}
+
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "vexo-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {

@@ -11,6 +11,9 @@ namespace testing_support {
 // as under CTest. VEXO_SOURCE_DIR and VEXO_TEST_OUTPUT name others.
 std::filesystem::path SourceDir();
 std::filesystem::path OutputDir();
+// The top of the build tree the tests were built in, where the program is
+// built with its data folders beside it.
+std::filesystem::path BuildDir();
 
 // A fresh, empty temporary folder removed when the object goes away.
 class TempDir {

@@ -673,9 +673,9 @@ void TGuiAutoAdaptacja::RestoreVisibility() {
 
 void TGuiAutoAdaptacja::LoadSettings(vexo::IniFile& ini) {
   const QString section = QString::fromLatin1(kSettingsSection);
+  bool placed = false;
   if (form_) {
-    const bool placed =
-        ini.ValueExists(section, QStringLiteral("Left")) && ini.ValueExists(section, QStringLiteral("Top"));
+    placed = ini.ValueExists(section, QStringLiteral("Left")) && ini.ValueExists(section, QStringLiteral("Top"));
     form_->SetPosition(placed ? vcl::FormPosition::Designed : vcl::FormPosition::ScreenCenter);
     form_->SetLeft(ini.ReadInteger(section, QStringLiteral("Left"), form_->GetLeft()));
     form_->SetTop(ini.ReadInteger(section, QStringLiteral("Top"), form_->GetTop()));
@@ -691,6 +691,9 @@ void TGuiAutoAdaptacja::LoadSettings(vexo::IniFile& ini) {
         std::min(kMaxClientSize, ini.ReadInteger(section, QStringLiteral("ClientHeight"), kMaxClientSize)));
   }
   UpdateHeight();
+  // A place saved on another screen, or before the display's scaling
+  // changed, may lie partly or wholly off the screen now.
+  if (form_ && placed) form_->KeepWithinScreen();
   for (QPointer<TLegendaWykresu>& legend : legends_) {
     if (legend) legend->LoadSettings(section, ini);
   }

@@ -1,5 +1,10 @@
 #include "ui/controller/FormUstawCzas.h"
 
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
+
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoLabel.h"
 #include "ui/components/QZVirtualVexoSource.h"
@@ -95,6 +100,36 @@ void TFormUstawCzas::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   gui_->SetControls(this, ComboBox1, UstawButton, EditKilometry);
   gui_->SetTimeLabels(LabelH, LabelM, LabelS);
   gui_->SetVirtualVexo(std::move(model));
+  FitDistanceList();
+}
+
+void TFormUstawCzas::showEvent(QShowEvent* event) {
+  // Fonts may have changed since the list was filled.
+  FitDistanceList();
+  vcl::Form::showEvent(event);
+}
+
+void TFormUstawCzas::FitDistanceList() {
+  const QFontMetrics metrics(ComboBox1->font());
+  int widest = 0;
+  for (int i = 0; i < ComboBox1->count(); ++i)
+    widest = std::max(widest, metrics.horizontalAdvance(ComboBox1->itemText(i)));
+  // The list's frame and button take what its text field leaves; the field's
+  // own margins a few pixels more.
+  QStyleOptionComboBox option;
+  option.initFrom(ComboBox1);
+  option.editable = ComboBox1->isEditable();
+  const int field =
+      ComboBox1->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, ComboBox1).width();
+  constexpr int kFieldMargins = 6;
+  const int needed = widest + kFieldMargins + ComboBox1->GetWidth() - field;
+  if (needed <= ComboBox1->GetWidth()) return;
+  const int gap = LabelKm1->GetLeft() - (ComboBox1->GetLeft() + ComboBox1->GetWidth());
+  ComboBox1->SetWidth(needed);
+  LabelKm1->SetLeft(ComboBox1->GetLeft() + needed + gap);
+  // The same margin on the right as on the left.
+  const int right = LabelKm1->GetLeft() + LabelKm1->GetWidth() + LabelSerwisZa->GetLeft();
+  if (right > GetClientWidth()) SetClientWidth(right);
 }
 
 void TFormUstawCzas::Process() {

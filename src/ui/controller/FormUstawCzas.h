@@ -48,7 +48,15 @@ class TFormUstawCzas : public vcl::Form {
   TQZVirtualVexoSource* QZVirtualVexoSource1;
   TQZVexoLangTranslator LangTranslator;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  // Widens the distance list to its longest entry (the no-interval text of
+  // the language) in its present font, the "km" after it following, and the
+  // window with them when they would reach past its edge.
+  void FitDistanceList();
+
   std::unique_ptr<TGuiUstawCzas> gui_;
 };
 

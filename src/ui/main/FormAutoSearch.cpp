@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 
 #include "app/KontrolerAplikacji.h"
 #include "app/KontrolerAplikacjiMarki.h"
@@ -26,6 +27,10 @@ constexpr int kLupkaHeight = 45;
 constexpr int kPathPoints = 5;
 constexpr int kPathOffsetLeft[kPathPoints] = {0, 3, 6, 3, -3};
 constexpr int kPathOffsetTop[kPathPoints] = {0, 3, 6, 9, 6};
+// The stop button's designed width, which a longer caption widens.
+constexpr int kButtonWidth = 90;
+// The room kept between the port's name and the form's edge.
+constexpr int kTextGap = 6;
 
 // A small magnifier: a lens with a handle, on a white background that the
 // image makes see-through.
@@ -82,7 +87,7 @@ TFormAutoSearch::TFormAutoSearch(TKontrolerAplikacji& application, QWidget* owne
 
   ButtonExit = new TQZVexoBitBtn(this);
   ButtonExit->setObjectName("ButtonExit");
-  ButtonExit->SetBounds(403, 84, 90, 35);
+  ButtonExit->SetBounds(403, 84, kButtonWidth, 35);
   ButtonExit->SetAnchors({.left = false, .top = false, .right = true, .bottom = true});
   ButtonExit->SetVirtualVexoSource(QZVirtualVexoSource1);
   ButtonExit->SetLang(LangTranslator.get());
@@ -123,16 +128,32 @@ void TFormAutoSearch::SetLanguageFileName(const std::string& file_name) {
 }
 
 void TFormAutoSearch::ShowForm() {
-  show();
+  // Shown as a form is, centred on the screen as it asks.
+  SetVisible(true);
 }
 
 void TFormAutoSearch::CloseForm() {
   Close();
 }
 
+void TFormAutoSearch::FitTexts(double scale) {
+  // The stop button takes the room its caption needs in the form's font,
+  // growing to the left as it is anchored right. The port's name takes the
+  // form's width right of the magnifier and the height above the button, so
+  // that a longer device name shows whole.
+  const int right = ButtonExit->GetLeft() + ButtonExit->GetWidth();
+  const int width = std::max(static_cast<int>(kButtonWidth * scale), ButtonExit->sizeHint().width());
+  ButtonExit->SetBounds(right - width, ButtonExit->GetTop(), width, ButtonExit->GetHeight());
+  const int gap = static_cast<int>(kTextGap * scale);
+  LabelPortName->SetBounds(LabelPortName->GetLeft(), LabelPortName->GetTop(),
+                           GetClientWidth() - gap - LabelPortName->GetLeft(),
+                           std::min(LabelPortName->GetHeight(), ButtonExit->GetTop() - LabelPortName->GetTop()));
+}
+
 void TFormAutoSearch::FormShow(QObject*) {
   // The path follows any scaling of the form.
   const double scale = static_cast<double>(QZVexoLabel1->GetWidth()) / kDesignLabelWidth;
+  FitTexts(scale);
   ImageLupka->SetLeft(static_cast<int>(kLupkaLeft * scale));
   ImageLupka->SetTop(static_cast<int>(kLupkaTop * scale));
   path_left_.clear();

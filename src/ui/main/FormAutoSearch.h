@@ -71,6 +71,9 @@ class TFormAutoSearch : public vcl::Form {
  private:
   // Parameterless closures for the application controller's events.
   void ShowForm();
+  // Sizes the stop button and the port's name to their texts in the form's
+  // present language and font; `scale`: the form's size to its design's.
+  void FitTexts(double scale);
   void CloseForm();
 
   TKontrolerAplikacji& application_;

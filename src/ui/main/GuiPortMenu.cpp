@@ -10,6 +10,13 @@
 #include "ui/foundation/EngineText.h"
 #include "ui/vcl/MainMenu.h"
 
+namespace {
+
+// How the menu describes the line given on the command line.
+constexpr const char* kKeyCommandLinePort = "1_CMDLINE";
+
+}  // namespace
+
 TGuiPortMenu::TGuiPortMenu(TKontrolerAplikacji& application)
     : application_(application), selected_(std::make_unique<TPortMenuItem>()) {
   timer_ = vexo::CreateTimer(TNotifyEvent(this, &TGuiPortMenu::RefreshPorts));
@@ -39,6 +46,7 @@ void TGuiPortMenu::SetRozlaczItem(vcl::MenuItem* item) {
 }
 
 void TGuiPortMenu::SetDefaultSerialPort(const std::string& device) {
+  command_line_port_ = device;
   if (device.empty() || selected_->portTypuCOM || selected_->portTypuFTDI) return;
   selected_->portTypuCOM = true;
   selected_->COM_Name = device;
@@ -65,6 +73,9 @@ void TGuiPortMenu::RefreshPorts(void*) {
       entry->portTypuCOM = true;
       entry->COM_Name = names[i];
       if (i < descriptions.size()) entry->COM_Desc = descriptions[i];
+      if (entry->COM_Desc.empty() && !command_line_port_.empty() && entry->COM_Name == command_line_port_) {
+        entry->COM_Desc = TranslateKey(kKeyCommandLinePort);
+      }
       list.push_back(std::move(entry));
     }
   }
@@ -81,9 +92,11 @@ void TGuiPortMenu::RefreshPorts(void*) {
     }
   }
 
+  // A port described anew (a description in another language) is written
+  // anew too.
   bool changed = list.size() != items_.size();
   for (std::size_t i = 0; !changed && i < list.size(); ++i) {
-    changed = !list[i]->IsSamePort(items_[i].get());
+    changed = !list[i]->IsSamePort(items_[i].get()) || list[i]->GetCaption() != items_[i]->GetCaption();
   }
   if (!changed) return;
 

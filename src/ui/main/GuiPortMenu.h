@@ -40,7 +40,9 @@ class TGuiPortMenu : public vexo::IPortMenu {
   void SetPolaczItem(vcl::MenuItem* item);
   void SetRozlaczItem(vcl::MenuItem* item);
   // The serial line chosen when the settings name no port (the program's
-  // --port); it is still opened only when the listing holds it.
+  // --port); it is still opened only when the listing holds it. Listed
+  // without a description of its own, the menu describes it as the line
+  // given on the command line, in the program's language.
   void SetDefaultSerialPort(const std::string& device);
 
   void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model);
@@ -70,6 +72,7 @@ class TGuiPortMenu : public vexo::IPortMenu {
   std::vector<std::unique_ptr<TPortMenuItem>> items_;
   std::unique_ptr<TPortMenuItem> selected_;
   bool auto_search_ = true;
+  std::string command_line_port_;
   vcl::MenuItem* auto_search_item_ = nullptr;
   vcl::MenuItem* port_menu_ = nullptr;
 };

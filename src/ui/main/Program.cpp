@@ -71,9 +71,6 @@ namespace vexo {
 
 namespace {
 
-// How the menu describes the line given with --port.
-constexpr const char* kCommandLinePortDescription = "given on the command line";
-
 constexpr const char* kNoMemoryText =
     "Cannot allocate RAM memory for program! \n Close other appliactions and try again.";
 
@@ -147,14 +144,15 @@ void Program::Register(BrandForm place, Form& form) {
 
 Program::Program(const ProgramOptions& options, const ProgramFolders& folders, TKontrolerAplikacji::Services services,
                  IMessageBoxSink* message_boxes, int pixels_per_inch) {
+  // The --port line joins the system's lines without a description: the
+  // port menu describes it, in the program's language.
   if (!options.port.empty() && !services.portRS232) {
     boost::shared_ptr<IPortErrorSink> port_errors;
     if (services.messageBoxes) port_errors.reset(new QtPortErrorSink(*services.messageBoxes));
-    services.portRS232.reset(
-        new TCommPort_RS232(port_errors, std::make_unique<platform::LinuxSerialDevice>(),
-                            std::make_unique<platform::ExtraSerialPortList>(
-                                std::make_unique<platform::UdevSerialPortList>(),
-                                platform::SerialPortInfo{options.port, kCommandLinePortDescription})));
+    services.portRS232.reset(new TCommPort_RS232(
+        port_errors, std::make_unique<platform::LinuxSerialDevice>(),
+        std::make_unique<platform::ExtraSerialPortList>(std::make_unique<platform::UdevSerialPortList>(),
+                                                        platform::SerialPortInfo{options.port, std::string()})));
   }
   // Every number the program shows or reads has a decimal comma.
   vcl::UseDecimalComma();

@@ -66,28 +66,10 @@ QPixmap FreezeFrameGlyph(int size) {
   return picture;
 }
 
-QStringList WrapText(vcl::Canvas& canvas, const QString& text, int width) {
-  QStringList lines;
-  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-    QString line;
-    for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-      const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-      if (!line.isEmpty() && canvas.TextWidth(longer) > width) {
-        lines.append(line);
-        line = word;
-      } else {
-        line = longer;
-      }
-    }
-    lines.append(line);
-  }
-  return lines;
-}
-
 void DrawCentredWrapped(vcl::Canvas& canvas, const QRect& rect, const QString& text, int top_offset) {
   const int width = rect.width() - 4;
   const int height = rect.height() - top_offset;
-  QStringList lines = WrapText(canvas, text, width);
+  QStringList lines = vcl::WrapText(canvas, text, width);
   // A text that does not fit its cell is written smaller, down to a size
   // still readable, rather than cut.
   const auto fits = [&] {
@@ -102,7 +84,7 @@ void DrawCentredWrapped(vcl::Canvas& canvas, const QRect& rect, const QString& t
   while (!fits() && pixels > kSmallestTextPixels) {
     font.SetHeight(--pixels);
     canvas.SetFont(font);
-    lines = WrapText(canvas, text, width);
+    lines = vcl::WrapText(canvas, text, width);
   }
   const int line_height = canvas.TextHeight(QStringLiteral("Ag"));
   int y = rect.top() + top_offset;

@@ -3,7 +3,6 @@
 #include <QPixmap>
 #include <QRect>
 #include <QString>
-#include <QStringList>
 
 namespace vcl {
 class Canvas;
@@ -18,15 +17,10 @@ QPixmap MagnifierPicture(int width, int height);
 QPixmap QuestionMarkPicture(int width, int height);
 QPixmap FreezeFrameGlyph(int size);
 
-// The lines of `text` as they fit `width` on the canvas: the text's own line
-// feeds first, then a line break before each word that would overrun (a
-// word wider than the width stands alone on its line).
-QStringList WrapText(vcl::Canvas& canvas, const QString& text, int width);
-
-// Writes the wrapped text centred across `rect`, its first line `top_offset`
-// pixels below the rectangle's top, in the canvas font, made smaller (to 8
-// pixels at least) when the text would not fit the rectangle otherwise;
-// nothing is drawn outside the rectangle's rows.
+// Writes the text wrapped (vcl::WrapText) and centred across `rect`, its
+// first line `top_offset` pixels below the rectangle's top, in the canvas
+// font, made smaller (to 8 pixels at least) when the text would not fit the
+// rectangle otherwise; nothing is drawn outside the rectangle's rows.
 void DrawCentredWrapped(vcl::Canvas& canvas, const QRect& rect, const QString& text, int top_offset);
 
 }  // namespace vexo::obd

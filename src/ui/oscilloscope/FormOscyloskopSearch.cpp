@@ -34,6 +34,8 @@ namespace osc = vexo::oscilloscope;
 namespace {
 
 constexpr int kCheckBoxSize = 13;
+// The designed height of a row of the results.
+constexpr int kResultRowHeight = 20;
 // Windows' codes of Page Up and Page Down, as key handlers get them.
 constexpr int kVkPrior = 33;
 constexpr int kVkNext = 34;
@@ -281,7 +283,10 @@ TFormOscyloskopSearch::TFormOscyloskopSearch(QWidget* owner, vexo::params::Desig
   StringGridWynik->SetRowCount(2);
   StringGridWynik->SetFixedRows(1);
   StringGridWynik->SetDefaultColWidth(S(150));
-  StringGridWynik->SetDefaultRowHeight(S(20));
+  StringGridWynik->SetDefaultRowHeight(S(kResultRowHeight));
+  // The heading is longer than the column is wide in every language: it
+  // wraps, and its row grows to hold it (Translate).
+  StringGridWynik->SetWordWrap(true);
   StringGridWynik->SetOptions({.row_select = true});
   StringGridWynik->SetScrollBars(vcl::ScrollBars::Vertical);
   StringGridWynik->SetCursor(vcl::Cursor::HandPoint);
@@ -367,8 +372,13 @@ void TFormOscyloskopSearch::SetLanguageFileName(const std::string& file_name) {
 void TFormOscyloskopSearch::Translate() {
   SetCaption(vexo::ToQString(TranslateKey("1560")));
   StringGridWynik->SetCell(0, 0, vexo::ToQString(TranslateKey("1565")));
+  FitResultsHeading();
   RadioButtonAND->SetCaption(vexo::ToQString(TranslateKey("1562")));
   RadioButtonOR->SetCaption(vexo::ToQString(TranslateKey("1563")));
+}
+
+void TFormOscyloskopSearch::FitResultsHeading() {
+  StringGridWynik->SetRowHeight(0, std::max(scale_(kResultRowHeight), StringGridWynik->WrappedTextHeight(0, 0)));
 }
 
 void TFormOscyloskopSearch::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
@@ -521,6 +531,7 @@ void TFormOscyloskopSearch::FormResize(QObject*) {
     left += scale_(46) + scale_(4);
   }
   StringGridWynik->SetColWidth(0, StringGridWynik->viewport()->width());
+  FitResultsHeading();
   const int width = DrawGridWarunki->viewport()->width();
   const double parts[] = {0.08, 0.6, 0.1, 0.19};
   for (int col = 0; col < 4; ++col) DrawGridWarunki->SetColWidth(col, static_cast<int>(width * parts[col]));

@@ -122,6 +122,8 @@ class TFormOscyloskopSearch : public vcl::Form, public vexo::oscilloscope::ISear
  private:
   void PlaceRows();
   void Translate();
+  // The results' heading row as tall as its text wrapped to the column.
+  void FitResultsHeading();
 
   vexo::params::DesignScale scale_;
   boost::shared_ptr<TAVirtualVexo> VirtualVexo;

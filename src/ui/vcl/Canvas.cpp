@@ -64,4 +64,22 @@ void PainterCanvas::TextRect(const QRect& rect, int x, int y, const QString& tex
   painter_->restore();
 }
 
+QStringList WrapText(Canvas& canvas, const QString& text, int width) {
+  QStringList lines;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    QString line;
+    for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+      if (!line.isEmpty() && canvas.TextWidth(longer) > width) {
+        lines.append(line);
+        line = word;
+      } else {
+        line = longer;
+      }
+    }
+    lines.append(line);
+  }
+  return lines;
+}
+
 }  // namespace vcl

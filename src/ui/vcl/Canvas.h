@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include "ui/vcl/Color.h"
 #include "ui/vcl/Font.h"
@@ -67,5 +68,10 @@ class PainterCanvas : public Canvas {
   Font font_;
   TColor brush_color_ = clWhite;
 };
+
+// The lines of `text` as they fit `width` on the canvas: the text's own line
+// feeds first, then a line break before each word that would overrun (a
+// word wider than the width stands alone on its line).
+QStringList WrapText(Canvas& canvas, const QString& text, int width);
 
 }  // namespace vcl

@@ -10,6 +10,9 @@ namespace vcl {
 
 namespace {
 
+// The room between a cell's edges and its text.
+constexpr int kCellTextMargin = 2;
+
 // The first scrolled index that still shows the last entry whole.
 int LastFirstIndex(const std::vector<int>& sizes, int fixed, int available, int gap) {
   int first = static_cast<int>(sizes.size()) - 1;
@@ -396,8 +399,40 @@ void StringGrid::SetCell(int col, int row, const QString& text) {
   viewport()->update();
 }
 
+void StringGrid::SetWordWrap(bool wrap) {
+  word_wrap_ = wrap;
+  viewport()->update();
+}
+
+int StringGrid::WrappedTextHeight(int col, int row) {
+  PainterCanvas canvas(nullptr, font());
+  canvas.SetFont(GetFont());
+  const QStringList lines = WrapText(canvas, GetCell(col, row), GetColWidth(col) - 2 * kCellTextMargin);
+  return static_cast<int>(lines.size()) * canvas.TextHeight(QStringLiteral("Ag")) + 2 * kCellTextMargin;
+}
+
 void StringGrid::DrawCell(Canvas& canvas, int col, int row, const QRect& rect, GridDrawState state) {
-  if (GetDefaultDrawing()) canvas.TextRect(rect, rect.left() + 2, rect.top() + 2, GetCell(col, row));
+  if (GetDefaultDrawing()) {
+    const QString text = GetCell(col, row);
+    const int left = rect.left() + kCellTextMargin;
+    const int top = rect.top() + kCellTextMargin;
+    if (!word_wrap_) {
+      canvas.TextRect(rect, left, top, text);
+    } else {
+      // Each line fills its own band of the cell, the first from the cell's
+      // top, the last to its bottom; a line the row is too short for is
+      // still written, cut by the cell.
+      const QStringList lines = WrapText(canvas, text, rect.width() - 2 * kCellTextMargin);
+      const int line_height = canvas.TextHeight(QStringLiteral("Ag"));
+      for (int i = 0; i < lines.size(); ++i) {
+        const int y = top + i * line_height;
+        const int band_top = i == 0 ? rect.top() : y;
+        const int band_bottom = i + 1 == lines.size() ? rect.bottom() : y + line_height - 1;
+        canvas.TextRect(QRect(QPoint(rect.left(), band_top), QPoint(rect.right(), band_bottom)).intersected(rect), left,
+                        y, lines[i]);
+      }
+    }
+  }
   DrawGrid::DrawCell(canvas, col, row, rect, state);
 }
 

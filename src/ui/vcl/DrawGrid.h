@@ -151,7 +151,9 @@ class DrawGrid : public ControlOf<QAbstractScrollArea> {
 };
 
 // A grid whose cells hold texts, written at the cell's left and top plus 2
-// pixels before OnDrawCell runs (with DefaultDrawing).
+// pixels before OnDrawCell runs (with DefaultDrawing). With WordWrap a text
+// wider than its column goes on, line under line, at its word breaks; the
+// row must be as tall as WrappedTextHeight says to show every line.
 class StringGrid : public DrawGrid {
  public:
   explicit StringGrid(QWidget* parent = nullptr);
@@ -160,6 +162,11 @@ class StringGrid : public DrawGrid {
   void SetCell(int col, int row, const QString& text);
   void SetColCount(int count) override;
   void SetRowCount(int count) override;
+  bool GetWordWrap() const { return word_wrap_; }
+  void SetWordWrap(bool wrap);
+  // The height the cell's text takes, margins included, wrapped to its
+  // column in the grid's font.
+  int WrappedTextHeight(int col, int row);
 
  protected:
   void DrawCell(Canvas& canvas, int col, int row, const QRect& rect, GridDrawState state) override;
@@ -168,6 +175,7 @@ class StringGrid : public DrawGrid {
   void ResizeCells();
 
   std::vector<std::vector<QString>> cells_;  // [row][col]
+  bool word_wrap_ = false;
 };
 
 }  // namespace vcl

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QShowEvent>
 #include <QWindow>
+#include <algorithm>
 #include <stdexcept>
 
 #include "ui/vcl/Button.h"
@@ -100,6 +101,14 @@ void Form::SetVisible(bool visible) {
     move(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2);
   }
   setVisible(visible);
+}
+
+void Form::KeepWithinScreen() {
+  const QRect frame = GetBoundsRect();
+  const QRect area = Screen::WorkAreaAt(frame);
+  const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+  const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+  if (left != frame.left() || top != frame.top()) move(left, top);
 }
 
 void Form::showEvent(QShowEvent* event) {

@@ -59,6 +59,10 @@ class Form : public ControlOf<QWidget> {
   void SetActiveControl(QWidget* control);
 
   void SetVisible(bool visible) override;
+  // Moves the form, frame and all, within the work area of the screen it
+  // is on (the primary screen when it is on none) by as little as that
+  // takes; a form larger than the area keeps its top-left corner on it.
+  void KeepWithinScreen();
   // The forms it owns are windows of their own and keep their Enabled when
   // it is disabled (a dialog shown while its owner waits disabled takes
   // input).

@@ -1,5 +1,9 @@
 #include "ui/vcl/FormatSettings.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
 #include <optional>
 #include <string_view>
 
@@ -11,6 +15,30 @@ namespace vcl {
 namespace {
 std::optional<QChar> g_decimal_separator;
 std::optional<QLocale> g_number_locale;
+
+// Qt's own texts in `locale`'s language: the translation of Qt's base
+// module the system ships for it (Debian's qt6-translations-l10n) replaces
+// the one installed before. Without one (English, or a language Qt is not
+// translated into) Qt's texts stay English. The translator belongs to the
+// application object and goes with it.
+void UseQtTranslation(const QLocale& locale) {
+  static QPointer<QTranslator> installed;
+  QCoreApplication* application = QCoreApplication::instance();
+  if (!application) return;
+  if (installed) {
+    QCoreApplication::removeTranslator(installed);
+    delete installed;
+  }
+  auto* translator = new QTranslator(application);
+  if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+      QCoreApplication::installTranslator(translator)) {
+    installed = translator;
+  } else {
+    delete translator;
+  }
+}
+
 }  // namespace
 
 QChar DecimalSeparator() {
@@ -50,6 +78,7 @@ void UseLanguageOfFile(const std::string& language_file) {
     break;
   }
   QLocale::setDefault(QLocale(language));
+  UseQtTranslation(QLocale(language));
 }
 
 }  // namespace vcl

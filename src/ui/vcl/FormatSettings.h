@@ -27,9 +27,11 @@ void UseDecimalComma();
 // default QLocale.
 QLocale NumberLocale();
 
-// Qt's own texts (the file types of file dialogs, dates) in the language of
-// the program's language file: the default QLocale becomes that language's,
-// English for a file of a language the program does not know.
+// Qt's own texts (the buttons of message boxes, the labels of file dialogs,
+// dates) in the language of the program's language file: the default
+// QLocale becomes that language's, English for a file of a language the
+// program does not know, and Qt's translation of that language, where the
+// system has one, replaces the one loaded before.
 void UseLanguageOfFile(const std::string& language_file);
 
 }  // namespace vcl

@@ -23,6 +23,11 @@ QRect Screen::WorkArea() {
   return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+QRect Screen::WorkAreaAt(const QRect& frame) {
+  const QScreen* screen = QGuiApplication::screenAt(frame.center());
+  return screen ? screen->availableGeometry() : WorkArea();
+}
+
 void Screen::SetCursor(Cursor cursor) {
   if (cursor == g_cursor) return;
   if (cursor == Cursor::Default) {

@@ -14,6 +14,9 @@ class Screen {
   static int PixelsPerInch();
   // The primary screen's available area, for centring forms.
   static QRect WorkArea();
+  // The available area of the screen that holds the middle of `frame`, the
+  // primary screen's when none does.
+  static QRect WorkAreaAt(const QRect& frame);
 
   // Any cursor but Default overrides every window's cursor until Default is
   // set again; setting the same cursor twice stacks nothing.

@@ -108,6 +108,12 @@ std::vector<std::string> CutCellTexts(vcl::DrawGrid& grid) {
 std::vector<std::string> PictureProblems(QWidget* root, const PlacedOnPurpose& placed_on_purpose) {
   std::vector<std::string> problems = layout_test::FitProblems(root, placed_on_purpose);
   for (std::string& overlap : OverlappingControls(root, placed_on_purpose)) problems.push_back(std::move(overlap));
+  // The grids have no meta-object of their own to be found by.
+  for (QWidget* widget : root->findChildren<QWidget*>()) {
+    auto* grid = dynamic_cast<vcl::DrawGrid*>(widget);
+    if (!grid || !grid->isVisibleTo(root)) continue;
+    for (std::string& cut : CutCellTexts(*grid)) problems.push_back(std::move(cut));
+  }
   return problems;
 }
 

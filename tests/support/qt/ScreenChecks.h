@@ -33,8 +33,9 @@ std::vector<std::string> OverlappingControls(QWidget* root, const PlacedOnPurpos
 std::vector<std::string> CutCellTexts(vcl::DrawGrid& grid);
 
 // What a picture of `root` would show wrongly: a text or control cut by
-// the control holding it, a sideways scroll bar, a control lying on
-// another; empty when the picture shows everything whole.
+// the control holding it (a grid's cell text by its cell), a sideways
+// scroll bar, a control lying on another; empty when the picture shows
+// everything whole.
 std::vector<std::string> PictureProblems(QWidget* root, const PlacedOnPurpose& placed_on_purpose = {});
 
 // Saves the picture of `root` to `file` once the pending events have run,

@@ -22,6 +22,7 @@
 #include "ui/adaptation/RealWindow.h"
 #include "ui/charts/Series.h"
 #include "ui/oscilloscope/OpiekunWykresu.h"
+#include "ui/vcl/Screen.h"
 
 namespace adaptation_test {
 namespace {
@@ -528,6 +529,52 @@ TEST(Settings, RoundTripOfPositionSizeAndLegends) {
   EXPECT_TRUE(w.ChartBox("OBDObroty")->GetChecked());
   EXPECT_EQ(rig.gui().GetLegend(12)->GetColor(), 0x123456);
   EXPECT_EQ(rig.gui().GetLegend(12)->GetSeries()->GetColor(), 0x123456);
+}
+
+// A place saved on a larger screen, or before the display's scaling
+// changed, is brought back within the screen by as little as it takes; a
+// place within it is kept as saved.
+TEST(Settings, ARestoredPlaceIsKeptWithinTheScreen) {
+  Gen8Rig rig;
+  rig.Connect(true);
+  testing_support::TempDir dir;
+  const QString path = QString::fromStdString(dir.File("settings.ini"));
+  RealWindow& w = *rig.window;
+  const QRect area = vcl::Screen::WorkArea();
+  const auto load = [&](int left, int top) {
+    vexo::IniFile ini(path);
+    ini.WriteInteger("FormAutoAdaptacja", "Left", left);
+    ini.WriteInteger("FormAutoAdaptacja", "Top", top);
+    ini.WriteInteger("FormAutoAdaptacja", "ClientWidth", 300);
+    ini.WriteInteger("FormAutoAdaptacja", "ClientHeight", 200);
+    rig.gui().LoadSettings(ini);
+  };
+  load(area.left() + 20, area.top() + 10);
+  const int width = w.GetWidth();
+  const int height = w.GetHeight();
+  ASSERT_LE(width, area.width());
+  ASSERT_LE(height, area.height());
+  EXPECT_EQ(w.GetLeft(), area.left() + 20);
+  EXPECT_EQ(w.GetTop(), area.top() + 10);
+  struct Place {
+    int left, top;            // as saved, from the work area's corner
+    int kept_left, kept_top;  // as restored
+  };
+  const int right = area.width() - width;
+  const int bottom = area.height() - height;
+  const Place places[] = {
+      {area.width() + 600, area.height() + 400, right, bottom},  // past the right and the bottom edge
+      {right + 30, 10, right, 10},                               // partly past the right edge
+      {20, bottom + 5, 20, bottom},                              // partly past the bottom edge
+      {-2000, -500, 0, 0},                                       // before the left and the top edge
+      {right, bottom, right, bottom},                            // just within
+  };
+  for (const Place& place : places) {
+    load(area.left() + place.left, area.top() + place.top);
+    EXPECT_EQ(w.GetLeft(), area.left() + place.kept_left) << place.left << "," << place.top;
+    EXPECT_EQ(w.GetTop(), area.top() + place.kept_top) << place.left << "," << place.top;
+    EXPECT_EQ(w.GetWidth(), width);
+  }
 }
 
 }  // namespace

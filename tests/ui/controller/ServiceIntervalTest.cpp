@@ -1,9 +1,11 @@
 // The service-interval dialog: the service time it computes from a
 // distance and a speed, and what the controller receives when it is set.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ControllerFixture.h"
 #include "support/TestPaths.h"
@@ -12,6 +14,7 @@
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/controller/FormUstawCzas.h"
 #include "ui/controller/GuiUstawCzas.h"
+#include "ui/params/LayoutChecks.h"
 #include "ui/vcl/ComboBox.h"
 #include "ui/vcl/Edit.h"
 #include "ui/vcl/Label.h"
@@ -193,8 +196,12 @@ TEST_F(ServiceIntervalTest, ServiceTimeBeyondTheCounterIsHeldAtItsLargestValue) 
   EXPECT_TRUE(ServiceOn());
 }
 
+// Every entry of the distance list whole in its field, the no-interval
+// text the longest, in both languages at both densities.
 TEST_F(ServiceIntervalTest, Pictures) {
-  for (const PictureCase& picture : PictureCases()) {
+  std::vector<PictureCase> cases = PictureCases();
+  cases.push_back({120, PolishFile(), "_pl"});
+  for (const PictureCase& picture : cases) {
     const int ppi = picture.ppi;
     UseLanguage(picture.language);
     TFormUstawCzas form;
@@ -204,6 +211,8 @@ TEST_F(ServiceIntervalTest, Pictures) {
     form.show();
     form.ComboBox1->SetItemIndex(4);
     form.GetGui().Recalculate();
+    // Any entry shows whole once chosen, not only the one the picture shows.
+    EXPECT_THAT(layout_test::ItemsCut(form.ComboBox1), ::testing::IsEmpty()) << picture.suffix << ppi;
     testing_support::SaveCheckedPicture(
         &form, testing_support::OutputDir() /
                    ("ui_controller_service_interval" + picture.suffix + "_" + std::to_string(ppi) + ".png"));

@@ -12,6 +12,7 @@
 
 #include "app/ApplicationRig.h"
 #include "app/PortAutoSearch.h"
+#include "core/lang/CodePage.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "support/TestPaths.h"
 #include "ui/components/QZVexoBitBtn.h"
@@ -46,6 +47,9 @@ class FormAutoSearchTest : public ::testing::Test {
 
   QPoint Lupka() const { return {form_->ImageLupka->GetLeft(), form_->ImageLupka->GetTop()}; }
 
+  // Language files decoded as the program decodes them (Polish.lng is
+  // Windows-1250).
+  vexo::LanguageFileDecoding decoding_;
   ApplicationRig rig_;
   testing_support::TempDir folder_;
   std::string language_ = folder_.File("English.lng");
@@ -126,12 +130,37 @@ TEST_F(FormAutoSearchTest, AConnectionOutsideASearchLeavesItHidden) {
   EXPECT_EQ(rig_.application->GetState(), TKontrolerAplikacji::kStateRun);
 }
 
-// Pictures at 96 and 120 pixels per inch: the form and its controls scaled
-// as the program scales a design.
+// A search shows the window centred on the screen, as the form asks, also
+// when it was last elsewhere.
+TEST_F(FormAutoSearchTest, TheSearchShowsTheWindowCentredOnTheScreen) {
+  form_->move(0, 0);
+  bool centred = false;
+  rig_.events().onPass = [&](int) {
+    if (!form_->isVisible()) return;
+    const QRect area = vcl::Screen::WorkArea();
+    const QRect frame = form_->GetBoundsRect();
+    centred = frame.left() == area.left() + (area.width() - frame.width()) / 2 &&
+              frame.top() == area.top() + (area.height() - frame.height()) / 2;
+  };
+  rig_.application->StartAutoSearch();
+  rig_.Tick();
+  EXPECT_TRUE(centred);
+}
+
+// Pictures at 96 and 120 pixels per inch in both languages, with a port
+// name longer than the designed label holds: the form and its controls
+// scaled as the program scales a design, every text whole.
 TEST_F(FormAutoSearchTest, PicturesAtTwoScreenDensities) {
-  for (int ppi : {96, 120}) {
+  struct Picture {
+    const char* language;
+    const char* suffix;
+    int ppi;
+  };
+  for (const Picture& picture : {Picture{"English.lng", "", 96}, Picture{"English.lng", "", 120},
+                                 Picture{"Polish.lng", "_pl", 96}, Picture{"Polish.lng", "_pl", 120}}) {
+    const int ppi = picture.ppi;
     TFormAutoSearch form(*rig_.application);
-    form.SetLanguageFileName(language_);
+    form.SetLanguageFileName((testing_support::SourceDir() / "Lang" / picture.language).string());
     form.SetVirtualVexo(rig_.application->GetVirtualVexo());
     const auto scale = [ppi](int value) { return vcl::ScaleForPixelsPerInch(value, ppi); };
     if (ppi != 96) {
@@ -155,12 +184,13 @@ TEST_F(FormAutoSearchTest, PicturesAtTwoScreenDensities) {
       form.setFont(font);
     }
     form.show();
-    form.LabelPortName->SetCaption("/dev/ttyUSB0");
+    form.LabelPortName->SetCaption("/dev/serial/by-id/usb-FTDI_FT232R-port0");
     rig_.timers.Advance(2 * TFormAutoSearch::kAnimateIntervalMs);
     QApplication::processEvents();
     EXPECT_EQ(form.GetPathLeft().front(), static_cast<int>(185 * form.QZVexoLabel1->GetWidth() / 501.0));
     testing_support::SaveCheckedPicture(
-        &form, testing_support::OutputDir() / ("ui_main_form_auto_search_" + std::to_string(ppi) + ".png"));
+        &form, testing_support::OutputDir() /
+                   ("ui_main_form_auto_search" + std::string(picture.suffix) + "_" + std::to_string(ppi) + ".png"));
     form.Close();
   }
 }

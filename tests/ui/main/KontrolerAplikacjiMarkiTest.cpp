@@ -7,12 +7,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
@@ -38,6 +41,7 @@
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
 #include "support/qt/WidgetDriver.h"
+#include "ui/foundation/QtMessageBoxSink.h"
 #include "ui/main/BrandDoubles.h"
 #include "ui/vcl/Button.h"
 #include "ui/vcl/FileDialog.h"
@@ -638,6 +642,59 @@ TEST_F(BrandControllerTest, APolishFileReadsBackWithItsDiacritics) {
   EXPECT_EQ(TranslateKey("10"), kPolishUtf8);
   SetKontrolerAplikacjiMarki(nullptr);
   EXPECT_EQ(TranslateKey("10"), "err");
+}
+
+// Qt's own texts follow the program's language, there and back: the
+// buttons of a Yes/No question (the factory-settings question, the petrol
+// map's erasing) and the labels of the settings file's save dialog.
+TEST_F(BrandControllerTest, QtsOwnTextsFollowTheProgramsLanguage) {
+  struct Texts {
+    const char* file;
+    QString yes, no, save_title, look_in, file_name, file_type, save;
+  };
+  // Qt's Polish words for them, as Qt's translators chose.
+  const Texts cases[] = {
+      {"Polish.lng", "&Tak", "&Nie", "Zachowaj jako", "Szukaj w:", "Nazwa &pliku:", "Pliki rodzaju:", "&Zachowaj"},
+      {"English.lng", "&Yes", "&No", "Save As", "Look in:", "File &name:", "Files of type:", "&Save"},
+      {"Polish.lng", "&Tak", "&Nie", "Zachowaj jako", "Szukaj w:", "Nazwa &pliku:", "Pliki rodzaju:", "&Zachowaj"},
+  };
+  brand_->Init();
+  for (const Texts& expected : cases) {
+    SCOPED_TRACE(expected.file);
+    brand_->SetLanguage(Lang(expected.file));
+
+    QStringList buttons;
+    QTimer::singleShot(0, qApp, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      for (QAbstractButton* button : box->buttons()) buttons << button->text();
+      box->button(QMessageBox::No)->click();
+    });
+    vexo::QtMessageBoxSink sink;
+    EXPECT_EQ(sink.ShowMessageBox("?", "ZORVA 517", vexo::message_box::kYesNo | vexo::message_box::kIconQuestion),
+              vexo::message_box::kIdNo);
+    EXPECT_THAT(buttons, ::testing::UnorderedElementsAre(expected.yes, expected.no));
+
+    std::map<QString, QString> labels;
+    QString title, accept;
+    QTimer::singleShot(0, qApp, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      title = dialog->windowTitle();
+      for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+        if (auto* label = dialog->findChild<QLabel*>(name)) labels[name] = label->text();
+      }
+      if (auto* box = dialog->findChild<QDialogButtonBox*>()) accept = box->button(QDialogButtonBox::Save)->text();
+      dialog->reject();
+    });
+    brand_->SaveSettingsFileAs();
+    EXPECT_EQ(title, expected.save_title);
+    EXPECT_EQ(labels["lookInLabel"], expected.look_in);
+    EXPECT_EQ(labels["fileNameLabel"], expected.file_name);
+    EXPECT_EQ(labels["fileTypeLabel"], expected.file_type);
+    EXPECT_EQ(accept, expected.save);
+  }
+  brand_->SetLanguage(Lang("English.lng"));
 }
 
 // Language files come from outside: bytes the code page lacks, NULs, a line

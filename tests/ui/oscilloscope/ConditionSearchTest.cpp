@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QProgressBar>
+#include <QWidget>
 #include <algorithm>
 #include <boost/shared_ptr.hpp>
 #include <filesystem>
@@ -17,6 +18,9 @@
 #include <vector>
 
 #include "core/foundation/DialogBox.h"
+#include "core/foundation/TranslateKey.h"
+#include "core/lang/CodePage.h"
+#include "core/lang/QZVexoLangTranslator.h"
 #include "core/oscilloscope/ConditionSearch.h"
 #include "core/oscilloscope/CzytnikPlikuRejestratora.h"
 #include "core/oscilloscope/RecorderFiles.h"
@@ -34,6 +38,7 @@
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
 #include "support/qt/OscilloscopeFrame.h"
+#include "support/qt/ScreenChecks.h"
 #include "support/qt/WidgetDriver.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/oscilloscope/FormOscyloskopSearch.h"
@@ -43,6 +48,7 @@
 #include "ui/oscilloscope/OpiekunWykresu.h"
 #include "ui/vcl/ComboBox.h"
 #include "ui/vcl/DrawGrid.h"
+#include "ui/vcl/GroupBox.h"
 #include "ui/vcl/ProgressBar.h"
 #include "ui/vcl/SpeedButton.h"
 #include "ui/vcl/SpinEdit.h"
@@ -461,6 +467,60 @@ TEST_F(SearchWindowTest, EachChannelTheSearchReadsShowsWhatARefreshGives) {
       }
     }
     EXPECT_EQ(differences, 0);
+  }
+}
+
+// A key translator answering from one of the program's language files, as
+// the program translates its texts.
+class LanguageFileKeys final : public vexo::IKeyTranslator {
+ public:
+  LanguageFileKeys() : previous_(vexo::GetKeyTranslator()) { vexo::SetKeyTranslator(this); }
+  ~LanguageFileKeys() override { vexo::SetKeyTranslator(previous_); }
+  LanguageFileKeys(const LanguageFileKeys&) = delete;
+  LanguageFileKeys& operator=(const LanguageFileKeys&) = delete;
+  void SetLanguageFile(const std::string& file) { lang_.SetLanguageFileName(file); }
+  std::string Translate(const std::string& key) override { return lang_.Translate(key); }
+
+ private:
+  vexo::LanguageFileDecoding decoding_;
+  TQZVexoLangTranslator lang_;
+  vexo::IKeyTranslator* previous_;
+};
+
+// The window at 96 and 120 pixels per inch in both languages, with results
+// listed: every text whole, the results' heading (longer than the column in
+// both languages) wrapped onto as many lines as it needs.
+TEST(SearchWindowPictures, EveryTextWholeInBothLanguages) {
+  struct Picture {
+    const char* language;
+    const char* suffix;
+    int ppi;
+  };
+  LanguageFileKeys keys;
+  for (const Picture& picture : {Picture{"English.lng", "", 96}, Picture{"English.lng", "", 120},
+                                 Picture{"Polish.lng", "_pl", 96}, Picture{"Polish.lng", "_pl", 120}}) {
+    const std::string file = (testing_support::SourceDir() / "Lang" / picture.language).string();
+    keys.SetLanguageFile(file);
+    TFormOscyloskopSearch search(nullptr, vexo::params::DesignScale(picture.ppi));
+    search.SetLanguageFileName(file);
+    search.StringGridWynik->SetRowCount(3);
+    search.StringGridWynik->SetCell(0, 1, "5 - 10");
+    search.StringGridWynik->SetCell(0, 2, "10 - 480");
+    search.show();
+    // Each condition's controls lie on its row of the conditions' grid, by
+    // the window's design.
+    testing_support::PlacedOnPurpose rows;
+    for (QWidget* control : search.GroupBox1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (control != search.DrawGridWarunki && control->geometry().intersects(search.DrawGridWarunki->geometry())) {
+        rows.push_back(control);
+      }
+    }
+    testing_support::SaveCheckedPicture(
+        &search,
+        testing_support::OutputDir() /
+            ("ui_oscilloscope_search" + std::string(picture.suffix) + "_" + std::to_string(picture.ppi) + ".png"),
+        rows);
+    search.hide();
   }
 }
 
