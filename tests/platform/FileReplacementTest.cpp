@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using platform::FileReplacement;
 using testing_support::MountedVolume;
+using testing_support::FolderNames;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
@@ -35,13 +36,6 @@ constexpr FileReplacement::Temporary kKinds[] = {FileReplacement::Temporary::kUn
 
 const char* KindName(FileReplacement::Temporary kind) {
   return kind == FileReplacement::Temporary::kNamed ? "named temporary file" : "unnamed temporary file";
-}
-
-std::set<std::string> Names(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  names.erase("lost+found");  // ext2's own
-  return names;
 }
 
 // The names a folder holds on the drive itself.
@@ -84,7 +78,7 @@ TEST(FileReplacement, EachFailureIsReportedAndLeavesNothingBehind) {
       const Bytes old_content{'o', 'l', 'd'};
       WriteBytes(volume->Root() / "car.ust", old_content);
       const fs::path path = c.arrange(*volume);
-      const std::set<std::string> before = Names(volume->Root());
+      const std::set<std::string> before = FolderNames(volume->Root());
       const std::size_t descriptors = testing_support::OpenDescriptorCount();
       {
         std::unique_ptr<testing_support::ScopedModeChangeFault> fault;
@@ -98,7 +92,7 @@ TEST(FileReplacement, EachFailureIsReportedAndLeavesNothingBehind) {
           EXPECT_FALSE(platform::WriteWholeFileSynced(path.string(), Bytes(c.bytes, 'n')));
         }
       }
-      EXPECT_EQ(Names(volume->Root()), before);
+      EXPECT_EQ(FolderNames(volume->Root()), before);
       EXPECT_EQ(ReadBytes(volume->Root() / "car.ust"), old_content);
       EXPECT_EQ(testing_support::OpenDescriptorCount(), descriptors);
     }
@@ -124,7 +118,7 @@ TEST(FileReplacement, ARefusedModeChangeKeepsTheModeTheFileWasCreatedWith) {
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
-    EXPECT_EQ(Names(volume->Root()), std::set<std::string>{"car.ust"});
+    EXPECT_EQ(FolderNames(volume->Root()), std::set<std::string>{"car.ust"});
     EXPECT_EQ(testing_support::OpenDescriptorCount(), descriptors);
     // Where the mode can be set, the replaced file keeps its own.
     EXPECT_TRUE(Replace(path, Bytes{'a'}, kind));
@@ -159,9 +153,9 @@ TEST(FileReplacement, WhatAWriterKilledMidwayLeftGoesAtTheNextWrite) {
           if (!copy->Write(block.data(), block.size())) throw copy->error();
         }));
         EXPECT_EQ(ReadBytes(path), (Bytes{'o', 'l', 'd'}));
-        EXPECT_EQ(Names(volume->Root()).size(), killed == FileReplacement::Temporary::kNamed ? 2u : 1u);
+        EXPECT_EQ(FolderNames(volume->Root()).size(), killed == FileReplacement::Temporary::kNamed ? 2u : 1u);
         EXPECT_TRUE(Replace(volume->Root() / "other.ust", Bytes{1}, next));
-        EXPECT_EQ(Names(volume->Root()), (std::set<std::string>{"copy.rec", "other.ust"}));
+        EXPECT_EQ(FolderNames(volume->Root()), (std::set<std::string>{"copy.rec", "other.ust"}));
       }
     }
   }
@@ -181,7 +175,7 @@ TEST(FileReplacement, TheTemporaryNameOfTheLongestNamesIsAValidName) {
       FileReplacement file(path.string(), kind);
       ASSERT_TRUE(file.Write(reinterpret_cast<const std::uint8_t*>("new"), 3)) << file.error();
       if (kind == FileReplacement::Temporary::kNamed) {
-        std::set<std::string> during = Names(volume->Root());
+        std::set<std::string> during = FolderNames(volume->Root());
         during.erase(name);
         ASSERT_EQ(during.size(), 1u);
         const std::string temporary = *during.begin();

@@ -29,15 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using testing_support::MountedVolume;
+using testing_support::FolderNames;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
-
-// The names a folder holds.
-std::set<std::string> Names(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
 
 TEST(WholeFile, AReplacedFileIsOnTheDriveUnderItsNameWhenTheWriteReturns) {
   // A power cut right after "saved" must not bring the old file back.
@@ -81,7 +75,7 @@ TEST(WholeFile, ARefusedModeChangeIsNoFailure) {
   }
   EXPECT_EQ(ReadBytes(path), content);
   EXPECT_EQ(ReadBytes(volume->Root() / "copy.rec"), content);
-  EXPECT_EQ(Names(volume->Root()), (std::set<std::string>{"car.ust", "copy.rec"}));
+  EXPECT_EQ(FolderNames(volume->Root()), (std::set<std::string>{"car.ust", "copy.rec"}));
   EXPECT_EQ(testing_support::OpenDescriptorCount(), descriptors);
 }
 
@@ -113,7 +107,7 @@ TEST(WholeFile, AFailedWriteLeavesNothingBehind) {
     const Bytes old_content{'o', 'l', 'd'};
     WriteBytes(volume->Root() / "car.ust", old_content);
     const fs::path path = c.arrange(*volume);
-    const std::set<std::string> before = Names(volume->Root());
+    const std::set<std::string> before = FolderNames(volume->Root());
     const std::size_t descriptors = testing_support::OpenDescriptorCount();
     const Bytes content(c.bytes, 'n');
     {
@@ -128,7 +122,7 @@ TEST(WholeFile, AFailedWriteLeavesNothingBehind) {
           },
           std::runtime_error);
     }
-    EXPECT_EQ(Names(volume->Root()), before);
+    EXPECT_EQ(FolderNames(volume->Root()), before);
     EXPECT_EQ(ReadBytes(volume->Root() / "car.ust"), old_content);
     EXPECT_EQ(testing_support::OpenDescriptorCount(), descriptors);
   }
@@ -153,7 +147,7 @@ TEST(WholeFile, AWriterKilledMidwayLeavesNothingBehind) {
       const Bytes block(64 * 1024, 'n');
       copy->Write(block.data(), block.size());
     }));
-    std::set<std::string> names = Names(volume->Root());
+    std::set<std::string> names = FolderNames(volume->Root());
     names.erase("lost+found");  // ext2's own
     EXPECT_EQ(names, std::set<std::string>{"copy.rec"});
     EXPECT_EQ(ReadBytes(path), old_content);
@@ -179,7 +173,7 @@ TEST(WholeFile, LeftoversOfAWriterThatIsGoneAreRemovedByTheNextWrite) {
   WriteBytes(dir.path() / leftover, Bytes(1000, 2));
   const Bytes content{'n', 'e', 'w'};
   vexo::WriteWholeFile(dir.File("car.ust"), content.data(), content.size());
-  EXPECT_EQ(Names(dir.path()), kept);
+  EXPECT_EQ(FolderNames(dir.path()), kept);
   EXPECT_EQ(ReadBytes(dir.path() / "car.ust"), content);
 }
 
@@ -199,7 +193,7 @@ TEST(WholeFile, TheLongestValidNamesAreSaved) {
     EXPECT_NO_THROW(vexo::WriteWholeFile(path.string(), content.data(), content.size())) << "over an existing file";
     EXPECT_EQ(ReadBytes(path), content);
   }
-  EXPECT_EQ(Names(volume->Root()), std::set<std::string>(std::begin(names), std::end(names)));
+  EXPECT_EQ(FolderNames(volume->Root()), std::set<std::string>(std::begin(names), std::end(names)));
 }
 
 }  // namespace

@@ -103,19 +103,7 @@ class CorrectionFixture : public ::testing::Test {
     rig_.RunUntilIdle();
   }
 
-  // Simulated time for the program's timers with the refresh running: the
-  // clock moves only while nothing is on the line, then the line runs until
-  // it is idle. Unlike WaitForWrite it does not stop at the first thing the
-  // model sends.
-  void Wait(platform::Tick ms) {
-    const platform::Tick start = rig_.clock_.NowMs();
-    while (static_cast<platform::Tick>(rig_.clock_.NowMs() - start) < ms) {
-      rig_.Tick();
-      rig_.Step();
-      rig_.timers_.RunDue();
-    }
-    rig_.RunUntilIdle();
-  }
+  void Wait(platform::Tick ms) { rig_.RunFor(ms); }
 
   params_test::LanguageKeys keys_;
   params_test::ScriptedDialogs dialogs_;

@@ -76,18 +76,7 @@ class MapChartFixture : public ::testing::Test {
   TGuiWykresMap& Gui() { return *GuiWykresMap(); }
   charts::Chart3D& Chart() { return *frame_->ChartMap; }
 
-  // Simulated time for the program's timers, with the refresh running; the
-  // clock moves only while nothing is on the line, so it never races the
-  // emulated controller's real-time answers.
-  void Wait(platform::Tick ms) {
-    const platform::Tick start = rig_.clock_.NowMs();
-    while (static_cast<platform::Tick>(rig_.clock_.NowMs() - start) < ms) {
-      rig_.Tick();
-      rig_.Step();
-      rig_.timers_.RunDue();
-    }
-    rig_.RunUntilIdle();
-  }
+  void Wait(platform::Tick ms) { rig_.RunFor(ms); }
 
   void SwitchTo3D() {
     testing_support::MouseClick(frame_->Button3DView);

@@ -196,6 +196,20 @@ class ScreenRig {
     QApplication::processEvents();
   }
 
+  // Simulated time for the program's timers, with the refresh running; the
+  // clock moves only while nothing is on the line, so it never races the
+  // emulated controller's real-time answers. Unlike a wait for a write it
+  // does not stop at the first thing the model sends.
+  void RunFor(platform::Tick ms) {
+    const platform::Tick start = clock_.NowMs();
+    while (static_cast<platform::Tick>(clock_.NowMs() - start) < ms) {
+      Tick();
+      Step();
+      timers_.RunDue();
+    }
+    RunUntilIdle();
+  }
+
   void RunUntilIdle() {
     for (int guard = 0; guard < 200000; ++guard) {
       Tick();
