@@ -29,7 +29,7 @@
 
 #include "LinkBenchSupport.h"
 #include "app/foundation/QtRecognitionWaits.h"
-#include "platform/serial/LinuxSerialDevice.h"
+#include "support/RealLineDevice.h"
 
 namespace {
 
@@ -92,26 +92,14 @@ void BM_SearchOfASilentPort(benchmark::State& state) {
 }
 
 // The real serial line, counting the writes made on it.
-class CountingLine final : public platform::ISerialDevice {
+class CountingLine final : public testing_support::RealLineDevice {
  public:
-  bool Open(const std::string& path) override { return line_.Open(path); }
-  bool IsOpen() const override { return line_.IsOpen(); }
-  bool SetLine(std::uint32_t baud) override { return line_.SetLine(baud); }
-  bool Purge() override { return line_.Purge(); }
-  std::size_t BytesAvailable() override { return line_.BytesAvailable(); }
-  std::size_t Read(std::uint8_t* buffer, std::size_t count) override { return line_.Read(buffer, count); }
   std::size_t Write(const std::uint8_t* bytes, std::size_t count) override {
     writes.fetch_add(1);
-    return line_.Write(bytes, count);
+    return RealLineDevice::Write(bytes, count);
   }
-  bool WaitUntilWritable(std::uint32_t timeout_ms) override { return line_.WaitUntilWritable(timeout_ms); }
-  void Close() override { line_.Close(); }
-  const std::string& LastError() const override { return line_.LastError(); }
 
   std::atomic<long> writes{0};
-
- private:
-  platform::LinuxSerialDevice line_;
 };
 
 void BM_PulledCable(benchmark::State& state) {

@@ -31,9 +31,6 @@
 #include "emulator/UpdatableController.h"
 #include "emulator/Vexo2Controller.h"
 #include "emulator/Vexo2Layout.h"
-#include "emulator/Vexo7Controller.h"
-#include "emulator/Vexo8Controller.h"
-#include "support/EmulatedFirmware.h"
 #include "support/FileBytes.h"
 #include "support/FirmwarePackage.h"
 #include "support/FixedWallClock.h"
@@ -211,10 +208,25 @@ INSTANTIATE_TEST_SUITE_P(RetryEnds, PtyKeptBackup,
                            return info.param == RetryEnd::kFailsAgain ? "FailsAgain" : "ClosedBeforeItsFirstSegment";
                          });
 
+// The installer's answers when B's update asks about A's backup, and the
+// questions B's update shows before it stops short of any change.
+struct OtherBackupCase {
+  const char* name;
+  std::vector<int> answers;
+  std::vector<std::string> keys;
+};
+
+void PrintTo(const OtherBackupCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PtyOtherBackup : public PtyUpdateRetry, public ::testing::WithParamInterface<OtherBackupCase> {};
+
 // B's update, while A's backup from A's failed update is there: the
-// installer is asked first, and No keeps A's backup and B's update does not
-// start; A's retry then restores A's settings from it.
-TEST_F(PtyUpdateRetry, AnotherControllersUpdateAsksBeforeTheOnlyBackupOfACarGoes) {
+// installer is asked first. No keeps A's backup and B's update does not
+// start; Yes leads on to B's own backup question, whose Cancel still leaves
+// everything as it was. A's retry then restores A's settings from it.
+TEST_P(PtyOtherBackup, AnotherControllersUpdateAsksBeforeTheOnlyBackupOfACarGoes) {
   const emulator::Bytes factory = a_.firmware().GetFactorySettings();
   ASSERT_NO_FATAL_FAILURE(rig_.RaiseSwitchRpm());
   ASSERT_TRUE(rig_.ProcessUntil([&] { return a_.firmware().GetSettings() != factory; }));
@@ -227,9 +239,11 @@ TEST_F(PtyUpdateRetry, AnotherControllersUpdateAsksBeforeTheOnlyBackupOfACarGoes
   ASSERT_TRUE(rig_.WaitForEngineState());
   rig_.logic().GrantWrites();
   std::size_t first = rig_.boxes.boxes().size();
-  rig_.boxes.QueueAnswer(vexo::message_box::kIdNo);
+  for (const int answer : GetParam().answers) rig_.boxes.QueueAnswer(answer);
   gui().ButtonUpdateClick(nullptr);
-  EXPECT_EQ(rig_.Texts(first), std::vector<std::string>{TranslateKey("1031_7")});
+  std::vector<std::string> asked;
+  for (const std::string& key : GetParam().keys) asked.push_back(TranslateKey(key));
+  EXPECT_EQ(rig_.Texts(first), asked);
   EXPECT_FALSE(gui().IsStepTimerOn());
   EXPECT_EQ(b_.CountRequests(emulator::vexo2::kCmdBootloaderInfo), 0u);
   EXPECT_EQ(OnDisk(), of_a);
@@ -246,6 +260,15 @@ TEST_F(PtyUpdateRetry, AnotherControllersUpdateAsksBeforeTheOnlyBackupOfACarGoes
       [&] { return !fs::exists(gui().GetIdentityBackupPath()) && !fs::exists(gui().GetSettingsBackupPath()); }));
   EXPECT_EQ(a_.firmware().GetSettings(), settings_of_a);
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, PtyOtherBackup,
+                         ::testing::Values(OtherBackupCase{"No", {vexo::message_box::kIdNo}, {"1031_7"}},
+                                           OtherBackupCase{"YesThenCancel",
+                                                           {vexo::message_box::kIdYes, vexo::message_box::kIdCancel},
+                                                           {"1031_7", "1031_5"}}),
+                         [](const ::testing::TestParamInfo<OtherBackupCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Every segment acknowledged, the window closed during the wind-down: the
 // controller starts the whole image, the update ends as successful and the
@@ -290,43 +313,30 @@ TEST_F(PtyUpdateRetry, ClosedAfterTheLastSegmentWasAcknowledgedTheUpdateSucceeds
 // restore is the one after a direct update, the factory settings with
 // lambda-probe kind 4 and the notice, and no identity left behind.
 TEST(PtyUpdateRetryFromSevenToEight, TheRetryFromTheBootloaderEndsWithTheFactorySettingsLambdaKindFourAndANotice) {
-  constexpr std::uint8_t kPremium = 6;
-  constexpr std::size_t kFirmwareModelByte = 9;
-  constexpr int kParLambdaKind = 120;
-  constexpr std::size_t kLambdaKindByte = 645;
   testing_support::FixedWallClock wall(vexo::DecodeDateTime(vexo::EncodeDateTime(2026, 12, 17, 10, 0, 0, 0)));
   emulator::PseudoTerminal terminal;
-  emulator::Vexo7Controller old_firmware(testing_support::kGeneration7Firmware);
-  emulator::Vexo8Controller new_firmware(testing_support::kGeneration8Firmware);
-  for (emulator::Vexo2Controller* firmware : {static_cast<emulator::Vexo2Controller*>(&old_firmware),
-                                              static_cast<emulator::Vexo2Controller*>(&new_firmware)}) {
-    firmware->SetImageByte(kFirmwareModelByte, kPremium);
-    firmware->SetImageByte(UpdateWindowRig::kIdentityOffset, kPremium);
-    firmware->SetLiveFrameByte(1, 0x01);
-  }
-  const emulator::Bytes factory = new_firmware.GetFactorySettings();
-  emulator::UpdatableController controller(old_firmware);
+  SevenToEightController premium(kSegments);
   // The bootloader describes the controller as its firmware's block does.
-  const emulator::Bytes image = old_firmware.GetImage();
+  const emulator::Bytes image = premium.old_firmware.GetImage();
   emulator::Bytes record(
       image.begin() + emulator::vexo2::kBootloaderBlockOffset,
       image.begin() + emulator::vexo2::kBootloaderBlockOffset + emulator::vexo2::kBootloaderBlockBytes);
   record.push_back(0x00);
-  controller.bootloader().SetRecord(record);
-  controller.PlanRestartInto(new_firmware, kSegments);
-  controller.bootloader().PlanFrameFault(emulator::FrameFault::kWrongAck, 1, -1);
-  emulator::EmulatorLoop loop(terminal, controller);
+  premium.controller.bootloader().SetRecord(record);
+  premium.controller.bootloader().PlanFrameFault(emulator::FrameFault::kWrongAck, 1, -1);
+  emulator::EmulatorLoop loop(terminal, premium.controller);
   loop.Start();
 
   UpdateWindowRig rig;
-  ASSERT_NO_FATAL_FAILURE(rig.WritePackage(kPremium, 8, 9, testing_support::SegmentImage(kSegments, 8)));
+  ASSERT_NO_FATAL_FAILURE(
+      rig.WritePackage(SevenToEightController::kPremium, 8, 9, testing_support::SegmentImage(kSegments, 8)));
   ASSERT_NO_FATAL_FAILURE(rig.Open(terminal.slave_path()));
   TGuiAktualizacjaSter& gui = rig.gui();
   ASSERT_EQ(rig.Value(41), 7);
-  ASSERT_EQ(rig.Value(kParLambdaKind), 0);
+  ASSERT_EQ(rig.Value(SevenToEightController::kParLambdaKind), 0);
   // Gas from 2200 rpm instead of the factory's 1800.
   ASSERT_NO_FATAL_FAILURE(rig.SetValue(UpdateWindowRig::kParSwitchRpm, 2200));
-  ASSERT_TRUE(rig.ProcessUntil([&] { return old_firmware.GetSettings() != factory; }));
+  ASSERT_TRUE(rig.ProcessUntil([&] { return premium.old_firmware.GetSettings() != premium.factory; }));
   ASSERT_TRUE(rig.WaitForEngineState());
 
   // The first attempt, without a settings backup, fails midway.
@@ -337,12 +347,12 @@ TEST(PtyUpdateRetryFromSevenToEight, TheRetryFromTheBootloaderEndsWithTheFactory
   ASSERT_TRUE(gui.IsStepTimerOn());
   ASSERT_TRUE(rig.StepUntilTheUploadEnds());
   ASSERT_EQ(rig.Texts(), (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_4")}));
-  ASSERT_TRUE(controller.IsInBootloader());
+  ASSERT_TRUE(premium.controller.IsInBootloader());
 
   // The installer comes back two hours later; the retry from the bootloader
   // asks nothing and succeeds.
   wall.AdvanceSeconds(2 * 60 * 60);
-  controller.bootloader().PlanFrameFault(emulator::FrameFault::kNone, 0);
+  premium.controller.bootloader().PlanFrameFault(emulator::FrameFault::kNone, 0);
   ASSERT_NO_FATAL_FAILURE(rig.ConnectOn(terminal.slave_path()));
   ASSERT_EQ(rig.application().GetState(), TKontrolerAplikacji::kStateHeldForUpdate);
   rig.Bind();
@@ -352,20 +362,18 @@ TEST(PtyUpdateRetryFromSevenToEight, TheRetryFromTheBootloaderEndsWithTheFactory
   ASSERT_TRUE(rig.StepUntilTheUploadEnds());
   ASSERT_EQ(rig.Texts(),
             (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_4"), TranslateKey("1031_3")}));
-  ASSERT_EQ(&controller.firmware(), &new_firmware);
+  ASSERT_EQ(&premium.controller.firmware(), &premium.new_firmware);
 
   // The tool connects to firmware 8.9: the factory settings, the lambda-probe
   // kind the new firmware needs, and the notice.
   ASSERT_TRUE(rig.RunUntil([&] { return rig.Texts().size() == 4; }));
   EXPECT_EQ(rig.Texts().back(), TranslateKey("1829"));
-  EXPECT_EQ(new_firmware.CountRequests(emulator::vexo2::kCmdFactorySettings), 1u);
+  EXPECT_EQ(premium.new_firmware.CountRequests(emulator::vexo2::kCmdFactorySettings), 1u);
   EXPECT_FALSE(fs::exists(gui.GetIdentityBackupPath()));
-  ASSERT_TRUE(rig.RunUntil([&] {
-    return new_firmware.GetImageByte(kLambdaKindByte) != factory[kLambdaKindByte - emulator::vexo2::kSettingsOffset];
-  }));
+  ASSERT_TRUE(rig.RunUntil([&] { return premium.LambdaKindWritten(); }));
   ASSERT_TRUE(rig.application().GetVirtualVexo()->ReadMemoryImage());
   EXPECT_EQ(rig.Value(UpdateWindowRig::kParSwitchRpm), 1800);
-  EXPECT_EQ(rig.Value(kParLambdaKind), 4);
+  EXPECT_EQ(rig.Value(SevenToEightController::kParLambdaKind), 4);
 }
 
 }  // namespace

@@ -29,9 +29,6 @@
 #include "emulator/PseudoTerminal.h"
 #include "emulator/UpdatableController.h"
 #include "emulator/Vexo2Layout.h"
-#include "emulator/Vexo7Controller.h"
-#include "emulator/Vexo8Controller.h"
-#include "support/EmulatedFirmware.h"
 #include "support/FirmwarePackage.h"
 #include "support/TestPaths.h"
 #include "support/WaitUntil.h"
@@ -126,40 +123,23 @@ TEST(PtyControllerUpdate, BackupUploadProgressAndTheSettingsRestored) {
 // kind the new firmware needs where it was 0, and tells the installer once
 // to check the settings.
 TEST(PtyControllerUpdate, FromSevenToEightWithoutABackupTheFactorySettingsGetLambdaKindFourAndANotice) {
-  // A premium controller (model 6) offers every setting of generation 7.
-  constexpr std::uint8_t kPremium = 6;
-  constexpr std::size_t kFirmwareModelByte = 9;
-  constexpr int kParLambdaKind = 120;
-  // The lambda-probe kind's byte in the controller's memory.
-  constexpr std::size_t kLambdaKindByte = 645;
   emulator::PseudoTerminal terminal;
-  emulator::Vexo7Controller old_firmware(testing_support::kGeneration7Firmware);
-  emulator::Vexo8Controller new_firmware(testing_support::kGeneration8Firmware);
-  for (emulator::Vexo2Controller* firmware : {static_cast<emulator::Vexo2Controller*>(&old_firmware),
-                                              static_cast<emulator::Vexo2Controller*>(&new_firmware)}) {
-    firmware->SetImageByte(kFirmwareModelByte, kPremium);
-    firmware->SetImageByte(UpdateWindowRig::kIdentityOffset, kPremium);
-    // Ignition on, engine stopped.
-    firmware->SetLiveFrameByte(1, 0x01);
-  }
-  const emulator::Bytes factory = new_firmware.GetFactorySettings();
-  emulator::UpdatableController controller(old_firmware);
-  controller.PlanRestartInto(new_firmware, kSegments);
-  emulator::EmulatorLoop loop(terminal, controller);
+  SevenToEightController premium(kSegments);
+  emulator::EmulatorLoop loop(terminal, premium.controller);
   loop.Start();
 
   const std::vector<std::uint8_t> image = testing_support::SegmentImage(kSegments, 8);
   UpdateWindowRig rig;
-  ASSERT_NO_FATAL_FAILURE(rig.WritePackage(kPremium, 8, 9, image));
+  ASSERT_NO_FATAL_FAILURE(rig.WritePackage(SevenToEightController::kPremium, 8, 9, image));
   ASSERT_NO_FATAL_FAILURE(rig.Open(terminal.slave_path()));
   TGuiAktualizacjaSter& gui = rig.gui();
   ASSERT_EQ(rig.Value(41), 7);
 
   // Gas from 2200 rpm instead of the factory's 1800; the controller takes it.
   ASSERT_EQ(rig.Value(UpdateWindowRig::kParSwitchRpm), 1800);
-  ASSERT_EQ(rig.Value(kParLambdaKind), 0);
+  ASSERT_EQ(rig.Value(SevenToEightController::kParLambdaKind), 0);
   ASSERT_NO_FATAL_FAILURE(rig.SetValue(UpdateWindowRig::kParSwitchRpm, 2200));
-  ASSERT_TRUE(rig.ProcessUntil([&] { return old_firmware.GetSettings() != factory; }));
+  ASSERT_TRUE(rig.ProcessUntil([&] { return premium.old_firmware.GetSettings() != premium.factory; }));
   ASSERT_TRUE(rig.ProcessUntil([&] { return rig.Value(1300) == 1; }));
 
   rig.logic().GrantWrites();
@@ -171,9 +151,9 @@ TEST(PtyControllerUpdate, FromSevenToEightWithoutABackupTheFactorySettingsGetLam
   ASSERT_FALSE(fs::exists(gui.GetSettingsBackupPath()));
   ASSERT_TRUE(rig.StepUntilTheUploadEnds());
   EXPECT_EQ(rig.Texts(), (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_3")}));
-  EXPECT_EQ(controller.CountRestarts(), 1u);
-  EXPECT_EQ(controller.bootloader().GetReceivedImage(), image);
-  ASSERT_EQ(&controller.firmware(), &new_firmware);
+  EXPECT_EQ(premium.controller.CountRestarts(), 1u);
+  EXPECT_EQ(premium.controller.bootloader().GetReceivedImage(), image);
+  ASSERT_EQ(&premium.controller.firmware(), &premium.new_firmware);
 
   // The tool connects to firmware 8.9; the window restores the factory
   // settings and tells the installer.
@@ -182,19 +162,18 @@ TEST(PtyControllerUpdate, FromSevenToEightWithoutABackupTheFactorySettingsGetLam
             (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_3"), TranslateKey("1829")}));
   EXPECT_FALSE(fs::exists(gui.GetIdentityBackupPath()));
   EXPECT_EQ(rig.Value(41), 8);
-  EXPECT_EQ(new_firmware.CountRequests(emulator::vexo2::kCmdFactorySettings), 1u);
+  EXPECT_EQ(premium.new_firmware.CountRequests(emulator::vexo2::kCmdFactorySettings), 1u);
   // What the controller holds, read again: its factory settings but for
   // the lambda-probe kind, which is 4.
-  ASSERT_TRUE(rig.RunUntil([&] {
-    return new_firmware.GetImageByte(kLambdaKindByte) != factory[kLambdaKindByte - emulator::vexo2::kSettingsOffset];
-  }));
-  emulator::Bytes expected = factory;
-  expected[kLambdaKindByte - emulator::vexo2::kSettingsOffset] = new_firmware.GetImageByte(kLambdaKindByte);
-  const emulator::Bytes memory = new_firmware.GetImage();
+  ASSERT_TRUE(rig.RunUntil([&] { return premium.LambdaKindWritten(); }));
+  constexpr std::size_t kLambdaKindByte = SevenToEightController::kLambdaKindByte;
+  emulator::Bytes expected = premium.factory;
+  expected[kLambdaKindByte - emulator::vexo2::kSettingsOffset] = premium.new_firmware.GetImageByte(kLambdaKindByte);
+  const emulator::Bytes memory = premium.new_firmware.GetImage();
   EXPECT_EQ(emulator::Bytes(memory.begin() + emulator::vexo2::kSettingsOffset, memory.end()), expected);
   ASSERT_TRUE(rig.application().GetVirtualVexo()->ReadMemoryImage());
   EXPECT_EQ(rig.Value(UpdateWindowRig::kParSwitchRpm), 1800);
-  EXPECT_EQ(rig.Value(kParLambdaKind), 4);
+  EXPECT_EQ(rig.Value(SevenToEightController::kParLambdaKind), 4);
   // Told once.
   for (int i = 0; i < 10; ++i) rig.Run();
   EXPECT_EQ(rig.Texts().size(), 3u);

@@ -21,8 +21,12 @@
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "emulator/FirmwareBootloader.h"
+#include "emulator/UpdatableController.h"
 #include "emulator/Vexo2Controller.h"
 #include "emulator/Vexo2Layout.h"
+#include "emulator/Vexo7Controller.h"
+#include "emulator/Vexo8Controller.h"
+#include "support/EmulatedFirmware.h"
 #include "support/FirmwarePackage.h"
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
@@ -221,6 +225,41 @@ class UpdateWindowRig {
 
  private:
   std::unique_ptr<EnglishKeys> keys_;
+};
+
+// A premium generation-7 controller (model 6, which offers every setting of
+// generation 7) running firmware 7.5, whose update brings it back as the
+// same model running 8.9, after `segments` segments. Ignition on, engine
+// stopped. Firmware 8 needs a lambda-probe kind other than 0, which
+// generation 7 leaves at 0.
+struct SevenToEightController {
+  static constexpr std::uint8_t kPremium = 6;
+  static constexpr std::size_t kFirmwareModelByte = 9;
+  static constexpr int kParLambdaKind = 120;
+  // The lambda-probe kind's byte in the controller's memory.
+  static constexpr std::size_t kLambdaKindByte = 645;
+
+  explicit SevenToEightController(std::size_t segments) {
+    for (emulator::Vexo2Controller* firmware : {static_cast<emulator::Vexo2Controller*>(&old_firmware),
+                                                static_cast<emulator::Vexo2Controller*>(&new_firmware)}) {
+      firmware->SetImageByte(kFirmwareModelByte, kPremium);
+      firmware->SetImageByte(UpdateWindowRig::kIdentityOffset, kPremium);
+      firmware->SetLiveFrameByte(1, 0x01);
+    }
+    factory = new_firmware.GetFactorySettings();
+    controller.PlanRestartInto(new_firmware, segments);
+  }
+
+  // Whether the tool has written a lambda-probe kind into firmware 8.9 other
+  // than the one of its factory settings.
+  bool LambdaKindWritten() const {
+    return new_firmware.GetImageByte(kLambdaKindByte) != factory[kLambdaKindByte - emulator::vexo2::kSettingsOffset];
+  }
+
+  emulator::Vexo7Controller old_firmware{testing_support::kGeneration7Firmware};
+  emulator::Vexo8Controller new_firmware{testing_support::kGeneration8Firmware};
+  emulator::Bytes factory;
+  emulator::UpdatableController controller{old_firmware};
 };
 
 }  // namespace app_test

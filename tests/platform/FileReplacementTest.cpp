@@ -20,14 +20,15 @@
 #include "support/ModeChangeFault.h"
 #include "support/MountedVolume.h"
 #include "support/ProcessFiles.h"
+#include "support/ReplacementFailures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using platform::FileReplacement;
-using testing_support::MountedVolume;
 using testing_support::FolderNames;
+using testing_support::MountedVolume;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
@@ -52,50 +53,17 @@ bool Replace(const fs::path& path, const Bytes& content, FileReplacement::Tempor
 }
 
 TEST(FileReplacement, EachFailureIsReportedAndLeavesNothingBehind) {
-  const struct {
-    const char* what;
-    std::function<fs::path(const MountedVolume&)> arrange;
-    int mode_change_error;
-    std::size_t bytes;
-    std::set<int> errors;
-  } cases[] = {
-      {"the folder is gone", [](const MountedVolume& v) { return v.Root() / "gone" / "car.ust"; }, 0, 10, {ENOENT}},
-      {"the mode cannot be copied", [](const MountedVolume& v) { return v.Root() / "car.ust"; }, EIO, 10, {EIO}},
-      {"the drive fills", [](const MountedVolume& v) { return v.Root() / "car.ust"; }, 0, 256 * 1024, {ENOSPC}},
-      {"a folder holding a file is in the way",
-       [](const MountedVolume& v) {
-         fs::create_directories(v.Root() / "folder");
-         WriteBytes(v.Root() / "folder" / "inside", Bytes{1});
-         return v.Root() / "folder";
-       },
-       0, 10, {EISDIR, ENOTEMPTY, EEXIST}},
-  };
   for (const FileReplacement::Temporary kind : kKinds) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + ", " + KindName(kind));
-      const auto volume = MountedVolume::Tmpfs(128 * 1024);
-      if (!volume->why_not.empty()) GTEST_SKIP() << volume->why_not;
-      const Bytes old_content{'o', 'l', 'd'};
-      WriteBytes(volume->Root() / "car.ust", old_content);
-      const fs::path path = c.arrange(*volume);
-      const std::set<std::string> before = FolderNames(volume->Root());
-      const std::size_t descriptors = testing_support::OpenDescriptorCount();
-      {
-        std::unique_ptr<testing_support::ScopedModeChangeFault> fault;
-        if (c.mode_change_error != 0) {
-          fault = std::make_unique<testing_support::ScopedModeChangeFault>(c.mode_change_error);
-        }
-        int error = 0;
-        EXPECT_FALSE(Replace(path, Bytes(c.bytes, 'n'), kind, &error));
-        EXPECT_TRUE(c.errors.count(error)) << "error " << error;
-        if (kind == FileReplacement::Temporary::kUnnamedWherePossible) {
-          EXPECT_FALSE(platform::WriteWholeFileSynced(path.string(), Bytes(c.bytes, 'n')));
-        }
-      }
-      EXPECT_EQ(FolderNames(volume->Root()), before);
-      EXPECT_EQ(ReadBytes(volume->Root() / "car.ust"), old_content);
-      EXPECT_EQ(testing_support::OpenDescriptorCount(), descriptors);
-    }
+    SCOPED_TRACE(KindName(kind));
+    testing_support::ExpectEachFailureLeavesNothingBehind(
+        [kind](const fs::path& path, const Bytes& content, const testing_support::ReplacementFailure& failure) {
+          int error = 0;
+          EXPECT_FALSE(Replace(path, content, kind, &error));
+          EXPECT_TRUE(failure.errors.count(error)) << "error " << error;
+          if (kind == FileReplacement::Temporary::kUnnamedWherePossible) {
+            EXPECT_FALSE(platform::WriteWholeFileSynced(path.string(), content));
+          }
+        });
   }
 }
 
@@ -210,10 +178,10 @@ TEST(FileReplacement, RemovedFilesAreOffTheDriveWhenTheRemovalReturns) {
   EXPECT_EQ(error, 0) << "a file that is not there is no failure";
   EXPECT_EQ(OnDrive(*volume, "Dane"), (std::set<std::string>{"0002.osc", "INFO.LOG"}));
   // A folder cannot be removed as a file; the others still go.
-  EXPECT_FALSE(platform::RemoveFilesSynced({(volume->Root() / "Dane").string(),
-                                            (volume->Root() / "Dane/0002.osc").string(),
-                                            (volume->Root() / "settingsBackup.ust").string()},
-                                           &error));
+  EXPECT_FALSE(
+      platform::RemoveFilesSynced({(volume->Root() / "Dane").string(), (volume->Root() / "Dane/0002.osc").string(),
+                                   (volume->Root() / "settingsBackup.ust").string()},
+                                  &error));
   EXPECT_EQ(error, EISDIR);
   EXPECT_EQ(OnDrive(*volume, "Dane"), std::set<std::string>{"INFO.LOG"});
   EXPECT_EQ(OnDrive(*volume, "").count("settingsBackup.ust"), 0u);

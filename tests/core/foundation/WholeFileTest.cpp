@@ -22,14 +22,15 @@
 #include "support/ModeChangeFault.h"
 #include "support/MountedVolume.h"
 #include "support/ProcessFiles.h"
+#include "support/ReplacementFailures.h"
 #include "support/TestPaths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-using testing_support::MountedVolume;
 using testing_support::FolderNames;
+using testing_support::MountedVolume;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
@@ -82,50 +83,17 @@ TEST(WholeFile, ARefusedModeChangeIsNoFailure) {
 // A failure at any step, the constructor's included, is reported and leaves
 // the old file as it was, no temporary file and no open descriptor.
 TEST(WholeFile, AFailedWriteLeavesNothingBehind) {
-  const struct {
-    const char* what;
-    // Makes the step fail; the path written.
-    std::function<fs::path(const MountedVolume&)> arrange;
-    int mode_change_error;
-    std::size_t bytes;
-  } cases[] = {
-      {"the folder is gone", [](const MountedVolume& v) { return v.Root() / "gone" / "car.ust"; }, 0, 10},
-      {"the mode cannot be copied", [](const MountedVolume& v) { return v.Root() / "car.ust"; }, EIO, 10},
-      {"the drive fills", [](const MountedVolume& v) { return v.Root() / "car.ust"; }, 0, 256 * 1024},
-      {"a folder holding a file is in the way",
-       [](const MountedVolume& v) {
-         fs::create_directories(v.Root() / "folder");
-         WriteBytes(v.Root() / "folder" / "inside", Bytes{1});
-         return v.Root() / "folder";
-       },
-       0, 10},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const auto volume = MountedVolume::Tmpfs(128 * 1024);
-    if (!volume->why_not.empty()) GTEST_SKIP() << volume->why_not;
-    const Bytes old_content{'o', 'l', 'd'};
-    WriteBytes(volume->Root() / "car.ust", old_content);
-    const fs::path path = c.arrange(*volume);
-    const std::set<std::string> before = FolderNames(volume->Root());
-    const std::size_t descriptors = testing_support::OpenDescriptorCount();
-    const Bytes content(c.bytes, 'n');
-    {
-      std::unique_ptr<testing_support::ScopedModeChangeFault> fault;
-      if (c.mode_change_error != 0) fault = std::make_unique<testing_support::ScopedModeChangeFault>(c.mode_change_error);
-      EXPECT_THROW(vexo::WriteWholeFile(path.string(), content.data(), content.size()), std::runtime_error);
-      EXPECT_THROW(
-          {
-            vexo::WholeFileWriter writer(path.string());
-            writer.Write(content.data(), content.size());
-            writer.Commit();
-          },
-          std::runtime_error);
-    }
-    EXPECT_EQ(FolderNames(volume->Root()), before);
-    EXPECT_EQ(ReadBytes(volume->Root() / "car.ust"), old_content);
-    EXPECT_EQ(testing_support::OpenDescriptorCount(), descriptors);
-  }
+  testing_support::ExpectEachFailureLeavesNothingBehind(
+      [](const fs::path& path, const Bytes& content, const testing_support::ReplacementFailure&) {
+        EXPECT_THROW(vexo::WriteWholeFile(path.string(), content.data(), content.size()), std::runtime_error);
+        EXPECT_THROW(
+            {
+              vexo::WholeFileWriter writer(path.string());
+              writer.Write(content.data(), content.size());
+              writer.Commit();
+            },
+            std::runtime_error);
+      });
 }
 
 // A long copy killed midway (or the power lost) keeps the old file and

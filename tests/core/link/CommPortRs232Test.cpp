@@ -22,7 +22,7 @@
 #include "core/link/VirtualVexoBase.h"
 #include "emulator/EmulatorLoop.h"
 #include "emulator/PseudoTerminal.h"
-#include "platform/serial/LinuxSerialDevice.h"
+#include "support/RealLineDevice.h"
 #include "support/WaitUntil.h"
 
 namespace port_test {
@@ -140,25 +140,15 @@ TEST_F(CommPortRs232PtyTest, MissingLineDoesNotOpenAndFailsTheNextTransfer) {
 }
 
 // The real line driver, counting its writes.
-class CountingSerialDevice final : public platform::ISerialDevice {
+class CountingSerialDevice final : public testing_support::RealLineDevice {
  public:
   explicit CountingSerialDevice(std::shared_ptr<std::atomic<int>> writes) : writes_(std::move(writes)) {}
-  bool Open(const std::string& path) override { return line_.Open(path); }
-  bool IsOpen() const override { return line_.IsOpen(); }
-  bool SetLine(std::uint32_t baud) override { return line_.SetLine(baud); }
-  bool Purge() override { return line_.Purge(); }
-  std::size_t BytesAvailable() override { return line_.BytesAvailable(); }
-  std::size_t Read(std::uint8_t* buffer, std::size_t count) override { return line_.Read(buffer, count); }
   std::size_t Write(const std::uint8_t* bytes, std::size_t count) override {
     ++*writes_;
-    return line_.Write(bytes, count);
+    return RealLineDevice::Write(bytes, count);
   }
-  bool WaitUntilWritable(std::uint32_t timeoutMs) override { return line_.WaitUntilWritable(timeoutMs); }
-  void Close() override { line_.Close(); }
-  const std::string& LastError() const override { return line_.LastError(); }
 
  private:
-  platform::LinuxSerialDevice line_;
   std::shared_ptr<std::atomic<int>> writes_;
 };
 
@@ -229,28 +219,18 @@ struct HeldWait {
   std::atomic<bool> held{false};
 };
 
-class HeldWaitSerialDevice final : public platform::ISerialDevice {
+class HeldWaitSerialDevice final : public testing_support::RealLineDevice {
  public:
   explicit HeldWaitSerialDevice(std::shared_ptr<HeldWait> wait) : wait_(std::move(wait)) {}
-  bool Open(const std::string& path) override { return line_.Open(path); }
-  bool IsOpen() const override { return line_.IsOpen(); }
-  bool SetLine(std::uint32_t baud) override { return line_.SetLine(baud); }
-  bool Purge() override { return line_.Purge(); }
-  std::size_t BytesAvailable() override { return line_.BytesAvailable(); }
-  std::size_t Read(std::uint8_t* buffer, std::size_t count) override { return line_.Read(buffer, count); }
-  std::size_t Write(const std::uint8_t* bytes, std::size_t count) override { return line_.Write(bytes, count); }
-  bool WaitUntilWritable(std::uint32_t timeoutMs) override {
+  bool WaitUntilWritable(std::uint32_t timeout_ms) override {
     if (!wait_->held.exchange(true)) {
       wait_->reached.release();
       wait_->resume.acquire();
     }
-    return line_.WaitUntilWritable(timeoutMs);
+    return RealLineDevice::WaitUntilWritable(timeout_ms);
   }
-  void Close() override { line_.Close(); }
-  const std::string& LastError() const override { return line_.LastError(); }
 
  private:
-  platform::LinuxSerialDevice line_;
   std::shared_ptr<HeldWait> wait_;
 };
 

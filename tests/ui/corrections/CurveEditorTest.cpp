@@ -96,6 +96,37 @@ class CurveFixture : public corrections_test::CorrectionFixture<Model, Controlle
     return QPoint(frame_->Chart1->BottomAxis()->CalcPosValue(x), frame_->Chart1->LeftAxis()->CalcPosValue(y));
   }
 
+  // Puts `read` into the controller's curve from `curve_byte` on and has
+  // the editor read it.
+  void LoadCurve(std::size_t curve_byte, const std::vector<std::uint8_t>& read) {
+    for (std::size_t i = 0; i < read.size(); ++i) this->controller_.SetImageByte(curve_byte + i, read[i]);
+    this->rig_.ReadImageAgain();
+    this->controller_.ClearRequests();
+  }
+
+  // For each way an installer chooses the curve's right end point (at
+  // `right_end` on the chart's x axis), Ctrl+Left or a click on it: loads
+  // `read` at `curve_byte`, chooses the point and runs `edit`.
+  void ForEachWayOfChoosingTheRightEnd(std::size_t curve_byte, const std::vector<std::uint8_t>& read, double right_end,
+                                       const std::function<void()>& edit) {
+    const struct {
+      const char* name;
+      std::function<void()> choose;
+    } ways[] = {
+        {"Ctrl+Left", [this] { Key(Qt::Key_Left, Qt::ControlModifier); }},
+        {"a click on the point", [this, right_end] { MouseClick(frame_->Chart1, Pixel(right_end, 0.0)); }},
+    };
+    frame_->show();
+    QApplication::processEvents();
+    for (const auto& way : ways) {
+      SCOPED_TRACE(way.name);
+      LoadCurve(curve_byte, read);
+      way.choose();
+      ASSERT_EQ(Gui().GetSelectedPoint(), Gui().GetPoint(1));
+      edit();
+    }
+  }
+
   std::unique_ptr<Frame> frame_;
 };
 
@@ -256,27 +287,7 @@ TEST_F(TemperatureCorrection, AnEditSendsEverySampleNobodyEditedAsItWasRead) {
   std::vector<std::uint8_t> read(26, 0x80);
   read[2] = 40;
   read[5] = 200;
-  const auto set_curve = [&] {
-    for (std::size_t i = 0; i < read.size(); ++i)
-      controller_.SetImageByte(corrections_test::kTemperatureCurveByte + i, read[i]);
-    rig_.ReadImageAgain();
-    controller_.ClearRequests();
-  };
-  struct Case {
-    const char* name;
-    std::function<void()> select;
-  };
-  const Case cases[] = {
-      {"Ctrl+Left", [this] { Key(Qt::Key_Left, Qt::ControlModifier); }},
-      {"a click on the point", [this] { MouseClick(frame_->Chart1, Pixel(95.0, 0.0)); }},
-  };
-  frame_->show();
-  QApplication::processEvents();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    set_curve();
-    c.select();
-    ASSERT_EQ(Gui().GetSelectedPoint(), Gui().GetPoint(1));
+  ForEachWayOfChoosingTheRightEnd(corrections_test::kTemperatureCurveByte, read, 95.0, [&] {
     Key(Qt::Key_Up);
     Key(Qt::Key_Up);
     Wait(1100);
@@ -285,10 +296,10 @@ TEST_F(TemperatureCorrection, AnEditSendsEverySampleNobodyEditedAsItWasRead) {
     ASSERT_EQ(curve[25], 0x82);
     EXPECT_EQ(rig_.Received(corrections_test::kWriteTemperatureMap),
               std::vector<std::string>{HexBytes(curve) + " 94 00 00 00 00"});
-  }
+  });
   // A point placed on a sample beyond the range sits at the chart's edge;
   // the readout gives the controller's value.
-  set_curve();
+  LoadCurve(corrections_test::kTemperatureCurveByte, read);
   MouseClick(frame_->Chart1, Pixel(-20.0, 0.0), Qt::RightButton);
   ASSERT_NE(Gui().GetSelectedPoint(), nullptr);
   EXPECT_DOUBLE_EQ(Gui().GetSelectedPoint()->GetY(), -50.0);
@@ -337,24 +348,7 @@ TEST_F(PressureCorrection, AnEditSendsEverySampleNobodyEditedAsItWasRead) {
   std::vector<std::uint8_t> read(126, 0x80);
   read[10] = 40;
   read[30] = 220;
-  struct Case {
-    const char* name;
-    std::function<void()> select;
-  };
-  const Case cases[] = {
-      {"Ctrl+Left", [this] { Key(Qt::Key_Left, Qt::ControlModifier); }},
-      {"a click on the point", [this] { MouseClick(frame_->Chart1, Pixel(3.0, 0.0)); }},
-  };
-  frame_->show();
-  QApplication::processEvents();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (std::size_t i = 0; i < read.size(); ++i)
-      controller_.SetImageByte(corrections_test::kPressureCurveByte + i, read[i]);
-    rig_.ReadImageAgain();
-    controller_.ClearRequests();
-    c.select();
-    ASSERT_EQ(Gui().GetSelectedPoint(), Gui().GetPoint(1));
+  ForEachWayOfChoosingTheRightEnd(corrections_test::kPressureCurveByte, read, 3.0, [&] {
     Key(Qt::Key_Up);
     Wait(1100);
     // One step of 100/99 %: 1.01 %, raw 129.3: 129 at 3.0 bar.
@@ -362,7 +356,7 @@ TEST_F(PressureCorrection, AnEditSendsEverySampleNobodyEditedAsItWasRead) {
     ASSERT_EQ(curve[125], 0x81);
     EXPECT_EQ(rig_.Received(corrections_test::kWritePressureMap),
               std::vector<std::string>{HexBytes(curve) + " 4B " + Repeat("00 ", 8) + "00"});
-  }
+  });
 }
 
 // The pictures of both editors with a point selected, every text whole and
