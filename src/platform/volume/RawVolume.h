@@ -60,9 +60,9 @@ bool WriteAtSynced(const std::string& path, std::uint64_t offset, const std::vec
 // target's folder: an unnamed one where the file system has them (nothing
 // is left behind by a crash), otherwise one named
 // ".<name>.<process>.<count>.tmp" (the name cut short enough that the whole
-// stays within the 255 bytes a file name may have). Before a named one is
-// made, the leftovers of that naming whose process is gone (a writer killed
-// or a power cut midway) are removed from the folder.
+// stays within the 255 bytes a file name may have). Each replacement first
+// removes from the folder the leftovers of that naming whose process is gone
+// (a writer killed or a power cut midway).
 //
 // A replaced file keeps its permission bits; a file system that refuses the
 // mode change (some mounted shares) leaves the new file with the mode it was
