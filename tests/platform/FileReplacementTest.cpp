@@ -1,7 +1,8 @@
 // Whole-file replacements on drives the test mounts itself, through an
 // unnamed temporary file and through a named one: failing at each step,
 // on a drive that refuses mode changes, killed midway, with the longest
-// names; and removals that are on the drive when they return.
+// names, beside other programs' files, through symbolic links; and
+// removals that are on the drive when they return.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,8 @@
 #include "support/MountedVolume.h"
 #include "support/ProcessFiles.h"
 #include "support/ReplacementFailures.h"
+#include "support/ReplacementFolders.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -127,6 +130,44 @@ TEST(FileReplacement, WhatAWriterKilledMidwayLeftGoesAtTheNextWrite) {
       }
     }
   }
+}
+
+// A replacement removes only what a writer of its own left and its process
+// is gone: never another program's temporary file nor another user's.
+TEST(FileReplacement, OnlyItsOwnLeftoversAreRemoved) {
+  for (const FileReplacement::Temporary kind : kKinds) {
+    SCOPED_TRACE(KindName(kind));
+    testing_support::ExpectOnlyOwnLeftoversRemoved([kind](const fs::path& path, const Bytes& content) {
+      int error = 0;
+      EXPECT_TRUE(Replace(path, content, kind, &error)) << error;
+    });
+  }
+}
+
+// A save through a symbolic link replaces the file the link names and
+// keeps the link, as an editor does.
+TEST(FileReplacement, ASaveThroughALinkReplacesTheFileItNames) {
+  for (const FileReplacement::Temporary kind : kKinds) {
+    SCOPED_TRACE(KindName(kind));
+    testing_support::ExpectSavesThroughLinksReachTheLinkedFile([kind](const fs::path& path, const Bytes& content) {
+      int error = 0;
+      EXPECT_TRUE(Replace(path, content, kind, &error)) << error;
+    });
+  }
+  // The temporary file is made beside the file the link names, where the
+  // rename can put it in place.
+  testing_support::TempDir dir;
+  fs::create_directories(dir.path() / "a");
+  fs::create_directories(dir.path() / "b");
+  WriteBytes(dir.path() / "b" / "real.ust", Bytes{'o', 'l', 'd'});
+  fs::create_symlink("../b/real.ust", dir.path() / "a" / "link.ust");
+  FileReplacement file((dir.path() / "a" / "link.ust").string(), FileReplacement::Temporary::kNamed);
+  ASSERT_TRUE(file.Write(reinterpret_cast<const std::uint8_t*>("new"), 3)) << file.error();
+  EXPECT_EQ(FolderNames(dir.path() / "a"), std::set<std::string>{"link.ust"});
+  EXPECT_EQ(FolderNames(dir.path() / "b").size(), 2u);
+  ASSERT_TRUE(file.Commit()) << file.error();
+  EXPECT_EQ(FolderNames(dir.path() / "b"), std::set<std::string>{"real.ust"});
+  EXPECT_EQ(ReadBytes(dir.path() / "b" / "real.ust"), (Bytes{'n', 'e', 'w'}));
 }
 
 // The temporary name stays within 255 bytes, cut at a character's start.

@@ -1,9 +1,11 @@
 #include "support/ReplacementFailures.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "support/ModeChangeFault.h"
 #include "support/MountedVolume.h"
 #include "support/ProcessFiles.h"
+#include "support/ReplacementFolders.h"
 
 namespace testing_support {
 
@@ -37,6 +40,22 @@ void ExpectEachFailureLeavesNothingBehind(const ReplacementAttempt& attempt) {
        },
        0,
        10},
+      {{"a link leads back to itself", {ELOOP}},
+       [](const MountedVolume& v) {
+         fs::create_symlink("loop-b.ust", v.Root() / "loop-a.ust");
+         fs::create_symlink("loop-a.ust", v.Root() / "loop-b.ust");
+         return v.Root() / "loop-a.ust";
+       },
+       0,
+       10},
+      {{"a link names a pipe", {EINVAL}},
+       [](const MountedVolume& v) {
+         EXPECT_EQ(::mkfifo((v.Root() / "pipe").c_str(), 0600), 0);
+         fs::create_symlink("pipe", v.Root() / "pipe.ust");
+         return v.Root() / "pipe.ust";
+       },
+       0,
+       10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.failure.what);
@@ -45,14 +64,14 @@ void ExpectEachFailureLeavesNothingBehind(const ReplacementAttempt& attempt) {
     const Bytes old_content{'o', 'l', 'd'};
     WriteBytes(volume->Root() / "car.ust", old_content);
     const fs::path path = c.arrange(*volume);
-    const std::set<std::string> before = FolderNames(volume->Root());
+    const std::map<std::string, std::string> before = DescribeFolder(volume->Root());
     const std::size_t descriptors = OpenDescriptorCount();
     {
       std::unique_ptr<ScopedModeChangeFault> fault;
       if (c.mode_change_error != 0) fault = std::make_unique<ScopedModeChangeFault>(c.mode_change_error);
       attempt(path, Bytes(c.bytes, 'n'), c.failure);
     }
-    EXPECT_EQ(FolderNames(volume->Root()), before);
+    EXPECT_EQ(DescribeFolder(volume->Root()), before);
     EXPECT_EQ(ReadBytes(volume->Root() / "car.ust"), old_content);
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
   }

@@ -122,9 +122,15 @@ bool WriteAll(int fd, std::uint64_t offset, const std::vector<std::uint8_t>& byt
 
 // The longest file name, in bytes, of the file systems the tool writes to.
 constexpr std::size_t kLongestFileNameBytes = 255;
-constexpr char kTemporarySuffix[] = ".tmp";
+// Ends the name of every temporary file a replacement makes: no other
+// program names its files so, and only files ending so are ever taken for
+// a leftover of ours.
+constexpr char kTemporaryMark[] = ".vexo-partial.tmp";
 // Tries at a free temporary name before a replacement gives up.
 constexpr int kTemporaryNameTries = 100;
+// Links followed from a target's name before it is taken for a loop; the
+// system's own limit.
+constexpr int kMostLinksFollowed = 40;
 
 std::atomic<unsigned> temporary_count{0};
 
@@ -139,14 +145,43 @@ std::string Beside(const std::string& path, const std::string& name) {
   return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
 }
 
-// ".<name>.<process>.<count>.tmp", hidden beside the file it replaces. A
-// name too long for that is cut, at the start of a UTF-8 character, as a
-// file system that keeps names in UTF-16 refuses half a character.
+// The file a save to `path` replaces: the file a symbolic link (or a chain
+// of them) names, the path itself where it is no link. The file named last
+// need not be there: a save through a dangling link makes it. A relative
+// link is read from the link's own folder; the path's text is joined, never
+// tidied, so that a ".." is taken from whatever folder a linked folder
+// leads to, as the system takes it. False, with the system's error number,
+// for a loop of links or a link that cannot be read.
+bool FollowLinks(std::string& path, int& error) {
+  for (int followed = 0;; ++followed) {
+    struct stat info {};
+    // A path that cannot be looked at is reported by the step that uses it.
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    if (followed == kMostLinksFollowed) {
+      error = ELOOP;
+      return false;
+    }
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0 && errno == EINVAL) return true;  // no longer a link
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
+      error = length < 0 ? errno : length == 0 ? ENOENT : ENAMETOOLONG;
+      return false;
+    }
+    target.resize(static_cast<std::size_t>(length));
+    path = target.front() == '/' ? target : Beside(path, target);
+  }
+}
+
+// ".<name>.<process>.<count>.vexo-partial.tmp", hidden beside the file it
+// replaces. A name too long for that is cut, at the start of a UTF-8
+// character, as a file system that keeps names in UTF-16 refuses half a
+// character.
 std::string TemporaryName(const std::string& path, unsigned count) {
   const std::string::size_type slash = path.rfind('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string tail(".");
-  tail.append(std::to_string(::getpid())).append(".").append(std::to_string(count)).append(kTemporarySuffix);
+  tail.append(std::to_string(::getpid())).append(".").append(std::to_string(count)).append(kTemporaryMark);
   std::size_t kept = std::min(name.size(), kLongestFileNameBytes - 1 - tail.size());
   while (kept > 0 && kept < name.size() && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) --kept;
   std::string temporary(".");
@@ -171,12 +206,12 @@ std::optional<long long> TakeTrailingNumber(std::string& text) {
 // The process that made a file named as the temporary files are; nothing
 // for any other name.
 std::optional<pid_t> WriterOfTemporaryFile(const std::string& name) {
-  const std::string suffix = kTemporarySuffix;
-  if (name.size() <= suffix.size() || name[0] != '.' ||
-      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+  const std::string mark = kTemporaryMark;
+  if (name.size() <= mark.size() || name[0] != '.' ||
+      name.compare(name.size() - mark.size(), mark.size(), mark) != 0) {
     return std::nullopt;
   }
-  std::string rest = name.substr(0, name.size() - suffix.size());
+  std::string rest = name.substr(0, name.size() - mark.size());
   const std::optional<long long> count = TakeTrailingNumber(rest);
   const std::optional<long long> process = count ? TakeTrailingNumber(rest) : std::nullopt;
   // What is left is ".<name>".
@@ -185,17 +220,21 @@ std::optional<pid_t> WriterOfTemporaryFile(const std::string& name) {
 }
 
 // Removes the temporary files that writers killed midway (or a power cut)
-// left in the folder: files of that naming whose process is gone. Nothing
-// else would ever remove them, and on a small drive the space is missed.
+// left in the folder: regular files of this user, named as ours are, whose
+// process is gone. Nothing else would ever remove them, and on a small
+// drive the space is missed. Whatever another program or another user
+// made is left alone, whatever its name.
 void RemoveLeftovers(const std::string& folder) {
   DIR* listing = ::opendir(folder.c_str());
   if (!listing) return;
   const int folder_fd = ::dirfd(listing);
+  const uid_t user = ::geteuid();
   while (const dirent* entry = ::readdir(listing)) {
     const std::optional<pid_t> writer = WriterOfTemporaryFile(entry->d_name);
     if (!writer || ::kill(*writer, 0) == 0 || errno != ESRCH) continue;
     struct stat info {};
-    if (::fstatat(folder_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+    if (::fstatat(folder_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == user) {
       ::unlinkat(folder_fd, entry->d_name, 0);
     }
   }
@@ -310,8 +349,21 @@ bool WriteAtSynced(const std::string& path, std::uint64_t offset, const std::vec
   return fd.Close();
 }
 
-FileReplacement::FileReplacement(std::string path, Temporary temporary)
-    : path_(std::move(path)), folder_(FolderOf(path_)) {
+FileReplacement::FileReplacement(std::string path, Temporary temporary) : path_(std::move(path)) {
+  // Resolved once: the content goes beside the file the link names and
+  // replaces it there, and the link stays.
+  int error = 0;
+  if (!FollowLinks(path_, error)) {
+    Fail(error);
+    return;
+  }
+  folder_ = FolderOf(path_);
+  // A pipe or a device under the name is not a file to replace with one.
+  struct stat target {};
+  if (::lstat(path_.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
+    Fail(EINVAL);
+    return;
+  }
   RemoveLeftovers(folder_);
   if (temporary == Temporary::kUnnamedWherePossible) {
     // Refused where the file system has no unnamed files; a folder that

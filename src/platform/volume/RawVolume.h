@@ -59,10 +59,19 @@ bool WriteAtSynced(const std::string& path, std::uint64_t offset, const std::vec
 // under the target's name. The content goes into a temporary file in the
 // target's folder: an unnamed one where the file system has them (nothing
 // is left behind by a crash), otherwise one named
-// ".<name>.<process>.<count>.tmp" (the name cut short enough that the whole
-// stays within the 255 bytes a file name may have). Each replacement first
-// removes from the folder the leftovers of that naming whose process is gone
-// (a writer killed or a power cut midway).
+// ".<name>.<process>.<count>.vexo-partial.tmp" (the name cut short enough
+// that the whole stays within the 255 bytes a file name may have). Each
+// replacement first removes from the folder the leftovers of that naming
+// whose process is gone (a writer killed or a power cut midway): regular
+// files of this user only, so no other program's or user's file is ever
+// taken for one.
+//
+// A target that is a symbolic link, or a chain of them, is followed once,
+// when the object is made: the file the link names is replaced (made,
+// where the link names no file yet) and the link is kept, as an editor
+// saves through one; the temporary file goes beside that file. A loop of
+// links fails with ELOOP, and a pipe or a device under the name with
+// EINVAL, before anything is written.
 //
 // A replaced file keeps its permission bits; a file system that refuses the
 // mode change (some mounted shares) leaves the new file with the mode it was
@@ -114,7 +123,8 @@ bool WriteWholeFileSynced(const std::string& path, const std::vector<std::uint8_
 // Removes the files and then flushes each folder that held one, so that a
 // deletion reported done is on the drive, not only in the system's memory
 // (a device reading the drive itself, or a drive pulled right away, would
-// still find the file). A file that is not there is no failure. False, with
+// still find the file). A symbolic link is removed itself, not the file it
+// names, as `rm` does. A file that is not there is no failure. False, with
 // the system's error number of the first failure in *error when given, when
 // a file cannot be removed or a folder cannot be flushed; the other files
 // are still removed.

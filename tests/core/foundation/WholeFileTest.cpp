@@ -1,6 +1,7 @@
 // Whole-file replacement on drives the test mounts itself: read back from
 // the drive past the system's memory; failing at every step, killed midway
-// and given the longest names, with nothing left behind.
+// and given the longest names, with nothing left behind; beside other
+// programs' files and through symbolic links.
 #include "core/foundation/WholeFile.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@
 #include "support/MountedVolume.h"
 #include "support/ProcessFiles.h"
 #include "support/ReplacementFailures.h"
-#include "support/TestPaths.h"
+#include "support/ReplacementFolders.h"
 
 namespace {
 
@@ -123,26 +124,25 @@ TEST(WholeFile, AWriterKilledMidwayLeavesNothingBehind) {
 }
 
 // Where a writer's temporary file has a name, what one killed midway left
-// is removed by a later write into that folder: only files of that naming
-// whose process is gone.
-TEST(WholeFile, LeftoversOfAWriterThatIsGoneAreRemovedByTheNextWrite) {
-  testing_support::TempDir dir;
-  const std::string gone = std::to_string(testing_support::GoneProcessId());
-  const std::string alive = std::to_string(::getpid());
-  const std::string leftover = ".copy.rec." + gone + ".3.tmp";
-  const std::set<std::string> kept = {
-      ".copy.rec." + alive + ".999999.tmp",  // a writer of this process at work
-      "copy.rec." + gone + ".3.tmp",         // not hidden
-      ".copy.rec." + gone + ".tmp",          // no count
-      ".notes.tmp",
-      "car.ust",
-  };
-  for (const std::string& name : kept) WriteBytes(dir.path() / name, Bytes{1});
-  WriteBytes(dir.path() / leftover, Bytes(1000, 2));
-  const Bytes content{'n', 'e', 'w'};
-  vexo::WriteWholeFile(dir.File("car.ust"), content.data(), content.size());
-  EXPECT_EQ(FolderNames(dir.path()), kept);
-  EXPECT_EQ(ReadBytes(dir.path() / "car.ust"), content);
+// is removed by a later write into that folder; another program's
+// temporary file, or another user's, is never removed.
+TEST(WholeFile, OnlyLeftoversOfItsOwnWritersThatAreGoneAreRemovedByTheNextWrite) {
+  testing_support::ExpectOnlyOwnLeftoversRemoved([](const fs::path& path, const Bytes& content) {
+    EXPECT_NO_THROW(vexo::WriteWholeFile(path.string(), content.data(), content.size()));
+  });
+}
+
+// A settings file saved onto a symbolic link replaces the file the link
+// names; the link stays.
+TEST(WholeFile, ASaveThroughALinkReplacesTheFileItNames) {
+  testing_support::ExpectSavesThroughLinksReachTheLinkedFile([](const fs::path& path, const Bytes& content) {
+    EXPECT_NO_THROW(vexo::WriteWholeFile(path.string(), content.data(), content.size()));
+  });
+  testing_support::ExpectSavesThroughLinksReachTheLinkedFile([](const fs::path& path, const Bytes& content) {
+    TSerializacjaDanych settings;
+    settings.WriteBuffer(content.data(), static_cast<int>(content.size()));
+    EXPECT_TRUE(settings.SaveToFile(path.string()));
+  });
 }
 
 // A name as long as a file name may be is saved: the temporary name is
