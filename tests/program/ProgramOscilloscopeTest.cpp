@@ -26,8 +26,8 @@
 
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/MessageBoxSink.h"
-#include "core/oscilloscope/RecorderFiles.h"
 #include "core/oscilloscope/CzytnikPlikuOscyloskopu.h"
+#include "core/oscilloscope/RecorderFiles.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_VexoOscV2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "emulator/Fault.h"
