@@ -3,28 +3,37 @@
 // cycle, each sample holding what the controller's live frame carried at
 // the time (decoded here by hand from the frame's layout), nothing while the
 // link is paused; the recording saved with the Rec button plays back through
-// the Eject button with the same values. Pictures of the oscilloscope page,
-// live and in playback, in English and Polish at 96 and 120 pixels per inch.
+// the Eject button with the same values; a copy of a recorder file that
+// cannot be written is told and the program goes on. Pictures of the
+// oscilloscope page, live and in playback, in English and Polish at 96 and
+// 120 pixels per inch.
 //
 // Everything runs in real time, as the installed program does; waits end at
 // the outcome or at a bound that only stops a broken test from hanging.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontInfo>
+#include <QTimer>
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/foundation/DialogBox.h"
+#include "core/foundation/MessageBoxSink.h"
 #include "core/oscilloscope/CzytnikPlikuOscyloskopu.h"
+#include "core/oscilloscope/RecorderFiles.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_VexoOscV2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "emulator/Fault.h"
 #include "emulator/Vexo2Controller.h"
+#include "support/FileBytes.h"
+#include "support/MountedVolume.h"
 #include "support/qt/RealTimeEvents.h"
 #include "support/qt/WholeProgram.h"
 #include "support/qt/WidgetDriver.h"
@@ -36,6 +45,7 @@
 #include "ui/oscilloscope/FrameOscyloskop.h"
 #include "ui/oscilloscope/GuiOscyloskop.h"
 #include "ui/oscilloscope/LiveChannels.h"
+#include "ui/vcl/Application.h"
 #include "ui/vcl/FileDialog.h"
 #include "ui/vcl/MainMenu.h"
 #include "ui/vcl/PageControl.h"
@@ -173,6 +183,85 @@ TEST_F(ProgramOscilloscopeTest, RecordsTheLiveFramesWithAGapWhereTheLinkPaused) 
   ASSERT_FALSE(Gui().IsOdtwarzanie());
   ASSERT_TRUE(RunUntilRecorded(3));
   Save("program_oscilloscope_live_96_pl.png");
+}
+
+// What the message loop returns when nothing ended it.
+constexpr int kLoopGoesOn = 42;
+
+// Clicks `widget` from inside the program's message loop and then ends the
+// loop with kLoopGoesOn; the loop returns another exit code when a handler
+// (the program's own for an exception that reaches the loop) ended it.
+int ClickInTheMessageLoop(QWidget* widget) {
+  QTimer::singleShot(0, qApp, [widget] {
+    testing_support::MouseClick(widget);
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(kLoopGoesOn); });
+  });
+  return QCoreApplication::exec();
+}
+
+// The application's exception display shows its boxes in `boxes` while
+// this lives.
+class ExceptionDisplayIn {
+ public:
+  explicit ExceptionDisplayIn(vexo::IMessageBoxSink& boxes)
+      : app_(*vcl::Application::Instance()), old_(app_.GetExceptionDisplay()) {
+    app_.SetExceptionDisplay(&boxes);
+  }
+  ~ExceptionDisplayIn() { app_.SetExceptionDisplay(old_); }
+  ExceptionDisplayIn(const ExceptionDisplayIn&) = delete;
+  ExceptionDisplayIn& operator=(const ExceptionDisplayIn&) = delete;
+
+ private:
+  vcl::Application& app_;
+  vexo::IMessageBoxSink* old_;
+};
+
+// A recorder file shown in the oscilloscope, copied with Rec where the copy
+// cannot be written: the system's own reason is shown, nothing is left
+// under the chosen name, and the program goes on (the recording still
+// shown, the next copy whole).
+TEST_F(ProgramOscilloscopeTest, ACopyOfARecorderFileThatCannotBeWrittenIsToldAndTheProgramGoesOn) {
+  Make(96);
+  StartConnected();
+  recorder_test::Bytes bytes = recorder_test::Header(1, 0, recorder_test::VersionBlock(2, 5));
+  for (int i = 0; i < 150; ++i) {
+    recorder_test::Append(bytes, recorder_test::Record(recorder_test::Gen2Sample(1000 + 10 * i, 40, i % 2 == 1)));
+  }
+  const std::string source = folder_.dir().File("recorder.osc");
+  testing_support::WriteBytes(source, bytes);
+  chosen_ = source;
+  testing_support::MouseClick(Window().FrameOscyloskop->ButtonEject);
+  ASSERT_TRUE(Gui().IsPlikRejestratora());
+
+  struct Case {
+    std::string name;
+    std::string target;
+    std::string reason;  // the system's text for the failure
+  };
+  std::vector<Case> cases = {{"folder gone", folder_.dir().File("gone") + "/copy.osc", "No such file or directory"}};
+  // A drive that fills: a small memory file system of the test's own.
+  const auto drive = testing_support::MountedVolume::Tmpfs(64 * 1024);
+  if (drive->why_not.empty() && drive->FillUp()) {
+    cases.push_back({"drive full", (drive->Root() / "copy.osc").string(), "No space left on device"});
+  } else {
+    std::cout << "no full drive here: " << drive->why_not << "\n";
+  }
+  ExceptionDisplayIn display(Boxes());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chosen_ = c.target;
+    const std::size_t shown = Boxes().boxes().size();
+    EXPECT_EQ(ClickInTheMessageLoop(Window().FrameOscyloskop->ButtonRec), kLoopGoesOn);
+    ASSERT_EQ(Boxes().boxes().size(), shown + 1);
+    EXPECT_EQ(Boxes().last().text, "Cannot create file \"" + c.target + "\". " + c.reason + ".");
+    EXPECT_EQ(Boxes().last().flags, vexo::message_box::kOk | vexo::message_box::kIconError);
+    EXPECT_FALSE(fs::exists(c.target));
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_TRUE(Gui().IsPlikRejestratora());
+  }
+  chosen_ = folder_.dir().File("copy.osc");
+  EXPECT_EQ(ClickInTheMessageLoop(Window().FrameOscyloskop->ButtonRec), kLoopGoesOn);
+  EXPECT_EQ(testing_support::ReadBytes(chosen_), bytes);
 }
 
 TEST_F(ProgramOscilloscopeTest, PicturesAt120PixelsPerInch) {

@@ -414,6 +414,7 @@ bool TVirtualVexoCommPort::SendPendingRequests(Tick now, Lock& lock) {
     channel->writePending_ = false;
 
     const std::size_t length = channel->request_.size();
+    const std::uint64_t request = channel->requestsSet_;
     const double msPerByte = std::ceil(1000.0 / EffectiveByteRate());
     const Tick writeDeadline = platform::GetTickCount() + ToTicks(kWriteAllowanceMs + msPerByte * length);
 
@@ -445,8 +446,8 @@ bool TVirtualVexoCommPort::SendPendingRequests(Tick now, Lock& lock) {
         t = platform::GetTickCount();
         if (outcome == RoomWait::kPortReopened || !openMark_ || platform::HasDeadlinePassed(t, writeDeadline)) break;
         // A request set anew on the busy channel meanwhile cannot be
-        // continued where the last one stopped.
-        if (channel->request_.size() != length) break;
+        // continued where the last one stopped, whatever its length.
+        if (channel->requestsSet_ != request) break;
       }
     }
     i = waited ? 0 : i + 1;

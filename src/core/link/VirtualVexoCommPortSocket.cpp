@@ -34,6 +34,7 @@ TVirtualVexoCommPortSocket::~TVirtualVexoCommPortSocket() {
 void TVirtualVexoCommPortSocket::SetRequest(const std::vector<std::uint8_t>& request) {
   Guard guard(*lock_);
   request_ = request;
+  ++requestsSet_;
 }
 
 void TVirtualVexoCommPortSocket::SetExtraAnswerTime(unsigned ms) {

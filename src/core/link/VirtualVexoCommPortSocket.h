@@ -61,6 +61,9 @@ class TVirtualVexoCommPortSocket final : public TAVirtualVexoCommPortSocket {
 
   std::shared_ptr<std::recursive_mutex> lock_;
   std::vector<std::uint8_t> request_;
+  // How many requests were set so far: a send phase that waited tells by it
+  // whether the request it was writing is still the channel's.
+  std::uint64_t requestsSet_ = 0;
   std::vector<std::uint8_t> answer_;
   std::vector<std::uint8_t> answerPrefix_;
   bool lengthInAnswer_ = false;

@@ -431,15 +431,13 @@ bool TGuiAktualizacjaSter::SaveIdentityBackup(TKontrolerVexo_v2& logic) {
   // match this controller.
   DeleteFile(identity_backup_);
   bool saved = false;
-  try {
+  const bool ran = vcl::RunFileOperation([&] {
     TSerializacjaDanych identity;
     identity.WriteDouble(vexo::Now());
     identity.WriteString(logic.GetSerialNumberText());
     saved = identity.SaveToFile(identity_backup_);
-  } catch (const std::exception& error) {
-    if (vcl::Application* app = vcl::Application::Instance()) app->ShowException(error.what());
-    return false;
-  }
+  });
+  if (!ran) return false;
   if (!saved) ShowBox(TDialogBox::kError, kKeyFileNotSaved, vexo::message_box::kOk);
   return saved;
 }

@@ -22,6 +22,7 @@
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/foundation/EngineText.h"
 #include "ui/oscilloscope/LiveChannels.h"
+#include "ui/vcl/Application.h"
 #include "ui/vcl/FileDialog.h"
 #include "ui/vcl/ScrollBar.h"
 
@@ -545,7 +546,9 @@ void TGuiOscyloskop::ButtonRecClick(QObject*) {
     if (!writer.SaveToFile(name, &live)) curves() = kept;
     return;
   }
-  if (StrukturaRejestratora->CopyToFile(name)) {
+  bool copied = false;
+  vcl::RunFileOperation([&] { copied = StrukturaRejestratora->CopyToFile(name); });
+  if (copied) {
     std::error_code error;
     const auto stamp = std::filesystem::last_write_time(StrukturaRejestratora->sourceFileName, error);
     if (!error) std::filesystem::last_write_time(name, stamp, error);

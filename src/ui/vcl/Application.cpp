@@ -80,6 +80,18 @@ void Application::UseSystemDateTimeFormat() {
   vexo::SetDateTimeFormat(&date_time_format_);
 }
 
+bool RunFileOperation(const std::function<void()>& operation) {
+  try {
+    operation();
+    return true;
+  } catch (const std::exception& failure) {
+    Application* app = Application::Instance();
+    if (!app) throw;
+    app->ShowException(failure.what());
+    return false;
+  }
+}
+
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);

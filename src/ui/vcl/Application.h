@@ -87,6 +87,15 @@ class Application : public QApplication {
   vexo::SystemDateTimeFormat date_time_format_;
 };
 
+// Runs a save, a copy or a deletion that a window started. A failure it
+// throws (a drive full, a folder gone, a source file cut short) is shown by
+// the application's exception display with the system's own reason, and
+// the program goes on: false then, true when the operation ran to its end.
+// Left to the message loop, such a failure would end the program. What is
+// no standard exception passes on, as everything does without an
+// application object.
+bool RunFileOperation(const std::function<void()>& operation);
+
 // The exception display's text, shared with the core's exception box.
 using ::ExceptionDisplayText;
 

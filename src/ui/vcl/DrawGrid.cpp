@@ -329,7 +329,12 @@ void DrawGrid::mousePressEvent(QMouseEvent* event) {
   int row = 0;
   if (event->button() == Qt::LeftButton && MouseToCell(event->position().toPoint(), &col, &row) && col >= fixed_cols_ &&
       row >= fixed_rows_) {
+    const int old_col = col_;
+    const int old_row = row_;
     MoveCurrent(options_.row_select ? col_ : col, row, (event->modifiers() & Qt::ShiftModifier) != 0);
+    // A click on the current cell is a choice all the same: before the
+    // first click the current cell is the first one, which nobody chose.
+    if (col_ == old_col && row_ == old_row) Click();
   }
   ControlOf<QAbstractScrollArea>::mousePressEvent(event);
 }

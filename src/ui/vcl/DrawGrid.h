@@ -42,7 +42,9 @@ using DrawCellEvent =
 // whole rows and columns. Before each cell is drawn the canvas takes the
 // grid's font and the cell's colour (the highlight for the selected cell or
 // row) and, with DefaultDrawing, the cell is filled with it. Col and Row are
-// the current cell; OnClick runs whenever it changes, by code or by the user.
+// the current cell; OnClick runs whenever it changes, by code or by the user,
+// and at every click of the user on a cell that is not fixed, the current
+// one included.
 class DrawGrid : public ControlOf<QAbstractScrollArea> {
  public:
   explicit DrawGrid(QWidget* parent = nullptr);

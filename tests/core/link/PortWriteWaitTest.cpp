@@ -170,5 +170,53 @@ TEST_P(FullDeviceDuringWaitTest, SendPhaseLooksAtTheChannelAndThePortAgainAfterT
 INSTANTIATE_TEST_SUITE_P(Cases, FullDeviceDuringWaitTest, ::testing::ValuesIn(kDuringWaitCases),
                          [](const ::testing::TestParamInfo<DuringWaitCase>& info) { return info.param.name; });
 
+// The device took 01 02 of 01 02 03 04 05 and is full; while the send phase
+// waits, another request is set on the busy channel and the device makes
+// room. Whatever the new request's length, the same length included, the
+// old request is not continued with the new one's bytes: the line carries
+// 01 02 alone and the transfer fails.
+struct SetAnewCase {
+  const char* name;
+  Bytes request;
+};
+
+void PrintTo(const SetAnewCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const SetAnewCase kSetAnewCases[] = {
+    {"Shorter", {0x31, 0x32}},
+    {"SameLength", {0x31, 0x32, 0x33, 0x34, 0x35}},
+    {"Longer", {0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37}},
+};
+
+class FullDeviceSetAnewTest : public FullDeviceTest, public ::testing::WithParamInterface<SetAnewCase> {};
+
+TEST_P(FullDeviceSetAnewTest, RequestSetAnewDuringTheWaitIsNeverContinued) {
+  // Two bytes go, then the device is full.
+  port_.SetMaxBytesPerWrite(2);
+  port_.SetOnWrite([this] {
+    clock_.Advance(1);
+    port_.SetMaxBytesPerWrite(0);
+  });
+  Channel channel = NewChannel();
+  duringWait_ = [&](int wait) {
+    if (wait != 1) return;
+    channel->SetRequest(GetParam().request);
+    port_.SetMaxBytesPerWrite(-1);
+  };
+  StartExchange(*channel, {0x01, 0x02, 0x03, 0x04, 0x05}, {0xF0}, 9);
+  Pass();
+
+  EXPECT_EQ(port_.Written(), (Bytes{0x01, 0x02}));
+  EXPECT_EQ(waits_.size(), 1u);
+  EXPECT_FALSE(channel->IsBusy());
+  EXPECT_TRUE(channel->IsFailed());
+  EXPECT_FALSE(port_.IsWaiting(channel.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullDeviceSetAnewTest, ::testing::ValuesIn(kSetAnewCases),
+                         [](const ::testing::TestParamInfo<SetAnewCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace port_test

@@ -44,6 +44,7 @@
 #include "support/MountedVolume.h"
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
+#include "support/qt/WidgetDriver.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/controller/ControllerFixture.h"
 #include "ui/params/LayoutChecks.h"
@@ -568,6 +569,42 @@ TEST_F(RecorderTabTest, RecordingsOpenInThePlaybackAndMarksMoveIt) {
   frame_->ButtonOtworzClick(nullptr);
   EXPECT_EQ(frame_->GetOpenedRow(), -1);
   EXPECT_TRUE(boxes_.boxes().empty());
+}
+
+// Right after the list is shown, a click with the mouse on a row selects
+// it, the first row included (the grid's current row before any click):
+// Open is offered and the Delete key asks about that row's recording.
+TEST_F(RecorderTabTest, TheFirstClickOnARowSelectsIt) {
+  const struct {
+    const char* name;
+    std::vector<int> clicks;  // grid rows, in order
+    int selected;
+    const char* question;
+  } cases[] = {
+      {"the first row", {1}, 1, "Delete the recording 0001?"},
+      {"another row, then the first", {3, 1}, 1, "Delete the recording 0001?"},
+      {"the last row", {3}, 3, "Delete the recording 0002?"},
+  };
+  TwoRecordings();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Connect();
+    ASSERT_EQ(frame_->StringGrid->GetRowCount(), 4);
+    ASSERT_EQ(frame_->GetSelectedRow(), -1);
+    ASSERT_FALSE(frame_->ButtonOtworz->GetEnabled());
+    for (int row : c.clicks) {
+      const QRect cell = frame_->StringGrid->CellRect(1, row);
+      ASSERT_FALSE(cell.isEmpty()) << row;
+      testing_support::MouseClick(frame_->StringGrid->viewport(), cell.center());
+    }
+    EXPECT_EQ(frame_->GetSelectedRow(), c.selected);
+    EXPECT_TRUE(frame_->ButtonOtworz->GetEnabled());
+    const std::size_t shown = boxes_.boxes().size();
+    boxes_.QueueAnswer(vexo::message_box::kIdNo);
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(boxes_.boxes().size(), shown + 1);
+    EXPECT_EQ(boxes_.last().text, c.question);
+  }
 }
 
 TEST_F(RecorderTabTest, DeleteKeyAsksAndRemovesTheRecordingAndItsLines) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -73,6 +74,40 @@ TEST_F(ApplicationTest, ExceptionDisplayShowsTheMessageWithAFullStop) {
       {"Value 12", "Value 12."},       {"(none)", "(none)"}, {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(vcl::ExceptionDisplayText(c.message), c.shown) << c.message;
+}
+
+// A file operation a window started: its standard exception is shown by the
+// exception display and reported as false, nothing reaches the message
+// loop; one that runs to its end is true and shows nothing; anything that
+// is no standard exception passes on.
+TEST_F(ApplicationTest, AFailedFileOperationIsShownAndReportedFalse) {
+  struct Case {
+    const char* name;
+    std::function<void()> operation;
+    bool ran;
+    const char* shown;  // null: no box
+  } cases[] = {
+      {"runs to its end", [] {}, true, nullptr},
+      {"drive full",
+       [] { throw std::runtime_error("Cannot create file \"/media/usb/copy.osc\". No space left on device"); }, false,
+       "Cannot create file \"/media/usb/copy.osc\". No space left on device."},
+      {"source cut short", [] { throw EReadError("Stream read error"); }, false, "Stream read error."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = display_.boxes().size();
+    EXPECT_EQ(vcl::RunFileOperation(c.operation), c.ran);
+    if (!c.shown) {
+      EXPECT_EQ(display_.boxes().size(), before);
+      continue;
+    }
+    ASSERT_EQ(display_.boxes().size(), before + 1);
+    EXPECT_EQ(display_.last().text, c.shown);
+    EXPECT_EQ(display_.last().caption, "ZORVA 517");
+    EXPECT_EQ(display_.last().flags, mb::kOk | mb::kIconError);
+  }
+  EXPECT_THROW(vcl::RunFileOperation([] { throw 42; }), int);
+  EXPECT_EQ(display_.boxes().size(), 2u);
 }
 
 // An exception that unwinds through Qt's widget code skips that code's

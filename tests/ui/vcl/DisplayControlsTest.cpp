@@ -124,6 +124,11 @@ TEST_F(GridTest, WithoutDefaultDrawingOnlyTheHandlerDraws) {
 TEST_F(GridTest, RowSelectionAndClicks) {
   grid_->SetOptions({.row_select = true});
   grid_->SetOnClick(MakeClosure(&recorder_, &EventRecorder::Click));
+  // The first row is current before anything is chosen: a click on it is
+  // a click all the same.
+  ASSERT_EQ(grid_->GetRow(), 1);
+  MouseClick(grid_->viewport(), grid_->CellRect(2, 1).center());
+  EXPECT_EQ(recorder_.events.size(), 1u);
   MouseClick(grid_->viewport(), grid_->CellRect(2, 3).center());
   EXPECT_EQ(grid_->GetRow(), 3);
   EXPECT_EQ(grid_->GetCol(), 0);                                  // a whole row is selected from its first column
@@ -133,7 +138,10 @@ TEST_F(GridTest, RowSelectionAndClicks) {
   grid_->SetRow(5);
   testing_support::KeyClick(grid_, Qt::Key_Up);
   EXPECT_EQ(grid_->GetRow(), 4);
-  EXPECT_EQ(recorder_.events.size(), 3u);
+  MouseClick(grid_->viewport(), grid_->CellRect(3, 4).center());  // the current row again
+  EXPECT_EQ(grid_->GetRow(), 4);
+  // Not by the fixed row, nor by code that sets the current row again.
+  EXPECT_EQ(recorder_.events.size(), 5u);
 
   RecordingCanvas canvas;
   grid_->PaintCells(canvas, grid_->CellRect(3, 4));
