@@ -104,17 +104,31 @@ class UpdateWindowRig {
     application().Connect();
     application().Process(nullptr);
     ASSERT_TRUE(application().GetVirtualVexo() && application().GetVirtualVexo()->IsConnected());
-    host = std::make_unique<TestHost>(application(), settings.string() + "/");
-    window = std::make_unique<TFormAktualizacjaSter>(nullptr, *host, firmware.string());
-    window->LangTranslator.SetLanguageFileName(EnglishKeys::File());
+    MakeWindow();
     Bind();
     ASSERT_EQ(gui().GetReader().GetCount(), 1);
+  }
+
+  // The program closed and started again on `line` as it starts: the window
+  // made with the others before the application connects, so that it sees
+  // the connection, which `Run` then carries on; the package's password set
+  // again. Nothing reaches the controller before the first `Run`.
+  void Restart(const std::string& line) {
+    Close();
+    pty = std::make_unique<PtyApplication>();
+    ASSERT_NO_FATAL_FAILURE(pty->Start(line));
+    DialogBox.reset(new TDialogBox(boxes));
+    keys_ = std::make_unique<EnglishKeys>();
+    TCzytnikAktualizacjiZDysku::SetArchivePassword(testing_support::kTestPackagePassword);
+    MakeWindow();
+    application().Connect();
   }
 
   // The window closed, the application disconnected and gone, the message
   // boxes and the package password as they were.
   void Close() {
     window.reset();
+    bound.reset();
     host.reset();
     if (pty) {
       application().Disconnect();
@@ -224,6 +238,12 @@ class UpdateWindowRig {
   boost::shared_ptr<TAVirtualVexo> bound;
 
  private:
+  void MakeWindow() {
+    host = std::make_unique<TestHost>(application(), settings.string() + "/");
+    window = std::make_unique<TFormAktualizacjaSter>(nullptr, *host, firmware.string());
+    window->LangTranslator.SetLanguageFileName(EnglishKeys::File());
+  }
+
   std::unique_ptr<EnglishKeys> keys_;
 };
 
@@ -248,6 +268,17 @@ struct SevenToEightController {
     }
     factory = new_firmware.GetFactorySettings();
     controller.PlanRestartInto(new_firmware, segments);
+  }
+
+  // The bootloader describes the controller as firmware 7.5's block does, as
+  // after an update that failed midway.
+  void DescribeOldFirmwareInTheBootloader() {
+    const emulator::Bytes image = old_firmware.GetImage();
+    emulator::Bytes record(
+        image.begin() + emulator::vexo2::kBootloaderBlockOffset,
+        image.begin() + emulator::vexo2::kBootloaderBlockOffset + emulator::vexo2::kBootloaderBlockBytes);
+    record.push_back(0x00);
+    controller.bootloader().SetRecord(record);
   }
 
   // Whether the tool has written a lambda-probe kind into firmware 8.9 other

@@ -40,6 +40,7 @@ constexpr const char* kKeyEngineRunning = "1000_1";           // no update while
 constexpr const char* kKeyBackupSettingsQuestion = "1031_5";  // back the settings up first?
 constexpr const char* kKeyRestoreBackupQuestion = "1031_6";   // keep the backup for restoring?
 constexpr const char* kKeyOtherBackupQuestion = "1031_7";     // delete another controller's backup?
+constexpr const char* kKeyOtherRestoreQuestion = "1031_8";    // drop another controller's factory restore?
 constexpr const char* kKeyCheckAllSettings = "1829";          // older or factory settings were written
 constexpr const char* kKeyNewerFirmwareOffer = "1035";        // newer firmware is there: update now?
 constexpr const char* kKeyFileNotSaved = "804";               // a backup could not be written
@@ -136,6 +137,7 @@ TGuiAktualizacjaSter::TGuiAktualizacjaSter(vexo::IControllerUpdateHost& host, st
   const std::string folder = host_.GetSettingsFolder();
   settings_backup_ = JoinFolder(folder, kSettingsBackupName);
   identity_backup_ = JoinFolder(folder, kIdentityBackupName);
+  upload_completed_ = JoinFolder(folder, kUploadCompletedName);
 }
 
 TGuiAktualizacjaSter::~TGuiAktualizacjaSter() {
@@ -335,10 +337,15 @@ void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
   const bool identify = !in_bootloader && model_->IsConnected();
   if (identify) {
     // The backup of a controller whose update failed midway may be the only
-    // copy of its settings: it goes only when the installer agrees.
-    if (HoldsBackupOfAnotherController(*logic)) {
-      if (ShowBox(TDialogBox::kQuestion, kKeyOtherBackupQuestion, vexo::message_box::kYesNo) !=
-          vexo::message_box::kIdYes) {
+    // copy of its settings; without a settings backup its identity alone
+    // brings it the factory settings and what its new firmware needs once
+    // its update completes. This update writes its own identity over that:
+    // it goes only when the installer agrees.
+    const OtherControllersRestore other = FindRestoreOfAnotherController(*logic);
+    if (other != OtherControllersRestore::kNone) {
+      const char* question =
+          other == OtherControllersRestore::kSettings ? kKeyOtherBackupQuestion : kKeyOtherRestoreQuestion;
+      if (ShowBox(TDialogBox::kQuestion, question, vexo::message_box::kYesNo) != vexo::message_box::kIdYes) {
         return;
       }
       if (!FindChosenImage(chosen)) return;
@@ -455,10 +462,13 @@ std::optional<TGuiAktualizacjaSter::StoredIdentity> TGuiAktualizacjaSter::ReadId
   }
 }
 
-bool TGuiAktualizacjaSter::HoldsBackupOfAnotherController(TKontrolerVexo_v2& logic) const {
-  if (!FileExists(settings_backup_)) return false;
+TGuiAktualizacjaSter::OtherControllersRestore TGuiAktualizacjaSter::FindRestoreOfAnotherController(
+    TKontrolerVexo_v2& logic) const {
+  // Only an identity that names a controller makes a restore of it; a
+  // settings backup without one goes back into no controller.
   const std::optional<StoredIdentity> identity = ReadIdentityBackup();
-  return identity && identity->serial != logic.GetSerialNumberText();
+  if (!identity || identity->serial == logic.GetSerialNumberText()) return OtherControllersRestore::kNone;
+  return FileExists(settings_backup_) ? OtherControllersRestore::kSettings : OtherControllersRestore::kFactorySettings;
 }
 
 void TGuiAktualizacjaSter::SettleBackups(bool completed) {
@@ -468,6 +478,50 @@ void TGuiAktualizacjaSter::SettleBackups(bool completed) {
   // identity it carries.
   keep_backup_ = false;
   restore_armed_ = completed;
+  if (completed) {
+    SaveUploadCompleted();
+  } else {
+    DeleteFile(upload_completed_);
+  }
+}
+
+void TGuiAktualizacjaSter::SaveUploadCompleted() {
+  bool saved = false;
+  try {
+    TSerializacjaDanych record;
+    record.WriteDouble(vexo::Now());
+    record.WriteInt(captured_controller_major_);
+    record.WriteInt(captured_package_major_);
+    record.WriteByte(lambda_fix_ ? 1 : 0);
+    saved = record.SaveToFile(upload_completed_);
+  } catch (const std::exception&) {
+    saved = false;
+  }
+  // The restore is still armed for this run; only a restart before the
+  // controller answers would lose it.
+  if (!saved) ShowBox(TDialogBox::kError, kKeyFileNotSaved, vexo::message_box::kOk);
+}
+
+bool TGuiAktualizacjaSter::TakeUploadCompleted() {
+  bool armed = std::exchange(restore_armed_, false);
+  if (!FileExists(upload_completed_)) return armed;
+  armed = true;
+  try {
+    TSerializacjaDanych record;
+    if (record.LoadFromFile(upload_completed_)) {
+      record.ReadDouble();
+      const int controller_major = record.ReadInt();
+      const int package_major = record.ReadInt();
+      const bool lambda_fix = record.ReadByte() != 0;
+      captured_controller_major_ = controller_major;
+      captured_package_major_ = package_major;
+      lambda_fix_ = lambda_fix;
+    }
+  } catch (const std::exception&) {
+    // Cut short: the restore is armed with what this run remembers.
+  }
+  DeleteFile(upload_completed_);
+  return armed;
 }
 
 void TGuiAktualizacjaSter::ForgetBackupsUnlessSent() {
@@ -586,7 +640,7 @@ void TGuiAktualizacjaSter::Process() {
 void TGuiAktualizacjaSter::RestoreIfDue() {
   TKontrolerVexo_v2* logic = Logic();
   if (!model_ || !logic || !vexo_v2_ || !model_->IsConnected()) return;
-  const bool after_upload = std::exchange(restore_armed_, false);
+  const bool after_upload = TakeUploadCompleted();
   // A backup, a kept one too, goes back only into the controller it was
   // made of, whose serial number the identity backup holds; an identity
   // backup that is missing or shorter than its two values matches no

@@ -61,6 +61,10 @@ class TGuiAktualizacjaSter : public vexo::FirmwareUpdateScreen {
   static constexpr int kOfferIntervalMs = 500;
   static constexpr const char* kSettingsBackupName = "settingsBackup.ust";
   static constexpr const char* kIdentityBackupName = "controllerIdBackup.ust";
+  // Beside the backups: an upload completed and its restore is still due at
+  // the next connection (see `restore_armed_`), so that closing the program
+  // before the controller answers again changes nothing.
+  static constexpr const char* kUploadCompletedName = "uploadCompleted.ust";
 
   // `firmware_folder`: where the program's packages are ("Firmware" next to
   // the program, else in the installed data folder).
@@ -90,6 +94,7 @@ class TGuiAktualizacjaSter : public vexo::FirmwareUpdateScreen {
   TCzytnikAktualizacjiVexo& GetReader() const { return *reader_; }
   std::string GetSettingsBackupPath() const { return settings_backup_; }
   std::string GetIdentityBackupPath() const { return identity_backup_; }
+  std::string GetUploadCompletedPath() const { return upload_completed_; }
   bool IsKeepBackup() const { return keep_backup_; }
   bool IsStepTimerOn() const { return step_timer_.GetEnabled(); }
   // What the controller logic calls from the port's worker thread when a
@@ -118,14 +123,24 @@ class TGuiAktualizacjaSter : public vexo::FirmwareUpdateScreen {
     std::string serial;
   };
   std::optional<StoredIdentity> ReadIdentityBackup() const;
-  // A settings backup is there whose identity names a controller other than
-  // the connected one.
-  bool HoldsBackupOfAnotherController(TKontrolerVexo_v2& logic) const;
+  // What the backups on disk hold for a controller other than the connected
+  // one: the identity backup names another controller, with or without its
+  // settings backup.
+  enum class OtherControllersRestore { kNone, kSettings, kFactorySettings };
+  OtherControllersRestore FindRestoreOfAnotherController(TKontrolerVexo_v2& logic) const;
   // At an update's end: the backups it made stay only when a segment left
   // for the controller, whose firmware (and so its settings) may be gone;
   // backups an earlier attempt left always stay. Only an upload that
   // `completed` arms a restore.
   void SettleBackups(bool completed);
+  // The arm of a restore, on disk beside the backups with what the restore
+  // brings besides the settings (the lambda-probe fix, the notice after the
+  // factory settings); an update that did not complete takes it away.
+  void SaveUploadCompleted();
+  // Whether an upload completed since the last connected controller, the
+  // arm then taken away: this is that connected controller. What the arm on
+  // disk records replaces what this run remembers of the update.
+  bool TakeUploadCompleted();
   void ForgetBackupsUnlessSent();
   // One step of a running update; `reported` turns true once its result
   // message is due.
@@ -151,6 +166,7 @@ class TGuiAktualizacjaSter : public vexo::FirmwareUpdateScreen {
   std::unique_ptr<TCzytnikAktualizacjiVexo> reader_;
   std::string settings_backup_;
   std::string identity_backup_;
+  std::string upload_completed_;
   bool keep_backup_ = false;
   bool lambda_fix_ = false;
   bool message_1829_ = false;
@@ -161,7 +177,8 @@ class TGuiAktualizacjaSter : public vexo::FirmwareUpdateScreen {
   bool restore_check_due_ = false;
   // An upload completed and the tool has not met a connected controller
   // since: the next one is the controller that received it, or not, and the
-  // only one that upload's restore may go to.
+  // only one that upload's restore may go to. Kept on disk as well, for the
+  // next run (a program closed before the controller answered again).
   bool restore_armed_ = false;
   // The current update asked the controller logic for its upload.
   bool upload_asked_ = false;
