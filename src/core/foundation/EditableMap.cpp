@@ -61,11 +61,23 @@ void TEditableMapPoint::SetValue(double value) {
   if (!(value > min_y_)) value = min_y_;  // also a value that is not a number
   if (value > -kZeroBand && value < kZeroBand) value = 0.0;
   value_ = value;
+  read_.Edit();
 }
 
 void TEditableMapPoint::Load(double value) {
   SetValue(value);
   read_ = TValueAsRead(value, value_);
+}
+
+void TEditableMapPoint::Carry(double delta) {
+  const double real = GetRealValue();
+  if (real < min_y_ || real > max_y_) {
+    // Held at the edge, it keeps its own value moved by delta: as if the
+    // controller held that.
+    Load(real + delta);
+  } else {
+    SetValue(value_ + delta);
+  }
 }
 
 // ----------------------------------------------------------------- TEditableMap
@@ -187,9 +199,7 @@ void TEditableMap::SoftEdit(double delta, double sign) {
       }
     }
   }
-  for (const auto& [q, e] : reached) {
-    q->SetValue(q->GetValue() + sign * (delta - delta * e / kSoftEditReach));
-  }
+  for (const auto& [q, e] : reached) q->Carry(sign * (delta - delta * e / kSoftEditReach));
 }
 
 double TEditableMap::GetValueAt(double x, double z) const {

@@ -33,15 +33,21 @@ class TEditableMapPoint {
   double GetValue() const { return value_; }
   double GetZ() const { return z_; }
 
-  // Holds the value inside the range and turns anything strictly between
-  // −0.1 and 0.1 into 0. No event.
+  // An edit of the point: holds the value inside the range and turns
+  // anything strictly between −0.1 and 0.1 into 0. From then on the point's
+  // value is its real one. No event.
   void SetValue(double value);
   // The value the controller holds: set as SetValue sets it, and kept as
-  // given for GetRealValue. No event.
+  // given for GetRealValue until an edit reaches the point. No event.
   void Load(double value);
-  // The value as loaded while the point still holds what loading made of
-  // it, else the point's value: the cell's number to show and to write back.
+  // The value as loaded until an edit reaches the point, then the point's
+  // value: the cell's number to show and to write back.
   double GetRealValue() const { return read_.Real(value_); }
+  // Moves the point by delta along with an edit of other points. A real
+  // value beyond the range moves from where it is, and stays the value to
+  // write: the edit of a neighbour must not pull it to the range's edge.
+  // No event.
+  void Carry(double delta);
 
   void Select() { selected_ = true; }
   void Deselect() { selected_ = false; }

@@ -234,6 +234,7 @@ void TLibLinia::ShiftUp(unsigned n) {
     if (v + d > max_y_) return;
   }
   for (double& v : values_) v += d;
+  for (TValueAsRead& r : read_) r.Edit();
   OnValuesChanged.Notify(this);
   OnValuesChangedForPoints.Notify(this);
 }
@@ -244,6 +245,7 @@ void TLibLinia::ShiftDown(unsigned n) {
     if (v - d < min_y_) return;
   }
   for (double& v : values_) v -= d;
+  for (TValueAsRead& r : read_) r.Edit();
   OnValuesChanged.Notify(this);
   OnValuesChangedForPoints.Notify(this);
 }
@@ -313,7 +315,10 @@ void TLibLinia::Interpolate(const TLibPunktNaLinii* a, const TLibPunktNaLinii* b
   double v = a->GetY();
   const long long count = static_cast<long long>(values_.size());
   for (long long i = ia; i <= ib; ++i) {
-    if (i >= 0 && i < count) values_[static_cast<std::size_t>(i)] = v;
+    if (i >= 0 && i < count) {
+      values_[static_cast<std::size_t>(i)] = v;
+      if (i != ia && i != ib) read_[static_cast<std::size_t>(i)].Edit();
+    }
     v += slope;
   }
 }
@@ -325,7 +330,15 @@ void TLibLinia::PointMoved(void* sender) {
   if (it == points_.end()) return;
   TLibPunktNaLinii* moved = *it;
   SortPoints();
-  if (TLibPunktNaLinii* prev = FindPrevActivePoint(moved->GetX())) Interpolate(prev, moved);
-  if (TLibPunktNaLinii* next = FindNextActivePoint(moved->GetX())) Interpolate(moved, next);
+  TLibPunktNaLinii* prev = FindPrevActivePoint(moved->GetX());
+  TLibPunktNaLinii* next = FindNextActivePoint(moved->GetX());
+  if (prev) Interpolate(prev, moved);
+  if (next) Interpolate(moved, next);
+  // The moved handle's sample is edited even where it ends as it was, at the
+  // range's edge; its neighbours' samples are not.
+  const int i = GetIndexOfX(moved->GetX());
+  if ((prev || next) && i >= 0 && static_cast<std::size_t>(i) < read_.size()) {
+    read_[static_cast<std::size_t>(i)].Edit();
+  }
   OnValuesChanged.Notify(this);
 }

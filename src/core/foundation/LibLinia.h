@@ -120,9 +120,10 @@ class TLibLinia {
   // Loads every sample, held inside the value range; throws "Error in
   // TLibLinia" when the count differs from the sample count.
   void SetValues(const std::vector<double>& values);
-  // Sample i as last given to SetValues while the curve still holds what
-  // SetValues made of it, else the sample: its number to show and to write
-  // back. std::out_of_range past the last sample.
+  // Sample i as last given to SetValues until an edit (a handle moved up or
+  // down, whose segments are redrawn, or a shift of the whole curve) reaches
+  // it, then the sample: its number to show and to write back.
+  // std::out_of_range past the last sample.
   double GetRealValue(unsigned i) const { return read_.at(i).Real(values_.at(i)); }
   // Moves the whole curve by n Y steps, or not at all when a sample would
   // leave the value range.
@@ -135,7 +136,8 @@ class TLibLinia {
   TLibPunktNaLinii* FindNearestActivePoint(double x);
   TLibPunktNaLinii* PlaceFreePointAt(double x);
 
-  // Redraws the samples from a's sample to b's as one straight segment.
+  // Redraws the samples from a's sample to b's as one straight segment; the
+  // samples between the two are edited, the handles' own are not.
   void Interpolate(const TLibPunktNaLinii* a, const TLibPunktNaLinii* b);
   // Handler of the handles' value lists: redraws both segments of the sender.
   void PointMoved(void* sender);

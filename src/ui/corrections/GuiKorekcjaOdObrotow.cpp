@@ -556,16 +556,22 @@ void TGuiKorekcjaOdObrotow::Paste() {
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   QStringList lines = text.split(QLatin1Char('\n'));
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.pop_back();
+  std::vector<bool> pasted(static_cast<std::size_t>(kMapColumns * kMapRows), false);
   for (int m = 0; m < static_cast<int>(lines.size()); ++m) {
     const QStringList fields = PastedFields(lines[m]);
     for (int j = 0; j < static_cast<int>(fields.size()); ++j) {
-      if (s.left + j < kCols && s.top + m < kRows) grid_->SetCell(s.left + j, s.top + m, fields[j]);
+      const int c = s.left + j;
+      const int r = s.top + m;
+      if (c < kCols && r < kRows) {
+        grid_->SetCell(c, r, fields[j]);
+        if (c >= 1 && r >= 1) pasted[static_cast<std::size_t>((kRows - 1 - r) * kMapColumns + c - 1)] = true;
+      }
     }
   }
-  if (!GridToMap()) OnMapChanged(nullptr);
+  if (!GridToMap(pasted)) OnMapChanged(nullptr);
 }
 
-bool TGuiKorekcjaOdObrotow::GridToMap() {
+bool TGuiKorekcjaOdObrotow::GridToMap(const std::vector<bool>& pasted) {
   if (!map_) return false;
   // Every text is read before any point changes: a text that is not a
   // number leaves the whole map as it was.
@@ -582,8 +588,15 @@ bool TGuiKorekcjaOdObrotow::GridToMap() {
       values.push_back(value);
     }
   }
+  // A pasted number is an edit of its cell, held inside the editing range.
+  // Every other cell takes the whole number it shows, but a number beyond
+  // the range is the controller's own value, which no edit reached: that
+  // cell keeps it.
   const std::vector<TEditableMapPoint*> points = map_->GetPoints();
-  for (std::size_t n = 0; n < values.size() && n < points.size(); ++n) points[n]->SetValue(values[n]);
+  for (std::size_t n = 0; n < values.size() && n < points.size(); ++n) {
+    const bool inside = map_->GetMinY() <= values[n] && values[n] <= map_->GetMaxY();
+    if ((n < pasted.size() && pasted[n]) || inside) points[n]->SetValue(values[n]);
+  }
   map_->NotifyAll();
   return true;
 }

@@ -114,8 +114,8 @@ class TGuiKorekcjaOdObrotow : public vexo::ISettingsSection {
   void StoreInjectionTimeAxis();
   void StoreRpmAxis();
   // The grid's texts into the map; false, changing nothing, when a text is
-  // not a number.
-  bool GridToMap();
+  // not a number. `pasted` tells, by map index, the cells a paste filled.
+  bool GridToMap(const std::vector<bool>& pasted);
   void ShowAxisEditor(int col, int row);
   void HideAxisEditor();
   // Whether the axis of the column headers (or of the row headers) has

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -65,32 +66,108 @@ INSTANTIATE_TEST_SUITE_P(Cases, PointValue,
                                            ValueCase{-50, 50, std::nan(""), -50.0}));
 
 // A loaded point keeps the value it was loaded with, also beyond the range,
-// until an edit changes what it holds; SetValue alone keeps nothing.
-TEST(EditableMapTest, ARealValueIsTheValueLoadedUntilThePointIsEdited) {
+// until an edit reaches it; from then on its value is the real one, also
+// when the edit ends where loading held it, at the range's edge.
+struct RealCase {
+  const char* label;
+  double loaded;
+  std::function<void(TEditableMap&, TEditableMapPoint&)> edit;
+  double real;
+};
+
+void PrintTo(const RealCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class RealValue : public ::testing::TestWithParam<RealCase> {};
+
+TEST_P(RealValue, IsTheValueLoadedUntilAnEditReachesThePoint) {
+  const RealCase& c = GetParam();
   TEditableMap map;
   FillGrid(map, 3, 1, 1.0, -50, 50, 0.0);
-  TEditableMapPoint* below = map.GetPoint(0, 0);
-  TEditableMapPoint* above = map.GetPoint(1, 0);
-  TEditableMapPoint* not_a_number = map.GetPoint(2, 0);
-  below->Load(-53.08);
-  above->Load(79.73);
-  not_a_number->Load(std::nan(""));
-  EXPECT_DOUBLE_EQ(below->GetValue(), -50.0);
-  EXPECT_DOUBLE_EQ(below->GetRealValue(), -53.08);
-  EXPECT_DOUBLE_EQ(above->GetRealValue(), 79.73);
-  EXPECT_DOUBLE_EQ(not_a_number->GetRealValue(), -50.0);
-
+  TEditableMapPoint& point = *map.GetPoint(1, 0);
+  point.Load(c.loaded);
   map.SelectRange(1, 0, 1, 0);
-  map.SubtractFromSelected(1.0);
-  EXPECT_DOUBLE_EQ(above->GetRealValue(), 49.0);
-  // Edited back to what loading held: the value as loaded again.
-  map.AddToSelected(1.0);
-  EXPECT_DOUBLE_EQ(above->GetRealValue(), 79.73);
-  below->SetValue(-51.0);
-  EXPECT_DOUBLE_EQ(below->GetRealValue(), -53.08) << "held at −50 as loaded";
-  below->SetValue(-20.0);
-  EXPECT_DOUBLE_EQ(below->GetRealValue(), -20.0);
+  c.edit(map, point);
+  EXPECT_DOUBLE_EQ(point.GetRealValue(), c.real);
 }
+
+const auto kNoEdit = [](TEditableMap&, TEditableMapPoint&) {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RealValue,
+    ::testing::Values(
+        RealCase{"BelowTheRangeNotEdited", -53.08, kNoEdit, -53.08},
+        RealCase{"AboveTheRangeNotEdited", 79.73, kNoEdit, 79.73},
+        // Raw 128 of the engine-speed map: shown as 0, written as read.
+        RealCase{"InTheZeroBandNotEdited", 0.045, kNoEdit, 0.045},
+        RealCase{"NotANumberIsTheEdge", std::nan(""), kNoEdit, -50.0},
+        RealCase{"StepDownFromAbove", 79.73, [](TEditableMap& m, TEditableMapPoint&) { m.SubtractFromSelected(1.0); },
+                 49.0},
+        RealCase{"StepUpFromBelow", -53.08, [](TEditableMap& m, TEditableMapPoint&) { m.AddToSelected(1.0); }, -49.0},
+        RealCase{"StepDownEndingAtTheBottom", -53.08,
+                 [](TEditableMap& m, TEditableMapPoint&) { m.SubtractFromSelected(1.0); }, -50.0},
+        RealCase{"StepUpEndingAtTheTop", 79.73, [](TEditableMap& m, TEditableMapPoint&) { m.AddToSelected(1.0); },
+                 50.0},
+        RealCase{"DownAndUpAgainToTheTop", 79.73,
+                 [](TEditableMap& m, TEditableMapPoint&) {
+                   m.SubtractFromSelected(1.0);
+                   m.AddToSelected(1.0);
+                 },
+                 50.0},
+        RealCase{"SoftLowerEndingAtTheBottom", -53.08,
+                 [](TEditableMap& m, TEditableMapPoint&) { m.LowerSelected(1.0); }, -50.0},
+        RealCase{"TheBottomGiven", -53.08, [](TEditableMap& m, TEditableMapPoint&) { m.SetValueOfSelected(-50.0); },
+                 -50.0},
+        RealCase{"BeyondTheBottomGiven", -53.08, [](TEditableMap&, TEditableMapPoint& p) { p.SetValue(-51.0); }, -50.0},
+        RealCase{"InsideGiven", -53.08, [](TEditableMap&, TEditableMapPoint& p) { p.SetValue(-20.0); }, -20.0},
+        RealCase{"LoadedAgainAfterAnEdit", -53.08,
+                 [](TEditableMap&, TEditableMapPoint& p) {
+                   p.SetValue(-20.0);
+                   p.Load(-60.0);
+                 },
+                 -60.0}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A cell beyond the range next to a soft raise or lower moves by its share
+// from its own value, not from the edge it is held at; once back inside
+// the range it is an ordinary cell. The selected cell (1, 1) of a 3 × 3 map
+// at 0 moves by 8; its neighbour (2, 1) gets 7/8 of that, (2, 2) 3/4.
+struct CarryCase {
+  const char* label;
+  int column, row;
+  double loaded;
+  bool raise;
+  double value, real;
+};
+
+void PrintTo(const CarryCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class NeighbourBeyondTheRange : public ::testing::TestWithParam<CarryCase> {};
+
+TEST_P(NeighbourBeyondTheRange, MovesByItsShareFromItsOwnValue) {
+  const CarryCase& c = GetParam();
+  TEditableMap map;
+  FillGrid(map, 3, 3, 1.0, -50, 50, 0.0);
+  TEditableMapPoint& neighbour = *map.GetPoint(c.column, c.row);
+  neighbour.Load(c.loaded);
+  map.SelectRange(1, 1, 1, 1);
+  c.raise ? map.RaiseSelected(8.0) : map.LowerSelected(8.0);
+  EXPECT_DOUBLE_EQ(neighbour.GetValue(), c.value);
+  EXPECT_NEAR(neighbour.GetRealValue(), c.real, 1e-9);
+  EXPECT_DOUBLE_EQ(map.GetPoint(1, 1)->GetRealValue(), c.raise ? 8.0 : -8.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NeighbourBeyondTheRange,
+                         ::testing::Values(CarryCase{"BelowRaised", 2, 1, -88.24, true, -50.0, -81.24},
+                                           CarryCase{"BelowLowered", 2, 1, -88.24, false, -50.0, -95.24},
+                                           CarryCase{"AboveRaisedDiagonally", 2, 2, 79.73, true, 50.0, 85.73},
+                                           CarryCase{"AboveLoweredDiagonally", 2, 2, 79.73, false, 50.0, 73.73},
+                                           CarryCase{"BelowRaisedBackInside", 2, 1, -52.0, true, -45.0, -45.0},
+                                           CarryCase{"InsideRaised", 2, 1, -20.0, true, -13.0, -13.0}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // --------------------------------------------------------------- structure
 

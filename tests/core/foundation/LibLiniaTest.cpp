@@ -468,6 +468,49 @@ TEST_F(CurveFixture, RealValuesAreTheValuesGivenUntilAnEditRedrawsTheSample) {
   EXPECT_DOUBLE_EQ(line.GetRealValue(1), 2.0);
 }
 
+// An edit that ends a sample given beyond the value range at the range's
+// edge makes the edge its real value: the edit reached it.
+struct EdgeCase {
+  const char* label;
+  unsigned sample;
+  double given;
+  void (*edit)(TLibLinia&, TLibPunktNaLinii& a, TLibPunktNaLinii& b, TLibPunktNaLinii& c);
+  double real;
+};
+
+void PrintTo(const EdgeCase& e, std::ostream* os) {
+  *os << e.label;
+}
+
+class SampleEndingAtTheEdge : public CurveFixture, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(SampleEndingAtTheEdge, TakesTheEdgeAsItsRealValue) {
+  const EdgeCase& e = GetParam();
+  std::vector<double> values(11, 2.0);
+  values[e.sample] = e.given;
+  line.SetValues(values);
+  ASSERT_DOUBLE_EQ(line.GetRealValue(e.sample), e.given);
+  e.edit(line, a, b, c);
+  EXPECT_DOUBLE_EQ(line.GetRealValue(e.sample), e.real);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SampleEndingAtTheEdge,
+    ::testing::Values(
+        EdgeCase{"HandleBelowStepsDown", 5, -3.0,
+                 [](TLibLinia&, TLibPunktNaLinii&, TLibPunktNaLinii&, TLibPunktNaLinii& c) { c.MoveDown(1); }, 0.0},
+        EdgeCase{"EndHandleAboveStepsUp", 10, 12.0,
+                 [](TLibLinia&, TLibPunktNaLinii&, TLibPunktNaLinii& b, TLibPunktNaLinii&) { b.MoveUp(2); }, 10.0},
+        EdgeCase{"FirstEndHandleBelowStepsDown", 0, -1.0,
+                 [](TLibLinia&, TLibPunktNaLinii& a, TLibPunktNaLinii&, TLibPunktNaLinii&) { a.MoveDown(1); }, 0.0},
+        EdgeCase{"CurveShiftedUpAndBackDown", 7, -3.0,
+                 [](TLibLinia& l, TLibPunktNaLinii&, TLibPunktNaLinii&, TLibPunktNaLinii&) {
+                   l.ShiftUp(1);
+                   l.ShiftDown(1);
+                 },
+                 0.0}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(CurveFixture, SetValuesOfAnotherCountThrowsAndKeepsTheSamples) {
   trace.clear();
   try {

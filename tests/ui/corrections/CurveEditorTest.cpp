@@ -105,16 +105,17 @@ class CurveFixture : public corrections_test::CorrectionFixture<Model, Controlle
   }
 
   // For each way an installer chooses the curve's right end point (at
-  // `right_end` on the chart's x axis), Ctrl+Left or a click on it: loads
-  // `read` at `curve_byte`, chooses the point and runs `edit`.
+  // `right_end` on the chart's x axis, drawn at `shown` on its y axis),
+  // Ctrl+Left or a click on it: loads `read` at `curve_byte`, chooses the
+  // point and runs `edit`.
   void ForEachWayOfChoosingTheRightEnd(std::size_t curve_byte, const std::vector<std::uint8_t>& read, double right_end,
-                                       const std::function<void()>& edit) {
+                                       const std::function<void()>& edit, double shown = 0.0) {
     const struct {
       const char* name;
       std::function<void()> choose;
     } ways[] = {
         {"Ctrl+Left", [this] { Key(Qt::Key_Left, Qt::ControlModifier); }},
-        {"a click on the point", [this, right_end] { MouseClick(frame_->Chart1, Pixel(right_end, 0.0)); }},
+        {"a click on the point", [this, right_end, shown] { MouseClick(frame_->Chart1, Pixel(right_end, shown)); }},
     };
     frame_->show();
     QApplication::processEvents();
@@ -124,6 +125,40 @@ class CurveFixture : public corrections_test::CorrectionFixture<Model, Controlle
       way.choose();
       ASSERT_EQ(Gui().GetSelectedPoint(), Gui().GetPoint(1));
       edit();
+    }
+  }
+
+  // A curve at 0 % but its last sample, read beyond the line's −50 … +50 %,
+  // whose right end point a key moves to the edge of the range (with the
+  // keys or the mouse chosen): the sample is written as the edge, the
+  // samples from the anchor at sample `anchor` on as the straight line to
+  // it, every other as read.
+  struct EdgeCase {
+    const char* name;
+    std::uint8_t read_last;
+    int key;
+    double edge;
+  };
+  void CheckTheRightEndStepsToTheEdge(std::size_t curve_byte, std::size_t samples, std::size_t anchor, double right_end,
+                                      double percent_per_raw, std::uint8_t write_command, const std::string& anchors,
+                                      const std::vector<EdgeCase>& cases) {
+    for (const EdgeCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::vector<std::uint8_t> read(samples, 0x80);
+      read.back() = c.read_last;
+      ForEachWayOfChoosingTheRightEnd(
+          curve_byte, read, right_end,
+          [&] {
+            Key(c.key);
+            // The next way starts with nothing chosen: a click on the
+            // chart's background, far from the curve.
+            MouseClick(frame_->Chart1, Pixel(0.7 * right_end, -0.8 * c.edge));
+            ASSERT_EQ(Gui().GetSelectedPoint(), nullptr);
+            this->Wait(1100);
+            const std::vector<std::uint8_t> curve = RightSegmentRaised(read, anchor, c.edge, percent_per_raw);
+            EXPECT_EQ(this->rig_.Received(write_command), std::vector<std::string>{HexBytes(curve) + " " + anchors});
+          },
+          c.edge);
     }
   }
 
@@ -306,6 +341,14 @@ TEST_F(TemperatureCorrection, AnEditSendsEverySampleNobodyEditedAsItWasRead) {
   EXPECT_EQ(frame_->LebelPozycjaWskY->GetCaption(), "-88");
 }
 
+// 1211 is raw − 128: −50 % is raw 78 (4E), +50 % raw 178 (B2).
+TEST_F(TemperatureCorrection, AKeyStepEndingAtTheEdgeSendsTheEdge) {
+  CheckTheRightEndStepsToTheEdge(
+      corrections_test::kTemperatureCurveByte, 26, 10, 95.0, 1.0, corrections_test::kWriteTemperatureMap,
+      "94 00 00 00 00",
+      {{"Down from −88 % (raw 40)", 40, Qt::Key_Down, -50.0}, {"Up from +100 % (raw 228)", 228, Qt::Key_Up, 50.0}});
+}
+
 // Curve at 0 % (raw 128); one anchor at 1.50 bar (raw 75), the other nine
 // not in use (raw 0).
 class PressureCorrection : public CurveFixture<TFrameKorekcjaOdCisnienia, TVexo_v8, emulator::Vexo8Controller> {
@@ -357,6 +400,14 @@ TEST_F(PressureCorrection, AnEditSendsEverySampleNobodyEditedAsItWasRead) {
     EXPECT_EQ(rig_.Received(corrections_test::kWritePressureMap),
               std::vector<std::string>{HexBytes(curve) + " 4B " + Repeat("00 ", 8) + "00"});
   });
+}
+
+// 1216 is raw × 0.78125 − 100: −50 % is raw 64 (40), +50 % raw 192 (C0).
+TEST_F(PressureCorrection, AKeyStepEndingAtTheEdgeSendsTheEdge) {
+  CheckTheRightEndStepsToTheEdge(
+      corrections_test::kPressureCurveByte, 126, 50, 3.0, 0.78125, corrections_test::kWritePressureMap,
+      "4B " + Repeat("00 ", 8) + "00",
+      {{"Down from −84.4 % (raw 20)", 20, Qt::Key_Down, -50.0}, {"Up from +95.3 % (raw 250)", 250, Qt::Key_Up, 50.0}});
 }
 
 // The pictures of both editors with a point selected, every text whole and

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QPointF>
 #include <algorithm>
 #include <cstdio>
@@ -44,12 +46,15 @@ constexpr std::size_t kTimeTableByte = maps_test::kSettings + 684;
 constexpr std::size_t kRpmTableByte = maps_test::kSettings + 942;
 
 // value = raw × 0.78125 − 99.955: raw 60 is −53.08 %, raw 230 is +79.73 %,
-// raw 141 is +10.2 %. The two beyond the range lie far from every cell the
-// cases edit and from the cells their edits spread to.
+// raw 15 is −88.24 %, raw 141 is +10.2 %. The three beyond the range lie far
+// from every cell a case edits without meaning to reach them, and from the
+// cells such an edit spreads to.
 constexpr int kBelowCell = 2 * 26 + 20;  // column 20, row 2
 constexpr std::uint8_t kBelowRaw = 60;
 constexpr int kAboveCell = 11 * 26 + 3;  // column 3, row 11
 constexpr std::uint8_t kAboveRaw = 230;
+constexpr int kFarBelowCell = 9 * 26 + 16;  // column 16, row 9
+constexpr std::uint8_t kFarBelowRaw = 15;
 constexpr int kInRangeCell = 337;
 constexpr std::uint8_t kInRangeRaw = 141;
 
@@ -88,6 +93,12 @@ class CorrectionMapWriteBack : public maps_test::MapChartFixture<TVexo_v7, emula
     };
     QApplication::processEvents();
     rig_.RunUntilIdle();
+    // The grid shows the map from its next change on, as after a
+    // connection: the controller's map changes and changes back.
+    controller_.SetImageByte(kCorrectionBytes, static_cast<std::uint8_t>(Raw(0) + 1));
+    rig_.ReadImageAgain();
+    SetMap();
+    rig_.ReadImageAgain();
     controller_.ClearRequests();
   }
 
@@ -104,6 +115,7 @@ class CorrectionMapWriteBack : public maps_test::MapChartFixture<TVexo_v7, emula
   static std::uint8_t Raw(int index) {
     if (index == kBelowCell) return kBelowRaw;
     if (index == kAboveCell) return kAboveRaw;
+    if (index == kFarBelowCell) return kFarBelowRaw;
     if (index == kInRangeCell) return kInRangeRaw;
     return kCorrectionZero;
   }
@@ -145,40 +157,88 @@ class CorrectionMapWriteBack : public maps_test::MapChartFixture<TVexo_v7, emula
     testing_support::MouseMove(frame_->ChartMap, at, Qt::NoButton);
   }
 
-  std::unique_ptr<TFrameKorekcjaOdObrotow> grid_;
-};
+  // The keyboard cursor of the 3-D view, at (10, 6) when a case starts,
+  // moved with the arrows of `keys` to (column, row).
+  static void CursorTo(QWidget* keys, int column, int row) {
+    for (int c = 10; c < column; ++c) KeyClick(keys, Qt::Key_Right);
+    for (int c = 10; c > column; --c) KeyClick(keys, Qt::Key_Left);
+    for (int r = 6; r < row; ++r) KeyClick(keys, Qt::Key_Up);
+    for (int r = 6; r > row; --r) KeyClick(keys, Qt::Key_Down);
+  }
 
-TEST_F(CorrectionMapWriteBack, AnEditWritesEveryCellNobodyEditedAsItWasRead) {
+  // `text` pasted into the grid with the cell of (column, row) chosen.
+  void PasteAt(int column, int row, const QString& text) {
+    ClickGrid(column, row);
+    QGuiApplication::clipboard()->setText(text);
+    KeyClick(grid_->StringGrid, Qt::Key_V, Qt::ControlModifier);
+  }
+
+  // The chart's window active again after the grid's, for a click on it.
+  void ActivateChart() {
+    frame_->activateWindow();
+    QApplication::processEvents();
+  }
+
   struct Case {
     const char* name;
     std::function<void()> edit;
     // The bytes of the edited cells; every other cell must go back as read.
     std::map<int, std::string> edited;
   };
-  // A cell at 0 % raised by 1 %: (1 + 99.955) / 0.78125 = 129.2, code 81.
-  // The soft raise of 1 % gives the cells d² away 1 − d²/8 of it: 0.875 %,
-  // 0.75 % and 0.5 % (129.1, 128.9, 128.6: 81), 0.375 % (128.4: 80).
-  std::map<int, std::string> soft_raise_at_4_6;
-  for (int column = 2; column <= 6; ++column) {
-    for (int row = 4; row <= 8; ++row) {
-      const int d2 = (column - 4) * (column - 4) + (row - 6) * (row - 6);
-      if (d2 < 8) soft_raise_at_4_6[row * 26 + column] = d2 == 5 ? "80" : "81";
+
+  // Each case's edit, one map write a second later holding `edited` and
+  // every other cell as read; then the controller's map as it was, for the
+  // next case: the chart reloads it.
+  void CheckEachWrite(const std::vector<Case>& cases) {
+    SwitchTo3D();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      c.edit();
+      Wait(1100);
+      EXPECT_EQ(rig_.Received(kWriteCorrectionMap), std::vector<std::string>{Expected(c.edited)});
+      controller_.ClearRequests();
+      SetMap();
+      rig_.ReadImageAgain();
+      Wait(100);
+      grid_->CheckBoxZmieniajSasiednie->SetChecked(true);
+      Gui().GetMapaKorekcji()->EndRangeSelection();
+      Gui().GetMapaKorekcji()->SetCursor(10, 6);
     }
   }
-  const Case cases[] = {
+
+  std::unique_ptr<TFrameKorekcjaOdObrotow> grid_;
+};
+
+// The bytes of a soft raise (or lower) of 1 % at (column, row) over cells
+// at 0 %: (±1 + 99.955) / 0.78125 is 129.2 (code 81) or 126.7 (7F); the
+// cells d² away get 1 − d²/8 of it: 0.875 %, 0.75 % and 0.5 % (129.1, 128.9,
+// 128.6: 81; lowered 7F), 0.375 % (128.4: 80; lowered 127.5: 7F).
+std::map<int, std::string> SoftStep(int column, int row, bool raise) {
+  std::map<int, std::string> bytes;
+  for (int c = column - 2; c <= column + 2; ++c) {
+    for (int r = row - 2; r <= row + 2; ++r) {
+      const int d2 = (c - column) * (c - column) + (r - row) * (r - row);
+      if (d2 < 8) bytes[r * 26 + c] = !raise ? "7F" : d2 == 5 ? "80" : "81";
+    }
+  }
+  return bytes;
+}
+
+TEST_F(CorrectionMapWriteBack, AnEditWritesEveryCellNobodyEditedAsItWasRead) {
+  // A cell at 0 % raised by 1 %: (1 + 99.955) / 0.78125 = 129.2, code 81.
+  CheckEachWrite({
       {"3-D point editing: Ctrl+Up at the cursor (10 ms, 3000 rpm)",
        [this] { KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Up, Qt::ControlModifier); },
        {{6 * 26 + 10, "81"}}},
       {"3-D surface editing: a click next to the cell at 4 ms, 3000 rpm, then Ctrl+Up",
        [this] {
          // The grid's window was shown last; the chart's takes the focus again.
-         frame_->activateWindow();
-         QApplication::processEvents();
+         ActivateChart();
          MouseClick(frame_->ChartMap, NextToCell(4, 6));
          ASSERT_EQ(QApplication::focusWidget(), frame_->KlawiaturaWykresuMapa3D_2);
          KeyClick(frame_->KlawiaturaWykresuMapa3D_2, Qt::Key_Up, Qt::ControlModifier);
        },
-       soft_raise_at_4_6},
+       SoftStep(4, 6, true)},
       // Moved from the edge of the range: 49 % is 190.7, code BF.
       {"3-D point editing: Ctrl+Down on the cell above the range",
        [this] {
@@ -201,22 +261,106 @@ TEST_F(CorrectionMapWriteBack, AnEditWritesEveryCellNobodyEditedAsItWasRead) {
          KeyClick(grid_->StringGrid, Qt::Key_Delete);
        },
        {{kInRangeCell, "80"}}},
+  });
+}
+
+// An edit of a cell beyond the range whose result is the range's edge,
+// typed into the grid by a paste or reached by a key step, is written as
+// the edge: −50 % is (−50 + 99.955) / 0.78125 = 63.9, code 40; +50 % is
+// 191.9, code C0.
+TEST_F(CorrectionMapWriteBack, AnEditEndingAtTheEdgeOfTheRangeWritesTheEdge) {
+  CheckEachWrite({
+      {"grid: -50 pasted into the cell below the range",
+       [this] {
+         PasteAt(20, 2, QStringLiteral("-50"));
+         EXPECT_EQ(grid_->StringGrid->GetCell(21, 11), "-50");
+       },
+       {{kBelowCell, "40"}}},
+      {"grid: 50 pasted into the cell above the range",
+       [this] { PasteAt(3, 11, QStringLiteral("50")); },
+       {{kAboveCell, "C0"}}},
+      // A paste beyond the range is held at its edge too.
+      {"grid: -70 pasted into the cell far below the range",
+       [this] { PasteAt(16, 9, QStringLiteral("-70")); },
+       {{kFarBelowCell, "40"}}},
+      {"grid: Ctrl+Down on the cell below the range without the neighbours",
+       [this] {
+         grid_->CheckBoxZmieniajSasiednie->SetChecked(false);
+         ClickGrid(20, 2);
+         KeyClick(grid_->StringGrid, Qt::Key_Down, Qt::ControlModifier);
+       },
+       {{kBelowCell, "40"}}},
+      // The cell is at the bottom already: the step shrinks to nothing, and
+      // the neighbours stay.
+      {"grid: Ctrl+Down on the cell below the range with the neighbours",
+       [this] {
+         ClickGrid(20, 2);
+         KeyClick(grid_->StringGrid, Qt::Key_Down, Qt::ControlModifier);
+       },
+       {{kBelowCell, "40"}}},
+      {"3-D point editing: the cursor to the cell below the range, Ctrl+Down",
+       [this] {
+         CursorTo(frame_->KlawiaturaWykresuMapa3D, 20, 2);
+         KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Down, Qt::ControlModifier);
+       },
+       {{kBelowCell, "40"}}},
+      {"3-D surface editing: a click next to the cell below the range, Ctrl+Down",
+       [this] {
+         ActivateChart();
+         MouseClick(frame_->ChartMap, NextToCell(20, 2));
+         KeyClick(frame_->KlawiaturaWykresuMapa3D_2, Qt::Key_Down, Qt::ControlModifier);
+       },
+       {{kBelowCell, "40"}}},
+      // The cell beside it goes to −1 %: 126.7, code 7F.
+      {"3-D point editing: a drag from the cell below the range to the next one, Ctrl+Down",
+       [this] {
+         ActivateChart();
+         testing_support::MousePress(frame_->ChartMap, NextToCell(20, 2));
+         testing_support::MouseMove(frame_->ChartMap, NextToCell(21, 2));
+         testing_support::MouseRelease(frame_->ChartMap, NextToCell(21, 2));
+         KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Down, Qt::ControlModifier);
+       },
+       {{kBelowCell, "40"}, {kBelowCell + 1, "7F"}}},
+  });
+}
+
+// A cell beyond the range next to a cell edited with its neighbours moves by
+// its share of the step from its own value: −88.24 % (raw 15) plus 7/8 of
+// 1 % is −87.36 % (16.1, code 10), minus it −89.11 % (13.9, code 0E).
+TEST_F(CorrectionMapWriteBack, ANeighbourBeyondTheRangeMovesFromItsOwnValue) {
+  const auto with_far_below = [](bool raise) {
+    std::map<int, std::string> bytes = SoftStep(17, 9, raise);
+    bytes[kFarBelowCell] = raise ? "10" : "0E";
+    return bytes;
   };
-  SwitchTo3D();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    c.edit();
-    Wait(1100);
-    EXPECT_EQ(rig_.Received(kWriteCorrectionMap), std::vector<std::string>{Expected(c.edited)});
-    // The controller's map as it was, for the next case: the chart reloads it.
-    controller_.ClearRequests();
-    SetMap();
-    rig_.ReadImageAgain();
-    Wait(100);
-    grid_->CheckBoxZmieniajSasiednie->SetChecked(true);
-    Gui().GetMapaKorekcji()->EndRangeSelection();
-    Gui().GetMapaKorekcji()->SetCursor(10, 6);
-  }
+  CheckEachWrite({
+      {"grid: Ctrl+Up beside the cell far below the range",
+       [this] {
+         ClickGrid(17, 9);
+         KeyClick(grid_->StringGrid, Qt::Key_Up, Qt::ControlModifier);
+       },
+       with_far_below(true)},
+      {"grid: Ctrl+Down beside the cell far below the range",
+       [this] {
+         ClickGrid(17, 9);
+         KeyClick(grid_->StringGrid, Qt::Key_Down, Qt::ControlModifier);
+       },
+       with_far_below(false)},
+      {"3-D surface editing: the cursor beside the cell far below the range, Ctrl+Up",
+       [this] {
+         CursorTo(frame_->KlawiaturaWykresuMapa3D_2, 17, 9);
+         KeyClick(frame_->KlawiaturaWykresuMapa3D_2, Qt::Key_Up, Qt::ControlModifier);
+       },
+       with_far_below(true)},
+      {"3-D surface editing: a click beside the cell far below the range, Ctrl+Down",
+       [this] {
+         ActivateChart();
+         MouseClick(frame_->ChartMap, NextToCell(17, 9));
+         ASSERT_EQ(QApplication::focusWidget(), frame_->KlawiaturaWykresuMapa3D_2);
+         KeyClick(frame_->KlawiaturaWykresuMapa3D_2, Qt::Key_Down, Qt::ControlModifier);
+       },
+       with_far_below(false)},
+  });
 }
 
 TEST_F(CorrectionMapWriteBack, TheNumbersShownAreTheControllersAndTheColoursStayAtTheEdges) {
