@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "app/IniFile.h"
 #include "core/foundation/DialogBox.h"
@@ -573,29 +575,28 @@ void TGuiKorekcjaOdObrotow::Paste() {
 
 bool TGuiKorekcjaOdObrotow::GridToMap(const std::vector<bool>& pasted) {
   if (!map_) return false;
-  // Every text is read before any point changes: a text that is not a
-  // number leaves the whole map as it was.
-  std::vector<double> values;
-  values.reserve(static_cast<std::size_t>(kMapColumns * kMapRows));
+  // Every pasted text is read before any point changes: a text that is not
+  // a number leaves the whole map as it was.
+  std::vector<std::pair<std::size_t, double>> values;
+  std::size_t n = 0;
   for (int r = kRows - 1; r >= 1; --r) {
-    for (int c = 1; c < kCols; ++c) {
+    for (int c = 1; c < kCols; ++c, ++n) {
+      if (n >= pasted.size() || !pasted[n]) continue;
       double value = 0.0;
       const QString text = grid_->GetCell(c, r);
       if (!ParseNumber(text, &value)) {
         ShowConversionError(text);
         return false;
       }
-      values.push_back(value);
+      values.emplace_back(n, value);
     }
   }
   // A pasted number is an edit of its cell, held inside the editing range.
-  // Every other cell takes the whole number it shows, but a number beyond
-  // the range is the controller's own value, which no edit reached: that
-  // cell keeps it.
+  // Every other cell keeps its value: its text is that value rounded for
+  // showing, and taking the text back would write a value nobody chose.
   const std::vector<TEditableMapPoint*> points = map_->GetPoints();
-  for (std::size_t n = 0; n < values.size() && n < points.size(); ++n) {
-    const bool inside = map_->GetMinY() <= values[n] && values[n] <= map_->GetMaxY();
-    if ((n < pasted.size() && pasted[n]) || inside) points[n]->SetValue(values[n]);
+  for (const auto& [index, value] : values) {
+    if (index < points.size()) points[index]->SetValue(value);
   }
   map_->NotifyAll();
   return true;

@@ -113,8 +113,8 @@ class TGuiKorekcjaOdObrotow : public vexo::ISettingsSection {
   void LoadRpmAxis();
   void StoreInjectionTimeAxis();
   void StoreRpmAxis();
-  // The grid's texts into the map; false, changing nothing, when a text is
-  // not a number. `pasted` tells, by map index, the cells a paste filled.
+  // The pasted cells' texts into the map; false, changing nothing, when one
+  // is not a number. `pasted` tells, by map index, the cells a paste filled.
   bool GridToMap(const std::vector<bool>& pasted);
   void ShowAxisEditor(int col, int row);
   void HideAxisEditor();

@@ -46,9 +46,11 @@ constexpr std::size_t kTimeTableByte = maps_test::kSettings + 684;
 constexpr std::size_t kRpmTableByte = maps_test::kSettings + 942;
 
 // value = raw × 0.78125 − 99.955: raw 60 is −53.08 %, raw 230 is +79.73 %,
-// raw 15 is −88.24 %, raw 141 is +10.2 %. The three beyond the range lie far
-// from every cell a case edits without meaning to reach them, and from the
-// cells such an edit spreads to.
+// raw 15 is −88.24 %, raw 144 is +12.55 % (shown as 13, which taken back
+// would be (13 + 99.955) / 0.78125 = 144.6, code 91: a paste elsewhere must
+// not round it). The three beyond the range lie far from every cell a case
+// edits without meaning to reach them, and from the cells such an edit
+// spreads to.
 constexpr int kBelowCell = 2 * 26 + 20;  // column 20, row 2
 constexpr std::uint8_t kBelowRaw = 60;
 constexpr int kAboveCell = 11 * 26 + 3;  // column 3, row 11
@@ -56,7 +58,7 @@ constexpr std::uint8_t kAboveRaw = 230;
 constexpr int kFarBelowCell = 9 * 26 + 16;  // column 16, row 9
 constexpr std::uint8_t kFarBelowRaw = 15;
 constexpr int kInRangeCell = 337;
-constexpr std::uint8_t kInRangeRaw = 141;
+constexpr std::uint8_t kInRangeRaw = 144;
 
 std::string Hex(std::uint8_t byte) {
   char text[3];
