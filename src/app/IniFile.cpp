@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
-#include <unistd.h>
-
+#include "core/foundation/WholeFile.h"
 #include "platform/volume/RawVolume.h"
 
 namespace vexo {
@@ -179,18 +179,18 @@ std::optional<QString> IniFile::EncodeValue(const QString& value) {
 
 IniFile::Text IniFile::Load() const {
   Text text;
-  QFile file(path_);
-  if (!file.exists()) return text;
-  if (!file.open(QIODevice::ReadOnly)) {
-    text.readable = false;
-    return text;
+  std::vector<std::uint8_t> bytes;
+  switch (ReadWholeFileUpTo(QFile::encodeName(path_).toStdString(), kLongestIniFileBytes, bytes)) {
+    case BoundedRead::kMissing:
+      return text;
+    case BoundedRead::kUnreadable:
+      text.readable = false;
+      return text;
+    case BoundedRead::kRead:
+      break;
   }
-  QByteArray content = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    text.readable = false;
-    return text;
-  }
-  if (content.isEmpty()) return text;
+  if (bytes.empty()) return text;
+  QByteArray content(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
   if (content.endsWith('\n')) content.chop(1);
   text.lines = content.split('\n');
   if (text.lines.front().endsWith('\r')) text.line_end = "\r\n";
@@ -203,25 +203,54 @@ bool IniFile::Store(const Text& text) const {
   if (!QDir().mkpath(QFileInfo(path_).absolutePath())) return false;
   QByteArray content;
   for (const QByteArray& line : text.lines) content += line + '\n';
-  // The new text goes to a temporary file beside the old one, which it
-  // replaces only once it is complete: the file is never left half written.
-  // Unbuffered, so that a full drive fails the write here: a buffered write
-  // would only fail inside commit(), which then puts the short temporary
-  // file in the old one's place all the same.
-  QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-  // An unfinished file is dropped when `file` goes, the old one stays.
-  if (file.write(content) != content.size()) return false;
-  // commit() flushes the file to the drive but ignores a failure to.
-  if (::fsync(file.handle()) != 0) return false;
-  if (!file.commit()) return false;
-  // The rename is on the drive only once the folder is.
-  return platform::SyncFolderOf(QFile::encodeName(path_).toStdString());
+  // The file is replaced only by the whole new text, which is on the drive
+  // under the file's name once Commit returns; every failure leaves the old
+  // file and nothing beside it.
+  platform::FileReplacement file(QFile::encodeName(path_).toStdString());
+  return file.Write(reinterpret_cast<const std::uint8_t*>(content.constData()),
+                    static_cast<std::size_t>(content.size())) &&
+         file.Commit();
+}
+
+IniFile::Text IniFile::Current() const {
+  return update_text_ ? *update_text_ : Load();
+}
+
+bool IniFile::Put(Text text) {
+  if (!text.readable) return false;
+  if (!update_text_) return Store(text);
+  *update_text_ = std::move(text);
+  update_changed_ = true;
+  return true;
+}
+
+IniFile::Update::Update(IniFile& ini) : ini_(&ini) {
+  if (ini.update_depth_++ == 0) {
+    ini.update_text_ = ini.Load();
+    ini.update_changed_ = false;
+  }
+}
+
+IniFile::Update::~Update() {
+  // Writes made before a failure that ends the update early still reach
+  // the file, as each would have on its own; the outcome has no taker.
+  try {
+    End();
+  } catch (...) {
+  }
+}
+
+bool IniFile::Update::End() {
+  IniFile* ini = std::exchange(ini_, nullptr);
+  if (!ini) return false;
+  if (--ini->update_depth_ > 0) return true;
+  const std::optional<Text> text = std::exchange(ini->update_text_, std::nullopt);
+  return !ini->update_changed_ || ini->Store(*text);
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& default_value) {
   if (!ValidSection(section) || !ValidKey(key)) return default_value;
-  const Text text = Load();
+  const Text text = Current();
   const std::vector<ParsedLine> parsed = ParseLines(text.lines);
   const qsizetype line = FindValue(parsed, section, key);
   return line < 0 ? default_value : DecodeValue(parsed[static_cast<std::size_t>(line)].stored);
@@ -268,7 +297,7 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
   if (!ValidSection(section) || !ValidKey(key)) return false;
   const std::optional<QString> stored = EncodeValue(value);
   if (!stored) return false;
-  Text text = Load();
+  Text text = Current();
   const std::vector<ParsedLine> parsed = ParseLines(text.lines);
   const QByteArray cr = text.line_end.startsWith('\r') ? "\r" : "";
   const qsizetype header = FindSection(parsed, section);
@@ -277,7 +306,7 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
     if (!text.lines.isEmpty() && !text.lines.back().trimmed().isEmpty()) text.lines.append(cr);
     text.lines.append('[' + section.toUtf8() + ']' + cr);
     text.lines.append(key.toUtf8() + '=' + stored->toUtf8() + cr);
-    return Store(text);
+    return Put(std::move(text));
   }
   const qsizetype end = SectionEnd(parsed, header);
   const qsizetype found = FindKey(parsed, header, end, key);
@@ -286,7 +315,7 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
     QByteArray& line = text.lines[found];
     const QByteArray own_cr = line.endsWith('\r') ? "\r" : "";
     line = parsed[static_cast<std::size_t>(found)].name.toUtf8() + '=' + stored->toUtf8() + own_cr;
-    return Store(text);
+    return Put(std::move(text));
   }
   // A new key follows the section's last key (its header when it has none).
   qsizetype after = header;
@@ -294,7 +323,7 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
     if (parsed[static_cast<std::size_t>(i)].kind == LineKind::kKey) after = i;
   }
   text.lines.insert(after + 1, key.toUtf8() + '=' + stored->toUtf8() + cr);
-  return Store(text);
+  return Put(std::move(text));
 }
 
 bool IniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -307,7 +336,7 @@ bool IniFile::WriteBool(const QString& section, const QString& key, bool value) 
 
 bool IniFile::SectionExists(const QString& section) {
   if (!ValidSection(section)) return false;
-  const std::vector<ParsedLine> parsed = ParseLines(Load().lines);
+  const std::vector<ParsedLine> parsed = ParseLines(Current().lines);
   const qsizetype header = FindSection(parsed, section);
   if (header < 0) return false;
   const qsizetype end = SectionEnd(parsed, header);
@@ -319,12 +348,12 @@ bool IniFile::SectionExists(const QString& section) {
 
 bool IniFile::ValueExists(const QString& section, const QString& key) {
   if (!ValidSection(section) || !ValidKey(key)) return false;
-  return FindValue(ParseLines(Load().lines), section, key) >= 0;
+  return FindValue(ParseLines(Current().lines), section, key) >= 0;
 }
 
 bool IniFile::DeleteKey(const QString& section, const QString& key) {
   if (!ValidSection(section) || !ValidKey(key)) return false;
-  Text text = Load();
+  Text text = Current();
   const std::vector<ParsedLine> parsed = ParseLines(text.lines);
   const qsizetype header = FindSection(parsed, section);
   if (header < 0) return text.readable;
@@ -337,12 +366,12 @@ bool IniFile::DeleteKey(const QString& section, const QString& key) {
       removed = true;
     }
   }
-  return removed ? Store(text) : text.readable;
+  return removed ? Put(std::move(text)) : text.readable;
 }
 
 bool IniFile::EraseSection(const QString& section) {
   if (!ValidSection(section)) return false;
-  Text text = Load();
+  Text text = Current();
   const std::vector<ParsedLine> parsed = ParseLines(text.lines);
   // Every section of the name goes, with everything up to the next header.
   QList<QByteArray> kept;
@@ -358,7 +387,7 @@ bool IniFile::EraseSection(const QString& section) {
   }
   if (!removed) return text.readable;
   text.lines = kept;
-  return Store(text);
+  return Put(std::move(text));
 }
 
 }  // namespace vexo

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <cstddef>
 #include <optional>
 
 namespace vexo {
@@ -11,12 +12,21 @@ namespace vexo {
 // Windows profile-string calls: plain "key=value" lines under "[Section]"
 // headers, the text kept as it stands (backslashes and commas included).
 // Every read looks at the file as it is now; every write rewrites the whole
-// file at once, through a temporary file in the same folder that then takes
-// the file's place; a write that returns true is on the drive under the
-// file's name. A missing file, section or key, or a value that is not of the
-// kind asked for, gives the caller's default. Nothing here throws: a write
-// the system refuses (a read-only folder, a full drive) returns false and
-// leaves the file as it was.
+// file at once, through the program's one writer of whole files
+// (platform::FileReplacement: a temporary file in the same folder that takes
+// the file's place only when whole, the file's permission bits kept, what a
+// writer killed midway left removed by the next write); a write that
+// returns true is on the drive under the file's name. The writes made while
+// an Update lives reach the file together, in one replacement, when it
+// ends. A missing file, section or key, or a value that is not of the kind
+// asked for, gives the caller's default. Nothing here throws: a write the
+// system refuses (a read-only folder, a full drive) returns false and leaves
+// the file as it was.
+//
+// A file that is there but cannot be read is never written over: one that
+// cannot be opened, one that is no regular file once links are followed (a
+// device, a pipe, a folder), one larger than kLongestIniFileBytes. It is not
+// read at all; every read gives the default, every write fails.
 //
 // As the profile calls do: section and key names match whatever their case;
 // blanks around names and values do not count; a value in matching quotes
@@ -42,6 +52,36 @@ namespace vexo {
 // of them fail.
 class IniFile {
  public:
+  // Far more than any settings file holds (a few KiB): a larger file is
+  // none, and reading it would only cost memory and time at every read.
+  static constexpr std::size_t kLongestIniFileBytes = 1024 * 1024;
+
+  // Gathers the writes made through the file while it lives, so that they
+  // reach the file together, in one replacement, when it ends: the file is
+  // read once when the first Update begins, every read and write meanwhile
+  // works on that text, and the last Update to end writes it, if anything
+  // was written. Updates nest; one that ends inside another hands its writes
+  // on to it. A write meanwhile returns true once it is taken into the text
+  // (false as ever for a name or value no line can hold, or a file that
+  // could not be read); End says whether they reached the drive.
+  class Update {
+   public:
+    explicit Update(IniFile& ini);
+    // Ends the update, when End was not called.
+    ~Update();
+    Update(const Update&) = delete;
+    Update& operator=(const Update&) = delete;
+
+    // Ends the update. The outermost one writes the file: true when nothing
+    // was written meanwhile, or all of it is on the drive under the file's
+    // name; false when the file could not be read or written, and it is
+    // then as it was. An inner one gives true. Later calls give false.
+    bool End();
+
+   private:
+    IniFile* ini_;
+  };
+
   explicit IniFile(const QString& path);
   IniFile(const IniFile&) = delete;
   IniFile& operator=(const IniFile&) = delete;
@@ -79,8 +119,17 @@ class IniFile {
   };
   Text Load() const;
   bool Store(const Text& text) const;
+  // The text the operations work on: the update's while one lives, the
+  // file's as it is now otherwise.
+  Text Current() const;
+  // Takes a changed text: into the update while one lives, into the file
+  // otherwise.
+  bool Put(Text text);
 
   QString path_;
+  int update_depth_ = 0;
+  std::optional<Text> update_text_;
+  bool update_changed_ = false;
 };
 
 }  // namespace vexo

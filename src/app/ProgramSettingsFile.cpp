@@ -66,6 +66,9 @@ std::string ProgramSettingsFile::LanguageFileName(const std::string& stored) {
 }
 
 bool ProgramSettingsFile::Save(const BrandSettings& settings, IProgramSettingsHost& host) {
+  // Every key of the save reaches the file in one replacement: the file is
+  // written once, not once a key.
+  IniFile::Update update(ini_);
   bool written = ini_.WriteString(kMain, kLanguage,
                                   program_folder_ + QString::fromStdString(LanguageFileName(host.GetLanguageFile())));
   for (ISettingsSection* section : host.ScreenSections()) section->SaveSettings(ini_);
@@ -74,7 +77,8 @@ bool ProgramSettingsFile::Save(const BrandSettings& settings, IProgramSettingsHo
   written = ini_.WriteInteger(kMain, kWindowState, static_cast<int>(main_window.GetWindowState())) && written;
   main_window.SaveSettings(ini_);
   if (ISettingsSection* recorder = host.RecorderFrame()) recorder->SaveSettings(ini_);
-  return written;
+  const bool stored = update.End();
+  return stored && written;
 }
 
 void ProgramSettingsFile::Load(BrandSettings& settings, IProgramSettingsHost& host) {

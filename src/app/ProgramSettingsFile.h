@@ -73,7 +73,8 @@ inline constexpr const char* kDefaultUpdateVersionFileName = "version.txt";
 // configuration folder. Opened once at start-up and read in two phases: the
 // first load, while the main window is hidden, takes the language, the
 // gas/petrol key and the window state; a load once the window is shown also
-// has every screen read its section. Saved once at shutdown.
+// has every screen read its section. Saved once at shutdown. A file that
+// cannot be read (see IniFile) gives every default and is never written.
 class ProgramSettingsFile {
  public:
   // program_folder: what the "Language" key is written under; language_folder:
@@ -84,8 +85,10 @@ class ProgramSettingsFile {
   IniFile& Ini() { return ini_; }
   QString GetFileName() const { return ini_.GetFileName(); }
 
-  // False when one of the brand controller's own keys did not reach the
-  // file (the screens write theirs on their own account); the save goes on.
+  // Writes the brand controller's keys and has every screen write its
+  // section, all in one replacement of the file. False when the file was
+  // not written, or one of the brand controller's own keys could not be
+  // (the screens write theirs on their own account); the save goes on.
   bool Save(const BrandSettings& settings, IProgramSettingsHost& host);
   void Load(BrandSettings& settings, IProgramSettingsHost& host);
 

@@ -3,17 +3,29 @@
 #include <QSettings>
 #include <QString>
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include "app/IniFile.h"
+#include "support/FileBytes.h"
+#include "support/FolderWatch.h"
+#include "support/ModeChangeFault.h"
 #include "support/MountedVolume.h"
+#include "support/ProcessFiles.h"
+#include "support/SystemCallRules.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -429,6 +441,198 @@ TEST_F(IniFileTest, AFileOfThePreviousBuildReadsTheSame) {
   for (std::size_t i = 1; i < texts.size(); ++i) {
     EXPECT_EQ(ini.ReadString("Port", QString("K%1").arg(i), "default").toStdString(), texts[i]);
   }
+}
+
+// On a drive without unnamed temporary files a save killed midway leaves
+// its temporary file beside the settings; the next save removes it. The
+// settings themselves stay whole throughout.
+TEST_F(IniFileTest, WhatASaveKilledMidwayLeftIsGoneAfterTheNextSave) {
+  using testing_support::RunInChild;
+  using testing_support::SystemCallRules;
+  if (RunInChild([] { return testing_support::HoldThisProcessTo({}); }).exit_code != 0) {
+    GTEST_SKIP() << "the system refuses system-call rules here";
+  }
+  const std::string before = "[Main]\nWindowState=2\n";
+  WriteFileText(before);
+  const SystemCallRules share{.no_unnamed_temporary_files = true};
+  const SystemCallRules share_and_crash{.no_unnamed_temporary_files = true, .killed_at_first_flush = true};
+  for (int state : {0, 1}) {
+    const testing_support::ChildEnd end = RunInChild([&] {
+      return testing_support::HoldThisProcessTo(share_and_crash) &&
+             vexo::IniFile(Path()).WriteInteger("Main", "WindowState", state);
+    });
+    ASSERT_TRUE(end.killed) << "exit code " << end.exit_code;
+    EXPECT_EQ(FileText(), before);
+  }
+  const testing_support::ChildEnd next = RunInChild([&] {
+    return testing_support::HoldThisProcessTo(share) && vexo::IniFile(Path()).WriteInteger("Main", "WindowState", 1);
+  });
+  ASSERT_EQ(next.exit_code, 0);
+  EXPECT_EQ(FileText(), "[Main]\nWindowState=1\n");
+  EXPECT_EQ(testing_support::FolderNames(dir.path()), std::set<std::string>{"Settings.ini"});
+}
+
+// A saved file keeps its permission bits; where the drive refuses to set
+// them (a mounted share) it has the usual ones for a new file, never fewer.
+TEST_F(IniFileTest, ASavedFileKeepsItsMode) {
+  const struct {
+    const char* what;
+    std::optional<mode_t> mode;  // none: no file yet
+    bool mode_change_refused;
+    mode_t expected;
+  } cases[] = {
+      {"a file of the user's group too", 0640, false, 0640},
+      {"a file for the user alone", 0600, false, 0600},
+      {"a new file", std::nullopt, false, 0644},
+      {"a share that refuses mode changes", 0644, true, 0644},
+      {"a new file on such a share", std::nullopt, true, 0644},
+  };
+  const mode_t umask_before = ::umask(022);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir.File("Settings.ini"));
+    if (c.mode) {
+      WriteFileText("[Main]\nWindowState=2\n");
+      ASSERT_EQ(::chmod(dir.File("Settings.ini").c_str(), *c.mode), 0);
+    }
+    {
+      std::optional<testing_support::ScopedModeChangeFault> refused;
+      if (c.mode_change_refused) refused.emplace(EPERM);
+      EXPECT_TRUE(vexo::IniFile(Path()).WriteInteger("Main", "WindowState", 0));
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.File("Settings.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.expected);
+    EXPECT_EQ(FileText(), "[Main]\nWindowState=0\n");
+  }
+  ::umask(umask_before);
+}
+
+// What cannot be a settings file, after following links: an endless
+// device, a pipe, a file far larger than any settings file. It is not read
+// (a read would never end or fill the memory): every read gives the
+// default, every write fails and leaves it as it is.
+TEST_F(IniFileTest, WhatCannotBeASettingsFileIsNeitherReadNorWrittenOver) {
+  const std::string settings = "[Main]\nWindowState=0\n";
+  const struct {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+  } cases[] = {
+      {"a link to an endless device",
+       [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+      {"a link to a pipe",
+       [this](const std::string& path) {
+         ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+         std::filesystem::create_symlink(dir.File("pipe"), path);
+       }},
+      {"a file of 64 MiB",
+       [&settings](const std::string& path) {
+         std::ofstream(path, std::ios::binary) << settings;
+         std::filesystem::resize_file(path, 64 * 1024 * 1024);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir.File("Settings.ini"));
+    std::filesystem::remove(dir.File("pipe"));
+    c.make(dir.File("Settings.ini"));
+    const auto kind = std::filesystem::symlink_status(dir.File("Settings.ini")).type();
+    const auto size = std::filesystem::status(dir.File("Settings.ini")).type() == std::filesystem::file_type::regular
+                          ? std::filesystem::file_size(dir.File("Settings.ini"))
+                          : 0;
+    const std::optional<std::uint64_t> read_before = testing_support::BytesReadSoFar();
+    vexo::IniFile ini(Path());
+    EXPECT_EQ(ini.ReadInteger("Main", "WindowState", 2), 2);
+    EXPECT_FALSE(ini.ValueExists("Main", "WindowState"));
+    EXPECT_FALSE(ini.WriteInteger("Main", "WindowState", 1));
+    EXPECT_FALSE(ini.DeleteKey("Main", "WindowState"));
+    EXPECT_FALSE(ini.EraseSection("Main"));
+    if (const std::optional<std::uint64_t> read_after = testing_support::BytesReadSoFar(); read_before && read_after) {
+      EXPECT_LT(*read_after - *read_before, 64u * 1024) << "bytes read";
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(dir.File("Settings.ini")).type(), kind);
+    if (size != 0) {
+      EXPECT_EQ(std::filesystem::file_size(dir.File("Settings.ini")), size);
+      std::ifstream in(dir.File("Settings.ini"), std::ios::binary);
+      std::string start(settings.size(), '\0');
+      in.read(start.data(), static_cast<std::streamsize>(start.size()));
+      EXPECT_EQ(start, settings);
+    }
+  }
+}
+
+// The writes made during an update reach the file together when it ends, in
+// one replacement; reads meanwhile see them, the file does not yet.
+TEST_F(IniFileTest, TheWritesOfAnUpdateReachTheFileTogetherWhenItEnds) {
+  const std::string before = "[Main]\nWindowState=2\nOld=1\n\n[Gone]\nA=1\n";
+  WriteFileText(before);
+  testing_support::FolderWatch watch(dir.path());
+  if (!watch.why_not.empty()) GTEST_SKIP() << watch.why_not;
+  vexo::IniFile ini(Path());
+  {
+    vexo::IniFile::Update update(ini);
+    EXPECT_TRUE(ini.WriteInteger("Main", "WindowState", 0));
+    EXPECT_TRUE(ini.WriteBool("Port", "AutoSearch", true));
+    EXPECT_TRUE(ini.DeleteKey("Main", "Old"));
+    EXPECT_TRUE(ini.EraseSection("Gone"));
+    EXPECT_FALSE(ini.WriteString("Main", "Bad", "two\nlines"));
+    EXPECT_EQ(ini.ReadInteger("Main", "WindowState", 2), 0);
+    EXPECT_FALSE(ini.SectionExists("Gone"));
+    {
+      vexo::IniFile::Update inner(ini);
+      EXPECT_TRUE(ini.WriteInteger("Main", "Splitter2Position", 300));
+      EXPECT_TRUE(inner.End());
+    }
+    EXPECT_EQ(FileText(), before);
+    EXPECT_EQ(watch.TimesPutInPlace("Settings.ini"), 0);
+    EXPECT_TRUE(update.End());
+    EXPECT_FALSE(update.End()) << "ended already";
+  }
+  EXPECT_EQ(FileText(), "[Main]\nWindowState=0\nSplitter2Position=300\n\n[Port]\nAutoSearch=1\n");
+  EXPECT_EQ(watch.TimesPutInPlace("Settings.ini"), 1);
+
+  // Reads alone write nothing; an update left without End still writes.
+  {
+    vexo::IniFile::Update update(ini);
+    EXPECT_EQ(ini.ReadInteger("Port", "AutoSearch", 0), 1);
+    EXPECT_TRUE(update.End());
+  }
+  EXPECT_EQ(watch.TimesPutInPlace("Settings.ini"), 0);
+  {
+    vexo::IniFile::Update update(ini);
+    ini.WriteInteger("Port", "AutoSearch", 0);
+  }
+  EXPECT_EQ(watch.TimesPutInPlace("Settings.ini"), 1);
+  EXPECT_EQ(vexo::IniFile(Path()).ReadInteger("Port", "AutoSearch", 1), 0);
+}
+
+// An update whose file cannot be written says so at its end and leaves the
+// file as it was; one whose file cannot be read takes no write at all.
+TEST_F(IniFileTest, AnUpdateThatCannotReachTheFileSaysSo) {
+  const auto volume = testing_support::MountedVolume::Tmpfs(64 * 1024);
+  if (!volume->why_not.empty()) GTEST_SKIP() << volume->why_not;
+  const std::filesystem::path full = volume->Root() / "Settings.ini";
+  const std::vector<std::uint8_t> before{'[', 'M', ']', '\n', 'A', '=', '1', '\n'};
+  testing_support::WriteBytes(full, before);
+  ASSERT_TRUE(volume->FillUp());
+  vexo::IniFile unwritable(QString::fromStdString(full.string()));
+  {
+    vexo::IniFile::Update update(unwritable);
+    EXPECT_TRUE(unwritable.WriteString("M", "B", QString(200 * 1024, 'x')));
+    EXPECT_FALSE(update.End());
+  }
+  EXPECT_EQ(testing_support::ReadBytes(full), before);
+  EXPECT_EQ(testing_support::FolderNames(volume->Root()), (std::set<std::string>{"Settings.ini", "filler"}));
+
+  std::filesystem::create_directory(dir.File("Settings.ini"));
+  vexo::IniFile unreadable(Path());
+  {
+    vexo::IniFile::Update update(unreadable);
+    EXPECT_FALSE(unreadable.WriteInteger("Main", "WindowState", 1));
+    EXPECT_EQ(unreadable.ReadInteger("Main", "WindowState", 2), 2);
+    update.End();
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("Settings.ini")));
 }
 
 }  // namespace

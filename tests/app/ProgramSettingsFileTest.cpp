@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -13,7 +15,9 @@
 
 #include "app/IniFile.h"
 #include "app/ProgramSettingsFile.h"
+#include "support/FolderWatch.h"
 #include "support/MountedVolume.h"
+#include "support/ProcessFiles.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -276,6 +280,80 @@ TEST_F(ProgramSettingsFileTest, SaveOnAFullDriveSaysSoAndKeepsEverySetting) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
   EXPECT_EQ(file.ReadFirmwarePackagePassword(), "Q9z!pass");
   EXPECT_EQ(file.ReadUpdateServiceSettings().base_address, "https://x.example/");
+}
+
+// Closing writes every key of every screen, and the file once: one
+// replacement however many keys, over a new file as over an existing one.
+TEST_F(ProgramSettingsFileTest, ASaveWritesTheFileOnce) {
+  FakeSection rpm("rpm correction", log, "FormRPMCorrection", {"ChangeNeighbour", "ShowValues"});
+  FakeSection port("port menu", log, "Port", {"AutoSearch", "portTypuCOM", "COM_Name", "FTDI_SN", "FTDI_Desc"});
+  FakeSection indicators("indicators", log, "Indicator", {"Label1Color", "Label2Color", "CheckBoxRPMState"});
+  FakeSection options("program options", log, "ProgramOptions", {"ThemeId", "ShowMapCursor", "ShowLegend"});
+  FakeSection recorder("recorder", log, "DataRecorder", {"Splitter1Position"});
+  host.sections = {&rpm, &port, &indicators, &options};
+  host.recorder = &recorder;
+  host.language_file = LangFile("Polish.lng");
+  testing_support::FolderWatch watch(Folder().toStdString());
+  if (!watch.why_not.empty()) GTEST_SKIP() << watch.why_not;
+  const std::string name = "Settings 9.1.0.0.ini";
+
+  vexo::ProgramSettingsFile file = Open();
+  for (const char* when : {"the first close", "a later close"}) {
+    SCOPED_TRACE(when);
+    EXPECT_TRUE(file.Save(brand, host));
+    EXPECT_EQ(watch.TimesPutInPlace(name), 1);
+  }
+  // Every screen saw the keys written before it, and every key is there.
+  EXPECT_EQ(log.back(), "save recorder: Language GasPetrolSwitchKey WindowState");
+  vexo::IniFile ini(file.GetFileName());
+  EXPECT_EQ(ini.ReadInteger("Port", "FTDI_Desc", 0), 1);
+  EXPECT_EQ(ini.ReadInteger("DataRecorder", "Splitter1Position", 0), 1);
+  EXPECT_EQ(ini.ReadInteger("Main", "Splitter2Position", 0), 300);
+  EXPECT_EQ(ini.ReadString("Main", "Language", "").toStdString(), (dir.path() / "program" / "Polish.lng").string());
+}
+
+// A settings file that cannot be read (no regular file once links are
+// followed, or far larger than any settings file) is taken as no settings:
+// the program starts on its defaults, and closing never writes over it.
+TEST_F(ProgramSettingsFileTest, AFileThatCannotBeReadGivesTheDefaultsAndIsNeverWrittenOver) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"a link to an endless device", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }},
+      {"a file of 64 MiB",
+       [](const fs::path& path) {
+         std::ofstream(path, std::ios::binary) << "[Main]\nWindowState=0\n[ProgramOptions]\nGasPetrolSwitchKey=65\n";
+         fs::resize_file(path, 64 * 1024 * 1024);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = (Folder() + "Settings 9.1.0.0.ini").toStdString();
+    fs::remove(path);
+    c.make(path);
+    const fs::file_type kind = fs::symlink_status(path).type();
+    const std::uintmax_t size = kind == fs::file_type::regular ? fs::file_size(path) : 0;
+
+    vexo::BrandSettings start;
+    host.main_window.state = vexo::MainWindowState::kNormal;
+    const std::optional<std::uint64_t> read_before = testing_support::BytesReadSoFar();
+    vexo::ProgramSettingsFile file = Open();
+    file.Load(start, host);
+    EXPECT_EQ(host.language_file, LangFile("English.lng"));
+    EXPECT_EQ(start.gas_petrol_switch_key, 192);
+    EXPECT_EQ(host.main_window.state, vexo::MainWindowState::kMaximised);
+    EXPECT_FALSE(file.Save(start, host));
+    if (const std::optional<std::uint64_t> read_after = testing_support::BytesReadSoFar(); read_before && read_after) {
+      EXPECT_LT(*read_after - *read_before, 64u * 1024) << "bytes read";
+    }
+    EXPECT_EQ(fs::symlink_status(path).type(), kind);
+    if (kind == fs::file_type::symlink) {
+      EXPECT_EQ(fs::read_symlink(path), "/dev/zero");
+    } else {
+      EXPECT_EQ(fs::file_size(path), size);
+    }
+  }
 }
 
 TEST_F(ProgramSettingsFileTest, LoadInTwoPhasesTakesTheLanguageOnlyOnce) {

@@ -43,11 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(ScratchFile(), std::ios::binary | std::ios::trunc);
     out.write(file.data(), static_cast<std::streamsize>(file.size()));
   }
+  // No text is longer than a line is read, however long the file's lines.
   TVirtVexoLangTranslator framework(ScratchFile());
-  framework.Translate(key);
+  if (framework.Translate(key).size() > vexo::kLongestLanguageLineCharacters + key.size()) __builtin_trap();
   framework.Translate("840");
   TQZVexoLangTranslator component;
   component.SetLanguageFileName(ScratchFile());
+  if (component.Translate(key).size() > vexo::kLongestLanguageLineCharacters + key.size()) __builtin_trap();
   component.ReplaceInNextTranslate("%s", 12.5);
   component.Translate(key);
   component.ReplaceInNextTranslate(key, std::string(file.substr(0, 16)));

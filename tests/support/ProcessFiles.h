@@ -73,6 +73,34 @@ bool KillAfter(const Work& work) {
   return got;
 }
 
+// How a child process ended: killed by a signal, or exited with a code.
+struct ChildEnd {
+  bool killed = false;
+  int exit_code = -1;
+};
+
+// Runs `work` in a child process and waits until it ends. The child exits
+// with 0 when `work` returns true, with 1 when it returns false or throws;
+// a child killed before (see SystemCallRules) ends killed.
+template <class Work>
+ChildEnd RunInChild(const Work& work) {
+  ChildEnd end;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    bool done = false;
+    try {
+      done = work();
+    } catch (...) {
+    }
+    ::_exit(done ? 0 : 1);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return end;
+  end.killed = WIFSIGNALED(status);
+  if (WIFEXITED(status)) end.exit_code = WEXITSTATUS(status);
+  return end;
+}
+
 // The number of a process that has ended (and was reaped).
 inline pid_t GoneProcessId() {
   const pid_t child = ::fork();

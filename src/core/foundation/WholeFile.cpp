@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -59,6 +60,40 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
     bytes.insert(bytes.end(), chunk, chunk + got);
   }
   return true;
+}
+
+BoundedRead ReadWholeFileUpTo(const std::string& path, std::size_t longest_bytes, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  // Without waiting: a pipe would hold the open until a writer comes.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) return errno == ENOENT ? BoundedRead::kMissing : BoundedRead::kUnreadable;
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+      static_cast<std::uint64_t>(info.st_size) > longest_bytes) {
+    return BoundedRead::kUnreadable;
+  }
+  bytes.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t done = 0;
+  // One byte past the bound shows a file that grew past it meanwhile; what
+  // it grew by up to the bound is read.
+  std::uint8_t past = 0;
+  for (;;) {
+    if (done == bytes.size() && bytes.size() < longest_bytes) {
+      bytes.resize(std::min(longest_bytes, bytes.size() + 4096));
+    }
+    std::uint8_t* into = done < bytes.size() ? bytes.data() + done : &past;
+    const std::size_t room = done < bytes.size() ? bytes.size() - done : 1;
+    const ssize_t got = ::read(fd.get(), into, room);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 || (got > 0 && into == &past)) {
+      bytes.clear();
+      return BoundedRead::kUnreadable;
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return BoundedRead::kRead;
 }
 
 void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {

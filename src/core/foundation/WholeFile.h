@@ -18,6 +18,24 @@ bool IsReadOnlyFile(const std::string& path);
 // opened or read.
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 
+// What a bounded read of a whole file found.
+enum class BoundedRead {
+  kRead,
+  // Nothing is there under the name (a link that leads nowhere included).
+  kMissing,
+  // Something is there that cannot be read as the file: it cannot be
+  // opened or read, it is no regular file once links are followed (a
+  // device, a pipe, a folder), or it holds more than the bound.
+  kUnreadable,
+};
+
+// Reads a whole regular file of at most `longest_bytes`, never more: an
+// endless device or a pipe is not read at all (nor waited on), a file
+// larger than the bound is refused before its content is read, and one
+// that grows past it meanwhile is refused too. `bytes` is empty unless the
+// file was read.
+BoundedRead ReadWholeFileUpTo(const std::string& path, std::size_t longest_bytes, std::vector<std::uint8_t>& bytes);
+
 // Writes `size` bytes as the whole new content of `path` through a
 // platform::FileReplacement: the target is replaced only by the whole new
 // content, which is on the drive under its name once this returns. An

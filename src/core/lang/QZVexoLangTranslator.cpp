@@ -9,13 +9,19 @@
 
 namespace {
 
-// Turns every backslash-n pair of a text into one line feed.
+// Turns every backslash-n pair of a text into one line feed, in one pass:
+// a line feed never makes a new pair, so no pair is left behind.
 void ExpandLineBreaks(std::string& line) {
-  std::string::size_type at = 0;
-  while ((at = line.find("\\n", at)) != std::string::npos) {
-    line.replace(at, 2, 1, '\n');
-    ++at;
+  std::string::size_type to = 0;
+  for (std::string::size_type from = 0; from < line.size(); ++from) {
+    if (line[from] == '\\' && from + 1 < line.size() && line[from + 1] == 'n') {
+      line[to++] = '\n';
+      ++from;
+    } else {
+      line[to++] = line[from];
+    }
   }
+  line.resize(to);
 }
 
 }  // namespace
@@ -29,15 +35,8 @@ void TQZVexoLangTranslator::Reload() {
   reload_needed_ = false;
   std::error_code ignored;
   if (file_name_.empty() || !std::filesystem::exists(file_name_, ignored)) return;
-  std::string bytes;
-  if (!vexo::ReadLanguageFile(file_name_, bytes)) {
-    lines_.clear();
-    loaded_ = false;
-    return;
-  }
-  lines_ = vexo::SplitLanguageLines(bytes, vexo::LineBreaks::kAny);
+  loaded_ = vexo::ReadLanguageLines(file_name_, vexo::LineBreaks::kAny, lines_);
   for (std::string& line : lines_) ExpandLineBreaks(line);
-  loaded_ = true;
 }
 
 std::string TQZVexoLangTranslator::ReplacementText() const {

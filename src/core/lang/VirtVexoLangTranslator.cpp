@@ -21,12 +21,7 @@ void TVirtVexoLangTranslator::Reload() {
   reload_needed_ = false;
   // An empty name keeps whatever the previous file left.
   if (file_name_.empty()) return;
-  loaded_ = false;
-  lines_.clear();
-  std::string bytes;
-  if (!vexo::ReadLanguageFile(file_name_, bytes)) return;
-  lines_ = vexo::SplitLanguageLines(bytes, vexo::LineBreaks::kLineFeed);
-  loaded_ = true;
+  loaded_ = vexo::ReadLanguageLines(file_name_, vexo::LineBreaks::kLineFeed, lines_);
 }
 
 std::string TVirtVexoLangTranslator::Translate(const std::string& key) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -116,8 +117,66 @@ TEST_F(TranslatorFileTest, FrameworkTranslatorContinuationOfALongLineNeverAnswer
   // begin with "7=".
   const std::string text = std::string(497, 'a') + "7=ukryty" + std::string(95, 'b');
   TVirtVexoLangTranslator translator(Write("long.lng", "1=" + text + "\n7=prawdziwy\n"));
-  EXPECT_EQ(translator.Translate("1"), text);
+  // The line is read up to its 499th character: "1=" and 497 of the text.
+  EXPECT_EQ(translator.Translate("1"), std::string(497, 'a'));
   EXPECT_EQ(translator.Translate("7"), "prawdziwy");
+}
+
+// Both translators read at most 499 characters of a line, however long it
+// is; the rest of the line is no text and no key. A line of a mebibyte
+// reads as its first 499 characters and the lines after it as they are.
+TEST_F(TranslatorFileTest, ALineIsReadUpToItsFourHundredAndNinetyNinthCharacter) {
+  const std::size_t mebibyte = 1024 * 1024;
+  std::string pairs;
+  for (std::size_t i = 0; i < mebibyte / 2; ++i) pairs += "\\n";
+  const struct {
+    const char* what;
+    std::string file;
+    std::string framework_text;  // of key "1"
+    std::string component_text;
+  } cases[] = {
+      {"a line of 499 characters", "1=" + std::string(497, 'x') + "\n2=dwa\n", std::string(497, 'x'),
+       std::string(497, 'x')},
+      {"a line of a mebibyte", "1=" + std::string(mebibyte, 'x') + "\n2=dwa\n", std::string(497, 'x'),
+       std::string(497, 'x')},
+      {"with Windows line ends", "1=" + std::string(mebibyte, 'x') + "\r\n2=dwa\r\n", std::string(497, 'x'),
+       std::string(497, 'x')},
+      // 497 characters: 248 pairs and a lone backslash.
+      {"of backslash-n pairs", "1=" + pairs + "\n2=dwa\n", pairs.substr(0, 497), std::string(248, '\n') + "\\"},
+      // The component translator ends a line at a lone CR too.
+      {"of lines the component translator ends at CR", "1=" + std::string(mebibyte, '\r') + "\n2=dwa\n",
+       std::string(497, '\r'), ""},
+  };
+  // A text of a mebibyte is not printed when it differs, only its length.
+  const auto same_text = [](const std::string& text, const std::string& expected) {
+    return text == expected ? ::testing::AssertionSuccess()
+                            : ::testing::AssertionFailure()
+                                  << "a text of " << text.size() << " characters, " << expected.size() << " expected";
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = Write("English.lng", c.file);
+    TVirtVexoLangTranslator framework(file);
+    EXPECT_TRUE(same_text(framework.Translate("1"), c.framework_text));
+    EXPECT_EQ(framework.Translate("2"), "dwa");
+    EXPECT_EQ(framework.Translate("x"), "x -Err in transl.");
+    TQZVexoLangTranslator component;
+    component.SetLanguageFileName(file);
+    EXPECT_TRUE(same_text(component.Translate("1"), c.component_text));
+    EXPECT_EQ(component.Translate("2"), "dwa");
+  }
+}
+
+// A file far larger than any language file is one that cannot be read:
+// neither translator reads it, both answer every key as a miss.
+TEST_F(TranslatorFileTest, AFileFarLargerThanAnyLanguageFileIsNotRead) {
+  const std::string file = Write("English.lng", "1=jeden\n");
+  std::filesystem::resize_file(file, 64 * 1024 * 1024);
+  TVirtVexoLangTranslator framework(file);
+  EXPECT_EQ(framework.Translate("1"), "1 -Err in transl.");
+  TQZVexoLangTranslator component;
+  component.SetLanguageFileName(file);
+  EXPECT_EQ(component.Translate("1"), "1 -Err in transl.");
 }
 
 TEST_F(TranslatorFileTest, ComponentTranslatorExpandsBackslashNAndReportsMisses) {
