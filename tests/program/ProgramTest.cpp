@@ -19,6 +19,7 @@
 #include <csignal>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "app/ProgramVersion.h"
 #include "core/foundation/TranslateKey.h"
@@ -399,20 +400,96 @@ TEST(ProgramArguments, PortAndUnknownArguments) {
   EXPECT_THAT(error, HasSubstr("--verbose"));
 }
 
-// Data folders beside the executable win; otherwise the installed ones.
-TEST(ProgramFolders, BesideTheExecutableElseInstalled) {
-  testing_support::TempDir dir;
-  const QString build = QString::fromStdString((dir.path() / "build").string());
-  const QString share = QString::fromStdString((dir.path() / "share" / "tool").string());
-  fs::create_directories(dir.path() / "build" / "Lang");
-  vexo::ProgramFolders beside = vexo::FindProgramFolders(build, share);
-  EXPECT_EQ(beside.language, build + "/Lang");
-  EXPECT_EQ(beside.program, build);
-  EXPECT_EQ(beside.docs, share + "/Docs");
-  fs::remove_all(dir.path() / "build" / "Lang");
-  vexo::ProgramFolders installed = vexo::FindProgramFolders(build, share);
-  EXPECT_EQ(installed.language, share + "/Lang");
-  EXPECT_EQ(installed.program, share);
+// Where the data folders are found, by what exists: next to the executable
+// first (the build tree), then the installed data folder found from the
+// executable's folder (an install under any prefix), then the configured
+// one. The executable is in <root>/bin, the install's data folder in
+// <root>/share/tool, the configured one in <root>/configured/tool.
+TEST(ProgramFolders, BesideTheExecutableElseInstalledFromItsFolderElseConfigured) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> present;  // folders below the root
+    const char* from_program;
+    const char* configured;
+    // Below the root: "Lang", "Docs" and "Firmware", and the program folder.
+    const char* language;
+    const char* docs;
+    const char* firmware;
+    const char* program;
+  };
+  const Case kCases[] = {
+      {"the build tree: beside the executable, the rest installed",
+       {"bin/Lang", "bin/Docs", "share/tool/Lang", "share/tool/Docs", "configured/tool/Lang"},
+       "../share/tool",
+       "configured/tool",
+       "bin/Lang",
+       "bin/Docs",
+       "share/tool/Firmware",
+       "bin"},
+      {"installed under another prefix than the configured one",
+       {"share/tool/Lang", "share/tool/Docs"},
+       "../share/tool",
+       "configured/tool",
+       "share/tool/Lang",
+       "share/tool/Docs",
+       "share/tool/Firmware",
+       "share/tool"},
+      {"an install found from the executable wins over another at the configured place",
+       {"share/tool/Lang", "share/tool/Docs", "configured/tool/Lang", "configured/tool/Docs"},
+       "../share/tool",
+       "configured/tool",
+       "share/tool/Lang",
+       "share/tool/Docs",
+       "share/tool/Firmware",
+       "share/tool"},
+      {"nothing found from the executable: the configured folder",
+       {"configured/tool/Lang"},
+       "../share/tool",
+       "configured/tool",
+       "configured/tool/Lang",
+       "configured/tool/Docs",
+       "configured/tool/Firmware",
+       "configured/tool"},
+      {"nothing anywhere: the configured folder is named",
+       {},
+       "../share/tool",
+       "configured/tool",
+       "configured/tool/Lang",
+       "configured/tool/Docs",
+       "configured/tool/Firmware",
+       "configured/tool"},
+      {"no configured folder: the one from the executable",
+       {},
+       "../share/tool",
+       nullptr,
+       "share/tool/Lang",
+       "share/tool/Docs",
+       "share/tool/Firmware",
+       "share/tool"},
+      {"no installed folder at all: beside the executable",
+       {},
+       nullptr,
+       nullptr,
+       "bin/Lang",
+       "bin/Docs",
+       "bin/Firmware",
+       "bin"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir;
+    const std::string root = dir.path().string() + "/";
+    fs::create_directories(dir.path() / "bin");
+    for (const char* folder : c.present) fs::create_directories(dir.path() / folder);
+    vexo::InstalledDataFolder installed;
+    if (c.from_program) installed.from_program = c.from_program;
+    if (c.configured) installed.configured = QString::fromStdString(root + c.configured);
+    const vexo::ProgramFolders folders = vexo::FindProgramFolders(QString::fromStdString(root + "bin"), installed);
+    EXPECT_EQ(folders.language.toStdString(), root + c.language);
+    EXPECT_EQ(folders.docs.toStdString(), root + c.docs);
+    EXPECT_EQ(folders.firmware.toStdString(), root + c.firmware);
+    EXPECT_EQ(folders.program.toStdString(), root + c.program);
+  }
 }
 
 // The folder the Documentation menu opens, found from the built program's
@@ -421,7 +498,8 @@ TEST(ProgramFolders, BesideTheExecutableElseInstalled) {
 // docs.shipped_guide.)
 TEST(ProgramFolders, TheDocumentationFolderBesideTheProgramHoldsTheGuide) {
   const QString build = QString::fromStdString(testing_support::BuildDir().string());
-  const vexo::ProgramFolders folders = vexo::FindProgramFolders(build, "/nonexistent/share/tool");
+  const vexo::ProgramFolders folders =
+      vexo::FindProgramFolders(build, {"../nonexistent/share/tool", "/nonexistent/share/tool"});
   EXPECT_EQ(folders.docs.toStdString(), (build + "/Docs").toStdString());
   for (const char* guide : {"installer-guide-en.html", "installer-guide-pl.html"}) {
     EXPECT_TRUE(QFileInfo(QDir(folders.docs).filePath(guide)).isFile()) << guide;

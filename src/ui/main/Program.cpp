@@ -74,6 +74,16 @@ namespace {
 constexpr const char* kNoMemoryText =
     "Cannot allocate RAM memory for program! \n Close other appliactions and try again.";
 
+// The installed data folder: the one found from the executable's folder
+// when it exists, else the configured one (empty when neither is known).
+QString InstalledDataRoot(const QString& executable_folder, const InstalledDataFolder& installed) {
+  if (!installed.from_program.isEmpty()) {
+    const QString found = QDir::cleanPath(QDir(executable_folder).filePath(installed.from_program));
+    if (QDir(found).exists() || installed.configured.isEmpty()) return found;
+  }
+  return installed.configured;
+}
+
 QString DataFolder(const QString& name, const QString& executable_folder, const QString& installed) {
   const QString beside = QDir(executable_folder).filePath(name);
   if (QDir(beside).exists() || installed.isEmpty()) return beside;
@@ -124,7 +134,8 @@ bool ParseProgramArguments(const QStringList& arguments, ProgramOptions& options
   return true;
 }
 
-ProgramFolders FindProgramFolders(const QString& executable_folder, const QString& installed_data_folder) {
+ProgramFolders FindProgramFolders(const QString& executable_folder, const InstalledDataFolder& installed) {
+  const QString installed_data_folder = InstalledDataRoot(executable_folder, installed);
   ProgramFolders folders;
   folders.language = DataFolder("Lang", executable_folder, installed_data_folder);
   folders.docs = DataFolder("Docs", executable_folder, installed_data_folder);

@@ -58,15 +58,24 @@ struct ProgramOptions {
 // an argument it does not know.
 bool ParseProgramArguments(const QStringList& arguments, ProgramOptions& options, std::string& error);
 
-// The program's data folders: "Lang", "Docs" and "Firmware" next to the
-// executable when there, else in the installed data folder.
+// The program's data folders.
 struct ProgramFolders {
   QString program;
   QString language;
   QString docs;
   QString firmware;
 };
-ProgramFolders FindProgramFolders(const QString& executable_folder, const QString& installed_data_folder);
+// Where an install puts the data folder: its path from the executable's
+// folder, which holds wherever the installed tree was put, and the folder
+// the build was configured to install into. Either may be empty.
+struct InstalledDataFolder {
+  QString from_program;
+  QString configured;
+};
+// "Lang", "Docs" and "Firmware" next to the executable when there (the build
+// tree); else in the installed data folder found from the executable's
+// folder when that exists; else in the configured one.
+ProgramFolders FindProgramFolders(const QString& executable_folder, const InstalledDataFolder& installed);
 
 // The program's long-lived objects in their order: the application
 // controller, the brand controller, the title, the main window and its
