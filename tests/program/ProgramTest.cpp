@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
@@ -324,12 +325,13 @@ TEST_F(ProgramTest, AnExceptionInAMenuHandlerIsShown) {
 }
 
 // The whole entry: a second instance is refused, a missing language file
-// ends the start; both end with exit code 0 and write no settings.
-TEST_F(ProgramTest, RefusedStartsEndWithExitCodeZero) {
+// ends the start; both end with an exit code that says the program could
+// not run, and write no settings.
+TEST_F(ProgramTest, RefusedStartsEndWithAFailureExitCode) {
   vcl::Application* app = vcl::Application::Instance();
   ASSERT_NE(app, nullptr);
   fs::remove(folder_.IniPath());
-  EXPECT_EQ(vexo::RunProgram(*app, Options(), folder_.Folders(), services_.Make(false), &Boxes()), 0);
+  EXPECT_EQ(vexo::RunProgram(*app, Options(), folder_.Folders(), services_.Make(false), &Boxes()), EXIT_FAILURE);
   ASSERT_EQ(Boxes().boxes().size(), 1u);
   EXPECT_EQ(Boxes().last().text, "The program is already running.\nOnly one copy of the program may run at a time.");
   EXPECT_FALSE(fs::exists(folder_.IniPath()));
@@ -337,7 +339,7 @@ TEST_F(ProgramTest, RefusedStartsEndWithExitCodeZero) {
 
   fs::remove(folder_.LanguageFolder() / "English.lng");
   fs::remove(folder_.LanguageFolder() / "Polish.lng");
-  EXPECT_EQ(vexo::RunProgram(*app, Options(), folder_.Folders(), services_.Make(), &Boxes()), 0);
+  EXPECT_EQ(vexo::RunProgram(*app, Options(), folder_.Folders(), services_.Make(), &Boxes()), EXIT_FAILURE);
   ASSERT_EQ(Boxes().boxes().size(), 2u);
   EXPECT_THAT(Boxes().last().text, HasSubstr("not found. Reinstall program!"));
   EXPECT_THAT(Boxes().last().text, HasSubstr("Zainstaluj program ponownie!"));
@@ -347,7 +349,8 @@ TEST_F(ProgramTest, RefusedStartsEndWithExitCodeZero) {
 
 // A failure that escapes the start-up as a thrown string is shown; the
 // application controller (and with it the ports' threads) and the brand
-// controller are still torn down, and the settings are not written.
+// controller are still torn down, the settings are not written, and the
+// exit code says that the program failed.
 TEST_F(ProgramTest, AFailureThatEscapesStillTearsEverythingDown) {
   struct ThrowingInstance final : vexo::ISingleInstance {
     bool Acquire(const std::string&) override { throw std::string("lock folder unreadable"); }
@@ -357,7 +360,7 @@ TEST_F(ProgramTest, AFailureThatEscapesStillTearsEverythingDown) {
   fs::remove(folder_.IniPath());
   TKontrolerAplikacji::Services services = services_.Make();
   services.singleInstance = std::make_unique<ThrowingInstance>();
-  EXPECT_EQ(vexo::RunProgram(*app, Options(), folder_.Folders(), std::move(services), &Boxes()), 0);
+  EXPECT_EQ(vexo::RunProgram(*app, Options(), folder_.Folders(), std::move(services), &Boxes()), EXIT_FAILURE);
   ASSERT_EQ(Boxes().boxes().size(), 1u);
   EXPECT_EQ(Boxes().last().text, "lock folder unreadable");
   EXPECT_EQ(GetKontrolerAplikacji(), nullptr);

@@ -153,7 +153,9 @@ class Program {
 // The whole program on an application object: builds the program, starts
 // it, runs the message loop until the main window closes (or SIGTERM or
 // SIGINT closes it), shuts down and tears down. A failure that escapes is
-// shown, never ends the process silently. Returns the exit code.
+// shown, never ends the process silently. Returns the exit code: the
+// message loop's, or 1 when the program could not run (a start that gave
+// up, a failure that escaped).
 int RunProgram(vcl::Application& app, const ProgramOptions& options, const ProgramFolders& folders,
                TKontrolerAplikacji::Services services = {}, IMessageBoxSink* message_boxes = nullptr);
 
