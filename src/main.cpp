@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const vexo::ProgramFolders folders =
-      vexo::FindProgramFolders(QCoreApplication::applicationDirPath(), QStringLiteral(VEXO_INSTALLED_DATA_FOLDER));
+      vexo::FindProgramFolders(QCoreApplication::applicationDirPath(),
+                               {QStringLiteral(VEXO_DATA_FROM_PROGRAM), QStringLiteral(VEXO_INSTALLED_DATA_FOLDER)});
   return vexo::RunProgram(app, options, folders);
 }

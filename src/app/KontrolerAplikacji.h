@@ -65,8 +65,9 @@ class TKontrolerAplikacji {
 
   // What StartAplikacji tells the program entry.
   enum class StartResult { kRun, kQuit };
-  // The exit code of a start that ends the program.
-  static constexpr int kQuitExitCode = 0;
+  // The exit code of a start that ends the program: it could not run, so
+  // whoever started it (a script, a desktop launcher) learns that it failed.
+  static constexpr int kQuitExitCode = 1;
 
   // What the controller works with besides the engine. Every member left
   // empty is made the program's way: both ports on the system's devices, the
@@ -93,7 +94,7 @@ class TKontrolerAplikacji {
   // The start-up: language file present, brand controller initialised and
   // its settings read, the single-instance guard, the default model bound to
   // the forms, the run state, the tick, the brand controller's start. kQuit
-  // when the program must end (exit code 0): the language file is missing,
+  // when the program must end (kQuitExitCode): the language file is missing,
   // another copy runs, or start-up failed (the failure has been shown).
   StartResult StartAplikacji();
   void StopAplikacji();

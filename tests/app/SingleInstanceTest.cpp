@@ -71,7 +71,9 @@ TEST(SingleInstance, ASecondProcessIsRefusedAndTheFirstKeepsRunning) {
 
   int exitCode = -1;
   const std::string output = RunChild("second", folder.path().string(), exitCode);
-  EXPECT_EQ(exitCode, TKontrolerAplikacji::kQuitExitCode);
+  // The child test program ran its case to the end (the refused start is
+  // what it printed; the program's exit code is the entry's, tested with it).
+  EXPECT_EQ(exitCode, 0);
   EXPECT_THAT(output, ::testing::HasSubstr("SECOND-COPY start=quit box=840\n"));
 
   // The first copy still holds its lock and runs on.

@@ -51,7 +51,8 @@ TEST(Startup, ASecondCopyIsRefusedBeforeAnyModelIsBuilt) {
   ApplicationRig rig;
   rig.Build(false);
   EXPECT_EQ(rig.application->StartAplikacji(), TKontrolerAplikacji::StartResult::kQuit);
-  EXPECT_EQ(TKontrolerAplikacji::kQuitExitCode, 0);
+  // A start that ends the program says that it failed.
+  EXPECT_NE(TKontrolerAplikacji::kQuitExitCode, 0);
   EXPECT_THAT(rig.log, ElementsAre("Init", "LoadProgramSettings", "SetLanguage " + rig.languageFile(),
                                    "Box 840 [1400]"));
   EXPECT_FALSE(rig.application->GetVirtualVexo());

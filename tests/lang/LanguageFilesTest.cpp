@@ -265,6 +265,32 @@ TEST(LanguageFiles, PolishIsWindows1250) {
   }
 }
 
+// An installed program has no README: a message that sends the installer to
+// instructions names the installer's guide and the menu that opens its
+// folder, in every language.
+TEST(LanguageFiles, TheRecorderRuleMessageNamesTheInstallersGuide) {
+  struct Case {
+    const char* file;
+    bool windows_1250;
+    const char* guide;
+    const char* menu;
+  };
+  const Case kCases[] = {
+      {"English.lng", false, "the installer's guide", "(Documentation menu)"},
+      {"Polish.lng", true, "w poradniku instalatora", "(menu Dokumentacja)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.file);
+    TQZVexoLangTranslator translator;
+    translator.SetLanguageFileName(LanguageFile(c.file).string());
+    const std::string raw = translator.Translate("550_RAW");
+    const std::string text = c.windows_1250 ? DecodeWindows1250(raw).value_or("") : raw;
+    EXPECT_NE(text.find(c.guide), std::string::npos) << text;
+    EXPECT_NE(text.find(c.menu), std::string::npos) << text;
+    EXPECT_EQ(text.find("README"), std::string::npos) << text;
+  }
+}
+
 // An environment variable taken away for the life of the object and put
 // back afterwards.
 class ScopedUnset {

@@ -17,8 +17,10 @@
 #include <QSettings>
 #include <QTimer>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "app/ProgramVersion.h"
 #include "core/foundation/TranslateKey.h"
@@ -323,12 +325,13 @@ TEST_F(ProgramTest, AnExceptionInAMenuHandlerIsShown) {
 }
 
 // The whole entry: a second instance is refused, a missing language file
-// ends the start; both end with exit code 0 and write no settings.
-TEST_F(ProgramTest, RefusedStartsEndWithExitCodeZero) {
+// ends the start; both end with an exit code that says the program could
+// not run, and write no settings.
+TEST_F(ProgramTest, RefusedStartsEndWithAFailureExitCode) {
   vcl::Application* app = vcl::Application::Instance();
   ASSERT_NE(app, nullptr);
   fs::remove(folder_.IniPath());
-  EXPECT_EQ(vexo::RunProgram(*app, Options(), folder_.Folders(), services_.Make(false), &Boxes()), 0);
+  EXPECT_EQ(vexo::RunProgram(*app, Options(), folder_.Folders(), services_.Make(false), &Boxes()), EXIT_FAILURE);
   ASSERT_EQ(Boxes().boxes().size(), 1u);
   EXPECT_EQ(Boxes().last().text, "The program is already running.\nOnly one copy of the program may run at a time.");
   EXPECT_FALSE(fs::exists(folder_.IniPath()));
@@ -336,7 +339,7 @@ TEST_F(ProgramTest, RefusedStartsEndWithExitCodeZero) {
 
   fs::remove(folder_.LanguageFolder() / "English.lng");
   fs::remove(folder_.LanguageFolder() / "Polish.lng");
-  EXPECT_EQ(vexo::RunProgram(*app, Options(), folder_.Folders(), services_.Make(), &Boxes()), 0);
+  EXPECT_EQ(vexo::RunProgram(*app, Options(), folder_.Folders(), services_.Make(), &Boxes()), EXIT_FAILURE);
   ASSERT_EQ(Boxes().boxes().size(), 2u);
   EXPECT_THAT(Boxes().last().text, HasSubstr("not found. Reinstall program!"));
   EXPECT_THAT(Boxes().last().text, HasSubstr("Zainstaluj program ponownie!"));
@@ -346,7 +349,8 @@ TEST_F(ProgramTest, RefusedStartsEndWithExitCodeZero) {
 
 // A failure that escapes the start-up as a thrown string is shown; the
 // application controller (and with it the ports' threads) and the brand
-// controller are still torn down, and the settings are not written.
+// controller are still torn down, the settings are not written, and the
+// exit code says that the program failed.
 TEST_F(ProgramTest, AFailureThatEscapesStillTearsEverythingDown) {
   struct ThrowingInstance final : vexo::ISingleInstance {
     bool Acquire(const std::string&) override { throw std::string("lock folder unreadable"); }
@@ -356,7 +360,7 @@ TEST_F(ProgramTest, AFailureThatEscapesStillTearsEverythingDown) {
   fs::remove(folder_.IniPath());
   TKontrolerAplikacji::Services services = services_.Make();
   services.singleInstance = std::make_unique<ThrowingInstance>();
-  EXPECT_EQ(vexo::RunProgram(*app, Options(), folder_.Folders(), std::move(services), &Boxes()), 0);
+  EXPECT_EQ(vexo::RunProgram(*app, Options(), folder_.Folders(), std::move(services), &Boxes()), EXIT_FAILURE);
   ASSERT_EQ(Boxes().boxes().size(), 1u);
   EXPECT_EQ(Boxes().last().text, "lock folder unreadable");
   EXPECT_EQ(GetKontrolerAplikacji(), nullptr);
@@ -399,20 +403,96 @@ TEST(ProgramArguments, PortAndUnknownArguments) {
   EXPECT_THAT(error, HasSubstr("--verbose"));
 }
 
-// Data folders beside the executable win; otherwise the installed ones.
-TEST(ProgramFolders, BesideTheExecutableElseInstalled) {
-  testing_support::TempDir dir;
-  const QString build = QString::fromStdString((dir.path() / "build").string());
-  const QString share = QString::fromStdString((dir.path() / "share" / "tool").string());
-  fs::create_directories(dir.path() / "build" / "Lang");
-  vexo::ProgramFolders beside = vexo::FindProgramFolders(build, share);
-  EXPECT_EQ(beside.language, build + "/Lang");
-  EXPECT_EQ(beside.program, build);
-  EXPECT_EQ(beside.docs, share + "/Docs");
-  fs::remove_all(dir.path() / "build" / "Lang");
-  vexo::ProgramFolders installed = vexo::FindProgramFolders(build, share);
-  EXPECT_EQ(installed.language, share + "/Lang");
-  EXPECT_EQ(installed.program, share);
+// Where the data folders are found, by what exists: next to the executable
+// first (the build tree), then the installed data folder found from the
+// executable's folder (an install under any prefix), then the configured
+// one. The executable is in <root>/bin, the install's data folder in
+// <root>/share/tool, the configured one in <root>/configured/tool.
+TEST(ProgramFolders, BesideTheExecutableElseInstalledFromItsFolderElseConfigured) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> present;  // folders below the root
+    const char* from_program;
+    const char* configured;
+    // Below the root: "Lang", "Docs" and "Firmware", and the program folder.
+    const char* language;
+    const char* docs;
+    const char* firmware;
+    const char* program;
+  };
+  const Case kCases[] = {
+      {"the build tree: beside the executable, the rest installed",
+       {"bin/Lang", "bin/Docs", "share/tool/Lang", "share/tool/Docs", "configured/tool/Lang"},
+       "../share/tool",
+       "configured/tool",
+       "bin/Lang",
+       "bin/Docs",
+       "share/tool/Firmware",
+       "bin"},
+      {"installed under another prefix than the configured one",
+       {"share/tool/Lang", "share/tool/Docs"},
+       "../share/tool",
+       "configured/tool",
+       "share/tool/Lang",
+       "share/tool/Docs",
+       "share/tool/Firmware",
+       "share/tool"},
+      {"an install found from the executable wins over another at the configured place",
+       {"share/tool/Lang", "share/tool/Docs", "configured/tool/Lang", "configured/tool/Docs"},
+       "../share/tool",
+       "configured/tool",
+       "share/tool/Lang",
+       "share/tool/Docs",
+       "share/tool/Firmware",
+       "share/tool"},
+      {"nothing found from the executable: the configured folder",
+       {"configured/tool/Lang"},
+       "../share/tool",
+       "configured/tool",
+       "configured/tool/Lang",
+       "configured/tool/Docs",
+       "configured/tool/Firmware",
+       "configured/tool"},
+      {"nothing anywhere: the configured folder is named",
+       {},
+       "../share/tool",
+       "configured/tool",
+       "configured/tool/Lang",
+       "configured/tool/Docs",
+       "configured/tool/Firmware",
+       "configured/tool"},
+      {"no configured folder: the one from the executable",
+       {},
+       "../share/tool",
+       nullptr,
+       "share/tool/Lang",
+       "share/tool/Docs",
+       "share/tool/Firmware",
+       "share/tool"},
+      {"no installed folder at all: beside the executable",
+       {},
+       nullptr,
+       nullptr,
+       "bin/Lang",
+       "bin/Docs",
+       "bin/Firmware",
+       "bin"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir;
+    const std::string root = dir.path().string() + "/";
+    fs::create_directories(dir.path() / "bin");
+    for (const char* folder : c.present) fs::create_directories(dir.path() / folder);
+    vexo::InstalledDataFolder installed;
+    if (c.from_program) installed.from_program = c.from_program;
+    if (c.configured) installed.configured = QString::fromStdString(root + c.configured);
+    const vexo::ProgramFolders folders = vexo::FindProgramFolders(QString::fromStdString(root + "bin"), installed);
+    EXPECT_EQ(folders.language.toStdString(), root + c.language);
+    EXPECT_EQ(folders.docs.toStdString(), root + c.docs);
+    EXPECT_EQ(folders.firmware.toStdString(), root + c.firmware);
+    EXPECT_EQ(folders.program.toStdString(), root + c.program);
+  }
 }
 
 // The folder the Documentation menu opens, found from the built program's
@@ -421,7 +501,8 @@ TEST(ProgramFolders, BesideTheExecutableElseInstalled) {
 // docs.shipped_guide.)
 TEST(ProgramFolders, TheDocumentationFolderBesideTheProgramHoldsTheGuide) {
   const QString build = QString::fromStdString(testing_support::BuildDir().string());
-  const vexo::ProgramFolders folders = vexo::FindProgramFolders(build, "/nonexistent/share/tool");
+  const vexo::ProgramFolders folders =
+      vexo::FindProgramFolders(build, {"../nonexistent/share/tool", "/nonexistent/share/tool"});
   EXPECT_EQ(folders.docs.toStdString(), (build + "/Docs").toStdString());
   for (const char* guide : {"installer-guide-en.html", "installer-guide-pl.html"}) {
     EXPECT_TRUE(QFileInfo(QDir(folders.docs).filePath(guide)).isFile()) << guide;

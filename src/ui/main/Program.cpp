@@ -73,6 +73,18 @@ namespace {
 
 constexpr const char* kNoMemoryText =
     "Cannot allocate RAM memory for program! \n Close other appliactions and try again.";
+// The exit code of a program ended by a failure that escaped to the entry.
+constexpr int kFailureExitCode = 1;
+
+// The installed data folder: the one found from the executable's folder
+// when it exists, else the configured one (empty when neither is known).
+QString InstalledDataRoot(const QString& executable_folder, const InstalledDataFolder& installed) {
+  if (!installed.from_program.isEmpty()) {
+    const QString found = QDir::cleanPath(QDir(executable_folder).filePath(installed.from_program));
+    if (QDir(found).exists() || installed.configured.isEmpty()) return found;
+  }
+  return installed.configured;
+}
 
 QString DataFolder(const QString& name, const QString& executable_folder, const QString& installed) {
   const QString beside = QDir(executable_folder).filePath(name);
@@ -124,7 +136,8 @@ bool ParseProgramArguments(const QStringList& arguments, ProgramOptions& options
   return true;
 }
 
-ProgramFolders FindProgramFolders(const QString& executable_folder, const QString& installed_data_folder) {
+ProgramFolders FindProgramFolders(const QString& executable_folder, const InstalledDataFolder& installed) {
+  const QString installed_data_folder = InstalledDataRoot(executable_folder, installed);
   ProgramFolders folders;
   folders.language = DataFolder("Lang", executable_folder, installed_data_folder);
   folders.docs = DataFolder("Docs", executable_folder, installed_data_folder);
@@ -416,15 +429,23 @@ int RunProgram(vcl::Application& app, const ProgramOptions& options, const Progr
     if (program->Start() == TKontrolerAplikacji::StartResult::kRun) {
       if (!termination.Requested()) exit_code = app.exec();
       program->Stop();
+    } else {
+      // The program could not run (its language file missing, another copy
+      // running, start-up failed): whoever started it learns so.
+      exit_code = TKontrolerAplikacji::kQuitExitCode;
     }
   } catch (const std::string& text) {
     show_error(text);
+    exit_code = kFailureExitCode;
   } catch (const std::bad_alloc&) {
     show_error(kNoMemoryText);
+    exit_code = kFailureExitCode;
   } catch (const std::exception& error) {
     app.ShowException(error.what());
+    exit_code = kFailureExitCode;
   } catch (...) {
     app.ShowException("");
+    exit_code = kFailureExitCode;
   }
   // Torn down on every path: the ports' threads end with the application
   // controller.
@@ -432,6 +453,7 @@ int RunProgram(vcl::Application& app, const ProgramOptions& options, const Progr
     program.reset();
   } catch (...) {
     app.ShowException("");
+    exit_code = kFailureExitCode;
   }
   if (own_timers) SetTimerScheduler(nullptr);
   return exit_code;

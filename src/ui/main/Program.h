@@ -58,15 +58,24 @@ struct ProgramOptions {
 // an argument it does not know.
 bool ParseProgramArguments(const QStringList& arguments, ProgramOptions& options, std::string& error);
 
-// The program's data folders: "Lang", "Docs" and "Firmware" next to the
-// executable when there, else in the installed data folder.
+// The program's data folders.
 struct ProgramFolders {
   QString program;
   QString language;
   QString docs;
   QString firmware;
 };
-ProgramFolders FindProgramFolders(const QString& executable_folder, const QString& installed_data_folder);
+// Where an install puts the data folder: its path from the executable's
+// folder, which holds wherever the installed tree was put, and the folder
+// the build was configured to install into. Either may be empty.
+struct InstalledDataFolder {
+  QString from_program;
+  QString configured;
+};
+// "Lang", "Docs" and "Firmware" next to the executable when there (the build
+// tree); else in the installed data folder found from the executable's
+// folder when that exists; else in the configured one.
+ProgramFolders FindProgramFolders(const QString& executable_folder, const InstalledDataFolder& installed);
 
 // The program's long-lived objects in their order: the application
 // controller, the brand controller, the title, the main window and its
@@ -144,7 +153,9 @@ class Program {
 // The whole program on an application object: builds the program, starts
 // it, runs the message loop until the main window closes (or SIGTERM or
 // SIGINT closes it), shuts down and tears down. A failure that escapes is
-// shown, never ends the process silently. Returns the exit code.
+// shown, never ends the process silently. Returns the exit code: the
+// message loop's, or 1 when the program could not run (a start that gave
+// up, a failure that escaped).
 int RunProgram(vcl::Application& app, const ProgramOptions& options, const ProgramFolders& folders,
                TKontrolerAplikacji::Services services = {}, IMessageBoxSink* message_boxes = nullptr);
 

@@ -386,7 +386,7 @@ TEST_F(RecorderTabTest, RawVolumeThisUserMayNotReadKeepsFileModeAndSaysWhy) {
   EXPECT_EQ(boxes_.last().text, "This user may not read the recorder drive's device " + recorder_.Image() +
                                     ", where the recorder puts its answers.\nThe recorder is reached through its "
                                     "answer file instead. To read its answers, install the recorder's udev rule as "
-                                    "the README describes.");
+                                    "the installer's guide describes (Documentation menu).");
   EXPECT_EQ(boxes_.last().flags & vexo::message_box::kIconMask, vexo::message_box::kIconWarning);
 
   // Said once while the recorder stays: not at the next tick, nor at a
