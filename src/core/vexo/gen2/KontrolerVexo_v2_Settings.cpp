@@ -79,9 +79,11 @@ std::int32_t DecodeThroughCopy(TSerializacjaDanych& stream, TVirtualVexoInternal
 }
 
 // Single raw bits or bytes, one file byte each. A parameter the model lacks
-// is written as zeros, keeping the file in step.
+// is written as zeros, keeping the file in step. The bytes are those the
+// controller holds: a local edit is in them already, and encoding the value
+// again would pull one the controller holds beyond the range offered for
+// its type (a threshold its type does not use, say) to that range's edge.
 void WriteSingles(TSerializacjaDanych& stream, const BodyEntry& entry, TVirtualVexoHardParameter* param) {
-  if (param) param->EncodeRaw();
   for (unsigned i = entry.first; i < static_cast<unsigned>(entry.first + entry.count); ++i) {
     std::uint8_t byte = 0;
     if (param && entry.kind == RecordKind::kBits && static_cast<int>(i) < param->GetBitCount()) {
