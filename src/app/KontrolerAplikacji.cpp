@@ -390,6 +390,7 @@ void TKontrolerAplikacji::Unsubscribe(const boost::shared_ptr<TVexo_v2>& model) 
   if (!model) return;
   if (TKontrolerVexo_v2* logic = model->GetKontroler()) {
     logic->EventConnectionLost.RemoveEvent(this, &TKontrolerAplikacji::OnConnectionLost);
+    logic->EventSettingsWriteCut.RemoveEvent(this, &TKontrolerAplikacji::OnSettingsWriteCut);
     logic->EventCycleComplete.RemoveEvent(this, &TKontrolerAplikacji::CheckServiceDue);
   }
 }

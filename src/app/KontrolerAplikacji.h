@@ -170,6 +170,9 @@ class TKontrolerAplikacji {
   // run them as the timers and events would.
   void OnRefreshTimer(void* sender);
   void OnConnectionLost();
+  // A settings file the installer loaded was cut off after the controller's
+  // factory reset: told to load it again.
+  void OnSettingsWriteCut();
   void CheckServiceDue();
 
   // What tests and diagnostics read.

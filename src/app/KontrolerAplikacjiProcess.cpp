@@ -91,7 +91,10 @@ void TKontrolerAplikacji::IdentifyState() {
   TVexo_v2& model = *current_model_;
   if (model.GetLanguageFile() != language_file_) model.SetLanguageFile(language_file_);
   TKontrolerVexo_v2* logic = model.GetKontroler();
-  if (logic) logic->EventConnectionLost.AddEvent(this, &TKontrolerAplikacji::OnConnectionLost);
+  if (logic) {
+    logic->EventConnectionLost.AddEvent(this, &TKontrolerAplikacji::OnConnectionLost);
+    logic->EventSettingsWriteCut.AddEvent(this, &TKontrolerAplikacji::OnSettingsWriteCut);
+  }
   BindGui();
   ProcessGui();
   ProcessPendingEvents();

@@ -22,6 +22,9 @@ namespace {
 constexpr const char* kKeyOtherControllerType = "90_V3";
 // The file is no settings file.
 constexpr const char* kKeyNotASettingsFile = "90_V2";
+// The file was not written whole: the controller may hold its factory
+// settings; load it again once connected.
+constexpr const char* kKeySettingsWriteCut = "90_V5";
 
 }  // namespace
 
@@ -48,6 +51,9 @@ void TKontrolerAplikacji::LoadSettingsFile(std::string name) {
   }
 
   TKontrolerVexo_v2::IdentityRecord identity{};
+  // Once the load has reset the controller, a lost link leaves the car on
+  // factory settings unless the installer loads the file again.
+  logic->WatchNextSettingsWrite();
   switch (logic->LoadSettings(stream, identity)) {
     case TKontrolerVexo_v2::kSettingsLoaded:
       model->InitializeParams();
@@ -92,6 +98,10 @@ void TKontrolerAplikacji::LoadSettingsFile(std::string name) {
     logic->ApplyIdentity(identity.data());
   }
   LoadSettingsFile(name);
+}
+
+void TKontrolerAplikacji::OnSettingsWriteCut() {
+  ShowKey(TDialogBox::kWarning, kKeySettingsWriteCut);
 }
 
 bool TKontrolerAplikacji::SaveSettingsFile(std::string name) {

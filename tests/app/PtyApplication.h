@@ -28,7 +28,7 @@ class PtyApplication {
     services.power = std::make_unique<ScriptedSystemPower>(&keepAwake_, &power_);
     services.processPendingEvents = [] {};
     services.messageBoxes = &errorBoxes;
-    auto* brand = new testing_support::RecordingBrandController(&log);
+    brand = new testing_support::RecordingBrandController(&log);
     brand->languageFile = language_;
     SetKontrolerAplikacjiMarki(brand);
     application = std::make_unique<TKontrolerAplikacji>(std::move(services));
@@ -48,6 +48,8 @@ class PtyApplication {
 
   testing_support::ScriptedMessageBoxSink errorBoxes;
   Strings log;
+  // Owned by the application; its boxes are the dialog box's.
+  testing_support::RecordingBrandController* brand = nullptr;
 
  private:
   testing_support::ManualClock timerClock_;

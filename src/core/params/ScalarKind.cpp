@@ -8,6 +8,7 @@ void ScalarKind::DecodeRaw() {
   if (!decode_pending_) return;
   decode_pending_ = false;
   DecodeValues();
+  values_decoded_ = true;
   DecodeDone();
 }
 
@@ -27,13 +28,14 @@ LimitedScalarKind::LimitedScalarKind(TVirtualVexoTransmissionPacket* ownerPacket
 
 void LimitedScalarKind::SetValue(unsigned index, double value) {
   values_.at(index) = Admit(value);  // the index is checked before the edit opens
+  values_decoded_ = false;
   BeginEdit();
   EncodeValues();
   ValueSet();
 }
 
 void LimitedScalarKind::EncodeForRequest() {
-  if (ClampsBeforeEncode()) values_.at(0) = Clamp(values_.at(0));
+  if (ClampsBeforeEncode() && !values_decoded_) values_.at(0) = Clamp(values_.at(0));
   EncodeValues();
 }
 

@@ -28,6 +28,10 @@ class ScalarKind : public TVirtualVexoScalarParam {
   virtual void DecodeValues() = 0;
   // What EncodeRaw writes into the raw image before a request is built.
   virtual void EncodeForRequest() = 0;
+
+  // The values were decoded from the image and nothing was written locally
+  // since: they are what the controller holds.
+  bool values_decoded_ = false;
 };
 
 // Values limited to [min, max], encoded into the raw image by the kind's rule.
@@ -35,8 +39,10 @@ class ScalarKind : public TVirtualVexoScalarParam {
 // A local write (SetValue) admits the value (clamps it; a kind may round it
 // further), stores it, opens the edit, encodes the values and queues the
 // write. EncodeRaw encodes the values the same way; kinds that say so first
-// clamp the first value in place, as the stored value may lie outside limits
-// set after it was written.
+// clamp a value written here in place, as it may lie outside limits set after
+// it was written. A value decoded from the controller's image is never
+// clamped there: a request that carries it, a settings block say, writes
+// back what the controller holds, even beyond the range offered for editing.
 class LimitedScalarKind : public ScalarKind {
  public:
   void SetValue(unsigned index, double value) override;

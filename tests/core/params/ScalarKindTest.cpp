@@ -161,6 +161,54 @@ INSTANTIATE_TEST_SUITE_P(
                   {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The controller holds a value beyond the limits (0..50 here; 80 received):
+// decoded and then encoded for a request that carries it, the image keeps
+// the controller's bytes in every kind that clamps what is written locally.
+template <class Kind, class... Args>
+Factory Limited(Args... args) {
+  return [=] {
+    auto p = std::make_unique<Kind>(nullptr, args...);
+    p->SetMinMax(0.0, 50.0);
+    return Param(std::move(p));
+  };
+}
+
+struct HeldCase {
+  const char* name;
+  Factory make;
+  Bytes bytes;  // as received, and as they must stay
+};
+
+class ControllerValueTest : public ::testing::TestWithParam<HeldCase> {};
+
+TEST_P(ControllerValueTest, BeyondTheLimitsIsEncodedAsTheControllerHoldsIt) {
+  const HeldCase& c = GetParam();
+  Param p = c.make();
+  Receive(*p, c.bytes, {});
+  p->DecodeRaw();
+  ASSERT_EQ(p->GetValue(0), 80.0);
+  p->EncodeRaw();
+  EXPECT_EQ(p->GetValue(0), 80.0);
+  EXPECT_EQ(RawBytesOf(*p), c.bytes);
+  // A local write is still held within the limits.
+  p->SetFirstValue(70.0);
+  p->EncodeRaw();
+  EXPECT_EQ(p->GetValue(0), 50.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ControllerValueTest,
+    ::testing::Values(
+        HeldCase{"Offset", Limited<TVXPar_template1ByteWithOffsetParam>(0.0, 100.0, 1.0, 0.0), {80}},
+        HeldCase{"Signed", Limited<TVXPar_template1ByteZnakParam>(-100.0, 100.0, 1.0), {80}},
+        HeldCase{"TwoBytes", Limited<TVXPar_template2ByteParam>(0.0, 100.0, 1.0), {80, 0}},
+        HeldCase{"FourBytes", Limited<TVXPar_template4ByteParam>(0.0, 100.0, 1.0), {80, 0, 0, 0}},
+        // 80 is the tens digit 8 in the high byte, 0 units in the low one.
+        HeldCase{"Bcd", Limited<TVXPar_template2ByteBCDParam>(0.0, 100.0, 1.0, 10.0), {0, 8}},
+        HeldCase{"OffsetWithDisable", Limited<TVXPar_template1OffsetByteWithDisable>(0.0, 100.0, 1.0, 0.0), {80}},
+        HeldCase{"SignedWithDisable", Limited<TVXPar_template1ByteZnakWithDisable>(-100.0, 100.0, 1.0), {80}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- which setters decode again ---------------------------------------------
 
 using Action = std::function<void(TVirtualVexoScalarParam&)>;

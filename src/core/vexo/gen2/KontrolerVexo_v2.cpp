@@ -175,6 +175,7 @@ void TKontrolerVexo_v2::Process() {
     base.Disconnect();
     EventConnectionLost.Fire();
   }
+  CheckSettingsWrite();
   UpdateWorkTime();
   WysylajSegmentyFirmware();
   CollectMapPoints();
@@ -203,6 +204,7 @@ void TKontrolerVexo_v2::OnMainQueueFailed() {
 void TKontrolerVexo_v2::OnConnectionTimeout() {
   if (IsConnected()) EventConnectionLost.Fire();
   Disconnect();
+  CheckSettingsWrite();
 }
 
 void TKontrolerVexo_v2::SetTimeout(int seconds) {
@@ -228,6 +230,7 @@ void TKontrolerVexo_v2::CheckConnectionCode() {
   if (static_cast<std::uint8_t>(static_cast<int>(code->GetFirstValue())) != kept_connection_code_) {
     EventConnectionLost.Fire();
     Disconnect();
+    CheckSettingsWrite();
   }
 }
 

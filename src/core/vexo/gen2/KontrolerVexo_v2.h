@@ -222,6 +222,12 @@ class TKontrolerVexo_v2 {
   // The next load that meets another controller type accepts it, once.
   virtual void AllowTypeMismatchOnce();
   virtual bool IsTypeMismatchAllowed();
+  // The next load tells, through EventSettingsWriteCut, of a write it leaves
+  // cut off; for the load the installer chose, who must load the file again.
+  void WatchNextSettingsWrite();
+  // A load reset the controller to its factory settings and not every
+  // request of its write has been acknowledged yet.
+  bool IsSettingsWriteOpen() const;
 
   virtual bool IsSettingsSendPending();
   // Queues the settings block on a connected model; after a settings-file
@@ -282,6 +288,11 @@ class TKontrolerVexo_v2 {
   // The settings of a loaded settings file were acknowledged by the
   // controller.
   TVirtualVexoEvent EventSettingsWritten;
+  // A watched load (WatchNextSettingsWrite) lost the controller after it had
+  // sent the factory reset and before its whole write was acknowledged: the
+  // controller may be left with its factory settings. Fired once the model
+  // is disconnected, after EventConnectionLost.
+  TVirtualVexoEvent EventSettingsWriteCut;
 
  protected:
   // The body blocks of the settings file, oldest generation first. A later
@@ -368,6 +379,14 @@ class TKontrolerVexo_v2 {
   TVirtualVexoTimeCounter completion_timer_;
 
   bool settings_send_pending_ = false;
+  // A load's write to the controller: open from its factory reset until the
+  // main queue has carried every request the load queued, or the model is
+  // disconnected (a cut write).
+  bool settings_write_open_ = false;
+  // The load has queued the last request of its write.
+  bool settings_write_queued_ = false;
+  bool settings_write_watched_ = false;
+  bool watch_next_settings_write_ = false;
   std::int32_t loaded_family_ = 0;
   // The generations whose block the last body read ended early.
   std::vector<int> cut_short_blocks_;
@@ -399,10 +418,16 @@ class TKontrolerVexo_v2 {
 
  private:
   // Settings-file parts.
-  int LoadOlderSettings(TSerializacjaDanych& stream, IdentityRecord& identity);
-  int LoadCurrentSettings(TSerializacjaDanych& stream, IdentityRecord& identity);
+  // `watched`: a write cut off after the reset fires EventSettingsWriteCut.
+  int LoadOlderSettings(TSerializacjaDanych& stream, IdentityRecord& identity, bool watched);
+  int LoadCurrentSettings(TSerializacjaDanych& stream, IdentityRecord& identity, bool watched);
   void ReadIdentity(TSerializacjaDanych& stream, IdentityRecord& identity);
   bool FitsThisController(const IdentityRecord& identity);
+  // Right before a connected load resets the controller.
+  void OpenSettingsWrite(bool watched);
+  // Closes an open write once the main queue has carried all of it, or as
+  // cut off once the model is disconnected.
+  void CheckSettingsWrite();
   // Runs the model until its main queue is idle, bounded by the exchanges
   // queued; false when the link did not settle in time.
   bool WaitForMainQueue();

@@ -7,6 +7,7 @@
 #include <exception>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/SerializacjaDanych.h"
@@ -79,9 +80,11 @@ std::int32_t DecodeThroughCopy(TSerializacjaDanych& stream, TVirtualVexoInternal
 }
 
 // Single raw bits or bytes, one file byte each. A parameter the model lacks
-// is written as zeros, keeping the file in step.
+// is written as zeros, keeping the file in step. The bytes are those the
+// controller holds: a local edit is in them already, and encoding the value
+// again would pull one the controller holds beyond the range offered for
+// its type (a threshold its type does not use, say) to that range's edge.
 void WriteSingles(TSerializacjaDanych& stream, const BodyEntry& entry, TVirtualVexoHardParameter* param) {
-  if (param) param->EncodeRaw();
   for (unsigned i = entry.first; i < static_cast<unsigned>(entry.first + entry.count); ++i) {
     std::uint8_t byte = 0;
     if (param && entry.kind == RecordKind::kBits && static_cast<int>(i) < param->GetBitCount()) {
@@ -176,6 +179,7 @@ std::vector<BodyBlock> TKontrolerVexo_v2::SettingsBlocks() {
 // ---- Reading ---------------------------------------------------------------------
 
 int TKontrolerVexo_v2::LoadSettings(TSerializacjaDanych& stream, IdentityRecord& identity) {
+  const bool watched = std::exchange(watch_next_settings_write_, false);
   if (IsConnected()) WaitForMainQueue();
   loaded_family_ = 0;
   identity[kIdModel] = 0;
@@ -184,8 +188,8 @@ int TKontrolerVexo_v2::LoadSettings(TSerializacjaDanych& stream, IdentityRecord&
   if (!model_) return kSettingsNotAFile;
   try {
     const std::string header = stream.ReadShortString(kHeaderWidth);
-    if (header == kOlderHeader) return LoadOlderSettings(stream, identity);
-    if (header == kCurrentHeader) return LoadCurrentSettings(stream, identity);
+    if (header == kOlderHeader) return LoadOlderSettings(stream, identity, watched);
+    if (header == kCurrentHeader) return LoadCurrentSettings(stream, identity, watched);
   } catch (const std::exception&) {
     // Whatever was read before the error stays; a file that is not whole is
     // refused before anything changes.
@@ -193,7 +197,7 @@ int TKontrolerVexo_v2::LoadSettings(TSerializacjaDanych& stream, IdentityRecord&
   return kSettingsNotAFile;
 }
 
-int TKontrolerVexo_v2::LoadOlderSettings(TSerializacjaDanych& stream, IdentityRecord& identity) {
+int TKontrolerVexo_v2::LoadOlderSettings(TSerializacjaDanych& stream, IdentityRecord& identity, bool watched) {
   if (stream.GetSize() != kOlderFileBytes) return kSettingsNotAFile;
   stream.SetPosition(kOlderFirstSettingOffset - 1);
   if (stream.ReadByte() != kOlderFormatVersion) return kSettingsNotAFile;
@@ -211,6 +215,7 @@ int TKontrolerVexo_v2::LoadOlderSettings(TSerializacjaDanych& stream, IdentityRe
                     static_cast<int>(kOlderFileBytes - kOlderFirstSettingOffset));
 
   if (IsConnected()) {
+    OpenSettingsWrite(watched);
     model_->RestoreFactorySettings();
   } else {
     SetDefaults();
@@ -238,12 +243,13 @@ int TKontrolerVexo_v2::LoadOlderSettings(TSerializacjaDanych& stream, IdentityRe
     }
   }
   if (IsConnected()) SendSettings();
+  settings_write_queued_ = true;
   ClearErrors();
   EventSettingsWritten.Fire();
   return kSettingsLoaded;
 }
 
-int TKontrolerVexo_v2::LoadCurrentSettings(TSerializacjaDanych& stream, IdentityRecord& identity) {
+int TKontrolerVexo_v2::LoadCurrentSettings(TSerializacjaDanych& stream, IdentityRecord& identity, bool watched) {
   if (stream.ReadShortString(kClassTagWidth) != kClassTag) return kSettingsNotAFile;
   const int family = stream.ReadByte();
   const bool supported = owner_ ? owner_->IsVersionSupported(static_cast<unsigned>(family)) : family <= kNewestFamily;
@@ -262,6 +268,7 @@ int TKontrolerVexo_v2::LoadCurrentSettings(TSerializacjaDanych& stream, Identity
   SkipRecord(stream);  // the Windows version the controller asks for
 
   if (IsConnected()) {
+    OpenSettingsWrite(watched);
     model_->RestoreFactorySettings();
     WaitForMainQueue();
   } else {
@@ -274,6 +281,7 @@ int TKontrolerVexo_v2::LoadCurrentSettings(TSerializacjaDanych& stream, Identity
     settings_send_pending_ = true;
     SendSettings();
   }
+  settings_write_queued_ = true;
   ClearErrors();
   model_->InitializeParams();
   return kSettingsLoaded;
@@ -383,6 +391,37 @@ void TKontrolerVexo_v2::AllowTypeMismatchOnce() {
 
 bool TKontrolerVexo_v2::IsTypeMismatchAllowed() {
   return type_mismatch_allowed_;
+}
+
+void TKontrolerVexo_v2::WatchNextSettingsWrite() {
+  watch_next_settings_write_ = true;
+}
+
+bool TKontrolerVexo_v2::IsSettingsWriteOpen() const {
+  return settings_write_open_;
+}
+
+void TKontrolerVexo_v2::OpenSettingsWrite(bool watched) {
+  settings_write_open_ = true;
+  settings_write_queued_ = false;
+  settings_write_watched_ = watched;
+}
+
+void TKontrolerVexo_v2::CheckSettingsWrite() {
+  if (!settings_write_open_) return;
+  if (!IsConnected()) {
+    // The reset may have gone through and the file's settings not: the
+    // controller may be left with its factory settings.
+    settings_write_open_ = false;
+    if (std::exchange(settings_write_watched_, false)) EventSettingsWriteCut.Fire();
+    return;
+  }
+  // Every request of the write has been carried out: one that failed would
+  // have ended the connection.
+  if (settings_write_queued_ && main_queue_ && !main_queue_->IsWorking()) {
+    settings_write_open_ = false;
+    settings_write_watched_ = false;
+  }
 }
 
 bool TKontrolerVexo_v2::WaitForMainQueue() {

@@ -4,6 +4,7 @@
 // nothing at all.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,82 @@ TEST_F(SettingsEmulatorTest, LoadOnASilentLinkEnds) {
   // Each wait ended by the requests' own time-outs and attempts.
   EXPECT_LT(platform::ElapsedMs(start, clock_.NowMs()), 60000u);
 }
+
+// ---- a write cut off after the factory reset -----------------------------------
+
+// What the logic tells of a load's link, in order.
+class LinkEvents {
+ public:
+  explicit LinkEvents(TKontrolerVexo_v2& logic) : logic_(logic) {
+    logic_.EventConnectionLost.AddEvent(this, &LinkEvents::Lost);
+    logic_.EventSettingsWriteCut.AddEvent(this, &LinkEvents::Cut);
+  }
+  ~LinkEvents() {
+    logic_.EventConnectionLost.RemoveEvent(this, &LinkEvents::Lost);
+    logic_.EventSettingsWriteCut.RemoveEvent(this, &LinkEvents::Cut);
+  }
+  LinkEvents(const LinkEvents&) = delete;
+  LinkEvents& operator=(const LinkEvents&) = delete;
+
+  std::vector<std::string> seen;
+
+ private:
+  void Lost() { seen.push_back("lost"); }
+  void Cut() { seen.push_back("cut"); }
+  TKontrolerVexo_v2& logic_;
+};
+
+struct WriteCutCase {
+  const char* name;
+  bool older_format;
+  bool watched;
+  // A watched load refused before the reset (not a settings file) comes
+  // first: the watch goes with it.
+  bool refused_load_first;
+  std::optional<emulator::Fault> fault;
+  std::vector<std::string> events;
+};
+
+// The link lost after the factory reset: its answer, or the settings block.
+const emulator::Fault kResetAnswerLost = emulator::Fault::DropMidFrame().ForCommand(kCmdFactorySettings);
+const emulator::Fault kBlockLost = emulator::Fault::Silence().ForCommand(kCmdSettingsBlock);
+
+const WriteCutCase kWriteCutCases[] = {
+    {"block_never_arrives", false, true, false, kBlockLost, {"lost", "cut"}},
+    {"reset_answer_lost", false, true, false, kResetAnswerLost, {"lost", "cut"}},
+    {"older_format_block_never_arrives", true, true, false, kBlockLost, {"lost", "cut"}},
+    // A load nobody watches (the update window's restore) tells only the
+    // lost link.
+    {"not_watched", false, false, false, kBlockLost, {"lost"}},
+    {"watch_spent_by_a_refused_load", false, true, true, kBlockLost, {"lost"}},
+    {"written_whole", false, true, false, std::nullopt, {}},
+    {"older_format_written_whole", true, true, false, std::nullopt, {}},
+};
+
+class SettingsWriteCut : public SettingsEmulatorTest, public ::testing::WithParamInterface<WriteCutCase> {};
+
+TEST_P(SettingsWriteCut, IsToldAfterTheLostLinkOnlyForAWatchedLoad) {
+  const WriteCutCase& c = GetParam();
+  LinkEvents events(logic());
+  Identity identity{};
+  if (c.refused_load_first) {
+    logic().WatchNextSettingsWrite();
+    ASSERT_EQ(Load(Bytes(10, 0), identity), TKontrolerVexo_v2::kSettingsNotAFile);
+  }
+  if (c.fault) controller_.SetFault(*c.fault);
+  if (c.watched && !c.refused_load_first) logic().WatchNextSettingsWrite();
+  ASSERT_EQ(Load(c.older_format ? OlderFile() : SavedOfflineFile(), identity), TKontrolerVexo_v2::kSettingsLoaded);
+  Settle(20000);
+  EXPECT_FALSE(logic().IsSettingsWriteOpen());
+  EXPECT_EQ(model_->IsConnected(), !c.fault.has_value());
+  EXPECT_EQ(events.seen, c.events);
+  // Once: what runs on after it tells nothing more.
+  for (int tick = 0; tick < 5; ++tick) model_->Process();
+  EXPECT_EQ(events.seen, c.events);
+}
+
+INSTANTIATE_TEST_SUITE_P(Load, SettingsWriteCut, ::testing::ValuesIn(kWriteCutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace settings_test
