@@ -105,13 +105,8 @@ class PtyUpdateRetry : public ::testing::Test {
   // runs to its end, whose message is `result`.
   void UpdateA(int answer, const char* result) {
     ASSERT_TRUE(rig_.WaitForEngineState());
-    rig_.logic().GrantWrites();
-    rig_.boxes.QueueAnswer(answer);
-    rig_.window->show();
     const std::size_t first = rig_.boxes.boxes().size();
-    gui().ButtonUpdateClick(nullptr);
-    ASSERT_TRUE(gui().IsStepTimerOn());
-    ASSERT_TRUE(rig_.StepUntilTheUploadEnds());
+    ASSERT_NO_FATAL_FAILURE(rig_.RunUpdate({answer}));
     ASSERT_EQ(rig_.Texts(first), (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey(result)}));
   }
 
@@ -412,12 +407,7 @@ TEST_P(PtyUpdateRetryFromSevenToEight, TheRetryFromTheBootloaderEndsWithTheFacto
   ASSERT_TRUE(rig.WaitForEngineState());
 
   // The first attempt, without a settings backup, fails midway.
-  rig.logic().GrantWrites();
-  rig.boxes.QueueAnswer(vexo::message_box::kIdNo);
-  rig.window->show();
-  rig.gui().ButtonUpdateClick(nullptr);
-  ASSERT_TRUE(rig.gui().IsStepTimerOn());
-  ASSERT_TRUE(rig.StepUntilTheUploadEnds());
+  ASSERT_NO_FATAL_FAILURE(rig.RunUpdate({vexo::message_box::kIdNo}));
   ASSERT_EQ(rig.Texts(), (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_4")}));
   ASSERT_TRUE(premium.controller.IsInBootloader());
 
@@ -495,12 +485,7 @@ TEST_P(PtyPendingFactoryRestore, AnotherCarsUpdateAsksBeforeItAndTheRestoreGoesO
   ASSERT_NO_FATAL_FAILURE(rig.Open(line_a.slave_path()));
   ASSERT_EQ(rig.Value(SevenToEightController::kParLambdaKind), 0);
   ASSERT_TRUE(rig.WaitForEngineState());
-  rig.logic().GrantWrites();
-  rig.boxes.QueueAnswer(vexo::message_box::kIdNo);
-  rig.window->show();
-  rig.gui().ButtonUpdateClick(nullptr);
-  ASSERT_TRUE(rig.gui().IsStepTimerOn());
-  ASSERT_TRUE(rig.StepUntilTheUploadEnds());
+  ASSERT_NO_FATAL_FAILURE(rig.RunUpdate({vexo::message_box::kIdNo}));
   ASSERT_EQ(rig.Texts(), (std::vector<std::string>{TranslateKey("1031_5"), TranslateKey("1031_4")}));
   ASSERT_TRUE(a.controller.IsInBootloader());
   ASSERT_FALSE(fs::exists(rig.gui().GetSettingsBackupPath()));

@@ -209,6 +209,18 @@ class UpdateWindowRig {
         std::chrono::seconds(60));
   }
 
+  // An update of the connected controller started from the shown window,
+  // writes granted and `answers` queued for its questions, stepped to its
+  // end.
+  void RunUpdate(const std::vector<int>& answers) {
+    logic().GrantWrites();
+    for (const int answer : answers) boxes.QueueAnswer(answer);
+    window->show();
+    gui().ButtonUpdateClick(nullptr);
+    ASSERT_TRUE(gui().IsStepTimerOn());
+    ASSERT_TRUE(StepUntilTheUploadEnds());
+  }
+
   // The upload stepped, with the reports of answers the port posts, to its
   // end.
   bool StepUntilTheUploadEnds() {
