@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -42,26 +43,6 @@ bool IsReadOnlyFile(const std::string& path) {
   return ::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  bytes.clear();
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return false;
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  std::uint8_t chunk[64 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(fd.get(), chunk, sizeof(chunk));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      bytes.clear();
-      return false;
-    }
-    if (got == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  }
-  return true;
-}
-
 BoundedRead ReadWholeFileUpTo(const std::string& path, std::size_t longest_bytes, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
   // Without waiting: a pipe would hold the open until a writer comes.
@@ -94,6 +75,10 @@ BoundedRead ReadWholeFileUpTo(const std::string& path, std::size_t longest_bytes
   }
   bytes.resize(done);
   return BoundedRead::kRead;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  return ReadWholeFileUpTo(path, std::numeric_limits<std::size_t>::max(), bytes) == BoundedRead::kRead;
 }
 
 void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {

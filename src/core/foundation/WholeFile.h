@@ -14,8 +14,9 @@ namespace vexo {
 // read-only by its owner shows on Linux.
 bool IsReadOnlyFile(const std::string& path);
 
-// Reads a whole regular file. False (and `bytes` empty) when it cannot be
-// opened or read.
+// Reads a whole regular file, as ReadWholeFileUpTo does without a bound.
+// False (and `bytes` empty) when it cannot be opened or read, or is no
+// regular file.
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 
 // What a bounded read of a whole file found.
