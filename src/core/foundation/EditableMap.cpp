@@ -69,12 +69,22 @@ void TEditableMapPoint::Load(double value) {
   read_ = TValueAsRead(value, value_);
 }
 
+void TEditableMapPoint::StepUp(double delta) {
+  if (GetRealValue() > max_y_) return;
+  SetValue(value_ + delta);
+}
+
+void TEditableMapPoint::StepDown(double delta) {
+  if (GetRealValue() < min_y_) return;
+  SetValue(value_ - delta);
+}
+
 void TEditableMapPoint::Carry(double delta) {
   const double real = GetRealValue();
   if (real < min_y_ || real > max_y_) {
-    // Held at the edge, it keeps its own value moved by delta: as if the
-    // controller held that.
-    Load(real + delta);
+    // Held at the edge, it keeps its own value moved by delta, as if the
+    // controller held that: so never more than the controller can hold.
+    Load(std::clamp(real + delta, map_->GetMinHeld(), map_->GetMaxHeld()));
   } else {
     SetValue(value_ + delta);
   }
@@ -107,6 +117,11 @@ void TEditableMap::SetResolutionY(double min, double max) {
   }
   min_y_ = min;
   max_y_ = max;
+}
+
+void TEditableMap::SetHeldRange(double min, double max) {
+  min_held_ = min;
+  max_held_ = max;
 }
 
 unsigned TEditableMap::AddPoint(TEditableMapPoint* point) {
@@ -158,14 +173,14 @@ void TEditableMap::SetValueOfSelected(double value) {
 
 void TEditableMap::AddToSelected(double delta) {
   for (const auto& p : points_) {
-    if (p->IsSelected()) p->SetValue(p->GetValue() + delta);
+    if (p->IsSelected()) p->StepUp(delta);
   }
   OnValuesChanged.Notify(nullptr);
 }
 
 void TEditableMap::SubtractFromSelected(double delta) {
   for (const auto& p : points_) {
-    if (p->IsSelected()) p->SetValue(p->GetValue() - delta);
+    if (p->IsSelected()) p->StepDown(delta);
   }
   OnValuesChanged.Notify(nullptr);
 }

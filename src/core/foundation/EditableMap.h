@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -43,10 +44,16 @@ class TEditableMapPoint {
   // The value as loaded until an edit reaches the point, then the point's
   // value: the cell's number to show and to write back.
   double GetRealValue() const { return read_.Real(value_); }
+  // A key step of the point by delta, up or down: a real value beyond the
+  // range on the side the key moves to stays as it is, since holding it
+  // inside the range would move it against the key; any other point moves
+  // from its value as SetValue holds it. No event.
+  void StepUp(double delta);
+  void StepDown(double delta);
   // Moves the point by delta along with an edit of other points. A real
-  // value beyond the range moves from where it is, and stays the value to
-  // write: the edit of a neighbour must not pull it to the range's edge.
-  // No event.
+  // value beyond the range moves from where it is, held inside the map's
+  // held range, and stays the value to write: the edit of a neighbour must
+  // not pull it to the range's edge. No event.
   void Carry(double delta);
 
   void Select() { selected_ = true; }
@@ -91,6 +98,12 @@ class TEditableMap {
   unsigned GetResolutionX() const { return resolution_x_; }
   double GetMaxY() const { return max_y_; }
   double GetMinY() const { return min_y_; }
+  // The values the owner of the cells can hold, wider than the value range:
+  // a cell held beyond the value range that an edit carries along stays
+  // inside them. Unbounded until set; may change while points exist.
+  void SetHeldRange(double min, double max);
+  double GetMinHeld() const { return min_held_; }
+  double GetMaxHeld() const { return max_held_; }
 
   // Takes ownership of the point (called by its constructor) and returns its index.
   virtual unsigned AddPoint(TEditableMapPoint* point);
@@ -140,6 +153,8 @@ class TEditableMap {
   // The X and Z ranges are the owner's business; only the value range is used.
   double min_y_ = 0.0;
   double max_y_ = 999999.0;
+  double min_held_ = -std::numeric_limits<double>::infinity();
+  double max_held_ = std::numeric_limits<double>::infinity();
   unsigned resolution_x_ = 0;
   unsigned resolution_z_ = 0;
   std::vector<std::unique_ptr<TEditableMapPoint>> points_;

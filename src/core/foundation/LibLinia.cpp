@@ -119,8 +119,15 @@ void TLibPunktNaLinii::MoveRight(unsigned n) {
   OnChanged.Notify(this);
 }
 
+double TLibPunktNaLinii::SampleValue() const {
+  const int i = line_->GetIndexOfX(x_);
+  if (i < 0 || static_cast<unsigned>(i) >= line_->GetResolutionX()) return y_;
+  return line_->GetRealValue(static_cast<unsigned>(i));
+}
+
 void TLibPunktNaLinii::MoveUp(unsigned n) {
   if (!active_ || !line_) return;
+  if (SampleValue() > line_->GetMaxY()) return;
   const double y = y_ + n * step_y_;
   y_ = y >= line_->GetMaxY() ? line_->GetMaxY() : y;
   OnValueUp.Notify(this);
@@ -129,6 +136,7 @@ void TLibPunktNaLinii::MoveUp(unsigned n) {
 
 void TLibPunktNaLinii::MoveDown(unsigned n) {
   if (!active_ || !line_) return;
+  if (SampleValue() < line_->GetMinY()) return;
   const double y = y_ - n * step_y_;
   y_ = y <= line_->GetMinY() ? line_->GetMinY() : y;
   OnValueDown.Notify(this);
@@ -305,19 +313,39 @@ TLibPunktNaLinii* TLibLinia::PlaceFreePointAt(double x) {
   return nullptr;
 }
 
+double TLibLinia::SegmentEnd(const TLibPunktNaLinii* h, long long i) const {
+  if (i < 0 || i >= static_cast<long long>(read_.size())) return h->GetY();
+  return read_[static_cast<std::size_t>(i)].Real(h->GetY());
+}
+
 void TLibLinia::Interpolate(const TLibPunktNaLinii* a, const TLibPunktNaLinii* b) {
   const long long ia = GetIndexOfX(a->GetX());
   const long long ib = GetIndexOfX(b->GetX());
   if (ia == ib) return;
-  const double slope = (b->GetY() - a->GetY()) / static_cast<double>(ib - ia);
+  // An end the controller holds beyond the range enters the line with its
+  // own value: drawn from the range's edge, the segment would jump there.
+  const double ya = SegmentEnd(a, ia);
+  const double yb = SegmentEnd(b, ib);
+  // b's sample holds a value beyond the range, b the edge.
+  const bool b_at_edge = yb != b->GetY();
+  const double slope = (yb - ya) / static_cast<double>(ib - ia);
   // Accumulated by repeated addition, so the last sample may differ from b's
   // value by the rounding of the sums.
-  double v = a->GetY();
+  double v = ya;
   const long long count = static_cast<long long>(values_.size());
   for (long long i = ia; i <= ib; ++i) {
     if (i >= 0 && i < count) {
-      values_[static_cast<std::size_t>(i)] = v;
-      if (i != ia && i != ib) read_[static_cast<std::size_t>(i)].Edit();
+      const auto at = static_cast<std::size_t>(i);
+      if (i == ia) {
+        values_[at] = a->GetY();
+      } else if (i == ib) {
+        values_[at] = b_at_edge ? b->GetY() : v;
+      } else {
+        // The line's value is the one to write, as if the controller held
+        // it; the curve shows it held inside the range.
+        values_[at] = std::clamp(v, min_y_, max_y_);
+        read_[at] = TValueAsRead(v, values_[at]);
+      }
     }
     v += slope;
   }
@@ -332,13 +360,14 @@ void TLibLinia::PointMoved(void* sender) {
   SortPoints();
   TLibPunktNaLinii* prev = FindPrevActivePoint(moved->GetX());
   TLibPunktNaLinii* next = FindNextActivePoint(moved->GetX());
-  if (prev) Interpolate(prev, moved);
-  if (next) Interpolate(moved, next);
   // The moved handle's sample is edited even where it ends as it was, at the
-  // range's edge; its neighbours' samples are not.
+  // range's edge, and so enters its segments with the handle's value; its
+  // neighbours' samples are not.
   const int i = GetIndexOfX(moved->GetX());
   if ((prev || next) && i >= 0 && static_cast<std::size_t>(i) < read_.size()) {
     read_[static_cast<std::size_t>(i)].Edit();
   }
+  if (prev) Interpolate(prev, moved);
+  if (next) Interpolate(moved, next);
   OnValuesChanged.Notify(this);
 }

@@ -52,7 +52,10 @@ class TLibPunktNaLinii {
   // Steps sideways by samples while the neighbour stays at least two samples away.
   void MoveLeft(unsigned n);
   void MoveRight(unsigned n);
-  // Moves the value by n Y steps, held at the curve's value range.
+  // Moves the value by n Y steps, held at the curve's value range. A sample
+  // whose real value lies beyond the range on the side the step goes to
+  // stays as it is, without events: holding it inside the range would move
+  // it against the key.
   void MoveUp(unsigned n);
   void MoveDown(unsigned n);
 
@@ -71,6 +74,8 @@ class TLibPunktNaLinii {
   friend class TLibLinia;
   // Called by a curve that goes away before its handles.
   void ForgetLine() { line_ = nullptr; }
+  // The real value of the handle's sample; its own value off the samples.
+  double SampleValue() const;
 
   double x_ = 0.0;
   double y_ = 0.0;
@@ -137,7 +142,10 @@ class TLibLinia {
   TLibPunktNaLinii* PlaceFreePointAt(double x);
 
   // Redraws the samples from a's sample to b's as one straight segment; the
-  // samples between the two are edited, the handles' own are not.
+  // samples between the two are edited, the handles' own are not. A handle
+  // whose sample no edit reached enters the segment with that sample's real
+  // value, also beyond the range; a sample between then takes the line's
+  // value as its real one, held inside the range.
   void Interpolate(const TLibPunktNaLinii* a, const TLibPunktNaLinii* b);
   // Handler of the handles' value lists: redraws both segments of the sender.
   void PointMoved(void* sender);
@@ -148,6 +156,8 @@ class TLibLinia {
 
  private:
   void SortPoints();
+  // The value a segment takes at handle h, on sample i.
+  double SegmentEnd(const TLibPunktNaLinii* h, long long i) const;
 
   double min_x_ = 0.0;
   double max_x_ = 0.0;

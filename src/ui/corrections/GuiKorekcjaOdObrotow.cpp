@@ -419,19 +419,21 @@ void TGuiKorekcjaOdObrotow::UpdateLiveCell() {
   }
 }
 
+std::size_t TGuiKorekcjaOdObrotow::MapIndex(int col, int row) {
+  return static_cast<std::size_t>((kMapRows - row) * kMapColumns + col - 1);
+}
+
 void TGuiKorekcjaOdObrotow::OnMapChanged(void*) {
   if (!grid_ || !map_ || value_colours_.empty()) return;
   const std::vector<TEditableMapPoint*> points = map_->GetPoints();
-  unsigned n = 0;
   for (int r = kRows - 1; r >= 1; --r) {
     for (int c = 1; c < kCols; ++c) {
-      const double v = map_->GetValueByIndex(n);
+      const TEditableMapPoint* point = points.at(MapIndex(c, r));
       // The number is the one the controller holds, also beyond the editing
       // range; the colour stays at the edge of its scale then.
-      grid_->SetCell(c, r, vcl::FormatWithSeparator(points.at(n)->GetRealValue(), "0"));
-      value_colours_[static_cast<std::size_t>(c + kCols * r)] =
-          palette_.at(static_cast<std::size_t>(GetIndeksKoloru(kPaletteSize, v, map_->GetMaxY(), map_->GetMinY())));
-      ++n;
+      grid_->SetCell(c, r, vcl::FormatWithSeparator(point->GetRealValue(), "0"));
+      value_colours_[static_cast<std::size_t>(c + kCols * r)] = palette_.at(
+          static_cast<std::size_t>(GetIndeksKoloru(kPaletteSize, point->GetValue(), map_->GetMaxY(), map_->GetMinY())));
     }
   }
 }
@@ -566,7 +568,7 @@ void TGuiKorekcjaOdObrotow::Paste() {
       const int r = s.top + m;
       if (c < kCols && r < kRows) {
         grid_->SetCell(c, r, fields[j]);
-        if (c >= 1 && r >= 1) pasted[static_cast<std::size_t>((kRows - 1 - r) * kMapColumns + c - 1)] = true;
+        if (c >= 1 && r >= 1) pasted[MapIndex(c, r)] = true;
       }
     }
   }
@@ -578,9 +580,9 @@ bool TGuiKorekcjaOdObrotow::GridToMap(const std::vector<bool>& pasted) {
   // Every pasted text is read before any point changes: a text that is not
   // a number leaves the whole map as it was.
   std::vector<std::pair<std::size_t, double>> values;
-  std::size_t n = 0;
   for (int r = kRows - 1; r >= 1; --r) {
-    for (int c = 1; c < kCols; ++c, ++n) {
+    for (int c = 1; c < kCols; ++c) {
+      const std::size_t n = MapIndex(c, r);
       if (n >= pasted.size() || !pasted[n]) continue;
       double value = 0.0;
       const QString text = grid_->GetCell(c, r);

@@ -113,6 +113,9 @@ class TGuiKorekcjaOdObrotow : public vexo::ISettingsSection {
   void LoadRpmAxis();
   void StoreInjectionTimeAxis();
   void StoreRpmAxis();
+  // The map index of the value cell (col, row), both from 1: the grid
+  // shows the map's top row first.
+  static std::size_t MapIndex(int col, int row);
   // The pasted cells' texts into the map; false, changing nothing, when one
   // is not a number. `pasted` tells, by map index, the cells a paste filled.
   bool GridToMap(const std::vector<bool>& pasted);

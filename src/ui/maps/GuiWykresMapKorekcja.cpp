@@ -86,6 +86,25 @@ void LoadPoints(const std::vector<TEditableMapPoint*>& points, const TAVirtualVe
   }
 }
 
+// After the map's own write: each point whose value the parameter holds
+// beyond the editing range takes that value. The parameter keeps what it can
+// code, which may be less than the point held (a neighbour carried past the
+// top goes as the top byte); the next step then moves from there. A value
+// inside the range keeps the point's own, as the installer set it. True when
+// a point changed.
+bool LoadValuesBeyondTheRange(const TEditableMap& map, const TAVirtualVexoScalarParam& values) {
+  bool changed = false;
+  const std::vector<TEditableMapPoint*> points = map.GetPoints();
+  for (std::size_t index = 0; index < points.size() && index < values.GetValueCount(); ++index) {
+    const double held = values.GetValue(static_cast<unsigned>(index));
+    if (map.GetMinY() <= held && held <= map.GetMaxY()) continue;
+    if (points[index]->GetRealValue() == held) continue;
+    points[index]->Load(held);
+    changed = true;
+  }
+  return changed;
+}
+
 }  // namespace
 
 void TGuiWykresMap::InicjujMapeKorekcji() {
@@ -105,6 +124,9 @@ void TGuiWykresMap::InicjujMapeKorekcji() {
   Par705 = scalar(705);
   Par706 = scalar(706);
   Par1210 = scalar(1210);
+  // A neighbour beyond the editing range that an edit carries along never
+  // goes past what the map's parameter can hold.
+  if (Par1210) MapaKorekcji->SetHeldRange(Par1210->GetMin(), Par1210->GetMax());
   if (Wykres3DMapaKorekcji) {
     Wykres3DMapaKorekcji->Clear();
     for (int i = 0; i < kWierszeKorekcji; ++i) {
@@ -147,6 +169,9 @@ void TGuiWykresMap::ProcessMapaKorekcji() {
       LoadPoints(PunktyMapyKorekcji, *Par1210, AxesInUse(VirtualVexo.get()));
       MapaKorekcji->NotifyAll();
       PrzebarwZachowujacSzarosc();
+    } else if (LoadValuesBeyondTheRange(*MapaKorekcji, *Par1210)) {
+      // Only real values changed: the numbers shown, not the surface.
+      MapaKorekcji->NotifyAll();
     }
     TimerZapisuMapyKorekcji.SetEnabled(false);
     WlasnyZapisMapyKorekcji = false;
@@ -169,12 +194,11 @@ void TGuiWykresMap::ZapiszMapeKorekcji() {
   WlasnyZapisMapyKorekcji = true;
   if (!Par1210) return;
   // A cell nobody edited goes back as the controller holds it, also beyond
-  // the editing range; then each point holds what the controller now holds.
+  // the editing range; then each point holds what the parameter now holds.
   for (int index = 0; index < kKomorkiKorekcji; ++index) {
     TEditableMapPoint* point = PunktyMapyKorekcji[static_cast<std::size_t>(index)];
-    const double value = point->GetRealValue();
-    Par1210->SetValue(static_cast<unsigned>(index), value);
-    point->Load(value);
+    Par1210->SetValue(static_cast<unsigned>(index), point->GetRealValue());
+    point->Load(Par1210->GetValue(static_cast<unsigned>(index)));
   }
 }
 

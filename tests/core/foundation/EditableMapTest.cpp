@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -67,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PointValue,
 
 // A loaded point keeps the value it was loaded with, also beyond the range,
 // until an edit reaches it; from then on its value is the real one, also
-// when the edit ends where loading held it, at the range's edge.
+// when the edit ends where loading held it, at the range's edge. A step
+// away from the range does not reach a point beyond it: held inside the
+// range, it would move against the step.
 struct RealCase {
   const char* label;
   double loaded;
@@ -105,18 +108,25 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"StepDownFromAbove", 79.73, [](TEditableMap& m, TEditableMapPoint&) { m.SubtractFromSelected(1.0); },
                  49.0},
         RealCase{"StepUpFromBelow", -53.08, [](TEditableMap& m, TEditableMapPoint&) { m.AddToSelected(1.0); }, -49.0},
-        RealCase{"StepDownEndingAtTheBottom", -53.08,
+        RealCase{"StepDownFromBelowLeavesIt", -53.08,
+                 [](TEditableMap& m, TEditableMapPoint&) { m.SubtractFromSelected(1.0); }, -53.08},
+        RealCase{"StepUpFromAboveLeavesIt", 79.73, [](TEditableMap& m, TEditableMapPoint&) { m.AddToSelected(1.0); },
+                 79.73},
+        RealCase{"StepDownEndingAtTheBottom", -49.5,
                  [](TEditableMap& m, TEditableMapPoint&) { m.SubtractFromSelected(1.0); }, -50.0},
-        RealCase{"StepUpEndingAtTheTop", 79.73, [](TEditableMap& m, TEditableMapPoint&) { m.AddToSelected(1.0); },
-                 50.0},
+        RealCase{"StepUpEndingAtTheTop", 49.5, [](TEditableMap& m, TEditableMapPoint&) { m.AddToSelected(1.0); }, 50.0},
         RealCase{"DownAndUpAgainToTheTop", 79.73,
                  [](TEditableMap& m, TEditableMapPoint&) {
                    m.SubtractFromSelected(1.0);
                    m.AddToSelected(1.0);
                  },
                  50.0},
-        RealCase{"SoftLowerEndingAtTheBottom", -53.08,
-                 [](TEditableMap& m, TEditableMapPoint&) { m.LowerSelected(1.0); }, -50.0},
+        RealCase{"SoftLowerFromBelowLeavesIt", -53.08,
+                 [](TEditableMap& m, TEditableMapPoint&) { m.LowerSelected(1.0); }, -53.08},
+        RealCase{"SoftRaiseFromAboveLeavesIt", 79.73, [](TEditableMap& m, TEditableMapPoint&) { m.RaiseSelected(1.0); },
+                 79.73},
+        RealCase{"SoftLowerEndingAtTheBottom", -49.5, [](TEditableMap& m, TEditableMapPoint&) { m.LowerSelected(1.0); },
+                 -50.0},
         RealCase{"TheBottomGiven", -53.08, [](TEditableMap& m, TEditableMapPoint&) { m.SetValueOfSelected(-50.0); },
                  -50.0},
         RealCase{"BeyondTheBottomGiven", -53.08, [](TEditableMap&, TEditableMapPoint& p) { p.SetValue(-51.0); }, -50.0},
@@ -130,15 +140,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 // A cell beyond the range next to a soft raise or lower moves by its share
-// from its own value, not from the edge it is held at; once back inside
-// the range it is an ordinary cell. The selected cell (1, 1) of a 3 × 3 map
-// at 0 moves by 8; its neighbour (2, 1) gets 7/8 of that, (2, 2) 3/4.
+// from its own value, not from the edge it is held at, never past the held
+// range; once back inside the range it is an ordinary cell. The selected
+// cell (1, 1) of a 3 × 3 map at 0 moves by 8; its neighbour (2, 1) gets 7/8
+// of that, (2, 2) 3/4.
 struct CarryCase {
   const char* label;
   int column, row;
   double loaded;
   bool raise;
   double value, real;
+  double held_min = -std::numeric_limits<double>::infinity();
+  double held_max = std::numeric_limits<double>::infinity();
 };
 
 void PrintTo(const CarryCase& c, std::ostream* os) {
@@ -151,6 +164,7 @@ TEST_P(NeighbourBeyondTheRange, MovesByItsShareFromItsOwnValue) {
   const CarryCase& c = GetParam();
   TEditableMap map;
   FillGrid(map, 3, 3, 1.0, -50, 50, 0.0);
+  map.SetHeldRange(c.held_min, c.held_max);
   TEditableMapPoint& neighbour = *map.GetPoint(c.column, c.row);
   neighbour.Load(c.loaded);
   map.SelectRange(1, 1, 1, 1);
@@ -160,14 +174,18 @@ TEST_P(NeighbourBeyondTheRange, MovesByItsShareFromItsOwnValue) {
   EXPECT_DOUBLE_EQ(map.GetPoint(1, 1)->GetRealValue(), c.raise ? 8.0 : -8.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NeighbourBeyondTheRange,
-                         ::testing::Values(CarryCase{"BelowRaised", 2, 1, -88.24, true, -50.0, -81.24},
-                                           CarryCase{"BelowLowered", 2, 1, -88.24, false, -50.0, -95.24},
-                                           CarryCase{"AboveRaisedDiagonally", 2, 2, 79.73, true, 50.0, 85.73},
-                                           CarryCase{"AboveLoweredDiagonally", 2, 2, 79.73, false, 50.0, 73.73},
-                                           CarryCase{"BelowRaisedBackInside", 2, 1, -52.0, true, -45.0, -45.0},
-                                           CarryCase{"InsideRaised", 2, 1, -20.0, true, -13.0, -13.0}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NeighbourBeyondTheRange,
+    ::testing::Values(CarryCase{"BelowRaised", 2, 1, -88.24, true, -50.0, -81.24},
+                      CarryCase{"BelowLowered", 2, 1, -88.24, false, -50.0, -95.24},
+                      CarryCase{"AboveRaisedDiagonally", 2, 2, 79.73, true, 50.0, 85.73},
+                      CarryCase{"AboveLoweredDiagonally", 2, 2, 79.73, false, 50.0, 73.73},
+                      CarryCase{"BelowRaisedBackInside", 2, 1, -52.0, true, -45.0, -45.0},
+                      CarryCase{"InsideRaised", 2, 1, -20.0, true, -13.0, -13.0},
+                      CarryCase{"AboveRaisedToTheHeldTop", 2, 1, 98.48, true, 50.0, 100.0, -100.0, 100.0},
+                      CarryCase{"AboveRaisedWithinTheHeldRange", 2, 1, 90.0, true, 50.0, 97.0, -100.0, 100.0},
+                      CarryCase{"BelowLoweredToTheHeldBottom", 2, 2, -99.17, false, -50.0, -100.0, -100.0, 100.0}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // --------------------------------------------------------------- structure
 

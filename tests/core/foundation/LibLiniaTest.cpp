@@ -457,16 +457,73 @@ TEST_F(CurveFixture, RealValuesAreTheValuesGivenUntilAnEditRedrawsTheSample) {
   EXPECT_DOUBLE_EQ(line.GetRealValue(10), 12.0);
   EXPECT_DOUBLE_EQ(b.GetY(), 10.0);
 
-  // C from 2 to 4 redraws samples 3 … 10: D's and B's own samples come back
-  // as their handles hold them (B's after the slope 1.2 added up five
-  // times), the others between take the straight lines.
+  // C from 2 to 4 redraws samples 3 … 10: D's and B's own samples stay as
+  // they were, the others between take the straight lines. B's sample holds
+  // 12, beyond the range, so the line to it rises by 1.6 a sample from C's
+  // 4; where it passes the range (10.4) the curve holds the top.
   c.MoveUp(4);
-  const std::vector<double> real{2.0, -3.0, 0.0, 2.0, 3.0, 4.0, 5.2, 6.4, 7.6, 8.8, 12.0};
+  const std::vector<double> real{2.0, -3.0, 0.0, 2.0, 3.0, 4.0, 5.6, 7.2, 8.8, 10.4, 12.0};
   for (unsigned i = 0; i < real.size(); ++i) EXPECT_NEAR(line.GetRealValue(i), real[i], 1e-12) << "sample " << i;
+  EXPECT_DOUBLE_EQ(line.GetValue(9), 10.0);
+  EXPECT_DOUBLE_EQ(line.GetValue(10), 10.0);
   // Given again, the samples are as given.
   line.SetValues(std::vector<double>(11, 2.0));
   EXPECT_DOUBLE_EQ(line.GetRealValue(1), 2.0);
 }
+
+// A segment redrawn next to a handle whose sample was given beyond the
+// value range starts at that sample's value: A's sample holds −4, so C
+// lowered from 2 to 1 redraws samples 1 … 4 on the line from −4 to 1 (1.0
+// a sample), the first two below the range, held at 0 on the curve.
+TEST_F(CurveFixture, ASegmentStartsAtTheRealValueOfAHandleBeyondTheRange) {
+  std::vector<double> values(11, 2.0);
+  values[0] = -4.0;
+  line.SetValues(values);
+  c.MoveDown(2);
+  const std::vector<double> real{-4.0, -3.0, -2.0, -1.0, 0.0, 1.0};
+  const std::vector<double> shown{0.0, 0.0, 0.0, 0.0, 0.0, 1.0};
+  for (unsigned i = 0; i < real.size(); ++i) {
+    EXPECT_NEAR(line.GetRealValue(i), real[i], 1e-12) << "sample " << i;
+    EXPECT_NEAR(line.GetValue(i), shown[i], 1e-12) << "sample " << i;
+  }
+}
+
+// A key step away from the range on a handle whose sample was given beyond
+// it leaves the sample and the handle as they are, and fires nothing:
+// held inside the range, the sample would move against the key.
+struct AwayCase {
+  const char* label;
+  unsigned sample;
+  double given;
+  char handle;
+  bool up;
+};
+
+void PrintTo(const AwayCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class StepAwayFromTheRange : public CurveFixture, public ::testing::WithParamInterface<AwayCase> {};
+
+TEST_P(StepAwayFromTheRange, LeavesTheSampleAsGiven) {
+  const AwayCase& c = GetParam();
+  std::vector<double> values(11, 2.0);
+  values[c.sample] = c.given;
+  line.SetValues(values);
+  TLibPunktNaLinii& handle = *Named(c.handle);
+  const double y = handle.GetY();
+  trace.clear();
+  c.up ? handle.MoveUp(1) : handle.MoveDown(1);
+  EXPECT_DOUBLE_EQ(line.GetRealValue(c.sample), c.given);
+  EXPECT_DOUBLE_EQ(handle.GetY(), y);
+  EXPECT_EQ(trace.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StepAwayFromTheRange,
+                         ::testing::Values(AwayCase{"HandleBelowStepsDown", 5, -3.0, 'C', false},
+                                           AwayCase{"EndHandleAboveStepsUp", 10, 12.0, 'B', true},
+                                           AwayCase{"FirstEndHandleBelowStepsDown", 0, -1.0, 'A', false}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // An edit that ends a sample given beyond the value range at the range's
 // edge makes the edge its real value: the edit reached it.
@@ -496,19 +553,24 @@ TEST_P(SampleEndingAtTheEdge, TakesTheEdgeAsItsRealValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SampleEndingAtTheEdge,
-    ::testing::Values(
-        EdgeCase{"HandleBelowStepsDown", 5, -3.0,
-                 [](TLibLinia&, TLibPunktNaLinii&, TLibPunktNaLinii&, TLibPunktNaLinii& c) { c.MoveDown(1); }, 0.0},
-        EdgeCase{"EndHandleAboveStepsUp", 10, 12.0,
-                 [](TLibLinia&, TLibPunktNaLinii&, TLibPunktNaLinii& b, TLibPunktNaLinii&) { b.MoveUp(2); }, 10.0},
-        EdgeCase{"FirstEndHandleBelowStepsDown", 0, -1.0,
-                 [](TLibLinia&, TLibPunktNaLinii& a, TLibPunktNaLinii&, TLibPunktNaLinii&) { a.MoveDown(1); }, 0.0},
-        EdgeCase{"CurveShiftedUpAndBackDown", 7, -3.0,
-                 [](TLibLinia& l, TLibPunktNaLinii&, TLibPunktNaLinii&, TLibPunktNaLinii&) {
-                   l.ShiftUp(1);
-                   l.ShiftDown(1);
-                 },
-                 0.0}),
+    ::testing::Values(EdgeCase{"HandleBelowStepsUpAndBackDown", 5, -3.0,
+                               [](TLibLinia&, TLibPunktNaLinii&, TLibPunktNaLinii&, TLibPunktNaLinii& c) {
+                                 c.MoveUp(1);
+                                 c.MoveDown(1);
+                               },
+                               0.0},
+                      EdgeCase{"EndHandleAboveStepsDownAndBackUp", 10, 12.0,
+                               [](TLibLinia&, TLibPunktNaLinii&, TLibPunktNaLinii& b, TLibPunktNaLinii&) {
+                                 b.MoveDown(1);
+                                 b.MoveUp(2);
+                               },
+                               10.0},
+                      EdgeCase{"CurveShiftedUpAndBackDown", 7, -3.0,
+                               [](TLibLinia& l, TLibPunktNaLinii&, TLibPunktNaLinii&, TLibPunktNaLinii&) {
+                                 l.ShiftUp(1);
+                                 l.ShiftDown(1);
+                               },
+                               0.0}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(CurveFixture, SetValuesOfAnotherCountThrowsAndKeepsTheSamples) {

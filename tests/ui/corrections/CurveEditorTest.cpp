@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,18 +50,26 @@ std::string HexBytes(const std::vector<std::uint8_t>& bytes) {
   return text;
 }
 
-// The curve a controller gets after the right end point, at 0 % like the
-// anchor at sample `anchor`, was raised to `top` %: the samples before the
-// anchor exactly as read, the anchor's too, and from there on the straight
-// line to the end, each raw = value / `percent_per_raw` + 128, rounded.
-std::vector<std::uint8_t> RightSegmentRaised(std::vector<std::uint8_t> read, std::size_t anchor, double top,
-                                             double percent_per_raw) {
-  const std::size_t last = read.size() - 1;
-  for (std::size_t i = anchor + 1; i <= last; ++i) {
-    const double value = top * static_cast<double>(i - anchor) / static_cast<double>(last - anchor);
+// `read` with the samples after `from` up to `to` on the straight line from
+// `from_value` % to `to_value` %, each raw = value / `percent_per_raw` +
+// 128, rounded.
+std::vector<std::uint8_t> Segment(std::vector<std::uint8_t> read, std::size_t from, double from_value, std::size_t to,
+                                  double to_value, double percent_per_raw) {
+  for (std::size_t i = from + 1; i <= to; ++i) {
+    const double value =
+        from_value + (to_value - from_value) * static_cast<double>(i - from) / static_cast<double>(to - from);
     read[i] = static_cast<std::uint8_t>(std::lround(value / percent_per_raw + 128.0));
   }
   return read;
+}
+
+// The curve a controller gets after the right end point, at 0 % like the
+// anchor at sample `anchor`, was raised to `top` %: the samples before the
+// anchor exactly as read, the anchor's too, and from there on the straight
+// line to the end.
+std::vector<std::uint8_t> RightSegmentRaised(const std::vector<std::uint8_t>& read, std::size_t anchor, double top,
+                                             double percent_per_raw) {
+  return Segment(read, anchor, 0.0, read.size() - 1, top, percent_per_raw);
 }
 
 template <class Frame, class Model, class Controller>
@@ -128,21 +137,23 @@ class CurveFixture : public corrections_test::CorrectionFixture<Model, Controlle
     }
   }
 
-  // A curve at 0 % but its last sample, read beyond the line's −50 … +50 %,
-  // whose right end point a key moves to the edge of the range (with the
-  // keys or the mouse chosen): the sample is written as the edge, the
-  // samples from the anchor at sample `anchor` on as the straight line to
-  // it, every other as read.
-  struct EdgeCase {
+  // A curve at 0 % but its last sample, read beyond the line's −50 … +50 %
+  // and drawn at the edge `edge`, whose right end point (chosen with the
+  // keys or the mouse) takes a key step: away from the range nothing is
+  // written; towards it the sample is written as `end` and the samples from
+  // the anchor at sample `anchor` on as the straight line to it, every
+  // other as read.
+  struct StepCase {
     const char* name;
     std::uint8_t read_last;
     int key;
     double edge;
+    std::optional<double> end;
   };
-  void CheckTheRightEndStepsToTheEdge(std::size_t curve_byte, std::size_t samples, std::size_t anchor, double right_end,
-                                      double percent_per_raw, std::uint8_t write_command, const std::string& anchors,
-                                      const std::vector<EdgeCase>& cases) {
-    for (const EdgeCase& c : cases) {
+  void CheckAKeyStepOnTheRightEnd(std::size_t curve_byte, std::size_t samples, std::size_t anchor, double right_end,
+                                  double percent_per_raw, std::uint8_t write_command, const std::string& anchors,
+                                  const std::vector<StepCase>& cases) {
+    for (const StepCase& c : cases) {
       SCOPED_TRACE(c.name);
       std::vector<std::uint8_t> read(samples, 0x80);
       read.back() = c.read_last;
@@ -155,11 +166,40 @@ class CurveFixture : public corrections_test::CorrectionFixture<Model, Controlle
             MouseClick(frame_->Chart1, Pixel(0.7 * right_end, -0.8 * c.edge));
             ASSERT_EQ(Gui().GetSelectedPoint(), nullptr);
             this->Wait(1100);
-            const std::vector<std::uint8_t> curve = RightSegmentRaised(read, anchor, c.edge, percent_per_raw);
-            EXPECT_EQ(this->rig_.Received(write_command), std::vector<std::string>{HexBytes(curve) + " " + anchors});
+            std::vector<std::string> expected;
+            if (c.end) {
+              expected.push_back(HexBytes(RightSegmentRaised(read, anchor, *c.end, percent_per_raw)) + " " + anchors);
+            }
+            EXPECT_EQ(this->rig_.Received(write_command), expected);
           },
           c.edge);
     }
+  }
+
+  // A curve at 0 % (raw 128) whose anchor at sample `held`, not in use in
+  // the fixture (`held_anchor` raw in the anchor list `anchors`), sits on a
+  // sample read beyond the range as `held_raw` (`held_value` %), with the
+  // samples up to the fixture's anchor at sample `raised` read as that too.
+  // Up on the anchor at `raised` (the third point from the left, chosen
+  // with Ctrl+Right) redraws the segment from the held sample as read to
+  // 100/99 % there, and the next one down to 0 % at the last sample.
+  void CheckASegmentStartsAtTheHeldValue(std::size_t curve_byte, std::size_t samples, std::size_t anchor_byte,
+                                         std::uint8_t held_anchor, std::size_t held, std::uint8_t held_raw,
+                                         double held_value, std::size_t raised, double percent_per_raw,
+                                         std::uint8_t write_command, const std::string& anchors) {
+    this->controller_.SetImageByte(anchor_byte, held_anchor);
+    std::vector<std::uint8_t> read(samples, 0x80);
+    for (std::size_t i = held; i < raised; ++i) read[i] = held_raw;
+    LoadCurve(curve_byte, read);
+    for (int i = 0; i < 3; ++i) Key(Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_NE(Gui().GetSelectedPoint(), nullptr);
+    ASSERT_DOUBLE_EQ(Gui().GetSelectedPoint()->GetX(), this->Gui().GetLinia().GetXOfIndex(raised));
+    Key(Qt::Key_Up);
+    this->Wait(1100);
+    const double top = 100.0 / 99.0;
+    const std::vector<std::uint8_t> curve = Segment(Segment(read, held, held_value, raised, top, percent_per_raw),
+                                                    raised, top, samples - 1, 0.0, percent_per_raw);
+    EXPECT_EQ(this->rig_.Received(write_command), std::vector<std::string>{HexBytes(curve) + " " + anchors});
   }
 
   std::unique_ptr<Frame> frame_;
@@ -341,12 +381,27 @@ TEST_F(TemperatureCorrection, AnEditSendsEverySampleNobodyEditedAsItWasRead) {
   EXPECT_EQ(frame_->LebelPozycjaWskY->GetCaption(), "-88");
 }
 
-// 1211 is raw − 128: −50 % is raw 78 (4E), +50 % raw 178 (B2).
-TEST_F(TemperatureCorrection, AKeyStepEndingAtTheEdgeSendsTheEdge) {
-  CheckTheRightEndStepsToTheEdge(
-      corrections_test::kTemperatureCurveByte, 26, 10, 95.0, 1.0, corrections_test::kWriteTemperatureMap,
-      "94 00 00 00 00",
-      {{"Down from −88 % (raw 40)", 40, Qt::Key_Down, -50.0}, {"Up from +100 % (raw 228)", 228, Qt::Key_Up, 50.0}});
+// 1211 is raw − 128. A step never moves a sample against the key: away
+// from the range nothing changes; towards it the point moves a step of
+// 100/99 % from the edge, to ∓48.99 % (raw 79.01 or 176.99).
+TEST_F(TemperatureCorrection, AKeyStepMovesASampleBeyondTheRangeOnlyTheWayOfTheKey) {
+  constexpr double kStepInside = 50.0 - 100.0 / 99.0;
+  CheckAKeyStepOnTheRightEnd(corrections_test::kTemperatureCurveByte, 26, 10, 95.0, 1.0,
+                             corrections_test::kWriteTemperatureMap, "94 00 00 00 00",
+                             {{"Down from −88 % (raw 40)", 40, Qt::Key_Down, -50.0, std::nullopt},
+                              {"Up from +100 % (raw 228)", 228, Qt::Key_Up, 50.0, std::nullopt},
+                              {"Up from −88 % (raw 40)", 40, Qt::Key_Up, -50.0, -kStepInside},
+                              {"Down from +100 % (raw 228)", 228, Qt::Key_Down, 50.0, kStepInside}});
+}
+
+// The anchor at 0 °C (sample 6, raw 128) holds −88 % (raw 40), as do the
+// samples up to 20 °C: Up on the anchor at 20 °C (sample 10) redraws 5, 10
+// and 15 °C on the line from −88 % to 1.01 %: −65.75, −43.49, −21.24 %
+// (raw 62, 85, 107), not from −50 %.
+TEST_F(TemperatureCorrection, ASegmentNextToAnAnchorBeyondTheRangeStartsAtItsValue) {
+  CheckASegmentStartsAtTheHeldValue(corrections_test::kTemperatureCurveByte, 26,
+                                    corrections_test::kTemperatureAnchorByte + 1, 128, 6, 40, -88.0, 10, 1.0,
+                                    corrections_test::kWriteTemperatureMap, "94 80 00 00 00");
 }
 
 // Curve at 0 % (raw 128); one anchor at 1.50 bar (raw 75), the other nine
@@ -402,12 +457,26 @@ TEST_F(PressureCorrection, AnEditSendsEverySampleNobodyEditedAsItWasRead) {
   });
 }
 
-// 1216 is raw × 0.78125 − 100: −50 % is raw 64 (40), +50 % raw 192 (C0).
-TEST_F(PressureCorrection, AKeyStepEndingAtTheEdgeSendsTheEdge) {
-  CheckTheRightEndStepsToTheEdge(
-      corrections_test::kPressureCurveByte, 126, 50, 3.0, 0.78125, corrections_test::kWritePressureMap,
-      "4B " + Repeat("00 ", 8) + "00",
-      {{"Down from −84.4 % (raw 20)", 20, Qt::Key_Down, -50.0}, {"Up from +95.3 % (raw 250)", 250, Qt::Key_Up, 50.0}});
+// 1216 is raw × 0.78125 − 100: away from the range nothing changes;
+// towards it the point moves a step of 100/99 % from the edge, to ∓48.99 %
+// (raw 65.3 or 190.7).
+TEST_F(PressureCorrection, AKeyStepMovesASampleBeyondTheRangeOnlyTheWayOfTheKey) {
+  constexpr double kStepInside = 50.0 - 100.0 / 99.0;
+  CheckAKeyStepOnTheRightEnd(corrections_test::kPressureCurveByte, 126, 50, 3.0, 0.78125,
+                             corrections_test::kWritePressureMap, "4B " + Repeat("00 ", 8) + "00",
+                             {{"Down from −84.4 % (raw 20)", 20, Qt::Key_Down, -50.0, std::nullopt},
+                              {"Up from +95.3 % (raw 250)", 250, Qt::Key_Up, 50.0, std::nullopt},
+                              {"Up from −84.4 % (raw 20)", 20, Qt::Key_Up, -50.0, -kStepInside},
+                              {"Down from +95.3 % (raw 250)", 250, Qt::Key_Down, 50.0, kStepInside}});
+}
+
+// The anchor at 1.00 bar (sample 25, raw 50) holds −84.375 % (raw 20), as
+// do the samples up to 1.50 bar: Up on the anchor at 1.50 bar (sample 50)
+// redraws the samples between on the line from −84.375 % to 1.01 %.
+TEST_F(PressureCorrection, ASegmentNextToAnAnchorBeyondTheRangeStartsAtItsValue) {
+  CheckASegmentStartsAtTheHeldValue(corrections_test::kPressureCurveByte, 126,
+                                    corrections_test::kPressureAnchorByte + 1, 50, 25, 20, -84.375, 50, 0.78125,
+                                    corrections_test::kWritePressureMap, "4B 32 " + Repeat("00 ", 7) + "00");
 }
 
 // The pictures of both editors with a point selected, every text whole and

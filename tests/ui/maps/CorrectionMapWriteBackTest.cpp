@@ -3,7 +3,9 @@
 // the grid (which edits the same map) writes the whole map, and every cell
 // nobody edited reaches the controller with the byte it was read as; the
 // numbers shown are the controller's, and the hint at the mouse follows a
-// keyboard edit of its cell.
+// keyboard edit of its cell. A key step never moves a cell against the key,
+// and a neighbour an edit carries along stays within what the controller
+// can hold.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include "ui/maps/KeyCatchEdit.h"
 #include "ui/vcl/CheckBox.h"
 #include "ui/vcl/DrawGrid.h"
+#include "ui/vcl/FormatSettings.h"
 
 namespace correction_map_write_back_test {
 
@@ -46,17 +49,19 @@ constexpr std::size_t kTimeTableByte = maps_test::kSettings + 684;
 constexpr std::size_t kRpmTableByte = maps_test::kSettings + 942;
 
 // value = raw × 0.78125 − 99.955: raw 60 is −53.08 %, raw 230 is +79.73 %,
-// raw 15 is −88.24 %, raw 144 is +12.55 % (shown as 13, which taken back
-// would be (13 + 99.955) / 0.78125 = 144.6, code 91: a paste elsewhere must
-// not round it). The three beyond the range lie far from every cell a case
-// edits without meaning to reach them, and from the cells such an edit
-// spreads to.
+// raw 15 is −88.24 %, raw 250 is +95.36 %, raw 144 is +12.55 % (shown as
+// 13, which taken back would be (13 + 99.955) / 0.78125 = 144.6, code 91: a
+// paste elsewhere must not round it). The four beyond the range lie far
+// from every cell a case edits without meaning to reach them, and from the
+// cells such an edit spreads to.
 constexpr int kBelowCell = 2 * 26 + 20;  // column 20, row 2
 constexpr std::uint8_t kBelowRaw = 60;
 constexpr int kAboveCell = 11 * 26 + 3;  // column 3, row 11
 constexpr std::uint8_t kAboveRaw = 230;
 constexpr int kFarBelowCell = 9 * 26 + 16;  // column 16, row 9
 constexpr std::uint8_t kFarBelowRaw = 15;
+constexpr int kFarAboveCell = 11 * 26 + 12;  // column 12, row 11
+constexpr std::uint8_t kFarAboveRaw = 250;
 constexpr int kInRangeCell = 337;
 constexpr std::uint8_t kInRangeRaw = 144;
 
@@ -118,6 +123,7 @@ class CorrectionMapWriteBack : public maps_test::MapChartFixture<TVexo_v7, emula
     if (index == kBelowCell) return kBelowRaw;
     if (index == kAboveCell) return kAboveRaw;
     if (index == kFarBelowCell) return kFarBelowRaw;
+    if (index == kFarAboveCell) return kFarAboveRaw;
     if (index == kInRangeCell) return kInRangeRaw;
     return kCorrectionZero;
   }
@@ -166,6 +172,25 @@ class CorrectionMapWriteBack : public maps_test::MapChartFixture<TVexo_v7, emula
     for (int c = 10; c > column; --c) KeyClick(keys, Qt::Key_Left);
     for (int r = 6; r < row; ++r) KeyClick(keys, Qt::Key_Up);
     for (int r = 6; r > row; --r) KeyClick(keys, Qt::Key_Down);
+  }
+
+  // A click on the grid's cell of (column, row), then Ctrl with `key`, with
+  // or without the neighbours.
+  std::function<void()> GridStep(int column, int row, Qt::Key key, bool neighbours) {
+    return [this, column, row, key, neighbours] {
+      grid_->CheckBoxZmieniajSasiednie->SetChecked(neighbours);
+      ClickGrid(column, row);
+      KeyClick(grid_->StringGrid, key, Qt::ControlModifier);
+    };
+  }
+
+  // The 3-D view's cursor moved with the arrows of `keys` to (column, row),
+  // then Ctrl with `key` there.
+  std::function<void()> CursorStep(QWidget* keys, int column, int row, Qt::Key key) {
+    return [keys, column, row, key] {
+      CursorTo(keys, column, row);
+      KeyClick(keys, key, Qt::ControlModifier);
+    };
   }
 
   // `text` pasted into the grid with the cell of (column, row) chosen.
@@ -267,9 +292,8 @@ TEST_F(CorrectionMapWriteBack, AnEditWritesEveryCellNobodyEditedAsItWasRead) {
 }
 
 // An edit of a cell beyond the range whose result is the range's edge,
-// typed into the grid by a paste or reached by a key step, is written as
-// the edge: −50 % is (−50 + 99.955) / 0.78125 = 63.9, code 40; +50 % is
-// 191.9, code C0.
+// typed into the grid by a paste, is written as the edge: −50 % is
+// (−50 + 99.955) / 0.78125 = 63.9, code 40; +50 % is 191.9, code C0.
 TEST_F(CorrectionMapWriteBack, AnEditEndingAtTheEdgeOfTheRangeWritesTheEdge) {
   CheckEachWrite({
       {"grid: -50 pasted into the cell below the range",
@@ -285,34 +309,47 @@ TEST_F(CorrectionMapWriteBack, AnEditEndingAtTheEdgeOfTheRangeWritesTheEdge) {
       {"grid: -70 pasted into the cell far below the range",
        [this] { PasteAt(16, 9, QStringLiteral("-70")); },
        {{kFarBelowCell, "40"}}},
-      {"grid: Ctrl+Down on the cell below the range without the neighbours",
-       [this] {
-         grid_->CheckBoxZmieniajSasiednie->SetChecked(false);
-         ClickGrid(20, 2);
-         KeyClick(grid_->StringGrid, Qt::Key_Down, Qt::ControlModifier);
-       },
-       {{kBelowCell, "40"}}},
-      // The cell is at the bottom already: the step shrinks to nothing, and
-      // the neighbours stay.
-      {"grid: Ctrl+Down on the cell below the range with the neighbours",
-       [this] {
-         ClickGrid(20, 2);
-         KeyClick(grid_->StringGrid, Qt::Key_Down, Qt::ControlModifier);
-       },
-       {{kBelowCell, "40"}}},
-      {"3-D point editing: the cursor to the cell below the range, Ctrl+Down",
-       [this] {
-         CursorTo(frame_->KlawiaturaWykresuMapa3D, 20, 2);
-         KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Down, Qt::ControlModifier);
-       },
-       {{kBelowCell, "40"}}},
+  });
+}
+
+// A key step on a cell beyond the range never moves it against the key: a
+// step further away leaves the cell as the controller holds it (the whole
+// map is still written, that cell with the byte it was read as); a step
+// towards the range goes from the range's edge, −50 + 1 = −49 % (65.2,
+// code 41) or 50 − 1 = 49 % (190.7, code BF). With the neighbours, a step
+// away shrinks to nothing at the selected cell, so the neighbours stay too.
+TEST_F(CorrectionMapWriteBack, AKeyStepMovesACellBeyondTheRangeOnlyTheWayOfTheKey) {
+  QWidget* points = frame_->KlawiaturaWykresuMapa3D;
+  QWidget* surface = frame_->KlawiaturaWykresuMapa3D_2;
+  CheckEachWrite({
+      {"grid: Ctrl+Down on the cell far below the range without the neighbours",
+       GridStep(16, 9, Qt::Key_Down, false),
+       {}},
+      {"grid: Ctrl+Down on the cell far below the range with the neighbours", GridStep(16, 9, Qt::Key_Down, true), {}},
+      {"grid: Ctrl+Up on the cell far above the range without the neighbours", GridStep(12, 11, Qt::Key_Up, false), {}},
+      {"grid: Ctrl+Up on the cell far above the range with the neighbours", GridStep(12, 11, Qt::Key_Up, true), {}},
+      {"grid: Ctrl+Up on the cell far below the range without the neighbours",
+       GridStep(16, 9, Qt::Key_Up, false),
+       {{kFarBelowCell, "41"}}},
+      {"3-D point editing: the cursor to the cell far below the range, Ctrl+Down",
+       CursorStep(points, 16, 9, Qt::Key_Down),
+       {}},
+      {"3-D point editing: the cursor to the cell far above the range, Ctrl+Up",
+       CursorStep(points, 12, 11, Qt::Key_Up),
+       {}},
+      {"3-D point editing: the cursor to the cell far above the range, Ctrl+Down",
+       CursorStep(points, 12, 11, Qt::Key_Down),
+       {{kFarAboveCell, "BF"}}},
+      {"3-D surface editing: the cursor to the cell far above the range, Ctrl+Up",
+       CursorStep(surface, 12, 11, Qt::Key_Up),
+       {}},
       {"3-D surface editing: a click next to the cell below the range, Ctrl+Down",
        [this] {
          ActivateChart();
          MouseClick(frame_->ChartMap, NextToCell(20, 2));
          KeyClick(frame_->KlawiaturaWykresuMapa3D_2, Qt::Key_Down, Qt::ControlModifier);
        },
-       {{kBelowCell, "40"}}},
+       {}},
       // The cell beside it goes to −1 %: 126.7, code 7F.
       {"3-D point editing: a drag from the cell below the range to the next one, Ctrl+Down",
        [this] {
@@ -322,7 +359,7 @@ TEST_F(CorrectionMapWriteBack, AnEditEndingAtTheEdgeOfTheRangeWritesTheEdge) {
          testing_support::MouseRelease(frame_->ChartMap, NextToCell(21, 2));
          KeyClick(frame_->KlawiaturaWykresuMapa3D, Qt::Key_Down, Qt::ControlModifier);
        },
-       {{kBelowCell, "40"}, {kBelowCell + 1, "7F"}}},
+       {{kBelowCell + 1, "7F"}}},
   });
 }
 
@@ -363,6 +400,69 @@ TEST_F(CorrectionMapWriteBack, ANeighbourBeyondTheRangeMovesFromItsOwnValue) {
        },
        with_far_below(false)},
   });
+}
+
+// A neighbour at the end of what the controller can hold, beside a cell
+// stepped by 10 % three times away from the range and three times back: it
+// moves by its 7/8 share, 8.75 %, never past the end its parameter can hold
+// (raw 255 is +99.27 %, raw 0 −99.955 %), so after each write it holds, and
+// the grid shows, what the parameter holds; coming back it moves from
+// there: 99.27 − 3 × 8.75 = 73.02 % (221.4: code 221) and −99.955 + 3 ×
+// 8.75 = −73.71 % (33.6: code 34), each write rounding to a code on the way.
+TEST_F(CorrectionMapWriteBack, ANeighbourCarriedPastWhatTheControllerHoldsStaysAtItsEnd) {
+  constexpr int kEdited = 4 * 26 + 12;  // column 12, row 4
+  constexpr int kNeighbour = kEdited + 1;
+  const struct {
+    const char* name;
+    std::uint8_t read;
+    // Up (or Down) away from the range, then back.
+    Qt::Key away;
+    Qt::Key back;
+    std::uint8_t end_code;
+    // Chooses the edited cell; the widget that takes the keys.
+    std::function<QWidget*()> choose;
+  } cases[] = {
+      {"grid, a neighbour at raw 255", 255, Qt::Key_Up, Qt::Key_Down, 221,
+       [this]() -> QWidget* {
+         ClickGrid(12, 4);
+         return grid_->StringGrid;
+       }},
+      {"3-D surface editing, a neighbour at raw 0", 0, Qt::Key_Down, Qt::Key_Up, 34,
+       [this]() -> QWidget* {
+         CursorTo(frame_->KlawiaturaWykresuMapa3D_2, 12, 4);
+         return frame_->KlawiaturaWykresuMapa3D_2;
+       }},
+  };
+  SwitchTo3D();
+  TAVirtualVexoScalarParam& map = rig_.Scalar(1210);
+  TEditableMapPoint* neighbour = Gui().GetMapaKorekcji()->GetPoints().at(kNeighbour);
+  grid_->CheckBoxZmieniajSasiednie->SetChecked(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller_.SetImageByte(kCorrectionBytes + kNeighbour, c.read);
+    rig_.ReadImageAgain();
+    controller_.ClearRequests();
+    Gui().GetMapaKorekcji()->EndRangeSelection();
+    Gui().GetMapaKorekcji()->SetCursor(10, 6);
+    QWidget* keys = c.choose();
+    int written = -1;
+    for (const Qt::Key key : {c.away, c.away, c.away, c.back, c.back, c.back}) {
+      KeyClick(keys, key, Qt::ControlModifier | Qt::ShiftModifier);
+      Wait(1100);
+      const std::vector<std::string> sent = rig_.Received(kWriteCorrectionMap);
+      ASSERT_EQ(sent.size(), 1u);
+      written = std::stoi(sent[0].substr(3 * kNeighbour, 2), nullptr, 16);
+      if (key == c.away) {
+        EXPECT_EQ(written, c.read);
+      }
+      EXPECT_DOUBLE_EQ(neighbour->GetRealValue(), map.GetValue(kNeighbour));
+      EXPECT_EQ(grid_->StringGrid->GetCell(14, 9), vcl::FormatWithSeparator(map.GetValue(kNeighbour), "0"));
+      controller_.ClearRequests();
+    }
+    EXPECT_NEAR(written, c.end_code, 2);
+    SetMap();
+    rig_.ReadImageAgain();
+  }
 }
 
 TEST_F(CorrectionMapWriteBack, TheNumbersShownAreTheControllersAndTheColoursStayAtTheEdges) {
