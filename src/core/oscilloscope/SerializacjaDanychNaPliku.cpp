@@ -15,6 +15,7 @@
 
 #include "core/foundation/Exceptions.h"
 #include "core/foundation/WholeFile.h"
+#include "platform/volume/RawVolume.h"
 
 namespace vexo::oscilloscope {
 
@@ -68,7 +69,7 @@ std::int64_t ReadAt(int descriptor, void* destination, std::int64_t count, std::
 }  // namespace
 
 bool TSerializacjaDanychNaPliku::SaveToFile(const std::string& fileName) {
-  if (vexo::IsReadOnlyFile(fileName) || !stream_) return false;
+  if (platform::IsReadOnlyFile(fileName) || !stream_) return false;
   // The whole file as it is now, also when it grew since it was opened; a
   // block at a time, as a recording may be longer than memory holds.
   // Written through a temporary file, so a copy onto the held file's own

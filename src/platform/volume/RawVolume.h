@@ -145,4 +145,10 @@ std::optional<LocalDateTime> FileModificationTime(const std::string& path);
 // Whether a regular file exists at the path.
 bool RegularFileExists(const std::string& path);
 
+// True when a file of that name exists (links followed) and may not be
+// written: no write permission for anybody, or none for this process. This
+// is how a file its owner marked read-only shows on Linux; the bits decide
+// also for root, who could write it all the same.
+bool IsReadOnlyFile(const std::string& path);
+
 }  // namespace platform
