@@ -170,6 +170,22 @@ TEST(FileReplacement, ASaveThroughALinkReplacesTheFileItNames) {
   EXPECT_EQ(ReadBytes(dir.path() / "b" / "real.ust"), (Bytes{'n', 'e', 'w'}));
 }
 
+// A link another user planted in a shared folder such as /tmp does not lead
+// a save onto a file of that user's choice: a link is followed only where
+// the system's rule would follow it, and a refused save writes nothing.
+TEST(FileReplacement, ALinkIsFollowedOnlyWhereTheSystemWouldFollowIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making another user's link needs root";
+  for (const FileReplacement::Temporary kind : kKinds) {
+    SCOPED_TRACE(KindName(kind));
+    testing_support::ExpectLinksFollowedOnlyWhereTheSystemWould([kind](const fs::path& path, const Bytes& content) {
+      int error = 0;
+      const bool done = Replace(path, content, kind, &error);
+      EXPECT_EQ(error, done ? 0 : EACCES);
+      return done;
+    });
+  }
+}
+
 // The temporary name stays within 255 bytes, cut at a character's start.
 TEST(FileReplacement, TheTemporaryNameOfTheLongestNamesIsAValidName) {
   const auto volume = MountedVolume::Tmpfs(1024 * 1024);

@@ -145,13 +145,28 @@ std::string Beside(const std::string& path, const std::string& name) {
   return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
 }
 
+// Whether the system's rule for links in a shared folder lets the link be
+// followed: in a folder that is sticky and writable by everybody (/tmp),
+// only a link of the user following it or of the folder's owner is, so that
+// nobody can plant a link there that leads another user's save onto a file
+// of their choice. Links here are followed by hand, past the system's own
+// check, so the rule is applied whatever the machine's setting.
+bool MayFollowLink(const std::string& link, const struct stat& info) {
+  if (info.st_uid == ::geteuid()) return true;
+  struct stat folder {};
+  if (::stat(FolderOf(link).c_str(), &folder) != 0) return false;
+  if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+  return folder.st_uid == info.st_uid;
+}
+
 // The file a save to `path` replaces: the file a symbolic link (or a chain
 // of them) names, the path itself where it is no link. The file named last
 // need not be there: a save through a dangling link makes it. A relative
 // link is read from the link's own folder; the path's text is joined, never
 // tidied, so that a ".." is taken from whatever folder a linked folder
 // leads to, as the system takes it. False, with the system's error number,
-// for a loop of links or a link that cannot be read.
+// for a loop of links, a link that cannot be read, or one the system would
+// not follow (EACCES).
 bool FollowLinks(std::string& path, int& error) {
   for (int followed = 0;; ++followed) {
     struct stat info {};
@@ -159,6 +174,10 @@ bool FollowLinks(std::string& path, int& error) {
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
     if (followed == kMostLinksFollowed) {
       error = ELOOP;
+      return false;
+    }
+    if (!MayFollowLink(path, info)) {
+      error = EACCES;
       return false;
     }
     std::string target(PATH_MAX, '\0');

@@ -69,9 +69,12 @@ bool WriteAtSynced(const std::string& path, std::uint64_t offset, const std::vec
 // A target that is a symbolic link, or a chain of them, is followed once,
 // when the object is made: the file the link names is replaced (made,
 // where the link names no file yet) and the link is kept, as an editor
-// saves through one; the temporary file goes beside that file. A loop of
-// links fails with ELOOP, and a pipe or a device under the name with
-// EINVAL, before anything is written.
+// saves through one; the temporary file goes beside that file. A link is
+// followed only where the system would follow it: one in a folder that is
+// sticky and writable by everybody (/tmp) only when it belongs to this user
+// or to the folder's owner, whatever the machine's own setting; any other
+// fails with EACCES. A loop of links fails with ELOOP, and a pipe or a
+// device under the name with EINVAL, before anything is written.
 //
 // A replaced file keeps its permission bits; a file system that refuses the
 // mode change (some mounted shares) leaves the new file with the mode it was
