@@ -1,8 +1,9 @@
 // Whole-file replacements on drives the test mounts itself, through an
 // unnamed temporary file and through a named one: failing at each step,
 // on a drive that refuses mode changes, killed midway, with the longest
-// names, beside other programs' files, through symbolic links; and
-// removals that are on the drive when they return.
+// names, beside other programs' files and other writers' locked ones,
+// through symbolic links where the system would follow them; and removals
+// that are on the drive when they return.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <memory>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -85,8 +86,9 @@ void ExpectOnlyOwnLeftoversRemoved(const WholeFileSave& save) {
   // which is still at work.
   FileReplacement at_work((folder / "open.ust").string(), FileReplacement::Temporary::kNamed);
   ASSERT_EQ(at_work.error(), 0);
-  const std::vector<std::string> leftovers = LeftoversOfAKilledWriter(folder, 6);
-  ASSERT_EQ(leftovers.size(), 6u);
+  const std::vector<std::string> leftovers = LeftoversOfAKilledWriter(folder, 7);
+  ASSERT_EQ(leftovers.size(), 7u);
+  std::vector<std::unique_ptr<FileLockedByAnotherProcess>> locks;
   const std::string gone = std::to_string(GoneProcessId());
   WriteBytes(folder / "linked.bin", Bytes{'l'});
 
@@ -128,11 +130,18 @@ void ExpectOnlyOwnLeftoversRemoved(const WholeFileSave& save) {
          fs::create_symlink("linked.bin", path);
          return true;
        }},
+      // A copy of the tool in a container, or on another host sharing the
+      // folder: its process number names no process here, its lock shows.
+      {"a leftover whose process is gone from view but which another process holds locked", leftovers[6],
+       [&locks](const fs::path& path) {
+         locks.push_back(std::make_unique<FileLockedByAnotherProcess>(path));
+         return locks.back()->held;
+       }},
   };
   std::set<std::string> removed = {leftovers[0]};
   for (const auto& other : others) {
     if (!other.make(folder / other.name)) {
-      std::cout << "Not tried (needs root): " << other.what << "\n";
+      std::cout << "Not tried here: " << other.what << "\n";
       removed.insert(other.name);
     }
   }

@@ -39,6 +39,8 @@ class Descriptor {
     fd_ = -1;
     return fd < 0 || ::close(fd) == 0;
   }
+  // Hands the descriptor over, to be closed by the taker.
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -238,11 +240,54 @@ std::optional<pid_t> WriterOfTemporaryFile(const std::string& name) {
   return static_cast<pid_t>(*process);
 }
 
+// Takes a lock on the open file: a write lock for the writer of a
+// temporary file, held for as long as a descriptor of it is open; a read
+// lock for the clean-up, which only a file nobody writes gets. The lock
+// belongs to the open file, not to the process, so a writer in another
+// process namespace (a container, a Flatpak) or on another host sharing
+// the folder shows it where its process number tells nothing. False only
+// when another holds a lock in the way; a file system without such locks
+// gives true, and its files go by their process numbers alone.
+bool LockOpenFile(int fd, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  // From the first byte to the end, however long the file grows.
+  lock.l_start = 0;
+  lock.l_len = 0;
+  while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    if (errno == EINTR) continue;
+    return errno != EAGAIN && errno != EACCES;
+  }
+  return true;
+}
+
+// The entry of the folder opened, when it is a leftover to remove: a
+// regular file of this user that no writer holds locked; -1 otherwise. The
+// read lock it is opened with keeps a writer that starts on the same name
+// meanwhile from writing into a file that goes.
+int OpenUnheldLeftover(int folder_fd, const char* name, uid_t user) {
+  // Looked at before it is opened: opening a device may do something.
+  struct stat named {};
+  if (::fstatat(folder_fd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+      named.st_uid != user) {
+    return -1;
+  }
+  Descriptor file(::openat(folder_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (!file.valid() || ::fstat(file.get(), &info) != 0 || info.st_dev != named.st_dev ||
+      info.st_ino != named.st_ino || !LockOpenFile(file.get(), F_RDLCK)) {
+    return -1;
+  }
+  return file.Release();
+}
+
 // Removes the temporary files that writers killed midway (or a power cut)
 // left in the folder: regular files of this user, named as ours are, whose
-// process is gone. Nothing else would ever remove them, and on a small
-// drive the space is missed. Whatever another program or another user
-// made is left alone, whatever its name.
+// process is gone and which nobody holds locked. Nothing else would ever
+// remove them, and on a small drive the space is missed. Whatever another
+// program or another user made is left alone, whatever its name, and so is
+// the file of a writer whose process this one cannot see.
 void RemoveLeftovers(const std::string& folder) {
   DIR* listing = ::opendir(folder.c_str());
   if (!listing) return;
@@ -251,11 +296,8 @@ void RemoveLeftovers(const std::string& folder) {
   while (const dirent* entry = ::readdir(listing)) {
     const std::optional<pid_t> writer = WriterOfTemporaryFile(entry->d_name);
     if (!writer || ::kill(*writer, 0) == 0 || errno != ESRCH) continue;
-    struct stat info {};
-    if (::fstatat(folder_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-        info.st_uid == user) {
-      ::unlinkat(folder_fd, entry->d_name, 0);
-    }
+    const Descriptor leftover(OpenUnheldLeftover(folder_fd, entry->d_name, user));
+    if (leftover.valid()) ::unlinkat(folder_fd, entry->d_name, 0);
   }
   ::closedir(listing);
 }
@@ -387,12 +429,18 @@ FileReplacement::FileReplacement(std::string path, Temporary temporary) : path_(
   if (temporary == Temporary::kUnnamedWherePossible) {
     // Refused where the file system has no unnamed files; a folder that
     // takes no file at all refuses the named one too, with its own reason.
+    // Locked from the start: it gets a name before it is put in place.
     fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ >= 0) LockOpenFile(fd_, F_WRLCK);
   }
   for (int attempt = 0; fd_ < 0 && attempt < kTemporaryNameTries; ++attempt) {
     const std::string name = TemporaryName(path_, temporary_count.fetch_add(1));
     fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
+    if (fd_ >= 0 && !LockOpenFile(fd_, F_WRLCK)) {
+      // A clean-up took the name for a leftover in the instant before the
+      // lock, and removes it: another name.
+      ::close(std::exchange(fd_, -1));
+    } else if (fd_ >= 0) {
       temporary_ = name;
     } else if (errno != EEXIST) {
       Fail(errno);
@@ -447,6 +495,11 @@ bool FileReplacement::Commit() {
     }
   }
   if (temporary_.empty()) return Fail(EEXIST);
+  // The lock goes with the file's last open descriptor: a copy keeps the
+  // file marked as being written until it is in place, while the close
+  // still reports a write-back that failed.
+  const Descriptor marked(::fcntl(fd_, F_DUPFD_CLOEXEC, 0));
+  if (!marked.valid()) return Fail(errno);
   const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) return Fail(errno);
   if (::rename(temporary_.c_str(), path_.c_str()) != 0) return Fail(errno);

@@ -60,11 +60,14 @@ bool WriteAtSynced(const std::string& path, std::uint64_t offset, const std::vec
 // target's folder: an unnamed one where the file system has them (nothing
 // is left behind by a crash), otherwise one named
 // ".<name>.<process>.<count>.vexo-partial.tmp" (the name cut short enough
-// that the whole stays within the 255 bytes a file name may have). Each
-// replacement first removes from the folder the leftovers of that naming
-// whose process is gone (a writer killed or a power cut midway): regular
-// files of this user only, so no other program's or user's file is ever
-// taken for one.
+// that the whole stays within the 255 bytes a file name may have). A
+// writer holds a lock on its temporary file (an open-file-description lock,
+// which other process namespaces and hosts sharing the folder see too) for
+// as long as it writes it. Each replacement first removes from the folder
+// the leftovers of that naming (a writer killed or a power cut midway):
+// regular files of this user only, whose process is gone and which nobody
+// holds locked, so no other program's or user's file, nor a file another
+// copy of the tool is writing, is ever taken for one.
 //
 // A target that is a symbolic link, or a chain of them, is followed once,
 // when the object is made: the file the link names is replaced (made,
