@@ -98,17 +98,18 @@ class AlignedBuffer {
 PositionedRead ReadThroughCache(const std::string& path, std::uint64_t offset, std::size_t length) {
   static std::mutex mutex;
   static std::set<std::string> noted;
-  {
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (noted.insert(path).second) {
-      std::fprintf(stderr,
-                   "%s refuses direct reads: it is read through the system's cache, which may not show what a "
-                   "device wrote to it behind the system's back.\n",
-                   path.c_str());
-      std::fflush(stderr);
-    }
+  PositionedRead read = ReadAt(path, offset, length);
+  // A pipe or a folder also refuses direct reads, and is no file to read.
+  if (!read.opened) return read;
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (noted.insert(path).second) {
+    std::fprintf(stderr,
+                 "%s refuses direct reads: it is read through the system's cache, which may not show what a "
+                 "device wrote to it behind the system's back.\n",
+                 path.c_str());
+    std::fflush(stderr);
   }
-  return ReadAt(path, offset, length);
+  return read;
 }
 
 bool WriteAll(int fd, std::uint64_t offset, const std::vector<std::uint8_t>& bytes) {
@@ -330,13 +331,38 @@ AlignedRange AlignToBlocks(std::uint64_t offset, std::size_t length, std::size_t
   return range;
 }
 
+int OpenForReading(const std::string& path, ReadableKind kind, int extra_flags, int& error) {
+  // Without waiting: a pipe would hold the open until a writer comes.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | extra_flags));
+  if (!fd.valid()) {
+    error = errno;
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) {
+    error = errno;
+    return -1;
+  }
+  const bool taken =
+      S_ISREG(info.st_mode) || (kind == ReadableKind::kRegularFileOrBlockDevice && S_ISBLK(info.st_mode));
+  if (!taken) {
+    error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    return -1;
+  }
+  // Reads of what was taken wait for the drive as usual.
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    error = errno;
+    return -1;
+  }
+  error = 0;
+  return fd.Release();
+}
+
 PositionedRead ReadAt(const std::string& path, std::uint64_t offset, std::size_t length) {
   PositionedRead result;
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) {
-    result.open_error = errno;
-    return result;
-  }
+  Descriptor fd(OpenForReading(path, ReadableKind::kRegularFileOrBlockDevice, 0, result.open_error));
+  if (!fd.valid()) return result;
   result.opened = true;
   result.bytes.resize(length);
   std::size_t done = 0;
@@ -355,9 +381,8 @@ PositionedRead ReadAt(const std::string& path, std::uint64_t offset, std::size_t
 }
 
 PositionedRead ReadAtUncached(const std::string& path, std::uint64_t offset, std::size_t length) {
-  const int opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECT);
-  const int open_error = errno;
-  Descriptor fd(opened);
+  int open_error = 0;
+  Descriptor fd(OpenForReading(path, ReadableKind::kRegularFileOrBlockDevice, O_DIRECT, open_error));
   if (!fd.valid()) {
     if (open_error == EINVAL) return ReadThroughCache(path, offset, length);
     PositionedRead refused;

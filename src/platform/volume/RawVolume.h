@@ -34,9 +34,26 @@ struct AlignedRange {
 };
 AlignedRange AlignToBlocks(std::uint64_t offset, std::size_t length, std::size_t block);
 
+// What an open for reading takes under a name.
+enum class ReadableKind {
+  kRegularFile,
+  // The recorder's drive is read through its block device too.
+  kRegularFileOrBlockDevice,
+};
+
+// Opens an existing file for reading, never waiting: a pipe (which would
+// hold the open until a writer comes), a terminal or any other kind than
+// asked for is opened without blocking and refused. The descriptor, which
+// reads block as usual and which the caller closes; -1, with the system's
+// error number in `error` (EISDIR for a folder, EINVAL for any other kind
+// refused), when the file cannot be opened or is refused. `extra_flags`
+// are added to O_RDONLY | O_CLOEXEC (O_DIRECT).
+int OpenForReading(const std::string& path, ReadableKind kind, int extra_flags, int& error);
+
 // Reads at most `length` bytes from `offset` of an existing file or block
 // device, opened read-only. Nothing before `offset` or after
-// `offset + length` is read.
+// `offset + length` is read. Anything else under the name (a pipe, a
+// folder) is not opened for reading: `opened` is false, never waited on.
 PositionedRead ReadAt(const std::string& path, std::uint64_t offset, std::size_t length);
 
 // As ReadAt, but past the system's page cache: what a device wrote behind

@@ -4,6 +4,7 @@
 // recorder, the window buttons, zoom, scroll and cursor driven by real mouse
 // events, and the edge scrolling on simulated time.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include "support/FileBytes.h"
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
+#include "support/PipeReads.h"
 #include "support/ScopedKeyTranslator.h"
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
@@ -1125,6 +1127,19 @@ TEST_F(GuiOscyloskopTest, MissingFilesAndReentryAreRefused) {
   ASSERT_FALSE(boxes_.boxes().empty());
   boxes_.while_open = nullptr;
   EXPECT_TRUE(Gui().LoadFromFile(dir_.File("inner.osc")));
+}
+
+// A pipe chosen in Open that nobody writes to is refused at once with the
+// message of a file that cannot be read: the window never waits for a
+// writer.
+TEST_F(GuiOscyloskopTest, APipeChosenInOpenIsRefusedWithoutWaiting) {
+  testing_support::ScopedKeyTranslator texts{{"806", "cannot read %s"}};
+  open_ = dir_.File("pipe.osc");
+  ASSERT_EQ(::mkfifo(open_.c_str(), 0600), 0);
+  EXPECT_TRUE(testing_support::ReturnsWithoutAWriter(open_, [this] { MouseClick(frame_->ButtonEject); }));
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.last().text, "cannot read " + open_);
+  EXPECT_FALSE(Gui().IsOdtwarzanie());
 }
 
 TEST_F(GuiOscyloskopTest, TheSearchWindowFindsTheRunsOfAHandMadeRecording) {
