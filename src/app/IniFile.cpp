@@ -198,15 +198,18 @@ IniFile::Text IniFile::Load() const {
 }
 
 bool IniFile::Store(const Text& text) const {
-  // A file that is there but could not be read is never written over.
-  if (!text.readable) return false;
+  // A file that is there but could not be read is never written over, nor
+  // one its owner marked read-only: a replacement would take its place
+  // whatever its mode.
+  const std::string name = QFile::encodeName(path_).toStdString();
+  if (!text.readable || platform::IsReadOnlyFile(name)) return false;
   if (!QDir().mkpath(QFileInfo(path_).absolutePath())) return false;
   QByteArray content;
   for (const QByteArray& line : text.lines) content += line + '\n';
   // The file is replaced only by the whole new text, which is on the drive
   // under the file's name once Commit returns; every failure leaves the old
   // file and nothing beside it.
-  platform::FileReplacement file(QFile::encodeName(path_).toStdString());
+  platform::FileReplacement file(name);
   return file.Write(reinterpret_cast<const std::uint8_t*>(content.constData()),
                     static_cast<std::size_t>(content.size())) &&
          file.Commit();

@@ -26,7 +26,9 @@ namespace vexo {
 // A file that is there but cannot be read is never written over: one that
 // cannot be opened, one that is no regular file once links are followed (a
 // device, a pipe, a folder), one larger than kLongestIniFileBytes. It is not
-// read at all; every read gives the default, every write fails.
+// read at all; every read gives the default, every write fails. A file its
+// owner marked read-only (platform::IsReadOnlyFile, which root too heeds)
+// is read as any other, and every write of it fails, leaving it as it is.
 //
 // As the profile calls do: section and key names match whatever their case;
 // blanks around names and values do not count; a value in matching quotes

@@ -561,6 +561,67 @@ TEST_F(IniFileTest, WhatCannotBeASettingsFileIsNeitherReadNorWrittenOver) {
   }
 }
 
+// A settings file its owner marked read-only (no write permission for
+// anybody; root too heeds it) is read as any other and never written: every
+// write, on its own or in an update, fails and leaves it byte for byte,
+// mode included; a link to one is no different.
+TEST_F(IniFileTest, AFileMarkedReadOnlyIsReadAndNeverWritten) {
+  const std::string before = "[Main]\r\nWindowState=2\r\n\r\n[Port]\r\nAutoSearch=0\r\n";
+  const struct {
+    const char* what;
+    mode_t mode;
+    bool through_link;
+  } files[] = {
+      {"a file for everybody to read", 0444, false},
+      {"a file for its owner alone to read", 0400, false},
+      {"a link to a read-only file", 0444, true},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.what);
+    std::filesystem::remove(dir.File("Settings.ini"));
+    std::filesystem::remove(dir.File("kept.ini"));
+    const std::string file = dir.File(f.through_link ? "kept.ini" : "Settings.ini");
+    std::ofstream(file, std::ios::binary) << before;
+    ASSERT_EQ(::chmod(file.c_str(), f.mode), 0);
+    if (f.through_link) std::filesystem::create_symlink("kept.ini", dir.File("Settings.ini"));
+    const auto text = [&file] {
+      std::ifstream in(file, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
+    vexo::IniFile ini(Path());
+    EXPECT_EQ(ini.ReadInteger("Main", "WindowState", 0), 2);
+    EXPECT_FALSE(ini.ReadBool("Port", "AutoSearch", true));
+    const struct {
+      const char* what;
+      std::function<bool()> write;
+    } writes[] = {
+        {"a changed key", [&] { return ini.WriteInteger("Main", "WindowState", 0); }},
+        {"a new key", [&] { return ini.WriteString("Main", "Language", "/opt/qz/Polish.lng"); }},
+        {"a new section", [&] { return ini.WriteBool("Options", "ShowLegend", true); }},
+        {"a deleted key", [&] { return ini.DeleteKey("Port", "AutoSearch"); }},
+        {"an erased section", [&] { return ini.EraseSection("Port"); }},
+        {"an update",
+         [&] {
+           vexo::IniFile::Update update(ini);
+           ini.WriteInteger("Main", "WindowState", 1);
+           ini.WriteBool("Port", "AutoSearch", true);
+           return update.End();
+         }},
+    };
+    for (const auto& w : writes) {
+      SCOPED_TRACE(w.what);
+      EXPECT_FALSE(w.write());
+      EXPECT_EQ(text(), before);
+      struct stat info {};
+      ASSERT_EQ(::stat(file.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, f.mode);
+    }
+    EXPECT_EQ(std::filesystem::is_symlink(dir.File("Settings.ini")), f.through_link);
+    EXPECT_EQ(testing_support::FolderNames(dir.path()).size(), f.through_link ? 2u : 1u);
+  }
+}
+
 // The writes made during an update reach the file together when it ends, in
 // one replacement; reads meanwhile see them, the file does not yet.
 TEST_F(IniFileTest, TheWritesOfAnUpdateReachTheFileTogetherWhenItEnds) {

@@ -356,6 +356,32 @@ TEST_F(ProgramSettingsFileTest, AFileThatCannotBeReadGivesTheDefaultsAndIsNeverW
   }
 }
 
+// A settings file its owner marked read-only gives its settings at start,
+// and closing leaves it byte for byte, also when the program runs as root:
+// the save says it could not write, after asking every screen.
+TEST_F(ProgramSettingsFileTest, AClosingSaveLeavesAReadOnlyFileAsItIs) {
+  const fs::path path = (Folder() + "Settings 9.1.0.0.ini").toStdString();
+  const std::string before = "[Main]\nLanguage=Polish.lng\nWindowState=0\n\n[ProgramOptions]\nGasPetrolSwitchKey=65\n";
+  std::ofstream(path, std::ios::binary) << before;
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  FakeSection port("port menu", log, "Port", {"AutoSearch"});
+  host.sections = {&port};
+
+  vexo::ProgramSettingsFile file = Open();
+  host.main_window.visible = true;
+  file.Load(brand, host);
+  EXPECT_EQ(host.language_file, LangFile("Polish.lng"));
+  EXPECT_EQ(brand.gas_petrol_switch_key, 65);
+  EXPECT_EQ(host.main_window.state, vexo::MainWindowState::kNormal);
+  host.main_window.state = vexo::MainWindowState::kMinimised;
+  brand.gas_petrol_switch_key = 163;
+  EXPECT_FALSE(file.Save(brand, host));
+  EXPECT_EQ(log.back(), "save main window: Language GasPetrolSwitchKey WindowState");
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
 TEST_F(ProgramSettingsFileTest, LoadInTwoPhasesTakesTheLanguageOnlyOnce) {
   FakeSection port("port menu", log, "Port", {});
   FakeSection options("program options", log, "ProgramOptions", {});

@@ -1,8 +1,9 @@
 // Whole-file replacements on drives the test mounts itself, through an
 // unnamed temporary file and through a named one: failing at each step,
 // on a drive that refuses mode changes, killed midway, with the longest
-// names, beside other programs' files, through symbolic links; and
-// removals that are on the drive when they return.
+// names, beside other programs' files and other writers' locked ones,
+// through symbolic links where the system would follow them; and removals
+// that are on the drive when they return.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,6 +169,22 @@ TEST(FileReplacement, ASaveThroughALinkReplacesTheFileItNames) {
   ASSERT_TRUE(file.Commit()) << file.error();
   EXPECT_EQ(FolderNames(dir.path() / "b"), std::set<std::string>{"real.ust"});
   EXPECT_EQ(ReadBytes(dir.path() / "b" / "real.ust"), (Bytes{'n', 'e', 'w'}));
+}
+
+// A link another user planted in a shared folder such as /tmp does not lead
+// a save onto a file of that user's choice: a link is followed only where
+// the system's rule would follow it, and a refused save writes nothing.
+TEST(FileReplacement, ALinkIsFollowedOnlyWhereTheSystemWouldFollowIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making another user's link needs root";
+  for (const FileReplacement::Temporary kind : kKinds) {
+    SCOPED_TRACE(KindName(kind));
+    testing_support::ExpectLinksFollowedOnlyWhereTheSystemWould([kind](const fs::path& path, const Bytes& content) {
+      int error = 0;
+      const bool done = Replace(path, content, kind, &error);
+      EXPECT_EQ(error, done ? 0 : EACCES);
+      return done;
+    });
+  }
 }
 
 // The temporary name stays within 255 bytes, cut at a character's start.

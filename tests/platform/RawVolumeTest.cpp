@@ -1,14 +1,17 @@
 // Positioned reads of a volume image, reads past the system's cache (the
 // block arithmetic, files, a file system that refuses them, and a loop
-// device held open while its backing image changes), synced writes into
-// existing files and whole-file writes through a temporary file, on the
-// drive under their name when the write returns.
+// device held open while its backing image changes), a pipe or a folder
+// refused without waiting, synced writes into existing files and
+// whole-file writes through a temporary file, on the drive under their
+// name when the write returns.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "support/FileBytes.h"
 #include "support/LoopDevice.h"
 #include "support/MountedVolume.h"
+#include "support/PipeReads.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -39,6 +43,44 @@ TEST(RawVolume, ReadsExactlyThePlaceAsked) {
   EXPECT_EQ(platform::ReadAt(dir.File("volume.img"), 3800, 512).bytes.size(), 296u);
   EXPECT_TRUE(platform::ReadAt(dir.File("volume.img"), 1u << 30, 512).bytes.empty());
   EXPECT_FALSE(platform::ReadAt(dir.File("missing.img"), 0, 512).opened);
+}
+
+// What is neither a file nor a block device under the name is refused at
+// once: a pipe nobody writes to is never waited on (the open of one for
+// reading waits for a writer), and is not noted as a file system that
+// refuses direct reads.
+TEST(RawVolume, APipeOrAFolderIsRefusedWithoutWaiting) {
+  testing_support::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("answer.bin").c_str(), 0600), 0);
+  fs::create_directory(dir.path() / "folder");
+  const struct {
+    const char* what;
+    std::string path;
+    int error;
+  } names[] = {
+      {"a pipe nobody writes to", dir.File("answer.bin"), EINVAL},
+      {"a folder", dir.File("folder"), EISDIR},
+  };
+  const struct {
+    const char* what;
+    std::function<platform::PositionedRead(const std::string&)> read;
+  } reads[] = {
+      {"a read", [](const std::string& path) { return platform::ReadAt(path, 0, 512); }},
+      {"a read past the cache", [](const std::string& path) { return platform::ReadAtUncached(path, 0, 512); }},
+  };
+  for (const auto& name : names) {
+    for (const auto& r : reads) {
+      SCOPED_TRACE(std::string(r.what) + " of " + name.what);
+      platform::PositionedRead read;
+      read.opened = true;
+      testing::internal::CaptureStderr();
+      EXPECT_TRUE(testing_support::ReturnsWithoutAWriter(name.path, [&] { read = r.read(name.path); }));
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+      EXPECT_FALSE(read.opened);
+      EXPECT_EQ(read.open_error, name.error);
+      EXPECT_FALSE(read.IsAccessDenied());
+    }
+  }
 }
 
 TEST(RawVolume, BlocksHoldingAFrame) {

@@ -8,10 +8,13 @@
 #include <string>
 #include <system_error>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace testing_support {
 
@@ -100,6 +103,54 @@ ChildEnd RunInChild(const Work& work) {
   if (WIFEXITED(status)) end.exit_code = WEXITSTATUS(status);
   return end;
 }
+
+// A file held open and locked by another process until the object goes:
+// a write lock on the open file (an open-file-description lock, the one a
+// writer of a temporary file holds), kept by a child process that does
+// nothing else. `held` is false when the lock could not be taken.
+class FileLockedByAnotherProcess {
+ public:
+  explicit FileLockedByAnotherProcess(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    int release[2] = {-1, -1};
+    if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0 || ::pipe(release) != 0) {
+      if (fd >= 0) ::close(fd);
+      return;
+    }
+    child_ = ::fork();
+    if (child_ == 0) {
+      // The child's copy of the descriptor keeps the lock, which belongs to
+      // the open file, until the parent lets it end.
+      ::close(release[1]);
+      char byte = 0;
+      while (::read(release[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      ::_exit(0);
+    }
+    ::close(release[0]);
+    ::close(fd);
+    release_ = release[1];
+    held = child_ > 0;
+  }
+  ~FileLockedByAnotherProcess() {
+    if (release_ >= 0) ::close(release_);
+    if (child_ > 0) {
+      int status = 0;
+      ::waitpid(child_, &status, 0);
+    }
+  }
+  FileLockedByAnotherProcess(const FileLockedByAnotherProcess&) = delete;
+  FileLockedByAnotherProcess& operator=(const FileLockedByAnotherProcess&) = delete;
+
+  bool held = false;
+
+ private:
+  pid_t child_ = -1;
+  int release_ = -1;
+};
 
 // The number of a process that has ended (and was reaped).
 inline pid_t GoneProcessId() {

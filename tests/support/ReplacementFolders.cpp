@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <memory>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -85,8 +86,9 @@ void ExpectOnlyOwnLeftoversRemoved(const WholeFileSave& save) {
   // which is still at work.
   FileReplacement at_work((folder / "open.ust").string(), FileReplacement::Temporary::kNamed);
   ASSERT_EQ(at_work.error(), 0);
-  const std::vector<std::string> leftovers = LeftoversOfAKilledWriter(folder, 6);
-  ASSERT_EQ(leftovers.size(), 6u);
+  const std::vector<std::string> leftovers = LeftoversOfAKilledWriter(folder, 7);
+  ASSERT_EQ(leftovers.size(), 7u);
+  std::vector<std::unique_ptr<FileLockedByAnotherProcess>> locks;
   const std::string gone = std::to_string(GoneProcessId());
   WriteBytes(folder / "linked.bin", Bytes{'l'});
 
@@ -128,11 +130,18 @@ void ExpectOnlyOwnLeftoversRemoved(const WholeFileSave& save) {
          fs::create_symlink("linked.bin", path);
          return true;
        }},
+      // A copy of the tool in a container, or on another host sharing the
+      // folder: its process number names no process here, its lock shows.
+      {"a leftover whose process is gone from view but which another process holds locked", leftovers[6],
+       [&locks](const fs::path& path) {
+         locks.push_back(std::make_unique<FileLockedByAnotherProcess>(path));
+         return locks.back()->held;
+       }},
   };
   std::set<std::string> removed = {leftovers[0]};
   for (const auto& other : others) {
     if (!other.make(folder / other.name)) {
-      std::cout << "Not tried (needs root): " << other.what << "\n";
+      std::cout << "Not tried here: " << other.what << "\n";
       removed.insert(other.name);
     }
   }
@@ -153,6 +162,62 @@ void ExpectOnlyOwnLeftoversRemoved(const WholeFileSave& save) {
   // The writer at work still finishes its own file.
   EXPECT_TRUE(at_work.Write(content.data(), content.size()) && at_work.Commit()) << at_work.error();
   EXPECT_EQ(ReadBytes(folder / "open.ust"), content);
+}
+
+void ExpectLinksFollowedOnlyWhereTheSystemWould(const WholeFileAttempt& save) {
+  constexpr uid_t kOther = 65534;
+  constexpr uid_t kThird = 65533;
+  const uid_t self = ::geteuid();
+  // Each link is "shared/link.ust" (a chain's first one "mine/link.ust")
+  // and leads to "theirs/data.ust", a file of another user.
+  const struct {
+    const char* what;
+    mode_t folder_mode;
+    uid_t folder_owner;
+    uid_t link_owner;
+    bool chained;
+    bool followed;
+  } cases[] = {
+      {"another user's link in a shared folder", 01777, self, kOther, false, false},
+      {"another user's link in a third user's shared folder", 01777, kThird, kOther, false, false},
+      {"this user's link leading on to another user's link in a shared folder", 01777, self, kOther, true, false},
+      {"this user's link in a shared folder", 01777, self, self, false, true},
+      {"this user's link in another user's shared folder", 01777, kOther, self, false, true},
+      {"the folder owner's link in a shared folder", 01777, kOther, kOther, false, true},
+      {"another user's link in a folder everybody writes, not sticky", 0777, self, kOther, false, true},
+      {"another user's link in a sticky folder only its owner writes", 01755, self, kOther, false, true},
+      {"another user's link in an ordinary folder", 0755, self, kOther, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path& root = dir.path();
+    for (const char* folder : {"mine", "shared", "theirs"}) fs::create_directory(root / folder);
+    WriteBytes(root / "theirs" / "data.ust", Bytes{'t', 'h', 'e', 'i', 'r', 's'});
+    ASSERT_EQ(::chown((root / "theirs" / "data.ust").c_str(), kOther, kOther), 0);
+    ASSERT_EQ(::chown((root / "shared").c_str(), c.folder_owner, c.folder_owner), 0);
+    ASSERT_EQ(::chmod((root / "shared").c_str(), c.folder_mode), 0);
+    fs::create_symlink(root / "theirs" / "data.ust", root / "shared" / "link.ust");
+    ASSERT_EQ(::lchown((root / "shared" / "link.ust").c_str(), c.link_owner, c.link_owner), 0);
+    fs::path saved = root / "shared" / "link.ust";
+    if (c.chained) {
+      fs::create_symlink(root / "shared" / "link.ust", root / "mine" / "link.ust");
+      saved = root / "mine" / "link.ust";
+    }
+    std::map<std::string, std::string> expected = DescribeFolder(root);
+
+    const Bytes content{'n', 'e', 'w'};
+    EXPECT_EQ(save(saved, content), c.followed);
+    if (c.followed) {
+      EXPECT_EQ(Text(ReadBytes(root / "theirs" / "data.ust")), Text(content));
+      expected.erase("theirs/data.ust");
+    }
+    std::map<std::string, std::string> after = DescribeFolder(root);
+    if (c.followed) after.erase("theirs/data.ust");
+    // Every link as it was, no temporary file; a refused save left the
+    // linked file's bytes and owner.
+    EXPECT_EQ(after, expected);
+  }
 }
 
 void ExpectSavesThroughLinksReachTheLinkedFile(const WholeFileSave& save) {

@@ -36,6 +36,20 @@ std::vector<std::string> LeftoversOfAKilledWriter(const std::filesystem::path& f
 // and everything else is as it was.
 void ExpectOnlyOwnLeftoversRemoved(const WholeFileSave& save);
 
+// A test's writer that may be refused: saves `content` as the whole file
+// `path`; true when the writer says it did.
+using WholeFileAttempt =
+    std::function<bool(const std::filesystem::path& path, const std::vector<std::uint8_t>& content)>;
+
+// Saves through symbolic links of this user, of another user and of their
+// folder's owner, in shared folders (sticky and writable by everybody, as
+// /tmp is) and in others, each onto another user's file, and checks that a
+// link is followed only where the system's rule for shared folders lets it
+// be: a refused save says so and leaves every folder, the linked file's
+// bytes included, as it was. Makes links of other users: the test runs as
+// root.
+void ExpectLinksFollowedOnlyWhereTheSystemWould(const WholeFileAttempt& save);
+
 // Saves through symbolic links (relative, absolute, into other folders, a
 // chain of them, one naming a file not there yet, one through a linked
 // folder) and checks that the file the link names holds the new content

@@ -8,6 +8,7 @@
 
 #include "core/foundation/Exceptions.h"
 #include "core/foundation/WholeFile.h"
+#include "platform/volume/RawVolume.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr std::size_t kMaxShortStringLength = 255;
 }  // namespace
 
 bool TSerializacjaDanych::SaveToFile(const std::string& fileName) {
-  if (vexo::IsReadOnlyFile(fileName)) return false;
+  if (platform::IsReadOnlyFile(fileName)) return false;
   vexo::WriteWholeFile(fileName, content_.data(), content_.size());
   return true;
 }

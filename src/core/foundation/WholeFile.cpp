@@ -36,13 +36,6 @@ class FileDescriptor {
 
 }  // namespace
 
-bool IsReadOnlyFile(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return false;
-  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
-  return ::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
-}
-
 BoundedRead ReadWholeFileUpTo(const std::string& path, std::size_t longest_bytes, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
   // Without waiting: a pipe would hold the open until a writer comes.

@@ -9,11 +9,6 @@
 
 namespace vexo {
 
-// True when a file of that name exists and may not be written: no write
-// permission for anybody, or none for this process. This is how a file marked
-// read-only by its owner shows on Linux.
-bool IsReadOnlyFile(const std::string& path);
-
 // Reads a whole regular file, as ReadWholeFileUpTo does without a bound.
 // False (and `bytes` empty) when it cannot be opened or read, or is no
 // regular file.

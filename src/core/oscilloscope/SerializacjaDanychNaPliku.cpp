@@ -1,6 +1,5 @@
 #include "core/oscilloscope/SerializacjaDanychNaPliku.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 
 #include "core/foundation/Exceptions.h"
 #include "core/foundation/WholeFile.h"
+#include "platform/volume/RawVolume.h"
 
 namespace vexo::oscilloscope {
 
@@ -38,13 +38,12 @@ std::int64_t SizeOf(const OpenFile& file) {
   return static_cast<std::int64_t>(info.st_size);
 }
 
+// Never waits: a pipe under the name is refused, not waited on.
 std::shared_ptr<OpenFile> OpenRegularFile(const std::string& fileName) {
-  const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  int error = 0;
+  const int descriptor = platform::OpenForReading(fileName, platform::ReadableKind::kRegularFile, 0, error);
   if (descriptor < 0) return nullptr;
-  auto file = std::make_shared<OpenFile>(descriptor);
-  struct stat info {};
-  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-  return file;
+  return std::make_shared<OpenFile>(descriptor);
 }
 
 // Reads exactly `count` bytes at `offset`, or fewer at the file's end; the
@@ -68,7 +67,7 @@ std::int64_t ReadAt(int descriptor, void* destination, std::int64_t count, std::
 }  // namespace
 
 bool TSerializacjaDanychNaPliku::SaveToFile(const std::string& fileName) {
-  if (vexo::IsReadOnlyFile(fileName) || !stream_) return false;
+  if (platform::IsReadOnlyFile(fileName) || !stream_) return false;
   // The whole file as it is now, also when it grew since it was opened; a
   // block at a time, as a recording may be longer than memory holds.
   // Written through a temporary file, so a copy onto the held file's own

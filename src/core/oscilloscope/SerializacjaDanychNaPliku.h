@@ -49,8 +49,8 @@ class TSerializacjaDanychNaPliku : public TSerializacjaDanych {
   // EReadError; either leaves the name as it was.
   bool SaveToFile(const std::string& fileName) override;
   // Opens the file read-only and holds it, position 0. False when it does
-  // not exist or cannot be opened (a folder included); what was held before
-  // is then kept.
+  // not exist, cannot be opened or is no regular file (a folder, or a pipe,
+  // which is never waited on); what was held before is then kept.
   bool LoadFromFile(const std::string& fileName) override;
   // Lets the held file go, deletes the file of the remembered name and holds
   // a new, empty file of that name.

@@ -39,6 +39,8 @@ class Descriptor {
     fd_ = -1;
     return fd < 0 || ::close(fd) == 0;
   }
+  // Hands the descriptor over, to be closed by the taker.
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -96,17 +98,18 @@ class AlignedBuffer {
 PositionedRead ReadThroughCache(const std::string& path, std::uint64_t offset, std::size_t length) {
   static std::mutex mutex;
   static std::set<std::string> noted;
-  {
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (noted.insert(path).second) {
-      std::fprintf(stderr,
-                   "%s refuses direct reads: it is read through the system's cache, which may not show what a "
-                   "device wrote to it behind the system's back.\n",
-                   path.c_str());
-      std::fflush(stderr);
-    }
+  PositionedRead read = ReadAt(path, offset, length);
+  // A pipe or a folder also refuses direct reads, and is no file to read.
+  if (!read.opened) return read;
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (noted.insert(path).second) {
+    std::fprintf(stderr,
+                 "%s refuses direct reads: it is read through the system's cache, which may not show what a "
+                 "device wrote to it behind the system's back.\n",
+                 path.c_str());
+    std::fflush(stderr);
   }
-  return ReadAt(path, offset, length);
+  return read;
 }
 
 bool WriteAll(int fd, std::uint64_t offset, const std::vector<std::uint8_t>& bytes) {
@@ -145,13 +148,28 @@ std::string Beside(const std::string& path, const std::string& name) {
   return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
 }
 
+// Whether the system's rule for links in a shared folder lets the link be
+// followed: in a folder that is sticky and writable by everybody (/tmp),
+// only a link of the user following it or of the folder's owner is, so that
+// nobody can plant a link there that leads another user's save onto a file
+// of their choice. Links here are followed by hand, past the system's own
+// check, so the rule is applied whatever the machine's setting.
+bool MayFollowLink(const std::string& link, const struct stat& info) {
+  if (info.st_uid == ::geteuid()) return true;
+  struct stat folder {};
+  if (::stat(FolderOf(link).c_str(), &folder) != 0) return false;
+  if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+  return folder.st_uid == info.st_uid;
+}
+
 // The file a save to `path` replaces: the file a symbolic link (or a chain
 // of them) names, the path itself where it is no link. The file named last
 // need not be there: a save through a dangling link makes it. A relative
 // link is read from the link's own folder; the path's text is joined, never
 // tidied, so that a ".." is taken from whatever folder a linked folder
 // leads to, as the system takes it. False, with the system's error number,
-// for a loop of links or a link that cannot be read.
+// for a loop of links, a link that cannot be read, or one the system would
+// not follow (EACCES).
 bool FollowLinks(std::string& path, int& error) {
   for (int followed = 0;; ++followed) {
     struct stat info {};
@@ -159,6 +177,10 @@ bool FollowLinks(std::string& path, int& error) {
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
     if (followed == kMostLinksFollowed) {
       error = ELOOP;
+      return false;
+    }
+    if (!MayFollowLink(path, info)) {
+      error = EACCES;
       return false;
     }
     std::string target(PATH_MAX, '\0');
@@ -219,11 +241,54 @@ std::optional<pid_t> WriterOfTemporaryFile(const std::string& name) {
   return static_cast<pid_t>(*process);
 }
 
+// Takes a lock on the open file: a write lock for the writer of a
+// temporary file, held for as long as a descriptor of it is open; a read
+// lock for the clean-up, which only a file nobody writes gets. The lock
+// belongs to the open file, not to the process, so a writer in another
+// process namespace (a container, a Flatpak) or on another host sharing
+// the folder shows it where its process number tells nothing. False only
+// when another holds a lock in the way; a file system without such locks
+// gives true, and its files go by their process numbers alone.
+bool LockOpenFile(int fd, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  // From the first byte to the end, however long the file grows.
+  lock.l_start = 0;
+  lock.l_len = 0;
+  while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    if (errno == EINTR) continue;
+    return errno != EAGAIN && errno != EACCES;
+  }
+  return true;
+}
+
+// The entry of the folder opened, when it is a leftover to remove: a
+// regular file of this user that no writer holds locked; -1 otherwise. The
+// read lock it is opened with keeps a writer that starts on the same name
+// meanwhile from writing into a file that goes.
+int OpenUnheldLeftover(int folder_fd, const char* name, uid_t user) {
+  // Looked at before it is opened: opening a device may do something.
+  struct stat named {};
+  if (::fstatat(folder_fd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+      named.st_uid != user) {
+    return -1;
+  }
+  Descriptor file(::openat(folder_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (!file.valid() || ::fstat(file.get(), &info) != 0 || info.st_dev != named.st_dev ||
+      info.st_ino != named.st_ino || !LockOpenFile(file.get(), F_RDLCK)) {
+    return -1;
+  }
+  return file.Release();
+}
+
 // Removes the temporary files that writers killed midway (or a power cut)
 // left in the folder: regular files of this user, named as ours are, whose
-// process is gone. Nothing else would ever remove them, and on a small
-// drive the space is missed. Whatever another program or another user
-// made is left alone, whatever its name.
+// process is gone and which nobody holds locked. Nothing else would ever
+// remove them, and on a small drive the space is missed. Whatever another
+// program or another user made is left alone, whatever its name, and so is
+// the file of a writer whose process this one cannot see.
 void RemoveLeftovers(const std::string& folder) {
   DIR* listing = ::opendir(folder.c_str());
   if (!listing) return;
@@ -232,11 +297,8 @@ void RemoveLeftovers(const std::string& folder) {
   while (const dirent* entry = ::readdir(listing)) {
     const std::optional<pid_t> writer = WriterOfTemporaryFile(entry->d_name);
     if (!writer || ::kill(*writer, 0) == 0 || errno != ESRCH) continue;
-    struct stat info {};
-    if (::fstatat(folder_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-        info.st_uid == user) {
-      ::unlinkat(folder_fd, entry->d_name, 0);
-    }
+    const Descriptor leftover(OpenUnheldLeftover(folder_fd, entry->d_name, user));
+    if (leftover.valid()) ::unlinkat(folder_fd, entry->d_name, 0);
   }
   ::closedir(listing);
 }
@@ -269,13 +331,38 @@ AlignedRange AlignToBlocks(std::uint64_t offset, std::size_t length, std::size_t
   return range;
 }
 
+int OpenForReading(const std::string& path, ReadableKind kind, int extra_flags, int& error) {
+  // Without waiting: a pipe would hold the open until a writer comes.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | extra_flags));
+  if (!fd.valid()) {
+    error = errno;
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) {
+    error = errno;
+    return -1;
+  }
+  const bool taken =
+      S_ISREG(info.st_mode) || (kind == ReadableKind::kRegularFileOrBlockDevice && S_ISBLK(info.st_mode));
+  if (!taken) {
+    error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    return -1;
+  }
+  // Reads of what was taken wait for the drive as usual.
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    error = errno;
+    return -1;
+  }
+  error = 0;
+  return fd.Release();
+}
+
 PositionedRead ReadAt(const std::string& path, std::uint64_t offset, std::size_t length) {
   PositionedRead result;
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) {
-    result.open_error = errno;
-    return result;
-  }
+  Descriptor fd(OpenForReading(path, ReadableKind::kRegularFileOrBlockDevice, 0, result.open_error));
+  if (!fd.valid()) return result;
   result.opened = true;
   result.bytes.resize(length);
   std::size_t done = 0;
@@ -294,9 +381,8 @@ PositionedRead ReadAt(const std::string& path, std::uint64_t offset, std::size_t
 }
 
 PositionedRead ReadAtUncached(const std::string& path, std::uint64_t offset, std::size_t length) {
-  const int opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECT);
-  const int open_error = errno;
-  Descriptor fd(opened);
+  int open_error = 0;
+  Descriptor fd(OpenForReading(path, ReadableKind::kRegularFileOrBlockDevice, O_DIRECT, open_error));
   if (!fd.valid()) {
     if (open_error == EINVAL) return ReadThroughCache(path, offset, length);
     PositionedRead refused;
@@ -368,12 +454,18 @@ FileReplacement::FileReplacement(std::string path, Temporary temporary) : path_(
   if (temporary == Temporary::kUnnamedWherePossible) {
     // Refused where the file system has no unnamed files; a folder that
     // takes no file at all refuses the named one too, with its own reason.
+    // Locked from the start: it gets a name before it is put in place.
     fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ >= 0) LockOpenFile(fd_, F_WRLCK);
   }
   for (int attempt = 0; fd_ < 0 && attempt < kTemporaryNameTries; ++attempt) {
     const std::string name = TemporaryName(path_, temporary_count.fetch_add(1));
     fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
+    if (fd_ >= 0 && !LockOpenFile(fd_, F_WRLCK)) {
+      // A clean-up took the name for a leftover in the instant before the
+      // lock, and removes it: another name.
+      ::close(std::exchange(fd_, -1));
+    } else if (fd_ >= 0) {
       temporary_ = name;
     } else if (errno != EEXIST) {
       Fail(errno);
@@ -428,6 +520,11 @@ bool FileReplacement::Commit() {
     }
   }
   if (temporary_.empty()) return Fail(EEXIST);
+  // The lock goes with the file's last open descriptor: a copy keeps the
+  // file marked as being written until it is in place, while the close
+  // still reports a write-back that failed.
+  const Descriptor marked(::fcntl(fd_, F_DUPFD_CLOEXEC, 0));
+  if (!marked.valid()) return Fail(errno);
   const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) return Fail(errno);
   if (::rename(temporary_.c_str(), path_.c_str()) != 0) return Fail(errno);
@@ -496,6 +593,13 @@ std::optional<LocalDateTime> FileModificationTime(const std::string& path) {
 bool RegularFileExists(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+  return ::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
 }
 
 }  // namespace platform

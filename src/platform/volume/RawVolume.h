@@ -34,9 +34,26 @@ struct AlignedRange {
 };
 AlignedRange AlignToBlocks(std::uint64_t offset, std::size_t length, std::size_t block);
 
+// What an open for reading takes under a name.
+enum class ReadableKind {
+  kRegularFile,
+  // The recorder's drive is read through its block device too.
+  kRegularFileOrBlockDevice,
+};
+
+// Opens an existing file for reading, never waiting: a pipe (which would
+// hold the open until a writer comes), a terminal or any other kind than
+// asked for is opened without blocking and refused. The descriptor, which
+// reads block as usual and which the caller closes; -1, with the system's
+// error number in `error` (EISDIR for a folder, EINVAL for any other kind
+// refused), when the file cannot be opened or is refused. `extra_flags`
+// are added to O_RDONLY | O_CLOEXEC (O_DIRECT).
+int OpenForReading(const std::string& path, ReadableKind kind, int extra_flags, int& error);
+
 // Reads at most `length` bytes from `offset` of an existing file or block
 // device, opened read-only. Nothing before `offset` or after
-// `offset + length` is read.
+// `offset + length` is read. Anything else under the name (a pipe, a
+// folder) is not opened for reading: `opened` is false, never waited on.
 PositionedRead ReadAt(const std::string& path, std::uint64_t offset, std::size_t length);
 
 // As ReadAt, but past the system's page cache: what a device wrote behind
@@ -60,18 +77,24 @@ bool WriteAtSynced(const std::string& path, std::uint64_t offset, const std::vec
 // target's folder: an unnamed one where the file system has them (nothing
 // is left behind by a crash), otherwise one named
 // ".<name>.<process>.<count>.vexo-partial.tmp" (the name cut short enough
-// that the whole stays within the 255 bytes a file name may have). Each
-// replacement first removes from the folder the leftovers of that naming
-// whose process is gone (a writer killed or a power cut midway): regular
-// files of this user only, so no other program's or user's file is ever
-// taken for one.
+// that the whole stays within the 255 bytes a file name may have). A
+// writer holds a lock on its temporary file (an open-file-description lock,
+// which other process namespaces and hosts sharing the folder see too) for
+// as long as it writes it. Each replacement first removes from the folder
+// the leftovers of that naming (a writer killed or a power cut midway):
+// regular files of this user only, whose process is gone and which nobody
+// holds locked, so no other program's or user's file, nor a file another
+// copy of the tool is writing, is ever taken for one.
 //
 // A target that is a symbolic link, or a chain of them, is followed once,
 // when the object is made: the file the link names is replaced (made,
 // where the link names no file yet) and the link is kept, as an editor
-// saves through one; the temporary file goes beside that file. A loop of
-// links fails with ELOOP, and a pipe or a device under the name with
-// EINVAL, before anything is written.
+// saves through one; the temporary file goes beside that file. A link is
+// followed only where the system would follow it: one in a folder that is
+// sticky and writable by everybody (/tmp) only when it belongs to this user
+// or to the folder's owner, whatever the machine's own setting; any other
+// fails with EACCES. A loop of links fails with ELOOP, and a pipe or a
+// device under the name with EINVAL, before anything is written.
 //
 // A replaced file keeps its permission bits; a file system that refuses the
 // mode change (some mounted shares) leaves the new file with the mode it was
@@ -144,5 +167,11 @@ std::optional<LocalDateTime> FileModificationTime(const std::string& path);
 
 // Whether a regular file exists at the path.
 bool RegularFileExists(const std::string& path);
+
+// True when a file of that name exists (links followed) and may not be
+// written: no write permission for anybody, or none for this process. This
+// is how a file its owner marked read-only shows on Linux; the bits decide
+// also for root, who could write it all the same.
+bool IsReadOnlyFile(const std::string& path);
 
 }  // namespace platform

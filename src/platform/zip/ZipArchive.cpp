@@ -3,10 +3,10 @@
 #include <zip.h>
 
 #include <array>
-#include <filesystem>
 #include <new>
-#include <system_error>
 #include <utility>
+
+#include "platform/volume/RawVolume.h"
 
 namespace platform {
 
@@ -97,16 +97,6 @@ std::optional<std::uint64_t> Locate(zip_t* archive, const std::string& name) {
   if (index < 0) index = zip_name_locate(archive, name.c_str(), kRawNames | ZIP_FL_NOCASE);
   if (index < 0) return std::nullopt;
   return static_cast<std::uint64_t>(index);
-}
-
-// Windows marks a file read-only by clearing every write permission; a
-// process running as root could still write, so the bits decide, not access().
-bool IsReadOnlyFile(const std::string& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::is_regular_file(status)) return false;
-  using std::filesystem::perms;
-  return (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/foundation/DialogBox.h"
 #include "core/foundation/TranslateKey.h"
 #include "core/link/AVirtualVexo.h"
 #include "core/oscilloscope/CzytnikPlikuOscyloskopu.h"
@@ -37,6 +38,8 @@ constexpr const char* kKeyChartHint = "1500";
 constexpr const char* kKeyRecordingFilter = "1550";
 // The extension of the recordings the dialogs save and open.
 constexpr const char* kRecordingExtension = "*.osc";
+// A recording, or a copy of a recorder file, that could not be saved.
+constexpr const char* kKeyFileNotSaved = "804";
 
 // clang-format off
 // Indexed by Keeper: series, colour, width, dashed, dotted, flat ends, line hidden, active at start.
@@ -547,7 +550,12 @@ void TGuiOscyloskop::ButtonRecClick(QObject*) {
     return;
   }
   bool copied = false;
-  vcl::RunFileOperation([&] { copied = StrukturaRejestratora->CopyToFile(name); });
+  const bool told = !vcl::RunFileOperation([&] { copied = StrukturaRejestratora->CopyToFile(name); });
+  // A copy refused without a failure (onto a file marked read-only) is told
+  // as a refused save of a recording is.
+  if (!copied && !told && DialogBox) {
+    DialogBox->Show(TDialogBox::kError, TranslateKey(osc::kKeyFileNotSaved), vexo::message_box::kOk);
+  }
   if (copied) {
     std::error_code error;
     const auto stamp = std::filesystem::last_write_time(StrukturaRejestratora->sourceFileName, error);

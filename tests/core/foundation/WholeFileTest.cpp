@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -142,6 +143,22 @@ TEST(WholeFile, ASaveThroughALinkReplacesTheFileItNames) {
     TSerializacjaDanych settings;
     settings.WriteBuffer(content.data(), static_cast<int>(content.size()));
     EXPECT_TRUE(settings.SaveToFile(path.string()));
+  });
+}
+
+// A settings file saved onto a link another user planted in a shared
+// folder is refused with the usual error, and the file the link names
+// keeps its bytes; a link the system would follow is followed.
+TEST(WholeFile, ASaveThroughALinkTheSystemWouldNotFollowIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making another user's link needs root";
+  testing_support::ExpectLinksFollowedOnlyWhereTheSystemWould([](const fs::path& path, const Bytes& content) {
+    try {
+      vexo::WriteWholeFile(path.string(), content.data(), content.size());
+      return true;
+    } catch (const std::runtime_error& refused) {
+      EXPECT_EQ(std::string(refused.what()), "Cannot create file \"" + path.string() + "\". Permission denied");
+      return false;
+    }
   });
 }
 

@@ -18,6 +18,7 @@
 #include "core/oscilloscope/OscFormats.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_VexoOscV2.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_v1.h"
+#include "support/PipeReads.h"
 #include "support/ProcessFiles.h"
 #include "support/ScopedDateTimeFormat.h"
 #include "support/ScopedKeyTranslator.h"
@@ -91,7 +92,8 @@ TEST_P(ReaderRefusalTest, ShowsItsMessageAndLeavesWhatItShould) {
   const std::string path = dir.File("bad.osc");
   refusal.make(path);
   sink.title = "ZORVA 517";
-  EXPECT_FALSE(reader.LoadFromFile(path));
+  // A file the user chose is never waited on, a pipe's writer included.
+  EXPECT_TRUE(testing_support::ReturnsWithoutAWriter(path, [&] { EXPECT_FALSE(reader.LoadFromFile(path)); }));
   ASSERT_EQ(sink.boxes().size(), refusal.boxes.size());
   for (std::size_t i = 0; i < refusal.boxes.size(); ++i) {
     const auto& [caption, text, icon] = refusal.boxes[i];
@@ -133,6 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NoSuchFile", [](const std::string&) {}, {{"Error", "%path", mb::kIconError}}, Held::kUnchanged},
         Refusal{"AFolder",
                 [](const std::string& path) { std::filesystem::create_directory(path); },
+                {{"Error", "%path", mb::kIconError}},
+                Held::kUnchanged},
+        Refusal{"APipeNobodyWritesTo",
+                [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
                 {{"Error", "%path", mb::kIconError}},
                 Held::kUnchanged},
         Refusal{"BeyondWhatAStreamAddresses",

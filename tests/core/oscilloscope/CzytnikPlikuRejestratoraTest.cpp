@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/Exceptions.h"
+#include "core/foundation/SerializacjaDanych.h"
 #include "core/foundation/WholeFile.h"
 #include "core/oscilloscope/CzytnikPlikuRejestratora.h"
 #include "core/oscilloscope/RecorderFiles.h"
@@ -29,6 +31,7 @@
 #include "support/FixedWallClock.h"
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
+#include "support/PipeReads.h"
 #include "support/ScopedKeyTranslator.h"
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
@@ -164,6 +167,36 @@ TEST_F(RecorderFileTest, RefusesWhatItCannotShowWithItsMessage) {
       EXPECT_EQ(reader.GetStruktura(), nullptr);
     }
   }
+}
+
+// A pipe nobody writes to, under a name the user chose, is refused at once
+// by every reader a chosen file goes through: none waits for a writer.
+TEST_F(RecorderFileTest, APipeUnderTheNameIsRefusedWithoutWaiting) {
+  const std::string path = dir.File("pipe.osc");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  const struct {
+    const char* what;
+    std::function<bool()> read;
+  } reads[] = {
+      {"the recorder file's reader", [&] { return reader.Open(path); }},
+      {"the stream on the file",
+       [&] {
+         TSerializacjaDanychNaPliku file;
+         return file.LoadFromFile(path);
+       }},
+      {"the stream in memory",
+       [&] {
+         TSerializacjaDanych stream;
+         return stream.LoadFromFile(path);
+       }},
+  };
+  for (const auto& r : reads) {
+    SCOPED_TRACE(r.what);
+    bool loaded = true;
+    EXPECT_TRUE(testing_support::ReturnsWithoutAWriter(path, [&] { loaded = r.read(); }));
+    EXPECT_FALSE(loaded);
+  }
+  EXPECT_TRUE(sink.boxes().empty());
 }
 
 TEST_F(RecorderFileTest, AFolderIsNoRecorderFile) {

@@ -4,6 +4,7 @@
 // recorder, the window buttons, zoom, scroll and cursor driven by real mouse
 // events, and the edge scrolling on simulated time.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include "support/FileBytes.h"
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
+#include "support/PipeReads.h"
 #include "support/ScopedKeyTranslator.h"
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
@@ -892,6 +894,36 @@ TEST_F(GuiOscyloskopTest, ARecorderFileIsReadOneWindowAtATime) {
   EXPECT_EQ(Gui().Opiekun(osc::kWykresRPM).VirtualVexo, model_);
 }
 
+// Rec onto a file marked read-only while a recorder file plays: the copy
+// is refused and told with the message of a recording that could not be
+// saved; the file keeps its bytes and the recorder file plays on.
+TEST_F(GuiOscyloskopTest, ARecorderFileCopyOntoAReadOnlyFileIsRefusedWith804) {
+  testing_support::ScopedKeyTranslator texts{{"804", "not saved"}};
+  recorder_test::Bytes bytes = recorder_test::Header(1, 0, recorder_test::VersionBlock(2, 5));
+  for (int i = 0; i < 20; ++i) {
+    recorder_test::Append(bytes, recorder_test::Record(recorder_test::Gen2Sample(1000 + 10 * i, 40, false)));
+  }
+  const std::string path = dir_.File("recorder.osc");
+  testing_support::WriteBytes(path, bytes);
+  ASSERT_TRUE(Gui().LoadFromFile(path));
+  save_as_ = dir_.File("locked.osc");
+  const std::vector<std::uint8_t> kept{'k', 'e', 'p', 't'};
+  testing_support::WriteBytes(save_as_, kept);
+  fs::permissions(save_as_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  MouseClick(frame_->ButtonRec);
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.last().text, "not saved");
+  EXPECT_EQ(boxes_.last().flags, vexo::message_box::kOk | vexo::message_box::kIconError | vexo::message_box::kTopMost);
+  EXPECT_EQ(testing_support::ReadBytes(save_as_), kept);
+  EXPECT_TRUE(Gui().IsPlikRejestratora());
+  EXPECT_EQ(SeriesOf(osc::kWykresRPM).Count(), 20);
+  // Onto a name that may be written the copy is made, without a word.
+  save_as_ = dir_.File("copy.osc");
+  MouseClick(frame_->ButtonRec);
+  EXPECT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(testing_support::ReadBytes(save_as_), bytes);
+}
+
 // A recorder file cut short while it is shown: the next window that needs
 // records it no longer holds returns the screen to the live chart, without
 // a message, as if Play had been pressed.
@@ -1125,6 +1157,19 @@ TEST_F(GuiOscyloskopTest, MissingFilesAndReentryAreRefused) {
   ASSERT_FALSE(boxes_.boxes().empty());
   boxes_.while_open = nullptr;
   EXPECT_TRUE(Gui().LoadFromFile(dir_.File("inner.osc")));
+}
+
+// A pipe chosen in Open that nobody writes to is refused at once with the
+// message of a file that cannot be read: the window never waits for a
+// writer.
+TEST_F(GuiOscyloskopTest, APipeChosenInOpenIsRefusedWithoutWaiting) {
+  testing_support::ScopedKeyTranslator texts{{"806", "cannot read %s"}};
+  open_ = dir_.File("pipe.osc");
+  ASSERT_EQ(::mkfifo(open_.c_str(), 0600), 0);
+  EXPECT_TRUE(testing_support::ReturnsWithoutAWriter(open_, [this] { MouseClick(frame_->ButtonEject); }));
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.last().text, "cannot read " + open_);
+  EXPECT_FALSE(Gui().IsOdtwarzanie());
 }
 
 TEST_F(GuiOscyloskopTest, TheSearchWindowFindsTheRunsOfAHandMadeRecording) {
