@@ -539,10 +539,11 @@ void TGuiAktualizacjaSter::Step(bool& reported) {
   // starts it whatever becomes of this program during the wind-down, so
   // its restore is recorded now. No step runs while a failure to write the
   // record is shown.
-  if (!upload_recorded_ && logic->IsFirmwareUploadOk()) {
+  if (upload_asked_ && !upload_recorded_ && logic->IsFirmwareUploadOk()) {
+    const bool stepping = step_timer_.GetEnabled();
     step_timer_.SetEnabled(false);
     RecordCompletedUpload();
-    step_timer_.SetEnabled(true);
+    step_timer_.SetEnabled(stepping);
   }
   if (logic->IsFirmwareUploadFinished()) {
     step_timer_.SetEnabled(false);
