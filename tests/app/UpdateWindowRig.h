@@ -305,4 +305,17 @@ struct SevenToEightController {
   emulator::UpdatableController controller{old_firmware};
 };
 
+// The window open on `line`, where a premium controller on firmware 7.5
+// answers with lambda-probe kind 0, with a package of firmware 8.9 for it of
+// `segments` segments; the controller's update without a settings backup
+// run to its end, whatever that is.
+inline void UpdateSevenToEightWithoutBackup(UpdateWindowRig& rig, const std::string& line, std::size_t segments) {
+  ASSERT_NO_FATAL_FAILURE(
+      rig.WritePackage(SevenToEightController::kPremium, 8, 9, testing_support::SegmentImage(segments, 8)));
+  ASSERT_NO_FATAL_FAILURE(rig.Open(line));
+  ASSERT_EQ(rig.Value(SevenToEightController::kParLambdaKind), 0);
+  ASSERT_TRUE(rig.WaitForEngineState());
+  ASSERT_NO_FATAL_FAILURE(rig.RunUpdate({vexo::message_box::kIdNo}));
+}
+
 }  // namespace app_test

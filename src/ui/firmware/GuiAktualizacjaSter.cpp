@@ -21,10 +21,13 @@
 #include "core/foundation/TranslateKey.h"
 #include "core/link/AVirtualVexo.h"
 #include "core/params/AVirtualVexoParams.h"
+#include "core/params/VirtualVexoHardParameter.h"
 #include "core/vexo/InicjalizatorWersji.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/gen8/Vexo_v8.h"
+#include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
+#include "core/vexo/protocol2/VirtualVexoTransmissionQueue_v2.h"
 #include "platform/volume/RawVolume.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/firmware/FirmwareUpdateKeys.h"
@@ -43,7 +46,9 @@ constexpr const char* kKeyOtherBackupQuestion = "1031_7";     // delete another 
 constexpr const char* kKeyOtherRestoreQuestion = "1031_8";    // drop another controller's factory restore?
 constexpr const char* kKeyCheckAllSettings = "1829";          // older or factory settings were written
 constexpr const char* kKeyNewerFirmwareOffer = "1035";        // newer firmware is there: update now?
-constexpr const char* kKeyFileNotSaved = "804";               // a backup could not be written
+constexpr const char* kKeyRestoreCut = "1031_9";              // the restore cut off: again at the next connection
+constexpr const char* kKeyRecordNotWhole = "1031_10";         // the completed upload's record not read whole
+constexpr const char* kKeyRecordNotRemoved = "1031_11";       // the completed upload's record still on disk
 
 // Firmware build time while connected (year ... second), and the version.
 constexpr int kParFirmwareYear = 35;
@@ -64,6 +69,14 @@ constexpr int kParEngineRunning = 1301;
 // restore, and the value it gets.
 constexpr int kNewLambdaMajor = 8;
 constexpr double kLambdaAfterRestore = 4;
+
+// Whether the packet that writes a setting was acknowledged, or failed.
+struct WriteOutcome {
+  bool done = false;
+  bool failed = false;
+  void OnDone() { done = true; }
+  void OnFailed() { failed = true; }
+};
 
 // Share of the info grid's design width each of the first three columns
 // takes; the fourth takes the rest. The hardware column is wide enough for
@@ -115,6 +128,9 @@ TGuiAktualizacjaSter::TGuiAktualizacjaSter(vexo::IControllerUpdateHost& host, st
     : vexo::FirmwareUpdateScreen(std::move(firmware_folder), kGridCols),
       host_(host),
       reader_(std::make_unique<TCzytnikAktualizacjiVexo>(host.GetMaxFirmwareMajor())),
+      settings_backup_(JoinFolder(host.GetSettingsFolder(), kSettingsBackupName)),
+      identity_backup_(JoinFolder(host.GetSettingsFolder(), kIdentityBackupName)),
+      files_(identity_backup_, JoinFolder(host.GetSettingsFolder(), kUploadCompletedName)),
       wake_context_(std::make_unique<QObject>()),
       wake_target_(std::make_shared<StepWakeTarget>()) {
   wake_target_->context = wake_context_.get();
@@ -134,10 +150,6 @@ TGuiAktualizacjaSter::TGuiAktualizacjaSter(vexo::IControllerUpdateHost& host, st
   if (TNotifyEventList* disconnected = host_.EventsDisconnected()) {
     disconnected->AddNotifyEvent(TNotifyEvent(this, &TGuiAktualizacjaSter::OnConnectionChanged));
   }
-  const std::string folder = host_.GetSettingsFolder();
-  settings_backup_ = JoinFolder(folder, kSettingsBackupName);
-  identity_backup_ = JoinFolder(folder, kIdentityBackupName);
-  upload_completed_ = JoinFolder(folder, kUploadCompletedName);
 }
 
 TGuiAktualizacjaSter::~TGuiAktualizacjaSter() {
@@ -385,6 +397,7 @@ void TGuiAktualizacjaSter::ButtonUpdateClick(QObject*) {
 
 void TGuiAktualizacjaSter::BackUpAndStart(const ChosenImage& chosen, bool make_settings_backup, bool identify) {
   upload_asked_ = false;
+  upload_recorded_ = false;
   backups_made_ = identify;
   const auto stop = [this] {
     SettleBackups(false);
@@ -435,38 +448,19 @@ void TGuiAktualizacjaSter::BackUpAndStart(const ChosenImage& chosen, bool make_s
 
 bool TGuiAktualizacjaSter::SaveIdentityBackup(TKontrolerVexo_v2& logic) {
   // An older backup that could not be replaced must not stay behind to
-  // match this controller.
+  // match this controller, nor the record of the completed upload whose
+  // restore it named: this controller's connection would take that restore.
   DeleteFile(identity_backup_);
-  bool saved = false;
-  const bool ran = vcl::RunFileOperation([&] {
-    TSerializacjaDanych identity;
-    identity.WriteDouble(vexo::Now());
-    identity.WriteString(logic.GetSerialNumberText());
-    saved = identity.SaveToFile(identity_backup_);
-  });
-  if (!ran) return false;
-  if (!saved) ShowBox(TDialogBox::kError, kKeyFileNotSaved, vexo::message_box::kOk);
-  return saved;
-}
-
-std::optional<TGuiAktualizacjaSter::StoredIdentity> TGuiAktualizacjaSter::ReadIdentityBackup() const {
-  try {
-    TSerializacjaDanych stream;
-    if (!stream.LoadFromFile(identity_backup_)) return std::nullopt;
-    StoredIdentity identity;
-    identity.time = stream.ReadDouble();
-    identity.serial = stream.ReadString();
-    return identity;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  completed_upload_.reset();
+  RemoveRecordOrTell();
+  return files_.WriteIdentity({vexo::Now(), logic.GetSerialNumberText()});
 }
 
 TGuiAktualizacjaSter::OtherControllersRestore TGuiAktualizacjaSter::FindRestoreOfAnotherController(
     TKontrolerVexo_v2& logic) const {
   // Only an identity that names a controller makes a restore of it; a
   // settings backup without one goes back into no controller.
-  const std::optional<StoredIdentity> identity = ReadIdentityBackup();
+  const std::optional<vexo::UpdateRestoreFiles::Identity> identity = files_.ReadIdentity();
   if (!identity || identity->serial == logic.GetSerialNumberText()) return OtherControllersRestore::kNone;
   return FileExists(settings_backup_) ? OtherControllersRestore::kSettings : OtherControllersRestore::kFactorySettings;
 }
@@ -477,51 +471,28 @@ void TGuiAktualizacjaSter::SettleBackups(bool completed) {
   // it is restored only when an upload completes, into the controller whose
   // identity it carries.
   keep_backup_ = false;
-  restore_armed_ = completed;
-  if (completed) {
-    SaveUploadCompleted();
-  } else {
-    DeleteFile(upload_completed_);
-  }
+  // The restore of an upload whose every segment was acknowledged was
+  // recorded then, and stays due whatever ended the update afterwards.
+  if (completed && !upload_recorded_) RecordCompletedUpload();
+  upload_recorded_ = false;
 }
 
-void TGuiAktualizacjaSter::SaveUploadCompleted() {
-  bool saved = false;
-  try {
-    TSerializacjaDanych record;
-    record.WriteDouble(vexo::Now());
-    record.WriteInt(captured_controller_major_);
-    record.WriteInt(captured_package_major_);
-    record.WriteByte(lambda_fix_ ? 1 : 0);
-    saved = record.SaveToFile(upload_completed_);
-  } catch (const std::exception&) {
-    saved = false;
-  }
-  // The restore is still armed for this run; only a restart before the
-  // controller answers would lose it.
-  if (!saved) ShowBox(TDialogBox::kError, kKeyFileNotSaved, vexo::message_box::kOk);
+void TGuiAktualizacjaSter::RecordCompletedUpload() {
+  upload_recorded_ = true;
+  completed_upload_ =
+      vexo::UpdateRestoreFiles::CompletedUpload{captured_controller_major_, captured_package_major_, lambda_fix_};
+  // Due in this run even when the record cannot be written; only a restart
+  // before the controller has its restore would lose it.
+  files_.WriteRecord(*completed_upload_);
 }
 
-bool TGuiAktualizacjaSter::TakeUploadCompleted() {
-  bool armed = std::exchange(restore_armed_, false);
-  if (!FileExists(upload_completed_)) return armed;
-  armed = true;
-  try {
-    TSerializacjaDanych record;
-    if (record.LoadFromFile(upload_completed_)) {
-      record.ReadDouble();
-      const int controller_major = record.ReadInt();
-      const int package_major = record.ReadInt();
-      const bool lambda_fix = record.ReadByte() != 0;
-      captured_controller_major_ = controller_major;
-      captured_package_major_ = package_major;
-      lambda_fix_ = lambda_fix;
-    }
-  } catch (const std::exception&) {
-    // Cut short: the restore is armed with what this run remembers.
-  }
-  DeleteFile(upload_completed_);
-  return armed;
+void TGuiAktualizacjaSter::RemoveRecordOrTell() {
+  if (!files_.RemoveRecord()) ShowBoxAbout(TDialogBox::kError, kKeyRecordNotRemoved, files_.GetRecordPath());
+}
+
+void TGuiAktualizacjaSter::ShowBoxAbout(std::uint8_t type, const char* key, const std::string& path) {
+  if (DialogBox) DialogBox->AddTextArgument("%s", path);
+  ShowBox(type, key, vexo::message_box::kOk);
 }
 
 void TGuiAktualizacjaSter::ForgetBackupsUnlessSent() {
@@ -564,6 +535,16 @@ void TGuiAktualizacjaSter::Step(bool& reported) {
   TKontrolerVexo_v2* logic = Logic();
   if (!model_ || !logic) return;
   logic->Process();
+  // Every segment acknowledged: the controller holds the whole image and
+  // starts it whatever becomes of this program during the wind-down, so
+  // its restore is recorded now. No step runs while a failure to write the
+  // record is shown.
+  if (upload_asked_ && !upload_recorded_ && logic->IsFirmwareUploadOk()) {
+    const bool stepping = step_timer_.GetEnabled();
+    step_timer_.SetEnabled(false);
+    RecordCompletedUpload();
+    step_timer_.SetEnabled(stepping);
+  }
   if (logic->IsFirmwareUploadFinished()) {
     step_timer_.SetEnabled(false);
     const bool ok = logic->IsFirmwareUploadOk();
@@ -627,9 +608,18 @@ void TGuiAktualizacjaSter::FormClose(QObject*, vcl::CloseAction&) {
 
 void TGuiAktualizacjaSter::Process() {
   step_timer_.Poll();
+  CarryOnRestore();
   if (restore_check_due_) {
     restore_check_due_ = false;
     RestoreIfDue();
+  }
+  if (message_restore_cut_ && !ShowsAnyBox()) {
+    message_restore_cut_ = false;
+    ShowBox(TDialogBox::kWarning, kKeyRestoreCut, vexo::message_box::kOk);
+  }
+  if (message_record_unread_ && !ShowsAnyBox()) {
+    message_record_unread_ = false;
+    ShowBoxAbout(TDialogBox::kWarning, kKeyRecordNotWhole, files_.GetRecordPath());
   }
   if (message_1829_ && !ShowsAnyBox()) {
     message_1829_ = false;
@@ -639,17 +629,38 @@ void TGuiAktualizacjaSter::Process() {
 
 void TGuiAktualizacjaSter::RestoreIfDue() {
   TKontrolerVexo_v2* logic = Logic();
-  if (!model_ || !logic || !vexo_v2_ || !model_->IsConnected()) return;
-  const bool after_upload = TakeUploadCompleted();
+  if (!model_ || !logic || !vexo_v2_ || !model_->IsConnected() || restore_step_ != RestoreStep::kNone) return;
   // A backup, a kept one too, goes back only into the controller it was
   // made of, whose serial number the identity backup holds; an identity
   // backup that is missing or shorter than its two values matches no
-  // controller. It goes back within the hour after the backup, or at the
-  // first connection after an upload that completed, however long after the
-  // backup that upload came (a retry from the bootloader).
-  const std::optional<StoredIdentity> identity = ReadIdentityBackup();
+  // controller. Any other controller leaves the backups and the record of
+  // a completed upload as they are. The backup goes back within the hour
+  // after it was made, or at any connection after an upload that completed,
+  // however long after the backup that upload came (a retry from the
+  // bootloader).
+  const std::optional<vexo::UpdateRestoreFiles::Identity> identity = files_.ReadIdentity();
   if (!identity || identity->serial != logic->GetSerialNumberText()) return;
+  using RecordState = vexo::UpdateRestoreFiles::RecordState;
+  const vexo::UpdateRestoreFiles::Record record = files_.ReadRecord();
+  const bool after_upload = completed_upload_ || record.state != RecordState::kNone;
   if (!after_upload && vexo::Now() >= identity->time + vexo::EncodeTime(1, 0, 0, 0)) return;
+
+  // What the record on disk holds replaces what this run remembers of the
+  // update: after a restart that is all there is. A record not read whole
+  // that this run did not write brings the backup alone, and the installer
+  // is told what is missing.
+  if (record.state == RecordState::kWhole) {
+    completed_upload_ = record.upload;
+  } else if (record.state == RecordState::kNotWhole && !completed_upload_) {
+    message_record_unread_ = true;
+  }
+  restoring_ = completed_upload_.value_or(vexo::UpdateRestoreFiles::CompletedUpload{});
+  // Due until the controller has acknowledged the whole restore: a restore
+  // cut off by a lost link or an ended program is made again at the next
+  // connection of this controller, however long after the backup.
+  completed_upload_ = restoring_;
+  if (record.state != RecordState::kWhole) files_.WriteRecord(restoring_);
+  restore_model_ = model_;
 
   if (FileExists(settings_backup_)) {
     TSerializacjaDanych settings;
@@ -658,11 +669,19 @@ void TGuiAktualizacjaSter::RestoreIfDue() {
       logic->EventSettingsWritten.AddEvent(this, &TGuiAktualizacjaSter::FinishSettingsRestore);
       restore_subscribed_ = true;
     }
+    restore_step_ = RestoreStep::kSettingsSent;
     logic->AllowTypeMismatchOnce();
-    vexo_v2_->LoadSettings(settings);
-  } else if (vexo_v2_->RestoreFactorySettings()) {
-    FinishSettingsRestore();
-    if (captured_controller_major_ < kNewLambdaMajor && captured_package_major_ >= kNewLambdaMajor) {
+    // A backup the load refuses changed nothing; it is tried again at the
+    // next connection.
+    if (!vexo_v2_->LoadSettings(settings) && restore_step_ == RestoreStep::kSettingsSent) {
+      restore_step_ = RestoreStep::kNone;
+    }
+  } else {
+    restore_step_ = RestoreStep::kFactorySettings;
+    if (!vexo_v2_->RestoreFactorySettings()) {
+      CutRestore();
+    } else if (CompleteRestore() && restoring_.controller_major < kNewLambdaMajor &&
+               restoring_.package_major >= kNewLambdaMajor) {
       message_1829_ = true;
     }
   }
@@ -670,12 +689,62 @@ void TGuiAktualizacjaSter::RestoreIfDue() {
 }
 
 void TGuiAktualizacjaSter::FinishSettingsRestore() {
-  DeleteBackups();
-  keep_backup_ = false;
-  if (lambda_fix_) {
-    lambda_fix_ = false;
-    if (TAVirtualVexoScalarParam* lambda = Scalar(kParLambdaKind)) lambda->SetFirstValue(kLambdaAfterRestore);
+  if (restore_step_ == RestoreStep::kSettingsSent) restore_step_ = RestoreStep::kSettingsWritten;
+}
+
+void TGuiAktualizacjaSter::CarryOnRestore() {
+  if (restore_step_ == RestoreStep::kNone) return;
+  const bool same_link = model_ && restore_model_.lock() == model_ && model_->IsConnected();
+  // Settings acknowledged with nothing more to send are a whole restore
+  // also when the link went right after.
+  if (restore_step_ == RestoreStep::kSettingsWritten && (same_link || !restoring_.lambda_fix)) {
+    CompleteRestore();
+  } else if (!same_link) {
+    CutRestore();
   }
+}
+
+bool TGuiAktualizacjaSter::CompleteRestore() {
+  // The wait for the fix lets the application run, and this window's
+  // processing with it: the restore is not finished twice.
+  restore_step_ = RestoreStep::kLambdaFix;
+  if (restoring_.lambda_fix && !SendLambdaFix()) {
+    CutRestore();
+    return false;
+  }
+  restore_step_ = RestoreStep::kNone;
+  restore_model_.reset();
+  completed_upload_.reset();
+  keep_backup_ = false;
+  RemoveRecordOrTell();
+  DeleteBackups();
+  return true;
+}
+
+void TGuiAktualizacjaSter::CutRestore() {
+  restore_step_ = RestoreStep::kNone;
+  restore_model_.reset();
+  message_restore_cut_ = true;
+}
+
+bool TGuiAktualizacjaSter::SendLambdaFix() {
+  // Held: a lost link during the wait may have the application let go of
+  // the model.
+  const boost::shared_ptr<TAVirtualVexo> model = model_;
+  TVexo_v2* vexo_v2 = vexo_v2_;
+  TAVirtualVexoScalarParam* lambda = Scalar(kParLambdaKind);
+  if (!model || !vexo_v2 || !lambda) return false;
+  auto* hard = dynamic_cast<TVirtualVexoHardParameter*>(lambda);
+  auto* packet = hard ? dynamic_cast<TVXTransmissionCombinedPacket_v2*>(hard->GetOwnerPacket()) : nullptr;
+  if (!packet) return false;
+  WriteOutcome outcome;
+  packet->OnDone.AddEvent(&outcome, &WriteOutcome::OnDone);
+  packet->OnFailed.AddEvent(&outcome, &WriteOutcome::OnFailed);
+  lambda->SetFirstValue(kLambdaAfterRestore);
+  vexo_v2->WaitWhileWorking(*vexo_v2->GetMainQueue(), *packet, false);
+  packet->OnDone.RemoveEvent(&outcome, &WriteOutcome::OnDone);
+  packet->OnFailed.RemoveEvent(&outcome, &WriteOutcome::OnFailed);
+  return outcome.done && !outcome.failed && model->IsConnected();
 }
 
 void TGuiAktualizacjaSter::OnSettingsWritten() {

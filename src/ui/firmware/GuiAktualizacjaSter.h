@@ -1,6 +1,8 @@
 #pragma once
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -11,6 +13,7 @@
 
 #include "core/foundation/ImprovedVCLTimer.h"
 #include "ui/firmware/FirmwareUpdateScreen.h"
+#include "ui/firmware/UpdateRestoreFiles.h"
 #include "ui/foundation/ControlWrapper.h"
 
 class QObject;
@@ -61,9 +64,10 @@ class TGuiAktualizacjaSter : public vexo::FirmwareUpdateScreen {
   static constexpr int kOfferIntervalMs = 500;
   static constexpr const char* kSettingsBackupName = "settingsBackup.ust";
   static constexpr const char* kIdentityBackupName = "controllerIdBackup.ust";
-  // Beside the backups: an upload completed and its restore is still due at
-  // the next connection (see `restore_armed_`), so that closing the program
-  // before the controller answers again changes nothing.
+  // Beside the backups: an upload completed into the controller the
+  // identity backup names, and its restore is still due (see
+  // `completed_upload_`), so that a program ended before the controller has
+  // acknowledged its whole restore changes nothing.
   static constexpr const char* kUploadCompletedName = "uploadCompleted.ust";
 
   // `firmware_folder`: where the program's packages are ("Firmware" next to
@@ -88,13 +92,16 @@ class TGuiAktualizacjaSter : public vexo::FirmwareUpdateScreen {
   void OnConnected(void* sender);
   void OnConnectionChanged(void* sender);
   void OnSettingsWritten();
+  // The settings block of the restore's settings backup was acknowledged:
+  // the rest of the restore follows in `Process`. A settings write of
+  // anything else is no restore.
   void FinishSettingsRestore();
 
   // What tests and diagnostics read.
   TCzytnikAktualizacjiVexo& GetReader() const { return *reader_; }
   std::string GetSettingsBackupPath() const { return settings_backup_; }
   std::string GetIdentityBackupPath() const { return identity_backup_; }
-  std::string GetUploadCompletedPath() const { return upload_completed_; }
+  std::string GetUploadCompletedPath() const { return files_.GetRecordPath(); }
   bool IsKeepBackup() const { return keep_backup_; }
   bool IsStepTimerOn() const { return step_timer_.GetEnabled(); }
   // What the controller logic calls from the port's worker thread when a
@@ -114,15 +121,8 @@ class TGuiAktualizacjaSter : public vexo::FirmwareUpdateScreen {
   // window ready for another try.
   void BackUpAndStart(const ChosenImage& chosen, bool make_settings_backup, bool identify);
   // The identity backup, whole on disk; false, and the installer told, when
-  // it is not.
+  // it is not. The restore the old identity named goes with it.
   bool SaveIdentityBackup(TKontrolerVexo_v2& logic);
-  // What the identity backup holds; none when it is missing or shorter
-  // than its two values.
-  struct StoredIdentity {
-    double time = 0;
-    std::string serial;
-  };
-  std::optional<StoredIdentity> ReadIdentityBackup() const;
   // What the backups on disk hold for a controller other than the connected
   // one: the identity backup names another controller, with or without its
   // settings backup.
@@ -131,16 +131,14 @@ class TGuiAktualizacjaSter : public vexo::FirmwareUpdateScreen {
   // At an update's end: the backups it made stay only when a segment left
   // for the controller, whose firmware (and so its settings) may be gone;
   // backups an earlier attempt left always stay. Only an upload that
-  // `completed` arms a restore.
+  // `completed` arms a restore; one that did not leaves an earlier upload's
+  // restore as it was.
   void SettleBackups(bool completed);
-  // The arm of a restore, on disk beside the backups with what the restore
-  // brings besides the settings (the lambda-probe fix, the notice after the
-  // factory settings); an update that did not complete takes it away.
-  void SaveUploadCompleted();
-  // Whether an upload completed since the last connected controller, the
-  // arm then taken away: this is that connected controller. What the arm on
-  // disk records replaces what this run remembers of the update.
-  bool TakeUploadCompleted();
+  // The current upload completed: its restore is due, in this run and on
+  // disk beside the backups with what it brings besides the settings.
+  void RecordCompletedUpload();
+  // The record removed, or the installer told that it could not be.
+  void RemoveRecordOrTell();
   void ForgetBackupsUnlessSent();
   // One step of a running update; `reported` turns true once its result
   // message is due.
@@ -157,7 +155,25 @@ class TGuiAktualizacjaSter : public vexo::FirmwareUpdateScreen {
   TAVirtualVexoScalarParam* Scalar(int number) const;
   TKontrolerVexo_v2* Logic() const;
   void DeleteBackups();
+  // At a connection: the restore starts when the backups were made of the
+  // connected controller, within the hour after them or after an upload
+  // that completed into it.
   void RestoreIfDue();
+  // A restore under way: cut off with the link, finished once its settings
+  // are written.
+  void CarryOnRestore();
+  // The restore's last steps: the lambda-probe fix acknowledged, then the
+  // backups and the record gone. False, the restore cut off, when the fix
+  // did not go in.
+  bool CompleteRestore();
+  // The restore stopped before the controller acknowledged all of it: it
+  // stays due for the next connection of that controller, and the
+  // installer is told.
+  void CutRestore();
+  // Lambda-probe kind 4 written and acknowledged by the controller.
+  bool SendLambdaFix();
+  // A message box whose text names the file at `path`.
+  static void ShowBoxAbout(std::uint8_t type, const char* key, const std::string& path);
 
   vexo::IControllerUpdateHost& host_;
   boost::shared_ptr<TAVirtualVexo> model_;
@@ -166,20 +182,31 @@ class TGuiAktualizacjaSter : public vexo::FirmwareUpdateScreen {
   std::unique_ptr<TCzytnikAktualizacjiVexo> reader_;
   std::string settings_backup_;
   std::string identity_backup_;
-  std::string upload_completed_;
+  vexo::UpdateRestoreFiles files_;
   bool keep_backup_ = false;
   bool lambda_fix_ = false;
   bool message_1829_ = false;
+  // Messages due once no box is open: a restore cut off, a record not
+  // read whole.
+  bool message_restore_cut_ = false;
+  bool message_record_unread_ = false;
   int captured_controller_major_ = 0;
   int captured_controller_minor_ = 0;
   int captured_package_major_ = 0;
   int captured_package_minor_ = 0;
   bool restore_check_due_ = false;
-  // An upload completed and the tool has not met a connected controller
-  // since: the next one is the controller that received it, or not, and the
-  // only one that upload's restore may go to. Kept on disk as well, for the
-  // next run (a program closed before the controller answered again).
-  bool restore_armed_ = false;
+  // An upload completed into the controller the identity backup names, and
+  // its restore is still due: until that controller has acknowledged the
+  // whole restore, or an update writes another identity. Other controllers
+  // connecting meanwhile leave it. Kept on disk as well, for the next run.
+  std::optional<vexo::UpdateRestoreFiles::CompletedUpload> completed_upload_;
+  // The current upload's every segment was acknowledged and recorded.
+  bool upload_recorded_ = false;
+  // The restore under way, on the model it started on, and what it brings.
+  enum class RestoreStep { kNone, kFactorySettings, kSettingsSent, kSettingsWritten, kLambdaFix };
+  RestoreStep restore_step_ = RestoreStep::kNone;
+  boost::weak_ptr<TAVirtualVexo> restore_model_;
+  vexo::UpdateRestoreFiles::CompletedUpload restoring_;
   // The current update asked the controller logic for its upload.
   bool upload_asked_ = false;
   // The current update backed up a controller running its firmware: the

@@ -6,8 +6,11 @@
 // controller), and nothing written after an update that never reached the
 // controller.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <boost/shared_ptr.hpp>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -180,6 +183,62 @@ TEST_F(SettingsRestoreTest, TheBackupGoesBackOnlyToTheSameControllerWithinTheHou
     fs::remove(gui().GetSettingsBackupPath());
     fs::remove(gui().GetIdentityBackupPath());
   }
+}
+
+// A file that cannot be removed while this lives: bound over itself, the
+// system answers that it is busy. Needs root; `why_not` says why not.
+class BusyFile {
+ public:
+  explicit BusyFile(const fs::path& path) : path_(path) {
+    if (::mount(path_.c_str(), path_.c_str(), nullptr, MS_BIND, nullptr) != 0) why_not = std::strerror(errno);
+  }
+  ~BusyFile() {
+    if (why_not.empty()) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  BusyFile(const BusyFile&) = delete;
+  BusyFile& operator=(const BusyFile&) = delete;
+
+  std::string why_not;
+
+ private:
+  fs::path path_;
+};
+
+// The record of a completed upload lies beside the backups and cannot be
+// deleted. The controller gets its backup back, and the installer is told
+// which file is left; the next connection writes nothing more.
+TEST_F(SettingsRestoreTest, ARecordThatCannotBeDeletedIsToldAndTheRestoreIsNotMadeAgain) {
+  const double now = vexo::EncodeDateTime(2026, 12, 17, 10, 0, 0, 0);
+  testing_support::FixedWallClock wall(vexo::DecodeDateTime(now));
+  const double before = Value(kParSwitchRpm);
+  WriteSettingsBackup();
+  // Two hours ago: only the record makes the restore due.
+  WriteIdentityBackup(now - 2.0 / 24, logic().GetSerialNumberText());
+  TSerializacjaDanych record;
+  record.WriteDouble(now);
+  record.WriteInt(8);
+  record.WriteInt(8);
+  record.WriteByte(0);
+  ASSERT_TRUE(record.SaveToFile(gui().GetUploadCompletedPath()));
+  BusyFile busy(gui().GetUploadCompletedPath());
+  if (!busy.why_not.empty()) GTEST_SKIP() << busy.why_not;
+  // The update changed the controller's settings.
+  Set(kParSwitchRpm, before + 400);
+
+  Reconnect();
+  rig_.ReadImageAgain();
+  EXPECT_EQ(Value(kParSwitchRpm), before);
+  std::string told = TranslateKey("1031_11");
+  told.replace(told.find("%s"), 2, gui().GetUploadCompletedPath());
+  EXPECT_EQ(Texts(), std::vector<std::string>{told});
+  EXPECT_FALSE(fs::exists(gui().GetSettingsBackupPath()));
+  EXPECT_FALSE(fs::exists(gui().GetIdentityBackupPath()));
+
+  Set(kParSwitchRpm, before + 400);
+  Reconnect();
+  rig_.ReadImageAgain();
+  EXPECT_EQ(Value(kParSwitchRpm), before + 400);
+  EXPECT_EQ(Texts(), std::vector<std::string>{told});
 }
 
 // An update to firmware 8 that the controller logic refuses, on a controller
