@@ -25,6 +25,7 @@ bool TCzytnikAktualizacjiAdapteraOBD::ReadImages(TAVirtualVexo* model) {
 
       const int family = device >> kDeviceFamilyShift;
       if (family != 0) continue;
+      if (!HoldImage(read.image.size())) return false;
       dataStruct record;
       record.date = read.date;
       record.hardware = std::to_string(family) + "." + std::to_string(device & kDeviceTypeMask);
