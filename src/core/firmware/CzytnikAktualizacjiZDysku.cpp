@@ -114,6 +114,7 @@ bool TCzytnikAktualizacjiZDysku::OpenPackage(std::string fileName) {
     // many entries it holds.
     if (!archive_.OpenZip(fileName, BuildPassword())) return false;
     entry_names_ = archive_.GetEntryNames();
+    package_images_ = 0;
     package_image_bytes_ = 0;
   } catch (const std::exception&) {
     return false;
@@ -125,9 +126,17 @@ bool TCzytnikAktualizacjiZDysku::OpenPackage(std::string fileName) {
 bool TCzytnikAktualizacjiZDysku::LoadImages(TAVirtualVexo* model) {
   BeginQuiet();
   loaded_image_bytes_ = 0;
+  unreadable_.clear();
+  imageless_.clear();
   const PackageSet packages = packages_;
   for (const auto& [key, file] : packages) {
-    if (!OpenPackage(file) || !ReadImages(model)) packages_.erase(key);
+    if (!OpenPackage(file)) {
+      packages_.erase(key);
+    } else {
+      const bool read = ReadImages(model);
+      if (!read) packages_.erase(key);
+      if (package_images_ == 0) (read ? imageless_ : unreadable_).push_back(file);
+    }
     // Read whole: the file is let go, so that the drive it lies on can go.
     archive_.CloseZip();
   }
@@ -147,6 +156,7 @@ bool TCzytnikAktualizacjiZDysku::HoldImage(std::size_t bytes) {
   if (bytes > kMaxPackageImageBytes - package_image_bytes_ || bytes > kMaxLoadedImageBytes - loaded_image_bytes_) {
     return RefusePackage();
   }
+  ++package_images_;
   package_image_bytes_ += bytes;
   loaded_image_bytes_ += bytes;
   return true;

@@ -91,6 +91,13 @@ class TCzytnikAktualizacjiZDysku {
   using PackageSet = std::map<std::string, std::string>;
   static std::string PackageKey(const std::string& path);
 
+  // Of the last LoadImages, the packages (each by the path it was opened by)
+  // that gave no image at all: those that could not be read (the package
+  // password does not fit them, an entry is damaged, their images pass the
+  // bound), and those read whole that hold no image this reader takes.
+  const std::vector<std::string>& GetUnreadablePackages() const { return unreadable_; }
+  const std::vector<std::string>& GetPackagesWithoutImages() const { return imageless_; }
+
   // What tests and diagnostics read.
   const PackageSet& GetPackageSet() const { return packages_; }
   const std::vector<std::string>& GetEntryNames() const { return entry_names_; }
@@ -146,8 +153,11 @@ class TCzytnikAktualizacjiZDysku {
 
   PackageSet packages_;
   ExceptionDisplay exception_display_;
-  // The bytes of the images kept from the package opened last, and from
-  // every package of the load.
+  // The images kept from the package opened last and their bytes, and the
+  // bytes of those kept from every package of the load.
+  std::size_t package_images_ = 0;
   std::size_t package_image_bytes_ = 0;
   std::size_t loaded_image_bytes_ = 0;
+  std::vector<std::string> unreadable_;
+  std::vector<std::string> imageless_;
 };
