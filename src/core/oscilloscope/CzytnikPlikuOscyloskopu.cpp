@@ -129,9 +129,9 @@ bool TCzytnikPlikuOscyloskopu::LoadFromFile(std::string fileName) {
   data.SetPosition(0);
   try {
     if (!IsReadable(ReadHeader(data))) return false;
-  } catch (const std::exception& failure) {
-    // A file shorter than its header: the whole file was read.
-    ShowExceptionBox(failure.what());
+  } catch (const std::exception&) {
+    // A file shorter than its header (the whole file was read): one box
+    // says what it is.
     ShowKey(TDialogBox::kError, kKeyUnknownFormat);
     return false;
   }
@@ -142,8 +142,7 @@ bool TCzytnikPlikuOscyloskopu::LoadFromFile(std::string fileName) {
   bool loaded = false;
   try {
     loaded = LoadFromBuffer(data);
-  } catch (const std::exception& failure) {
-    ShowExceptionBox(failure.what());
+  } catch (const std::exception&) {
     ShowKey(TDialogBox::kError, kKeyUnknownFormat);
     return false;
   }

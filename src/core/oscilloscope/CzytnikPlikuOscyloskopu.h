@@ -28,11 +28,11 @@ class TCzytnikPlikuOscyloskopu {
   // Opens and parses a recording; true when a structure was created and
   // loaded, its `fileName` then the caption "<name>  (<date and time>)"
   // (the file's name without its folder and its last modification).
-  // Failures: a missing or unreadable file, error "806" with the name; a
-  // file of no known format, error "1550_2"; an unsupported version, warning
-  // "1550_1" with the program version number the file carries; a file that
-  // ends inside its header (or any other stream failure while parsing), the
-  // standard exception display with the failure's text, then error "1550_2".
+  // Failures, each told in one box: a missing or unreadable file, error
+  // "806" with the name; a file of no known format, and one that ends inside
+  // its header (or any other stream failure while parsing), error "1550_2";
+  // an unsupported version, warning "1550_1" with the program version
+  // number the file carries.
   bool LoadFromFile(std::string fileName);
   // The magic and version dispatch over a stream holding a whole file, its
   // position at the first byte; the same messages as LoadFromFile except

@@ -2,7 +2,8 @@
 // binding, the live chart's 201-sample window and the live recording, saving
 // and playing recordings of every file family and version and of the data
 // recorder, the window buttons, zoom, scroll and cursor driven by real mouse
-// events, and the edge scrolling on simulated time.
+// events, the edge scrolling on simulated time; and the recordings it cannot
+// read, each told in one box and let go.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -16,16 +17,20 @@
 #include <algorithm>
 #include <boost/shared_ptr.hpp>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/NotifyEventList.h"
+#include "core/foundation/TranslateKey.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_VexoOscV2.h"
 #include "core/params/AVirtualVexoParams.h"
 #include "core/vexo/InicjalizatorWersji.h"
@@ -33,6 +38,7 @@
 #include "support/FileBytes.h"
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
+#include "support/ProcessFiles.h"
 #include "support/ScopedKeyTranslator.h"
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
@@ -47,6 +53,7 @@
 #include "ui/oscilloscope/FrameOscyloskop.h"
 #include "ui/oscilloscope/GuiOscyloskop.h"
 #include "ui/oscilloscope/LiveChannels.h"
+#include "ui/params/ScreenRig.h"
 #include "ui/vcl/CheckBox.h"
 #include "ui/vcl/ComboBox.h"
 #include "ui/vcl/DrawGrid.h"
@@ -1306,6 +1313,77 @@ TEST_F(GuiOscyloskopTest, LivePictureShowsEachChannelWhereItsValueMaps) {
   }
   EXPECT_GE(ink_rows, 5);
   for (int x = zero - 6; x <= zero + 6; ++x) EXPECT_FALSE(Dark(picture.pixelColor(x, buttons_top - 1))) << x;
+}
+
+// ---- Recordings the oscilloscope cannot read --------------------------------
+
+// The text of `key` with its "%s" replaced by `argument`.
+std::string Filled(const char* key, const std::string& argument) {
+  std::string text = TranslateKey(key);
+  text.replace(text.find("%s"), 2, argument);
+  return text;
+}
+
+std::vector<std::string> Texts(const testing_support::ScriptedMessageBoxSink& boxes) {
+  std::vector<std::string> texts;
+  for (const auto& box : boxes.boxes()) texts.push_back(box.text);
+  return texts;
+}
+
+// Files the oscilloscope cannot show, each tried first as a recorder file
+// and then as an ".osc" file: one box says what is wrong with it, and
+// nothing holds the file afterwards.
+TEST_F(GuiOscyloskopTest, AFailedOpenShowsOneBoxAndLetsTheFileGo) {
+  params_test::LanguageKeys keys;
+  const Bytes recorder = [] {
+    Bytes bytes = recorder_test::Header(1, 0, recorder_test::VersionBlock(2, 5));
+    recorder_test::Append(bytes, recorder_test::Record(recorder_test::Gen2Sample(800, 20, false)));
+    return bytes;
+  }();
+  const auto cut = [](Bytes bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+  };
+  const osc_test::Version& v14 = osc_test::VersionOf(osc_test::Family::kSecond, 14);
+  const Bytes osc14 = osc_test::File(v14, osc_test::kProgramVersion, osc_test::SampleTables(), 1);
+  struct Case {
+    const char* name;
+    Bytes content;
+    std::string box;
+  };
+  const Case cases[] = {
+      {"three bytes", {1, 2, 3}, TranslateKey("1550_2")},
+      {"an empty file", {}, TranslateKey("1550_2")},
+      {"the recorder's text cut short", cut(recorder, 16), TranslateKey("1550_2")},
+      {"a recorder file ending inside its header", cut(recorder, 30), "Stream read error."},
+      {"a recorder file of format 2.0",
+       [] {
+         Bytes bytes = recorder_test::Header(2, 0, recorder_test::VersionBlock(2, 5));
+         recorder_test::Append(bytes, recorder_test::Record(recorder_test::Gen2Sample(800, 20, false)));
+         return bytes;
+       }(),
+       Filled("581", "2.7.1")},
+      {"a recorder file of firmware 10", recorder_test::Header(1, 0, recorder_test::VersionBlock(10, 0)),
+       Filled("581", "2.7.1")},
+      {"an .osc file ending inside its header", cut(osc14, 300), TranslateKey("1550_2")},
+      {"an .osc file of version 15",
+       [&osc14] {
+         Bytes bytes = osc14;
+         osc_test::PutLittleEndian(bytes, 11, 15, 2);
+         return bytes;
+       }(),
+       Filled("1550_1", std::to_string(osc_test::kProgramVersion))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_ = testing_support::ScriptedMessageBoxSink();
+    const std::string path = dir_.File("failing.osc");
+    testing_support::WriteBytes(path, c.content);
+    EXPECT_FALSE(Gui().LoadFromFile(path));
+    EXPECT_EQ(Texts(boxes_), std::vector<std::string>{c.box});
+    EXPECT_FALSE(Gui().IsOdtwarzanie());
+    EXPECT_EQ(testing_support::DescriptorsOpenOn(path), 0u);
+  }
 }
 
 }  // namespace
