@@ -8,89 +8,21 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchReport.h"
+#include "HeapCount.h"
 
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "core/oscilloscope/CzytnikPlikuOscyloskopu.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_VexoOscV2.h"
-
-namespace {
-
-std::atomic<std::size_t> g_live_bytes{0};
-std::atomic<std::size_t> g_peak_bytes{0};
-
-// Every allocation carries its size in front of it, so the count follows
-// frees exactly.
-constexpr std::size_t kPrefix = alignof(std::max_align_t);
-
-void* Allocate(std::size_t size) {
-  void* raw = std::malloc(size + kPrefix);
-  if (!raw) throw std::bad_alloc();
-  *static_cast<std::size_t*>(raw) = size;
-  const std::size_t live = g_live_bytes.fetch_add(size) + size;
-  std::size_t peak = g_peak_bytes.load();
-  while (live > peak && !g_peak_bytes.compare_exchange_weak(peak, live)) {
-  }
-  return static_cast<char*>(raw) + kPrefix;
-}
-
-void Free(void* pointer) {
-  if (!pointer) return;
-  void* raw = static_cast<char*>(pointer) - kPrefix;
-  g_live_bytes.fetch_sub(*static_cast<std::size_t*>(raw));
-  std::free(raw);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* pointer) noexcept {
-  Free(pointer);
-}
-void operator delete[](void* pointer) noexcept {
-  Free(pointer);
-}
-void operator delete(void* pointer, std::size_t) noexcept {
-  Free(pointer);
-}
-void operator delete[](void* pointer, std::size_t) noexcept {
-  Free(pointer);
-}
-void operator delete(void* pointer, const std::nothrow_t&) noexcept {
-  Free(pointer);
-}
-void operator delete[](void* pointer, const std::nothrow_t&) noexcept {
-  Free(pointer);
-}
 
 namespace {
 
@@ -175,8 +107,8 @@ void BM_LoadOneHourRecording(benchmark::State& state) {
   double seconds = 0;
   double peak = 0;
   for (auto _ : state) {
-    const std::size_t before = g_live_bytes.load();
-    g_peak_bytes.store(before);
+    const std::size_t before = heap_count::Live();
+    heap_count::StartPeak();
     const auto start = std::chrono::steady_clock::now();
     {
       TCzytnikPlikuOscyloskopu reader;
@@ -187,7 +119,7 @@ void BM_LoadOneHourRecording(benchmark::State& state) {
       }
       seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    peak = std::max(peak, static_cast<double>(g_peak_bytes.load() - before));
+    peak = std::max(peak, static_cast<double>(heap_count::Peak() - before));
   }
   const double loadS = seconds / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["load_s"] = loadS;

@@ -8,10 +8,13 @@
 
 namespace testing_support {
 
+// The closes are watched too: the system merges a notice into the one before
+// it when the two are alike and that one is still unread, so that opens one
+// after the other would count as one without the closes between them.
 FolderWatch::FolderWatch(const std::filesystem::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
   if (fd_ < 0) {
     why_not = std::string("no file notifications: ") + std::strerror(errno);
-  } else if (::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
+  } else if (::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_OPEN | IN_CLOSE) < 0) {
     why_not = "cannot watch " + folder.string() + ": " + std::strerror(errno);
   }
 }
@@ -21,6 +24,14 @@ FolderWatch::~FolderWatch() {
 }
 
 int FolderWatch::TimesPutInPlace(const std::string& name) {
+  return Count(name, IN_CREATE | IN_MOVED_TO);
+}
+
+int FolderWatch::TimesOpened(const std::string& name) {
+  return Count(name, IN_OPEN);
+}
+
+int FolderWatch::Count(const std::string& name, std::uint32_t events) {
   int times = 0;
   alignas(inotify_event) char buffer[64 * 1024];
   for (;;) {
@@ -30,7 +41,7 @@ int FolderWatch::TimesPutInPlace(const std::string& name) {
     if (got <= 0) break;
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (event->len > 0 && name == event->name) ++times;
+      if ((event->mask & events) != 0 && event->len > 0 && name == event->name) ++times;
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
   }

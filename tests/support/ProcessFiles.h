@@ -29,6 +29,21 @@ inline std::size_t OpenDescriptorCount() {
   return count;
 }
 
+// How many descriptors of this process are open on the file at `path`
+// (the file the name leads to now).
+inline std::size_t DescriptorsOpenOn(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::weakly_canonical(path, error);
+  if (error) return 0;
+  std::size_t count = 0;
+  for (std::filesystem::directory_iterator entry("/proc/self/fd", error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::error_code unreadable;
+    if (std::filesystem::read_symlink(entry->path(), unreadable) == file) ++count;
+  }
+  return count;
+}
+
 // How many bytes this process has read from files so far (the system's
 // count of every read call's bytes); nothing where the system does not
 // count them.

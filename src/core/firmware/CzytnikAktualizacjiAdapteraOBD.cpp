@@ -1,9 +1,28 @@
 #include "core/firmware/CzytnikAktualizacjiAdapteraOBD.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
+#include "core/link/AVirtualVexo.h"
+#include "core/params/AVirtualVexoParams.h"
+
+namespace {
+
+// The adapter's device type and board version, as the model holds them.
+constexpr int kParAdapterType = 2100;
+constexpr int kParAdapterBoard = 2112;
+
+// The value of a scalar parameter; none when the model has no such one.
+std::optional<int> ValueOf(TAVirtualVexo& model, int number) {
+  TAVirtualVexoScalarParam* param = nullptr;
+  if (!model.GetScalarParam(number, param) || !param) return std::nullopt;
+  return static_cast<int>(std::lround(param->GetFirstValue()));
+}
+
+}  // namespace
 
 bool TCzytnikAktualizacjiAdapteraOBD::LoadImages(TAVirtualVexo* model) {
   images_.clear();
@@ -12,6 +31,14 @@ bool TCzytnikAktualizacjiAdapteraOBD::LoadImages(TAVirtualVexo* model) {
 
 bool TCzytnikAktualizacjiAdapteraOBD::ReadImages(TAVirtualVexo* model) {
   if (!model) return true;
+  const std::optional<int> type = ValueOf(*model, kParAdapterType);
+  const std::optional<int> board = ValueOf(*model, kParAdapterBoard);
+  // A model with no adapter has no hardware an image could be made for.
+  if (!type || !board) return ReadImagesFor(kNoAdapter);
+  return ReadImagesFor({*type, *board});
+}
+
+bool TCzytnikAktualizacjiAdapteraOBD::ReadImagesFor(const AdapterHardware& adapter) {
   try {
     for (const std::string& name : entry_names_) {
       if (!ExtractEntry(name)) return false;
@@ -25,6 +52,10 @@ bool TCzytnikAktualizacjiAdapteraOBD::ReadImages(TAVirtualVexo* model) {
 
       const int family = device >> kDeviceFamilyShift;
       if (family != 0) continue;
+      // An image made for other hardware is never offered: flashed, it
+      // would leave the adapter with firmware that does not fit it.
+      if (family != adapter.type || (device & kDeviceTypeMask) != adapter.board) continue;
+      if (!HoldImage(read.image.size())) return false;
       dataStruct record;
       record.date = read.date;
       record.hardware = std::to_string(family) + "." + std::to_string(device & kDeviceTypeMask);

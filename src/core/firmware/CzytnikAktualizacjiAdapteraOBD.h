@@ -10,8 +10,11 @@
 // header text "QZOBDFirmwareObraz" in a 30-byte field, then the version,
 // build date and time, a device byte whose low six bits are the adapter type
 // (the top two bits must be clear), the image length and the image. The
-// reader does not match images against the connected adapter; it lists them
-// newest version first, one image per build date.
+// reader takes only the images made for the connected adapter's hardware:
+// those whose hardware text (the device byte's top bits and its low six
+// bits) is the adapter's own (its device type, parameter 2100, and its board
+// version, parameter 2112, as the window shows them). It lists them newest
+// version first, one image per build date.
 class TCzytnikAktualizacjiAdapteraOBD : public TCzytnikAktualizacjiZDysku {
  public:
   // The adapter entry layout (offsets from the start of the entry); the rest
@@ -32,11 +35,25 @@ class TCzytnikAktualizacjiAdapteraOBD : public TCzytnikAktualizacjiZDysku {
     std::vector<unsigned char> image;
   };
 
+  // The hardware an image is matched against: the adapter's device type
+  // and board version.
+  struct AdapterHardware {
+    int type = 0;
+    int board = 0;
+  };
+  // The hardware of a model without an adapter: no image is made for it.
+  static constexpr AdapterHardware kNoAdapter = {-1, -1};
+
   void SortImages() override;
   void RemoveDuplicates() override;
-  // Null model: nothing is read (true).
+  // Null model: nothing is read (true). Otherwise the images for the
+  // adapter hardware the model holds.
   bool ReadImages(TAVirtualVexo* model) override;
   bool LoadImages(TAVirtualVexo* model) override;
+
+  // Reads the entries of the package opened last, taking the images made
+  // for that hardware (what ReadImages does once it has read the model's).
+  bool ReadImagesFor(const AdapterHardware& adapter);
 
   virtual int GetCount();
   // Always 0: adapter images are not made for a controller model.

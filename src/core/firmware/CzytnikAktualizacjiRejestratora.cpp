@@ -41,6 +41,8 @@ bool TCzytnikAktualizacjiRejestratora::ReadImages(TAVirtualVexo*) {
       const int minute = entry.ReadByte();
       const int second = entry.ReadByte();
 
+      // The image is the whole entry.
+      if (!HoldImage(static_cast<std::size_t>(entry.GetSize()))) return false;
       dataStruct image;
       image.version1 = packed / 10;
       image.version2 = packed % 10;

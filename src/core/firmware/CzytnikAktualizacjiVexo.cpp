@@ -66,6 +66,7 @@ bool TCzytnikAktualizacjiVexo::ReadImagesFor(const ControllerIdentity& identity)
       if (model != identity.model || type != identity.type || board != identity.board || major > identity.max_major) {
         continue;
       }
+      if (!HoldImage(read.image.size())) return false;
       models_.push_back(model);
       hardware_.push_back(std::to_string(model) + "." + std::to_string(type) + "." + std::to_string(board));
       dates_.push_back(read.date);
@@ -80,10 +81,13 @@ bool TCzytnikAktualizacjiVexo::ReadImagesFor(const ControllerIdentity& identity)
   return true;
 }
 
-std::vector<TCzytnikAktualizacjiVexo::sortingStruct> TCzytnikAktualizacjiVexo::Gather() const {
+std::vector<TCzytnikAktualizacjiVexo::sortingStruct> TCzytnikAktualizacjiVexo::Gather() {
+  // The records take the images over rather than copy them: Scatter puts
+  // them back, and the images are held once, not twice, meanwhile.
   std::vector<sortingStruct> images(models_.size());
   for (std::size_t i = 0; i < images.size(); ++i) {
-    images[i] = sortingStruct{models_[i], hardware_[i], dates_[i], majors_[i], minors_[i], images_[i]};
+    images[i] =
+        sortingStruct{models_[i], std::move(hardware_[i]), dates_[i], majors_[i], minors_[i], std::move(images_[i])};
   }
   return images;
 }

@@ -67,7 +67,8 @@ class TCzytnikAktualizacjiVexo : public TCzytnikAktualizacjiZDysku {
  private:
   void Clear();
   void Check(unsigned i) const;
-  std::vector<sortingStruct> Gather() const;
+  // Moves the six lists into records; Scatter must put them back.
+  std::vector<sortingStruct> Gather();
   void Scatter(std::vector<sortingStruct> images);
 
   int max_major_;

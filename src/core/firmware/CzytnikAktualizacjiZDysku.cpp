@@ -4,14 +4,12 @@
 #include <cctype>
 #include <exception>
 #include <filesystem>
-#include <optional>
 #include <system_error>
 
 #include "core/foundation/DateTime.h"
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/MessageBoxSink.h"
 #include "core/foundation/TranslateKey.h"
-#include "platform/zip/ZipArchive.h"
 
 namespace {
 
@@ -111,10 +109,13 @@ bool TCzytnikAktualizacjiZDysku::OpenPackage(std::string fileName) {
   if (!std::filesystem::is_regular_file(fileName, error)) return false;
   try {
     // A file that is no ZIP archive, or whose directory is cut off, is no
-    // package at all.
-    if (!platform::ZipReader::OpenFile(fileName)) return false;
-    archive_.OpenZip(fileName, BuildPassword());
+    // package at all. The one open of the archive serves its entry names
+    // and every entry read from it: its directory is read once, however
+    // many entries it holds.
+    if (!archive_.OpenZip(fileName, BuildPassword())) return false;
     entry_names_ = archive_.GetEntryNames();
+    package_images_ = 0;
+    package_image_bytes_ = 0;
   } catch (const std::exception&) {
     return false;
   }
@@ -124,9 +125,20 @@ bool TCzytnikAktualizacjiZDysku::OpenPackage(std::string fileName) {
 
 bool TCzytnikAktualizacjiZDysku::LoadImages(TAVirtualVexo* model) {
   BeginQuiet();
+  loaded_image_bytes_ = 0;
+  unreadable_.clear();
+  imageless_.clear();
   const PackageSet packages = packages_;
   for (const auto& [key, file] : packages) {
-    if (!OpenPackage(file) || !ReadImages(model)) packages_.erase(key);
+    if (!OpenPackage(file)) {
+      packages_.erase(key);
+    } else {
+      const bool read = ReadImages(model);
+      if (!read) packages_.erase(key);
+      if (package_images_ == 0) (read ? imageless_ : unreadable_).push_back(file);
+    }
+    // Read whole: the file is let go, so that the drive it lies on can go.
+    archive_.CloseZip();
   }
   RemoveDuplicates();
   SortImages();
@@ -136,6 +148,21 @@ bool TCzytnikAktualizacjiZDysku::LoadImages(TAVirtualVexo* model) {
 
 bool TCzytnikAktualizacjiZDysku::ExtractEntry(const std::string& name) {
   if (archive_.LoadFromFile(name)) return true;
+  return RefusePackage();
+}
+
+bool TCzytnikAktualizacjiZDysku::HoldImage(std::size_t bytes) {
+  // Each bound is within a size_t, and so are the counts below them.
+  if (bytes > kMaxPackageImageBytes - package_image_bytes_ || bytes > kMaxLoadedImageBytes - loaded_image_bytes_) {
+    return RefusePackage();
+  }
+  ++package_images_;
+  package_image_bytes_ += bytes;
+  loaded_image_bytes_ += bytes;
+  return true;
+}
+
+bool TCzytnikAktualizacjiZDysku::RefusePackage() const {
   if (!quiet_ && DialogBox)
     DialogBox->Show(TDialogBox::kError, TranslateKey(kKeyPackageDamaged), vexo::message_box::kOk);
   return false;

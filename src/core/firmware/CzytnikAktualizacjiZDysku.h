@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -32,6 +33,15 @@ class TCzytnikAktualizacjiZDysku {
   TCzytnikAktualizacjiZDysku(const TCzytnikAktualizacjiZDysku&) = delete;
   TCzytnikAktualizacjiZDysku& operator=(const TCzytnikAktualizacjiZDysku&) = delete;
 
+  // What the images a reader holds may take in memory: those of one package,
+  // and those of all the packages of a load together. A package holds
+  // sixteen images of the largest size a controller or an adapter takes (or
+  // one recorder entry of the largest size an entry may have); the set twice
+  // as much. No package comes near that: a reader keeps only the images of
+  // its own device.
+  static constexpr std::size_t kMaxPackageImageBytes = 16 * 1024 * 1024;
+  static constexpr std::size_t kMaxLoadedImageBytes = 2 * kMaxPackageImageBytes;
+
   // The archive password every package is written with. It is a setting of
   // the installation (empty until an installer or distributor sets it), never
   // part of the program; the program sets it once at start-up. It is never
@@ -54,15 +64,17 @@ class TCzytnikAktualizacjiZDysku {
   // Opens one package with the archive password and takes its entry names;
   // on success the file joins the package set, in place of another file
   // whose path differs from it only in letter case. False for a missing
-  // file, a folder, or a file that is no readable ZIP archive.
+  // file, a folder, or a file that is no readable ZIP archive. The package
+  // stays open for ReadImages, which reads every entry from this one open,
+  // until LoadImages has read it or the next package is opened.
   virtual bool OpenPackage(std::string fileName);
   // Reads the image entries of the package opened last and appends the
   // accepted ones; false rejects the package.
   virtual bool ReadImages(TAVirtualVexo* model) = 0;
   // Rebuilds the loaded images from every package of the set, in ascending
   // byte order of the lower-cased paths; a package that fails to open or
-  // read leaves the set (the images it gave before failing stay). Always
-  // true.
+  // read leaves the set (the images it gave before failing stay). Each
+  // package is opened once and let go once it is read. Always true.
   virtual bool LoadImages(TAVirtualVexo* model);
 
   // The full paths in the folder matching the mask.
@@ -79,6 +91,13 @@ class TCzytnikAktualizacjiZDysku {
   using PackageSet = std::map<std::string, std::string>;
   static std::string PackageKey(const std::string& path);
 
+  // Of the last LoadImages, the packages (each by the path it was opened by)
+  // that gave no image at all: those that could not be read (the package
+  // password does not fit them, an entry is damaged, their images pass the
+  // bound), and those read whole that hold no image this reader takes.
+  const std::vector<std::string>& GetUnreadablePackages() const { return unreadable_; }
+  const std::vector<std::string>& GetPackagesWithoutImages() const { return imageless_; }
+
   // What tests and diagnostics read.
   const PackageSet& GetPackageSet() const { return packages_; }
   const std::vector<std::string>& GetEntryNames() const { return entry_names_; }
@@ -88,6 +107,11 @@ class TCzytnikAktualizacjiZDysku {
   // Extracts the named entry into the archive stream; on failure shows
   // "1031_1" unless quiet and returns false.
   bool ExtractEntry(const std::string& name);
+  // Counts an image of `bytes` about to be kept. False, with "1031_1"
+  // unless quiet, when it would take the images of this package or of the
+  // whole load past their bound: the package is then refused, as a damaged
+  // one is.
+  bool HoldImage(std::size_t bytes);
   void ShowException(const std::string& message) const;
 
   // The image entry layout the controller and the OBD-adapter packages share
@@ -124,6 +148,16 @@ class TCzytnikAktualizacjiZDysku {
   std::string file_mask_ = "*.*";
 
  private:
+  // Shows "1031_1" unless quiet; false.
+  bool RefusePackage() const;
+
   PackageSet packages_;
   ExceptionDisplay exception_display_;
+  // The images kept from the package opened last and their bytes, and the
+  // bytes of those kept from every package of the load.
+  std::size_t package_images_ = 0;
+  std::size_t package_image_bytes_ = 0;
+  std::size_t loaded_image_bytes_ = 0;
+  std::vector<std::string> unreadable_;
+  std::vector<std::string> imageless_;
 };

@@ -26,9 +26,12 @@ bool TSerializacjaDanychZPlikuZip::LoadFromFile(const std::string& entryName) {
   }
 }
 
-void TSerializacjaDanychZPlikuZip::OpenZip(const std::string& archiveFileName, const std::string& password) {
-  // A missing archive is no error here: the first save creates it.
-  zip_.Open(archiveFileName, password);
+bool TSerializacjaDanychZPlikuZip::OpenZip(const std::string& archiveFileName, const std::string& password) {
+  return zip_.Open(archiveFileName, password);
+}
+
+void TSerializacjaDanychZPlikuZip::CloseZip() {
+  zip_.Close();
 }
 
 std::string TSerializacjaDanychZPlikuZip::GetZipFileName() {

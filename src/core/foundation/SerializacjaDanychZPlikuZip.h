@@ -25,10 +25,16 @@ class TSerializacjaDanychZPlikuZip : public TSerializacjaDanych {
   // wrong.
   bool LoadFromFile(const std::string& entryName) override;
 
-  // Sets the archive and its password for the loads and saves that follow. A
+  // Sets the archive and its password for the loads and saves that follow,
+  // and opens the archive: the loads read its entries from this one open
+  // until CloseZip, a save or the next OpenZip. True when the archive was
+  // opened; a missing one is no error for a save, which creates it. A
   // non-empty password makes every later save encrypted, also after a later
   // OpenZip with an empty password.
-  virtual void OpenZip(const std::string& archiveFileName, const std::string& password);
+  virtual bool OpenZip(const std::string& archiveFileName, const std::string& password);
+  // Lets the archive file go; the archive stays set, and a later load opens
+  // it again.
+  virtual void CloseZip();
   // Empty while no archive is set.
   virtual std::string GetZipFileName();
   // The entry names in the order of the archive's directory.

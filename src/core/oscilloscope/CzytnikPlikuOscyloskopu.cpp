@@ -14,6 +14,7 @@
 #include "core/foundation/SerializacjaDanych.h"
 #include "core/foundation/TranslateKey.h"
 #include "core/oscilloscope/HeaderFields.h"
+#include "core/oscilloscope/RecordingBound.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_VexoOscV2.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_v1.h"
 #include "platform/volume/RawVolume.h"
@@ -43,37 +44,44 @@ std::unique_ptr<TStrukturaPlikuOscyloskopu> Create() {
   return std::make_unique<Structure>();
 }
 
-// Which class reads which family and version; every other pair is an
-// unsupported version.
+// Which class reads which family and version, with the lengths of its
+// header and of its records; every other pair is an unsupported version.
 struct FormatClass {
   const char* magic;
   std::uint16_t version;
   std::unique_ptr<TStrukturaPlikuOscyloskopu> (*create)();
+  int headerBytes;
+  int recordBytes;
 };
+
+template <class Structure>
+constexpr FormatClass Format(const char* magic, std::uint16_t version) {
+  return {magic, version, &Create<Structure>, Structure::kHeaderBytes, Structure::kRecordBytes};
+}
 
 constexpr FormatClass kFormatClasses[] = {
-    {osc::kFirstFamilyMagic, 10, &Create<TStrukturaPlikuOscyloskopu_v1_10>},
-    {osc::kFirstFamilyMagic, 11, &Create<TStrukturaPlikuOscyloskopu_v1_11>},
-    {osc::kFirstFamilyMagic, 13, &Create<TStrukturaPlikuOscyloskopu_v1_13>},
-    {osc::kFirstFamilyMagic, 14, &Create<TStrukturaPlikuOscyloskopu_v1_14>},
-    {osc::kFirstFamilyMagic, 15, &Create<TStrukturaPlikuOscyloskopu_v1_15>},
-    {osc::kSecondFamilyMagic, 2, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v2>},
-    {osc::kSecondFamilyMagic, 4, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v4>},
-    {osc::kSecondFamilyMagic, 5, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v5>},
-    {osc::kSecondFamilyMagic, 6, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v6>},
-    {osc::kSecondFamilyMagic, 7, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v7>},
-    {osc::kSecondFamilyMagic, 8, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v8>},
-    {osc::kSecondFamilyMagic, 9, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v9>},
-    {osc::kSecondFamilyMagic, 10, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v10>},
-    {osc::kSecondFamilyMagic, 11, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v11>},
-    {osc::kSecondFamilyMagic, 12, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v12>},
-    {osc::kSecondFamilyMagic, 13, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v13>},
-    {osc::kSecondFamilyMagic, 14, &Create<TStrukturaPlikuOscyloskopu_VexoOscV2_v14>},
+    Format<TStrukturaPlikuOscyloskopu_v1_10>(osc::kFirstFamilyMagic, 10),
+    Format<TStrukturaPlikuOscyloskopu_v1_11>(osc::kFirstFamilyMagic, 11),
+    Format<TStrukturaPlikuOscyloskopu_v1_13>(osc::kFirstFamilyMagic, 13),
+    Format<TStrukturaPlikuOscyloskopu_v1_14>(osc::kFirstFamilyMagic, 14),
+    Format<TStrukturaPlikuOscyloskopu_v1_15>(osc::kFirstFamilyMagic, 15),
+    Format<TStrukturaPlikuOscyloskopu_VexoOscV2_v2>(osc::kSecondFamilyMagic, 2),
+    Format<TStrukturaPlikuOscyloskopu_VexoOscV2_v4>(osc::kSecondFamilyMagic, 4),
+    Format<TStrukturaPlikuOscyloskopu_VexoOscV2_v5>(osc::kSecondFamilyMagic, 5),
+    Format<TStrukturaPlikuOscyloskopu_VexoOscV2_v6>(osc::kSecondFamilyMagic, 6),
+    Format<TStrukturaPlikuOscyloskopu_VexoOscV2_v7>(osc::kSecondFamilyMagic, 7),
+    Format<TStrukturaPlikuOscyloskopu_VexoOscV2_v8>(osc::kSecondFamilyMagic, 8),
+    Format<TStrukturaPlikuOscyloskopu_VexoOscV2_v9>(osc::kSecondFamilyMagic, 9),
+    Format<TStrukturaPlikuOscyloskopu_VexoOscV2_v10>(osc::kSecondFamilyMagic, 10),
+    Format<TStrukturaPlikuOscyloskopu_VexoOscV2_v11>(osc::kSecondFamilyMagic, 11),
+    Format<TStrukturaPlikuOscyloskopu_VexoOscV2_v12>(osc::kSecondFamilyMagic, 12),
+    Format<TStrukturaPlikuOscyloskopu_VexoOscV2_v13>(osc::kSecondFamilyMagic, 13),
+    Format<TStrukturaPlikuOscyloskopu_VexoOscV2_v14>(osc::kSecondFamilyMagic, 14),
 };
 
-TCzytnikPlikuOscyloskopu::Creator CreatorFor(const std::string& magic, std::uint16_t version) {
+const FormatClass* FormatOf(const std::string& magic, std::uint16_t version) {
   for (const FormatClass& format : kFormatClasses) {
-    if (magic == format.magic && version == format.version) return format.create;
+    if (magic == format.magic && version == format.version) return &format;
   }
   return nullptr;
 }
@@ -127,12 +135,22 @@ bool TCzytnikPlikuOscyloskopu::LoadFromFile(std::string fileName) {
   TSerializacjaDanych data;
   if (!head.bytes.empty()) data.WriteBuffer(head.bytes.data(), static_cast<int>(head.bytes.size()));
   data.SetPosition(0);
+  Header header;
   try {
-    if (!IsReadable(ReadHeader(data))) return false;
-  } catch (const std::exception& failure) {
-    // A file shorter than its header: the whole file was read.
-    ShowExceptionBox(failure.what());
+    header = ReadHeader(data);
+    if (!IsReadable(header)) return false;
+  } catch (const std::exception&) {
+    // A file shorter than its header (the whole file was read): one box
+    // says what it is.
     ShowKey(TDialogBox::kError, kKeyUnknownFormat);
+    return false;
+  }
+  // Every sample is held once loaded: a file of more than the oscilloscope
+  // shows is refused before it is read.
+  if (!error && size > static_cast<std::uintmax_t>(header.headerBytes) &&
+      (size - static_cast<std::uintmax_t>(header.headerBytes)) / static_cast<std::uintmax_t>(header.recordBytes) >
+          osc::kMaxShownSamples) {
+    osc::ShowRecordingTooLong();
     return false;
   }
   if (!data.LoadFromFile(fileName)) {
@@ -142,8 +160,7 @@ bool TCzytnikPlikuOscyloskopu::LoadFromFile(std::string fileName) {
   bool loaded = false;
   try {
     loaded = LoadFromBuffer(data);
-  } catch (const std::exception& failure) {
-    ShowExceptionBox(failure.what());
+  } catch (const std::exception&) {
     ShowKey(TDialogBox::kError, kKeyUnknownFormat);
     return false;
   }
@@ -180,7 +197,11 @@ TCzytnikPlikuOscyloskopu::Header TCzytnikPlikuOscyloskopu::ReadHeader(TSerializa
   header.version = osc::ReadUInt16(data);
   header.programVersion = header.version;
   if (!firstFamily || header.version != kFirstFamilyVersionWithoutProgram) header.programVersion = osc::ReadUInt16(data);
-  header.create = CreatorFor(header.magic, header.version);
+  if (const FormatClass* format = FormatOf(header.magic, header.version)) {
+    header.create = format->create;
+    header.headerBytes = format->headerBytes;
+    header.recordBytes = format->recordBytes;
+  }
   return header;
 }
 

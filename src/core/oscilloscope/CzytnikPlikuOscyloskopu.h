@@ -28,11 +28,12 @@ class TCzytnikPlikuOscyloskopu {
   // Opens and parses a recording; true when a structure was created and
   // loaded, its `fileName` then the caption "<name>  (<date and time>)"
   // (the file's name without its folder and its last modification).
-  // Failures: a missing or unreadable file, error "806" with the name; a
-  // file of no known format, error "1550_2"; an unsupported version, warning
-  // "1550_1" with the program version number the file carries; a file that
-  // ends inside its header (or any other stream failure while parsing), the
-  // standard exception display with the failure's text, then error "1550_2".
+  // Failures, each told in one box: a missing or unreadable file, error
+  // "806" with the name; a file of no known format, and one that ends inside
+  // its header (or any other stream failure while parsing), error "1550_2";
+  // an unsupported version, warning "1550_1" with the program version
+  // number the file carries; a file of more samples than the oscilloscope
+  // shows, warning "1550_3", before it is read.
   bool LoadFromFile(std::string fileName);
   // The magic and version dispatch over a stream holding a whole file, its
   // position at the first byte; the same messages as LoadFromFile except
@@ -56,8 +57,11 @@ class TCzytnikPlikuOscyloskopu {
     std::string magic;
     std::uint16_t version = 0;
     std::uint16_t programVersion = 0;
-    // The class that reads that family and version; null for none.
+    // The class that reads that family and version; null for none. With
+    // it, the lengths of its header and of its records.
     Creator create = nullptr;
+    int headerBytes = 0;
+    int recordBytes = 0;
   };
   // Reads the header at the stream's position; a stream failure is thrown.
   // The structure of an earlier load stays only after a magic too long.

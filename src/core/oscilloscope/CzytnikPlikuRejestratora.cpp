@@ -1,5 +1,6 @@
 #include "core/oscilloscope/CzytnikPlikuRejestratora.h"
 
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -35,25 +36,27 @@ TCzytnikPlikuRejestratora::~TCzytnikPlikuRejestratora() = default;
 bool TCzytnikPlikuRejestratora::Open(std::string fileName) {
   if (file_) file_->Close();
   file_ = std::make_shared<TSerializacjaDanychNaPliku>();
+  bool recognised = false;
+  bool built = false;
   try {
     std::error_code error;
-    if (!std::filesystem::exists(fileName, error) || !file_->LoadFromFile(fileName) ||
-        file_->GetSize() < kMinFileBytes) {
-      return false;
+    if (std::filesystem::exists(fileName, error) && file_->LoadFromFile(fileName) &&
+        file_->GetSize() >= kMinFileBytes) {
+      file_->SetPosition(0);
+      recognised = ReadHeader(fileName, file_);
+      built = structure_ != nullptr;
     }
-    file_->SetPosition(0);
-    if (!ReadHeader(fileName, file_)) {
-      file_->Close();
-      return false;
-    }
-    return true;
   } catch (const std::exception& failure) {
-    // A file that ends inside its header: nothing of it can be shown.
+    // A recorder file that ends inside its header: nothing of it can be
+    // shown, and what it is has been told.
     structure_.reset();
-    file_->Close();
+    recognised = true;
     ShowExceptionBox(failure.what());
-    return false;
   }
+  // Only a structure reads the file on; every other open lets it go at
+  // once, so that the drive it lies on can be unmounted.
+  if (!built) file_->Close();
+  return recognised;
 }
 
 void TCzytnikPlikuRejestratora::Close() {
@@ -62,6 +65,9 @@ void TCzytnikPlikuRejestratora::Close() {
 
 bool TCzytnikPlikuRejestratora::ReadHeader(std::string fileName, std::shared_ptr<TSerializacjaDanychNaPliku> file) {
   structure_.reset();
+  // Too short for the recorder's text: no recorder file, and nothing to say
+  // here; the ".osc" readers tell what it is.
+  if (file->GetRemaining() < static_cast<std::uint32_t>(osc::kRecorderFileTextBytes)) return false;
   char text[osc::kRecorderFileTextBytes];
   file->ReadBuffer(text, osc::kRecorderFileTextBytes);
   if (std::memcmp(text, osc::kRecorderFileText, osc::kRecorderFileTextBytes) != 0) return false;

@@ -22,16 +22,19 @@ class TCzytnikPlikuRejestratora {
 
   // Opens and recognises a file. False without a message for a missing or
   // unreadable file, one of fewer than 5 bytes, or one that does not begin
-  // with the recorder file's text. A file that ends inside its header shows
-  // the stream's read error and gives false. True once the text matched,
-  // also when a warning refused the format version ("582", "581") or the
-  // version block ("581") and no structure was built.
+  // with the recorder file's text: the ".osc" readers may still read it.
+  // True once the text matched, also when no structure was built: a warning
+  // refused the format version ("582", "581") or the version block ("581"),
+  // or the file ends inside its header (the stream's read error shown).
+  // Each failure is told once, and the file is held only while a structure
+  // reads it: every other open lets it go before it returns.
   bool Open(std::string fileName);
   // The structure of the last open; null when it built none.
   TStrukturaPlikuOscyloskopu* GetStruktura() const { return structure_.get(); }
   // Closes the file held; the structure stays but must not be read.
   void Close();
-  // The header step of Open, from the file's position.
+  // The header step of Open, from the file's position: false, without a
+  // message, for a file that does not begin with the recorder file's text.
   bool ReadHeader(std::string fileName, std::shared_ptr<TSerializacjaDanychNaPliku> file);
 
  private:

@@ -285,27 +285,34 @@ bool ZipArchive::Open(const std::string& path, const std::string& password) {
   if (!password.empty()) encrypt_ = true;
   password_ = password;
   path_ = path;
+  reader_.reset();
   if (path_.empty()) return Fail(ZipError::kNoArchiveSet, "No archive name given");
-  std::optional<ZipReader> reader = ZipReader::OpenFile(path_, &error_, &error_text_);
-  return reader.has_value();
+  reader_ = ZipReader::OpenFile(path_, &error_, &error_text_);
+  return reader_.has_value();
+}
+
+void ZipArchive::Close() {
+  reader_.reset();
+}
+
+ZipReader* ZipArchive::Reader() {
+  if (path_.empty()) {
+    Fail(ZipError::kNoArchiveSet, "No archive name given");
+    return nullptr;
+  }
+  if (!reader_) reader_ = ZipReader::OpenFile(path_, &error_, &error_text_);
+  return reader_ ? &*reader_ : nullptr;
 }
 
 std::vector<std::string> ZipArchive::EntryNames() {
-  if (path_.empty()) {
-    Fail(ZipError::kNoArchiveSet, "No archive name given");
-    return {};
-  }
-  std::optional<ZipReader> reader = ZipReader::OpenFile(path_, &error_, &error_text_);
+  ZipReader* reader = Reader();
   if (!reader) return {};
+  Succeed();
   return reader->EntryNames();
 }
 
 std::optional<ZipBytes> ZipArchive::ReadEntry(const std::string& name) {
-  if (path_.empty()) {
-    Fail(ZipError::kNoArchiveSet, "No archive name given");
-    return std::nullopt;
-  }
-  std::optional<ZipReader> reader = ZipReader::OpenFile(path_, &error_, &error_text_);
+  ZipReader* reader = Reader();
   if (!reader) return std::nullopt;
   std::optional<ZipBytes> content = reader->ReadEntry(name, password_);
   error_ = reader->LastError();
@@ -314,6 +321,9 @@ std::optional<ZipBytes> ZipArchive::ReadEntry(const std::string& name) {
 }
 
 bool ZipArchive::WriteEntry(const std::string& name, std::span<const std::uint8_t> data) {
+  // The open kept for reading would go on reading the archive this write
+  // replaces; the reads after it open the new one.
+  Close();
   if (path_.empty()) return Fail(ZipError::kNoArchiveSet, "No archive name given");
   if (name.empty()) return Fail(ZipError::kEntryNotFound, "An entry needs a name");
   if (encrypt_ && password_.empty()) {

@@ -83,19 +83,26 @@ class ZipReader {
 
 // The archive a stream stores its entries in: an archive name and password
 // set together, entries read into memory and entries added or replaced from
-// memory. Each operation opens the archive file afresh, so it always sees the
-// file as it is on disk. A write builds the new archive in a temporary file
-// beside the old one and renames it over the old one only when it is
-// complete, so a failed write leaves the old archive as it was.
+// memory. The reads come from one open of the archive file, made by Open
+// and kept until Close, a write or the next Open, so that reading every
+// entry of an archive reads its directory once, not once an entry. A read
+// with no open kept (after a write, a Close, or an Open that failed) opens
+// the archive afresh and keeps that open: it sees the file as it is on disk
+// then, with what a write put there. A write builds the new archive in a
+// temporary file beside the old one and renames it over the old one only
+// when it is complete, so a failed write leaves the old archive as it was.
 class ZipArchive {
  public:
-  // Sets the archive and password for the operations that follow and reads
-  // the archive's directory. A non-empty password also makes every entry
-  // written from now on encrypted (traditional PKWARE); an empty password does
-  // not turn that off again. Returns false when the archive cannot be read
-  // (missing, damaged); the name is kept all the same, so a first write can
-  // create a missing archive.
+  // Sets the archive and password for the operations that follow, opens the
+  // archive and reads its directory. A non-empty password also makes every
+  // entry written from now on encrypted (traditional PKWARE); an empty
+  // password does not turn that off again. Returns false when the archive
+  // cannot be read (missing, damaged); the name is kept all the same, so a
+  // first write can create a missing archive.
   bool Open(const std::string& path, const std::string& password);
+  // Lets the open archive file go (a drive holding it can be unmounted);
+  // the name and password stay for the operations that follow.
+  void Close();
 
   const std::string& Path() const { return path_; }
   bool EncryptsWrittenEntries() const { return encrypt_; }
@@ -120,10 +127,14 @@ class ZipArchive {
  private:
   bool Fail(ZipError error, std::string text);
   void Succeed();
+  // The open the reads come from, opened now when none is kept; null, the
+  // failure recorded, when the archive cannot be read.
+  ZipReader* Reader();
 
   std::string path_;
   std::string password_;
   bool encrypt_ = false;
+  std::optional<ZipReader> reader_;
   ZipError error_ = ZipError::kNone;
   std::string error_text_;
 };

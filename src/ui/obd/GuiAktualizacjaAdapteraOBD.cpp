@@ -1,5 +1,9 @@
 #include "ui/obd/GuiAktualizacjaAdapteraOBD.h"
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "app/KontrolerAplikacji.h"
 #include "core/firmware/CzytnikAktualizacjiAdapteraOBD.h"
 #include "core/foundation/DateTime.h"
@@ -21,6 +25,7 @@
 #include "ui/firmware/FirmwareUpdateKeys.h"
 #include "ui/foundation/EngineText.h"
 #include "ui/vcl/Application.h"
+#include "ui/vcl/FileDialog.h"
 
 namespace {
 
@@ -29,6 +34,10 @@ namespace keys = vexo::firmware_update_keys;
 // The adapter window's own messages.
 constexpr const char* kKeyAdapterNeedsUpdate = "1905";  // the update window opens now
 constexpr const char* kKeyAdapterNotFound = "1041";
+// Packages that gave no image, named in the text: unreadable ones, and ones
+// without an image for this adapter.
+constexpr const char* kKeyPackagesUnreadable = "1030_3";
+constexpr const char* kKeyNoImageForDevice = "1030_4";
 
 // The controller reports that its adapter needs new firmware (1).
 constexpr int kParUpdateRequired = 684;
@@ -44,6 +53,27 @@ constexpr int kParAdapterPcb = 2112;
 // controller update window: the hardware and version columns keep room for
 // their headers in both languages.
 constexpr double kAdapterColumnShares[3] = {0.25, 0.2, 0.26};
+
+// The file names, one a line, of the packages among `files` that are
+// `picked` (any when none is).
+std::string PackageNames(const std::vector<std::string>& files, const std::string& picked) {
+  std::string names;
+  for (const std::string& file : files) {
+    if (!picked.empty() &&
+        TCzytnikAktualizacjiZDysku::PackageKey(file) != TCzytnikAktualizacjiZDysku::PackageKey(picked)) {
+      continue;
+    }
+    if (!names.empty()) names += "\n";
+    names += std::filesystem::path(file).filename().string();
+  }
+  return names;
+}
+
+void ShowNaming(std::uint8_t type, const char* key, const std::string& names) {
+  if (!DialogBox) return;
+  DialogBox->AddTextArgument("%s", names);
+  DialogBox->Show(type, TranslateKey(key), vexo::message_box::kOk);
+}
 
 TAVirtualVexoScalarParam* ScalarOf(TAVirtualVexo* model, int number) {
   TAVirtualVexoScalarParam* param = nullptr;
@@ -238,8 +268,9 @@ void TGuiAktualizacjaAdapteraOBD::EndAdapterSearch(bool quiet) {
   if (logic) logic->SetAdapterSearch(false);
   blink_timer_->SetEnabled(false);
   if (logic && logic->IsAdapterFound()) {
-    ListUpdates();
+    ListImages();
     ShowGroups(true);
+    TellPackagesWithoutImages({});
     return;
   }
   ShowGroups(false);
@@ -248,6 +279,25 @@ void TGuiAktualizacjaAdapteraOBD::EndAdapterSearch(bool quiet) {
 }
 
 void TGuiAktualizacjaAdapteraOBD::ListUpdates() {
+  ListImages();
+  TellPackagesWithoutImages({});
+}
+
+void TGuiAktualizacjaAdapteraOBD::TellPackagesWithoutImages(const std::string& picked) {
+  // A package the installer picked is told of whatever the list holds; the
+  // packages of the folder only when nothing at all is listed, for the
+  // folder may hold packages of other devices.
+  if (picked.empty() && reader_->GetCount() > 0) return;
+  const std::string unreadable = PackageNames(reader_->GetUnreadablePackages(), picked);
+  if (!unreadable.empty()) {
+    ShowNaming(TDialogBox::kError, kKeyPackagesUnreadable, unreadable);
+    return;
+  }
+  const std::string imageless = PackageNames(reader_->GetPackagesWithoutImages(), picked);
+  if (!imageless.empty()) ShowNaming(TDialogBox::kInformation, kKeyNoImageForDevice, imageless);
+}
+
+void TGuiAktualizacjaAdapteraOBD::ListImages() {
   const auto* type_texts = dynamic_cast<const TAVirtualVexoParamWithString*>(adapter_type_);
   info_[0][1] = type_texts ? vexo::ToQString(type_texts->GetText()) : QString();
   info_[1][1] =
@@ -370,5 +420,8 @@ void TGuiAktualizacjaAdapteraOBD::FormClose(QObject*, vcl::CloseAction&) {
 }
 
 void TGuiAktualizacjaAdapteraOBD::ButtonLoadClick(QObject*) {
-  LoadChosenPackage(*reader_, keys::kKeyPackageFilter, keys::kKeyPackageNotOpened, [this] { ListUpdates(); });
+  LoadChosenPackage(*reader_, keys::kKeyPackageFilter, keys::kKeyPackageNotOpened, [this] {
+    ListImages();
+    TellPackagesWithoutImages(GetOpenDialog().GetFileName().toStdString());
+  });
 }

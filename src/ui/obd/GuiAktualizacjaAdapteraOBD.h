@@ -67,6 +67,8 @@ class TGuiAktualizacjaAdapteraOBD : public vexo::FirmwareUpdateScreen {
   void Process() override;
   void ShowForm();
 
+  // Lists the images for the adapter; when nothing is listed, tells of the
+  // packages that gave no image.
   void ListUpdates();
   void StartAdapterSearch();
   // Ends a running search: a found adapter gets the list, none closes the
@@ -99,6 +101,12 @@ class TGuiAktualizacjaAdapteraOBD : public vexo::FirmwareUpdateScreen {
   void Step(bool& reported);
   // An update that failed on an error: ended as failed, the error shown.
   void EndUpdateAfterError(std::exception_ptr error, bool reported);
+  // The adapter's data and the images of the packages for it.
+  void ListImages();
+  // Tells of the packages that gave no image: the one `picked` with the
+  // Load button, or, when none is, every package of the folder once nothing
+  // at all is listed.
+  void TellPackagesWithoutImages(const std::string& picked);
   void ShowGroups(bool groups);
   void CloseForm();
   void OnShowTimer(void* sender);

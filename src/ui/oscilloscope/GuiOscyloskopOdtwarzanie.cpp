@@ -12,11 +12,13 @@
 #include "core/foundation/ScopeExit.h"
 #include "core/link/AVirtualVexo.h"
 #include "core/oscilloscope/CzytnikPlikuOscyloskopu.h"
+#include "core/oscilloscope/RecordingBound.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_v1.h"
 #include "core/oscilloscope/StrukturaPlikuRejestratora_v1_0.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
 #include "core/vexo/gen4/KontrolerVexo_v4.h"
+#include "platform/system/FreedMemory.h"
 #include "ui/charts/Chart.h"
 #include "ui/charts/CursorTool.h"
 #include "ui/charts/Series.h"
@@ -186,7 +188,14 @@ bool TGuiOscyloskop::LoadFromFile(const std::string& name) {
     if (Odtwarzanie) FireEvents(EventsStopOdtwarzania);
     StrukturaRejestratora = nullptr;
     if (CzytnikRejestratora.Open(name)) {
-      if (TStrukturaPlikuOscyloskopu* structure = CzytnikRejestratora.GetStruktura()) {
+      TStrukturaPlikuOscyloskopu* structure = CzytnikRejestratora.GetStruktura();
+      auto* recorder = dynamic_cast<TStrukturaPlikuRejestratora_v1_0*>(structure);
+      if (recorder && recorder->GetRecordCount() > osc::kMaxShownSamples) {
+        // The chart's time base would hold a point for every record: a file
+        // longer than the oscilloscope shows is told of and let go unshown.
+        osc::ShowRecordingTooLong();
+        CzytnikRejestratora.Close();
+      } else if (structure) {
         Odtwarzanie = true;
         ShowStruktura(structure);
         if (map_chart_) map_chart_->StopOdtwarzania();
@@ -392,6 +401,8 @@ void TGuiOscyloskop::SetTrybLive() {
   SetVirtualVexo(current);
   FireEvents(EventsStopOdtwarzania);
   SetSearchButtonsVisible(false);
+  // The recording's points are gone: the process gives their memory back.
+  platform::ReturnFreedMemory();
 }
 
 void TGuiOscyloskop::ButtonEjectClick(QObject*) {

@@ -1,9 +1,11 @@
 // The OBD adapter firmware package reader on packages the tests write:
-// which entries it takes, its texts and order, duplicates by build date, and
-// what a bad entry does to its package.
+// which entries it takes (only those for the adapter's hardware), its texts
+// and order, duplicates by build date, and what a bad entry does to its
+// package.
 #include <gtest/gtest.h>
 
 #include <boost/shared_ptr.hpp>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -14,6 +16,9 @@
 #include "core/foundation/DateTime.h"
 #include "core/foundation/DialogBox.h"
 #include "core/link/AVirtualVexoCommPort.h"
+#include "core/params/AVirtualVexoParams.h"
+#include "core/vexo/gen2/Vexo_v2.h"
+#include "core/vexo/gen4/KontrolerVexo_v4.h"
 #include "core/vexo/gen4/Vexo_v4.h"
 #include "support/FirmwarePackage.h"
 #include "support/ManualClock.h"
@@ -38,12 +43,28 @@ class AdapterPackageReaderTest : public ::testing::Test {
     reader_.SetExceptionDisplay([this](const std::string& message) { exceptions_.push_back(message); });
     fs::create_directories(folder_);
     model_.Initialize(nullptr);
+    // The controller with the OBD adapter (model code 6), whose model has
+    // the adapter's parameters.
+    const std::int32_t identity[12] = {6, 0, 5, 4};
+    model_.GetKontroler4()->ApplyIdentity(identity);
+    model_.Process();
+    // The adapter most packages here are made for: hardware 0.5 (device
+    // type 0, board 5).
+    SetAdapterBoard(model_, 5);
   }
   ~AdapterPackageReaderTest() override {
     DialogBox.reset();
     TCzytnikAktualizacjiZDysku::SetArchivePassword("");
   }
 
+  // The board version the adapter reports (its device type stays 0, the
+  // one type there is).
+  static void SetAdapterBoard(TAVirtualVexo& model, int board) {
+    TAVirtualVexoScalarParam* param = nullptr;
+    ASSERT_TRUE(model.GetScalarParam(2112, param) && param);
+    param->SetFirstValue(board);
+    ASSERT_EQ(param->GetFirstValue(), board);
+  }
   void Package(const std::string& name, const PackageEntries& entries) {
     ASSERT_TRUE(testing_support::WritePackage((folder_ / name).string(), entries)) << name;
   }
@@ -81,9 +102,9 @@ TEST_F(AdapterPackageReaderTest, ListsTheAdapterImagesNewestVersionFirstWithThei
                     {"new", AdapterEntry(0x05, 1, 12, 4, SegmentImage(2, 2)).Bytes()},
                     {"other family", AdapterEntry(0x45, 9, 0, 5, SegmentImage(1, 3)).Bytes()},
                     {"type 0x3F", AdapterEntry(0x3F, 0, 7, 6, SegmentImage(1, 4)).Bytes()}});
-  ASSERT_EQ(Load(), 3);
+  ASSERT_EQ(Load(), 2);
   // Versions compare as numbers: 1.12 before 1.2.
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"0.5 1.12", "0.5 1.2", "0.63 0.7"}));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"0.5 1.12", "0.5 1.2"}));
   EXPECT_EQ(reader_.GetMajor(0), 1);
   EXPECT_EQ(reader_.GetMinor(0), 12);
   EXPECT_EQ(reader_.GetImage(0), SegmentImage(2, 2));
@@ -96,10 +117,41 @@ TEST_F(AdapterPackageReaderTest, OneImagePerBuildDateTheFirstInPackageOrder) {
   Package("a.fpg", {{"x", AdapterEntry(0x05, 1, 2, 7, SegmentImage(1, 1)).Bytes()}});
   // The same build date with another version and image, in a package that
   // sorts later, and again in the same package.
-  Package("b.fpg", {{"y", AdapterEntry(0x06, 2, 0, 7, SegmentImage(1, 2)).Bytes()},
+  Package("b.fpg", {{"y", AdapterEntry(0x05, 2, 0, 7, SegmentImage(1, 2)).Bytes()},
                     {"z", AdapterEntry(0x05, 1, 3, 8, SegmentImage(1, 3)).Bytes()}});
   ASSERT_EQ(Load(), 2);
   EXPECT_EQ(Listed(), (std::vector<std::string>{"0.5 1.3", "0.5 1.2"}));
+}
+
+// An image is listed only for the adapter whose hardware it names: its
+// device byte's top bits the adapter's device type (0, the one type there
+// is), its low six bits the adapter's board version. A model without an
+// adapter lists none, and keeps the packages.
+TEST_F(AdapterPackageReaderTest, OnlyImagesForTheAdaptersHardwareAreListed) {
+  Package("a.fpg", {{"0.0", AdapterEntry(0x00, 1, 0, 1, SegmentImage(1, 1)).Bytes()},
+                    {"0.1", AdapterEntry(0x01, 1, 1, 2, SegmentImage(1, 2)).Bytes()},
+                    {"0.5", AdapterEntry(0x05, 1, 5, 3, SegmentImage(1, 3)).Bytes()},
+                    {"0.1 again", AdapterEntry(0x01, 1, 2, 4, SegmentImage(1, 4)).Bytes()},
+                    {"1.1", AdapterEntry(0x41, 1, 9, 5, SegmentImage(1, 5)).Bytes()}});
+  const struct {
+    int board;
+    std::vector<std::string> listed;
+  } kCases[] = {
+      {0, {"0.0 1.0"}},
+      {1, {"0.1 1.2", "0.1 1.1"}},
+      {5, {"0.5 1.5"}},
+      {2, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.board);
+    SetAdapterBoard(model_, c.board);
+    Load();
+    EXPECT_EQ(Listed(), c.listed);
+  }
+  TVexo_v2 without_adapter(boost::shared_ptr<TAVirtualVexoCommPort>(), "");
+  without_adapter.Initialize(nullptr);
+  EXPECT_EQ(Load(&without_adapter), 0);
+  EXPECT_EQ(reader_.GetPackageSet().size(), 1u);
 }
 
 TEST_F(AdapterPackageReaderTest, WithoutAModelNothingIsReadAndThePackagesStay) {

@@ -26,8 +26,10 @@
 #include "support/FileBytes.h"
 #include "support/FirmwarePackage.h"
 #include "support/FixedWallClock.h"
+#include "support/FolderWatch.h"
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
+#include "support/ProcessFiles.h"
 #include "support/ScopedKeyTranslator.h"
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
@@ -305,6 +307,23 @@ TEST_F(PackageReaderTest, APackagePickedElsewhereStaysForLaterLoads) {
   EXPECT_EQ(reader_.GetPackageSet().count(Lower(picked)), 1u);
 }
 
+// However many entries a package holds, a load opens it once and reads every
+// entry from that open, and lets it go when it is read, so that the drive it
+// lies on can be unmounted.
+TEST_F(PackageReaderTest, ALoadOpensEachPackageOnceAndLetsItGo) {
+  PackageEntries entries;
+  for (int i = 1; i <= 5; ++i) entries.push_back({std::to_string(i), Entry(3, 1, 2, 9, i, i).Bytes()});
+  const std::string path = Package("five.fpg", entries);
+  testing_support::FolderWatch watch(folder_);
+  if (!watch.why_not.empty()) GTEST_SKIP() << watch.why_not;
+  for (int load = 1; load <= 2; ++load) {
+    SCOPED_TRACE(load);
+    EXPECT_EQ(Load(), 5);
+    EXPECT_EQ(watch.TimesOpened("five.fpg"), 1);
+    EXPECT_EQ(testing_support::DescriptorsOpenOn(path), 0u);
+  }
+}
+
 // ---- Bad packages ---------------------------------------------------------
 
 struct BadPackage {
@@ -455,6 +474,46 @@ TEST_F(PackageReaderTest, AWrongPasswordOutsideALoadIsReportedAndRejectsThePacka
   const std::string path = Package("p.fpg", {{"1", Fitting().Bytes()}}, "not-it");
   ASSERT_TRUE(reader_.OpenPackage(path));
   EXPECT_FALSE(reader_.ReadImages(nullptr));
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.last().text, "cannot take the firmware out");
+}
+
+// The images a reader keeps take a bounded memory: 16 MiB (16,777,216
+// bytes) from one package, 32 MiB (33,554,432 bytes) from the whole load.
+// An image that would pass either refuses its package, as a damaged entry
+// does: the images before it stay, the package leaves the set, and outside
+// a load the installer is told. Every image here has the largest size a
+// controller takes, a million bytes, and a build date of its own.
+TEST_F(PackageReaderTest, TheImagesKeptFromOnePackageAndFromALoadAreBounded) {
+  int made = 0;
+  const auto images = [&made](int count) {
+    PackageEntries entries;
+    for (int i = 0; i < count; ++i, ++made) {
+      ControllerEntry entry = Entry(3, 1, 2, 9, made % 100, 0);
+      entry.month = 1 + made / 28;
+      entry.day = 1 + made % 28;
+      entry.image.assign(1000000, static_cast<std::uint8_t>(made));
+      entries.push_back({std::to_string(i), entry.Bytes()});
+    }
+    return entries;
+  };
+  // 16 x 1,000,000 fit into 16,777,216, a 17th does not: a gives 16 and
+  // leaves the set. b's 16 make 32; 33 x 1,000,000 fit into 33,554,432, a
+  // 34th does not: c gives one and leaves the set too.
+  const std::string a = Package("a.fpg", images(17));
+  Package("b.fpg", images(16));
+  const std::string c = Package("c.fpg", images(2));
+  EXPECT_EQ(Load(), 33);
+  EXPECT_EQ(reader_.GetPackageSet().size(), 1u);
+  EXPECT_EQ(reader_.GetPackageSet().count(Lower(a)) + reader_.GetPackageSet().count(Lower(c)), 0u);
+  EXPECT_TRUE(boxes_.boxes().empty());
+
+  // Outside a load the refusal is told.
+  IdentityReader fresh;
+  fresh.SetIdentity({3, 1, 2, kMaxMajor});
+  ASSERT_TRUE(fresh.OpenPackage(a));
+  EXPECT_FALSE(fresh.ReadImages(nullptr));
+  EXPECT_EQ(fresh.GetCount(), 16);
   ASSERT_EQ(boxes_.boxes().size(), 1u);
   EXPECT_EQ(boxes_.last().text, "cannot take the firmware out");
 }

@@ -124,7 +124,6 @@ auto Content(Bytes bytes) {
 }
 
 const std::tuple<std::string, std::string, int> kUnknownFormat{"Error", "unknown format", mb::kIconError};
-const std::tuple<std::string, std::string, int> kReadError{"ZORVA 517", "Stream read error.", mb::kIconError};
 std::tuple<std::string, std::string, int> Unsupported(const std::string& programVersion) {
   return {"Warning", "made by version " + programVersion, mb::kIconWarning};
 }
@@ -160,14 +159,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"FirstFamilyVersion12", Content(Prefix(7, "V614Osc", 12, 4)), {Unsupported("4")}, Held::kNone},
         Refusal{"FirstFamilyVersion16", Content(Prefix(7, "V614Osc", 16, 9)), {Unsupported("9")}, Held::kNone},
         Refusal{"FirstFamilyVersion9", Content(Prefix(7, "V614Osc", 9, 1)), {Unsupported("1")}, Held::kNone},
-        Refusal{"EmptyFile", Content({}), {kReadError, kUnknownFormat}, Held::kUnchanged},
+        Refusal{"EmptyFile", Content({}), {kUnknownFormat}, Held::kUnchanged},
         Refusal{"EndsInsideThePrefix",
                 Content(Bytes{9, 'V', 'e', 'x', 'o', 'O', 's', 'c', 'V', '2', 0, 14}),
-                {kReadError, kUnknownFormat},
+                {kUnknownFormat},
                 Held::kNone},
         Refusal{"EndsInsideTheCurves",
                 Content(Head(File(VersionOf(Family::kSecond, 2), 3, SampleTables(), 0), 3000)),
-                {kReadError, kUnknownFormat},
+                {kUnknownFormat},
                 Held::kPartlyFilled}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 

@@ -32,6 +32,7 @@
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
 #include "support/PipeReads.h"
+#include "support/ProcessFiles.h"
 #include "support/ScopedKeyTranslator.h"
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
@@ -101,7 +102,7 @@ class RecorderFileTest : public ::testing::Test {
 };
 
 // What an open of a refused or foreign file gives: the result, the one
-// message shown (none when empty) and no structure.
+// message shown (none when empty), no structure, and the file let go.
 struct RecorderRefusal {
   const char* name;
   Bytes content;
@@ -130,8 +131,12 @@ TEST_F(RecorderFileTest, RefusesWhatItCannotShowWithItsMessage) {
       {"empty file", {}, true, false, ""},
       {"text with a small first letter", Gen2OneRecord(VersionBlock(2, 5), 1, 0, "plik rejestratora"), true, false, ""},
       {"another file's text", Gen2OneRecord(VersionBlock(2, 5), 1, 0, "VexoOscV2 record"), true, false, ""},
-      {"ends inside the header", Cut(good, 30), true, false, "Stream read error."},
-      {"ends inside the version block", Cut(good, 40), true, false, "Stream read error."},
+      // Shorter than the recorder's text: the ".osc" readers say what it is.
+      {"ends inside the text", Cut(good, 16), true, false, ""},
+      // A recorder file, told once here: the ".osc" readers need not try it.
+      {"ends after the text", Cut(good, 17), true, true, "Stream read error."},
+      {"ends inside the header", Cut(good, 30), true, true, "Stream read error."},
+      {"ends inside the version block", Cut(good, 40), true, true, "Stream read error."},
       {"format 0.5", Gen2OneRecord(VersionBlock(2, 5), 0, 5), true, true, "old format (ZORVA 517)"},
       {"format 0.0", Gen2OneRecord(VersionBlock(2, 5), 0, 0), true, true, "old format (ZORVA 517)"},
       {"format 1.1", Gen2OneRecord(VersionBlock(2, 5), 1, 1), true, true, "version not supported (2.7.1)"},
@@ -166,6 +171,8 @@ TEST_F(RecorderFileTest, RefusesWhatItCannotShowWithItsMessage) {
     if (refusal.opened || std::string(refusal.message) == "Stream read error.") {
       EXPECT_EQ(reader.GetStruktura(), nullptr);
     }
+    // Nothing of it is shown: nothing holds it, and its drive can go.
+    EXPECT_EQ(testing_support::DescriptorsOpenOn(path), 0u);
   }
 }
 

@@ -154,13 +154,12 @@ TEST_P(OscFileLayoutTest, HeaderCurvesLoadAsTheirTablesDescribe) {
   }
 }
 
-// Cut after every byte: a file cut inside its header is refused with the
-// failure shown, one cut inside its magic as no known format; from the end
-// of the header on, every whole record loads and the rest is ignored.
+// Cut after every byte: a file cut inside its header is refused as no
+// recording of a known format, in one box; from the end of the header on,
+// every whole record loads and the rest is ignored.
 TEST_P(OscFileLayoutTest, CutAtEveryByteGivesTheRightOutcome) {
   const Version& version = GetParam();
   const Bytes whole = File(version, kProgramVersion, SampleTables(), 2);
-  const std::size_t magicEnd = version.family == Family::kSecond ? 10 : 8;
   TCzytnikPlikuOscyloskopu reader;
   for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
     SCOPED_TRACE(cut);
@@ -184,15 +183,9 @@ TEST_P(OscFileLayoutTest, CutAtEveryByteGivesTheRightOutcome) {
       continue;
     }
     ASSERT_FALSE(loaded);
-    if (cut > 0 && cut < magicEnd) {
-      // The magic's text is incomplete: not a recording of a known format.
-      ASSERT_EQ(boxes.size(), 1u);
-    } else {
-      // The stream's read failure first, as the exception display shows it.
-      ASSERT_EQ(boxes.size(), 2u);
-      EXPECT_EQ(boxes[0].text, "Stream read error.");
-      EXPECT_EQ(boxes[0].caption, sink.title);
-    }
+    // Whether the magic's text is incomplete or the header ends later, one
+    // failure is one box.
+    ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes.back().text, "unknown format");
     EXPECT_EQ(boxes.back().caption, "Error");
   }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "emulator/Vexo4Controller.h"
 #include "support/FirmwarePackage.h"
 #include "support/TestPaths.h"
+#include "support/qt/ModalWindows.h"
 #include "support/qt/ScaleForScreen.h"
 #include "support/qt/ScreenChecks.h"
 #include "ui/components/QZVexoBitBtn.h"
@@ -50,8 +52,9 @@ using testing_support::AdapterEntry;
 using testing_support::SegmentImage;
 namespace fs = std::filesystem;
 
-// The emulated adapter: type 0 ("VEXO-OBD Adapter"), firmware 2.5, board 1.
-constexpr int kAdapterType = 0;
+// The emulated adapter: type 0 ("VEXO-OBD Adapter"), firmware 2.5, board 1,
+// so hardware 0.1: the device byte of the images made for it.
+constexpr int kAdapterDevice = 0x01;
 // Live frame byte 1: the ignition; byte 69, bit 5: the controller reports
 // that the adapter needs new firmware.
 constexpr std::size_t kLiveIgnition = 1;
@@ -102,9 +105,9 @@ class AdapterUpdateWindowTest : public ::testing::Test {
   void WritePackage() {
     ASSERT_TRUE(
         testing_support::WritePackage((firmware_ / "adapter.fpg").string(),
-                                      {{"old", AdapterEntry(kAdapterType, 2, 4, 3, SegmentImage(1, 1)).Bytes()},
-                                       {"same", AdapterEntry(kAdapterType, 2, 5, 4, SegmentImage(1, 2)).Bytes()},
-                                       {"new", AdapterEntry(kAdapterType, 3, 1, 5, SegmentImage(2, 3)).Bytes()}}));
+                                      {{"old", AdapterEntry(kAdapterDevice, 2, 4, 3, SegmentImage(1, 1)).Bytes()},
+                                       {"same", AdapterEntry(kAdapterDevice, 2, 5, 4, SegmentImage(1, 2)).Bytes()},
+                                       {"new", AdapterEntry(kAdapterDevice, 3, 1, 5, SegmentImage(2, 3)).Bytes()}}));
   }
   void TearDown() override {
     rig_.screens = nullptr;
@@ -157,6 +160,24 @@ class AdapterUpdateWindowTest : public ::testing::Test {
     }
     return cells;
   }
+  // Picks `file` with the Load button in the window's own open dialog.
+  void PickWithLoad(const fs::path& file) {
+    testing_support::ActOnModalWindow([this] { window_->ButtonWczytajAkt->click(); },
+                                      [&file](QWidget& window) {
+                                        auto* dialog = qobject_cast<QFileDialog*>(&window);
+                                        if (!dialog) return false;
+                                        dialog->selectFile(QString::fromStdString(file.string()));
+                                        // As the Open button does.
+                                        static_cast<QDialog*>(dialog)->accept();
+                                        return true;
+                                      });
+  }
+  // The text of `key` naming the package `name`.
+  static std::string Naming(const char* key, const std::string& name) {
+    std::string text = TranslateKey(key);
+    text.replace(text.find("%s"), 2, name);
+    return text;
+  }
   std::vector<std::string> Boxes(std::size_t first = 0) const {
     std::vector<std::string> texts;
     for (std::size_t i = first; i < dialogs_.sink.boxes().size(); ++i) texts.push_back(dialogs_.sink.boxes()[i].text);
@@ -199,7 +220,7 @@ TEST_F(AdapterUpdateWindowTest, FindsTheAdapterListsTheImagesAndUpdatesIt) {
   EXPECT_EQ(Row(true, 0), QStringList({"Name", "Hardware version", "Date", "Firmware version"}));
   // Newest first; an adapter image names no model, so the first column
   // shows the text of type 0.
-  EXPECT_EQ(Row(true, 1), QStringList({"VEXO-OBD Adapter", "0.0", "2026-11-05 10:30:00", "3.1"}));
+  EXPECT_EQ(Row(true, 1), QStringList({"VEXO-OBD Adapter", "0.1", "2026-11-05 10:30:00", "3.1"}));
   EXPECT_EQ(Row(true, 2)[3], "2.5");
   EXPECT_EQ(Row(true, 3)[3], "2.4");
   EXPECT_TRUE(window_->ButtonAktualizuj->GetEnabled());
@@ -231,6 +252,70 @@ TEST_F(AdapterUpdateWindowTest, FindsTheAdapterListsTheImagesAndUpdatesIt) {
   EXPECT_EQ(progress.back(), 100);
   EXPECT_FALSE(window_->isVisible());
   EXPECT_TRUE(window_->ButtonAktualizuj->GetEnabled());
+}
+
+// Only the images for the adapter's hardware (0.1) are offered: a package
+// whose images are all for hardware 0.5 offers none, and says so.
+TEST_F(AdapterUpdateWindowTest, ImagesForOtherHardwareAreNotOffered) {
+  fs::remove(firmware_ / "adapter.fpg");
+  ASSERT_TRUE(testing_support::WritePackage(
+      (firmware_ / "mixed.fpg").string(), {{"other", AdapterEntry(0x05, 3, 9, 1, SegmentImage(1, 5)).Bytes()},
+                                           {"own", AdapterEntry(kAdapterDevice, 2, 6, 2, SegmentImage(1, 6)).Bytes()},
+                                           {"other newer", AdapterEntry(0x05, 4, 0, 3, SegmentImage(1, 7)).Bytes()}}));
+  Open();
+  ShowAndSearch();
+  EXPECT_TRUE(Boxes().empty());
+  ASSERT_EQ(window_->DrawGrid2->GetRowCount(), 2);
+  EXPECT_EQ(Row(true, 1), QStringList({"VEXO-OBD Adapter", "0.1", "2026-11-02 10:30:00", "2.6"}));
+}
+
+// A package that gives no image is told, by its file name: one that cannot
+// be read (written with another password) and one without an image for this
+// adapter's hardware (its images for hardware 0.5). The packages of the
+// folder are told when nothing at all is listed; a package picked with the
+// Load button whatever the list holds. A package that gives an image is not
+// told.
+TEST_F(AdapterUpdateWindowTest, APackageThatGivesNoImageIsTold) {
+  struct Case {
+    const char* name;
+    bool picked;  // with the Load button; else alone in the folder
+    const char* password;
+    int device;
+    const char* key;  // the box; none when null
+  };
+  const char* const own = testing_support::kTestPackagePassword;
+  const Case cases[] = {
+      {"folder, another password", false, "not-the-one", kAdapterDevice, "1030_3"},
+      {"folder, images for other hardware", false, own, 0x05, "1030_4"},
+      {"picked, another password", true, "not-the-one", kAdapterDevice, "1030_3"},
+      {"picked, images for other hardware", true, own, 0x05, "1030_4"},
+      {"picked, an image for this adapter", true, own, kAdapterDevice, nullptr},
+  };
+  testing_support::TempDir elsewhere;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig_.screens = nullptr;
+    window_.reset();
+    dialogs_.sink = testing_support::ScriptedMessageBoxSink();
+    const fs::path package = c.picked ? elsewhere.path() / "picked.fpg" : firmware_ / "adapter.fpg";
+    const std::string name = package.filename().string();
+    fs::remove(firmware_ / "adapter.fpg");
+    fs::remove(package);
+    if (c.picked) WritePackage();
+    ASSERT_TRUE(testing_support::WritePackage(
+        package.string(), {{"image", AdapterEntry(c.device, 3, 7, 9, SegmentImage(1, 8)).Bytes()}}, c.password));
+    Open();
+    ShowAndSearch();
+    if (c.picked) {
+      // The folder's three images are listed, without a word.
+      ASSERT_TRUE(Boxes().empty());
+      ASSERT_EQ(window_->DrawGrid2->GetRowCount(), 4);
+      PickWithLoad(package);
+    }
+    const std::vector<std::string> expected =
+        c.key ? std::vector<std::string>{Naming(c.key, name)} : std::vector<std::string>{};
+    EXPECT_EQ(Boxes(), expected);
+  }
 }
 
 TEST_F(AdapterUpdateWindowTest, AnOlderImageIsWarnedAboutAndTheAdaptersOwnVersionIsNot) {
@@ -291,7 +376,7 @@ TEST_F(AdapterUpdateWindowTest, TheLogicAndTheChosenImageAreLookedUpAgainAfterTh
           break;
         case Change::kImageMoved:
           ASSERT_TRUE(testing_support::WritePackage(
-              newer.string(), {{"newer", AdapterEntry(kAdapterType, 3, 5, 6, SegmentImage(1, 4)).Bytes()}}));
+              newer.string(), {{"newer", AdapterEntry(kAdapterDevice, 3, 5, 6, SegmentImage(1, 4)).Bytes()}}));
           gui().ListUpdates();
           break;
       }
@@ -434,8 +519,10 @@ TEST_F(AdapterUpdateWindowTest, TheControllerReportingTheAdapterOutOfDateIsToldO
 }
 
 // The window searching, with the adapter's images, during and after an
-// update, at 96 and 120 pixels per inch, in English and Polish: every text
-// whole, no control on another, every image's row in sight.
+// update, and the boxes that tell of a package without an image for the
+// adapter (one that cannot be read, one for other hardware), at 96 and 120
+// pixels per inch, in English and Polish: every text whole, no control on
+// another, every image's row in sight.
 TEST_F(AdapterUpdateWindowTest, PicturesShowEverythingWhole) {
   struct Case {
     int ppi;
@@ -482,6 +569,24 @@ TEST_F(AdapterUpdateWindowTest, PicturesShowEverythingWhole) {
     check("after");
     params_test::SavePicture(&window, name + "_after", c.ppi);
     window.hide();
+
+    for (const bool unreadable : {true, false}) {
+      SCOPED_TRACE(unreadable);
+      rig_.screens = nullptr;
+      window_.reset();
+      fs::remove(firmware_ / "adapter.fpg");
+      ASSERT_TRUE(testing_support::WritePackage(
+          (firmware_ / "adapter.fpg").string(),
+          {{"image", AdapterEntry(unreadable ? kAdapterDevice : 0x05, 3, 7, 9, SegmentImage(1, 8)).Bytes()}},
+          unreadable ? "not-the-one" : testing_support::kTestPackagePassword));
+      Open(c.language, c.ppi);
+      const std::string box = std::string(unreadable ? "ui_obd_package_unreadable" : "ui_obd_package_without_image") +
+                              c.suffix + "_" + std::to_string(c.ppi) + ".png";
+      testing_support::SaveCheckedPictureOfBox([this] { ShowAndSearch(); }, testing_support::OutputDir() / box, c.ppi);
+      window_->hide();
+    }
+    fs::remove(firmware_ / "adapter.fpg");
+    WritePackage();
   }
 }
 

@@ -2,7 +2,9 @@
 // binding, the live chart's 201-sample window and the live recording, saving
 // and playing recordings of every file family and version and of the data
 // recorder, the window buttons, zoom, scroll and cursor driven by real mouse
-// events, and the edge scrolling on simulated time.
+// events, the edge scrolling on simulated time; and the recordings it does
+// not show, each told in one box and let go: those it cannot read, and those
+// of more samples than it shows (a million).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -17,16 +19,20 @@
 #include <algorithm>
 #include <boost/shared_ptr.hpp>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/foundation/DialogBox.h"
 #include "core/foundation/NotifyEventList.h"
+#include "core/foundation/TranslateKey.h"
 #include "core/oscilloscope/StrukturaPlikuOscyloskopu_VexoOscV2.h"
 #include "core/params/AVirtualVexoParams.h"
 #include "core/vexo/InicjalizatorWersji.h"
@@ -35,9 +41,11 @@
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
 #include "support/PipeReads.h"
+#include "support/ProcessFiles.h"
 #include "support/ScopedKeyTranslator.h"
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
+#include "support/qt/ModalWindows.h"
 #include "support/qt/OscilloscopeFrame.h"
 #include "support/qt/WidgetDriver.h"
 #include "ui/charts/Axis.h"
@@ -49,6 +57,7 @@
 #include "ui/oscilloscope/FrameOscyloskop.h"
 #include "ui/oscilloscope/GuiOscyloskop.h"
 #include "ui/oscilloscope/LiveChannels.h"
+#include "ui/params/ScreenRig.h"
 #include "ui/vcl/CheckBox.h"
 #include "ui/vcl/ComboBox.h"
 #include "ui/vcl/DrawGrid.h"
@@ -1351,6 +1360,184 @@ TEST_F(GuiOscyloskopTest, LivePictureShowsEachChannelWhereItsValueMaps) {
   }
   EXPECT_GE(ink_rows, 5);
   for (int x = zero - 6; x <= zero + 6; ++x) EXPECT_FALSE(Dark(picture.pixelColor(x, buttons_top - 1))) << x;
+}
+
+// ---- Recordings the oscilloscope does not show ------------------------------
+
+// The most samples the oscilloscope shows.
+constexpr std::uint64_t kShownSamples = 1000000;
+// A generation-2 recorder file: a 41-byte header, records of 73 bytes (68
+// bytes of live data and 5 of frame).
+constexpr std::uint64_t kRecorderHeaderBytes = 41;
+constexpr std::uint64_t kGen2RecordBytes = 73;
+
+// A generation-2 recorder file of `records` records; only its header and
+// first record take room on the disk.
+void WriteSparseRecorderFile(const std::string& path, std::uint64_t records) {
+  recorder_test::Bytes bytes = recorder_test::Header(1, 0, recorder_test::VersionBlock(2, 5));
+  recorder_test::Append(bytes, recorder_test::Record(recorder_test::Gen2Sample(1200, 40, true)));
+  testing_support::WriteBytes(path, bytes);
+  fs::resize_file(path, kRecorderHeaderBytes + records * kGen2RecordBytes);
+}
+
+// An ".osc" file of `records` records of the version; only its header
+// takes room on the disk.
+void WriteSparseOscFile(const std::string& path, const osc_test::Version& version, std::uint64_t records) {
+  testing_support::WriteBytes(path, osc_test::Header(version, osc_test::kProgramVersion, osc_test::SampleTables()));
+  fs::resize_file(path, static_cast<std::uint64_t>(version.headerBytes) +
+                            records * static_cast<std::uint64_t>(version.recordBytes));
+}
+
+// The text of `key` with its "%s" replaced by `argument`.
+std::string Filled(const char* key, const std::string& argument) {
+  std::string text = TranslateKey(key);
+  text.replace(text.find("%s"), 2, argument);
+  return text;
+}
+
+std::vector<std::string> Texts(const testing_support::ScriptedMessageBoxSink& boxes) {
+  std::vector<std::string> texts;
+  for (const auto& box : boxes.boxes()) texts.push_back(box.text);
+  return texts;
+}
+
+// Files the oscilloscope cannot show, each tried first as a recorder file
+// and then as an ".osc" file: one box says what is wrong with it, and
+// nothing holds the file afterwards.
+TEST_F(GuiOscyloskopTest, AFailedOpenShowsOneBoxAndLetsTheFileGo) {
+  params_test::LanguageKeys keys;
+  const Bytes recorder = [] {
+    Bytes bytes = recorder_test::Header(1, 0, recorder_test::VersionBlock(2, 5));
+    recorder_test::Append(bytes, recorder_test::Record(recorder_test::Gen2Sample(800, 20, false)));
+    return bytes;
+  }();
+  const auto cut = [](Bytes bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+  };
+  const osc_test::Version& v14 = osc_test::VersionOf(osc_test::Family::kSecond, 14);
+  const Bytes osc14 = osc_test::File(v14, osc_test::kProgramVersion, osc_test::SampleTables(), 1);
+  struct Case {
+    const char* name;
+    Bytes content;
+    std::string box;
+  };
+  const Case cases[] = {
+      {"three bytes", {1, 2, 3}, TranslateKey("1550_2")},
+      {"an empty file", {}, TranslateKey("1550_2")},
+      {"the recorder's text cut short", cut(recorder, 16), TranslateKey("1550_2")},
+      {"a recorder file ending inside its header", cut(recorder, 30), "Stream read error."},
+      {"a recorder file of format 2.0",
+       [] {
+         Bytes bytes = recorder_test::Header(2, 0, recorder_test::VersionBlock(2, 5));
+         recorder_test::Append(bytes, recorder_test::Record(recorder_test::Gen2Sample(800, 20, false)));
+         return bytes;
+       }(),
+       Filled("581", "2.7.1")},
+      {"a recorder file of firmware 10", recorder_test::Header(1, 0, recorder_test::VersionBlock(10, 0)),
+       Filled("581", "2.7.1")},
+      {"an .osc file ending inside its header", cut(osc14, 300), TranslateKey("1550_2")},
+      {"an .osc file of version 15",
+       [&osc14] {
+         Bytes bytes = osc14;
+         osc_test::PutLittleEndian(bytes, 11, 15, 2);
+         return bytes;
+       }(),
+       Filled("1550_1", std::to_string(osc_test::kProgramVersion))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_ = testing_support::ScriptedMessageBoxSink();
+    const std::string path = dir_.File("failing.osc");
+    testing_support::WriteBytes(path, c.content);
+    EXPECT_FALSE(Gui().LoadFromFile(path));
+    EXPECT_EQ(Texts(boxes_), std::vector<std::string>{c.box});
+    EXPECT_FALSE(Gui().IsOdtwarzanie());
+    EXPECT_EQ(testing_support::DescriptorsOpenOn(path), 0u);
+  }
+}
+
+// A recording of more samples than the oscilloscope shows is refused with
+// its message before any of it is held, read or shown, and let go: a
+// recorder file one record past the bound and one of 16 GiB (the files
+// sparse: header and first record on the disk, the rest holes), and ".osc"
+// files of both families one record past it.
+TEST_F(GuiOscyloskopTest, ARecordingOfMoreSamplesThanShownIsRefusedAndLetGo) {
+  params_test::LanguageKeys keys;
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> write;
+  };
+  const Case cases[] = {
+      {"a recorder file one record past", [](const std::string& p) { WriteSparseRecorderFile(p, kShownSamples + 1); }},
+      {"a recorder file of 16 GiB",
+       [](const std::string& p) {
+         WriteSparseRecorderFile(p, ((std::uint64_t{16} << 30) - kRecorderHeaderBytes) / kGen2RecordBytes);
+       }},
+      {"an .osc file of version 14 one record past",
+       [](const std::string& p) {
+         WriteSparseOscFile(p, osc_test::VersionOf(osc_test::Family::kSecond, 14), kShownSamples + 1);
+       }},
+      {"an .osc file of the first family one record past",
+       [](const std::string& p) {
+         WriteSparseOscFile(p, osc_test::VersionOf(osc_test::Family::kFirst, 10), kShownSamples + 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_ = testing_support::ScriptedMessageBoxSink();
+    const std::string path = dir_.File("long.osc");
+    fs::remove(path);
+    c.write(path);
+    const std::optional<std::uint64_t> before = testing_support::BytesReadSoFar();
+    EXPECT_FALSE(Gui().LoadFromFile(path));
+    if (before) {
+      EXPECT_LT(*testing_support::BytesReadSoFar() - *before, std::uint64_t{1} << 20);
+    }
+    EXPECT_EQ(Texts(boxes_), std::vector<std::string>{TranslateKey("1550_3")});
+    EXPECT_FALSE(Gui().IsOdtwarzanie());
+    EXPECT_EQ(SeriesOf(osc::kWykresFakeLine).Count(), 0);
+    EXPECT_EQ(testing_support::DescriptorsOpenOn(path), 0u);
+  }
+}
+
+// A recorder file of exactly a million records is shown whole, and its file
+// let go with the return to live.
+TEST_F(GuiOscyloskopTest, ARecorderFileOfAMillionRecordsIsShown) {
+  const std::string path = dir_.File("million.osc");
+  WriteSparseRecorderFile(path, kShownSamples);
+  ASSERT_TRUE(Gui().LoadFromFile(path));
+  EXPECT_TRUE(boxes_.boxes().empty());
+  EXPECT_TRUE(Gui().IsPlikRejestratora());
+  EXPECT_EQ(Gui().GetLiczbaProbek(), static_cast<int>(kShownSamples));
+  EXPECT_EQ(testing_support::DescriptorsOpenOn(path), 1u);
+  testing_support::MouseClick(frame_->ButtonPlay);
+  EXPECT_FALSE(Gui().IsOdtwarzanie());
+  EXPECT_EQ(testing_support::DescriptorsOpenOn(path), 0u);
+}
+
+// The box that refuses a recording too long to show, in English and Polish
+// at 96 and 120 pixels per inch: every text whole.
+TEST_F(GuiOscyloskopTest, TheBoxOfARecordingTooLongShowsEverythingWhole) {
+  params_test::LanguageKeys keys;
+  const std::string path = dir_.File("long.osc");
+  WriteSparseRecorderFile(path, kShownSamples + 1);
+  struct Case {
+    std::string language;
+    const char* suffix;
+    int ppi;
+  };
+  for (const Case& c : {Case{params_test::EnglishFile(), "", 96}, Case{params_test::EnglishFile(), "", 120},
+                        Case{params_test::PolishFile(), "_pl", 96}, Case{params_test::PolishFile(), "_pl", 120}}) {
+    SCOPED_TRACE(c.suffix);
+    SCOPED_TRACE(c.ppi);
+    keys.SetLanguageFile(c.language);
+    testing_support::SaveCheckedPictureOfBox(
+        [&] { EXPECT_FALSE(Gui().LoadFromFile(path)); },
+        testing_support::OutputDir() /
+            ("ui_oscilloscope_recording_too_long" + std::string(c.suffix) + "_" + std::to_string(c.ppi) + ".png"),
+        c.ppi);
+  }
 }
 
 }  // namespace
