@@ -16,6 +16,7 @@
 #include <boost/shared_ptr.hpp>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -42,6 +43,7 @@
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
 #include "support/MountedVolume.h"
+#include "support/ReplacementFolders.h"
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
 #include "support/qt/WidgetDriver.h"
@@ -837,6 +839,93 @@ TEST_F(RecorderTabTest, FirmwareHandOverToAPulledDriveSendsNoUpdate) {
   EXPECT_FALSE(frame_->StartFirmwareUpdate(image));
   EXPECT_TRUE(recorder_.requests().empty());
   EXPECT_FALSE(frame_->IsFirmwareUpdateRunning());
+}
+
+// Any drive can carry the recorder's label, and any of the recorder's files
+// and folders on it can be a symbolic link to a file or folder of the
+// user's. A link on the drive counts as nothing there: finding the drive,
+// listing it, deleting a recording, clearing and handing over a firmware
+// image leave every file of the user's as it was, byte for byte, and list
+// nothing of theirs.
+TEST_F(RecorderTabTest, LinksOnTheDriveNeverLeadOffIt) {
+  const struct {
+    const char* what;
+    // Beneath the drive's root: replaced by a link to the same place in the
+    // user's folder, which is laid out as the drive is.
+    const char* linked;
+    // Whether the drive is still taken for the recorder.
+    bool found;
+  } cases[] = {
+      {"the request file", "Rejestrator/Ustawienia/SYS.IN", false},
+      {"the answer file", "Rejestrator/Ustawienia/SYS.OUT", false},
+      {"the configuration file", "Rejestrator/Ustawienia/CONFIG.DAT", true},
+      {"the firmware image", "Rejestrator/Ustawienia/firmware.img", true},
+      {"the event log", "Rejestrator/Dane rejestracji/INFO.LOG", true},
+      {"a recording", "Rejestrator/Dane rejestracji/0002 16-12-2026.osc", true},
+      {"the recordings folder", "Rejestrator/Dane rejestracji", true},
+      {"the settings folder", "Rejestrator/Ustawienia", false},
+      {"the recorder's folder", "Rejestrator", false},
+  };
+  const fs::path drive = recorder_.Root();
+  const fs::path home = temp_.path() / "home";
+  // The user's raw offset: never taken from a linked configuration file.
+  constexpr std::uint32_t kUsersRawOffset = 0x2000;
+  RecorderBytes image(3000);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A link left by the case before is removed itself, never followed.
+    fs::remove_all(drive);
+    recorder_.Lay();
+    TwoRecordings();
+    fs::remove_all(home);
+    FakeRecorder user(home, clock_.clock());
+    testing_support::WriteBytes(user.SettingsFolder() / "CONFIG.DAT",
+                                testing_support::ConfigurationFile(1, kUsersRawOffset));
+    testing_support::WriteBytes(user.SettingsFolder() / "firmware.img", RecorderBytes(700, 0x17));
+    for (const char* name : {"0001 16-12-2026.osc", "0002 16-12-2026.osc", "0091 16-12-2026.osc"}) {
+      testing_support::WriteBytes(user.DataFolder() / name, RecorderBytes(100, static_cast<std::uint8_t>(name[3])));
+    }
+    {
+      std::ofstream log(user.DataFolder() / "INFO.LOG", std::ios::binary);
+      for (const char* name : {"0001 16-12-2026.osc", "0091 16-12-2026.osc"}) {
+        log << Line("16-12-2026 08:00:00", name, 2, 1) << "\r\n";
+      }
+    }
+    const std::map<std::string, std::string> users = testing_support::DescribeFolder(home);
+    fs::remove_all(drive / c.linked);
+    fs::create_symlink(home / c.linked, drive / c.linked);
+
+    Connect();
+    EXPECT_EQ(frame_->IsPresent(), c.found);
+    EXPECT_NE(frame_->GetMailbox().GetRawOffset(), kUsersRawOffset);
+    const fs::path on_drive = fs::canonical(drive);
+    for (const TZdarzenieRekordu* row : frame_->GetGridRows()) {
+      const fs::path listed = fs::weakly_canonical(row->owner->file);
+      EXPECT_EQ(listed.string().rfind(on_drive.string() + "/", 0), 0u) << row->owner->file << " is " << listed;
+    }
+    if (!frame_->GetGridRows().empty()) {
+      frame_->SelectRow(1);
+      boxes_.QueueAnswer(vexo::message_box::kIdYes);
+      Key(Qt::Key_Delete);
+    }
+    if (frame_->IsPresent()) {
+      boxes_.QueueAnswer(vexo::message_box::kIdYes);
+      frame_->ButtonClearClick(nullptr);
+    }
+    boost::shared_ptr<TSerializacjaDanych> stream(new TSerializacjaDanych);
+    stream->WriteBuffer(image.data(), static_cast<int>(image.size()));
+    EXPECT_EQ(frame_->StartFirmwareUpdate(stream), c.found);
+    if (c.found) {
+      // The image is handed over all the same, in place of a link.
+      const fs::path handed = recorder_.SettingsFolder() / "firmware.img";
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(handed)));
+      EXPECT_EQ(testing_support::ReadBytes(handed), image);
+    }
+    EXPECT_EQ(testing_support::DescribeFolder(home), users);
+    frame_.reset();
+    volumes_.volumes = {system_};
+  }
 }
 
 TEST_F(RecorderTabTest, SplitterPositionFromTheSettings) {
