@@ -3,6 +3,7 @@
 // hand-over.
 #include <QApplication>
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -421,9 +422,13 @@ void TFrameRejestrator::DeleteSelectedRecording() {
   if (!data.Find(FileName(file)).IsOpen()) return;
   if (selected_row_ > 0 && selected_row_ == opened_row_ && oscilloscope_) oscilloscope_->StopOdtwarzania();
   const std::string log = data_folder_ + "/" + recorder::kEventLogName;
-  if (!recorder::RemoveLogLines(data, name)) {
-    // The log could not be read or written back: nothing is deleted.
-    ShowException("Cannot open file \"" + log + "\"");
+  int write_error = 0;
+  if (!recorder::RemoveLogLines(data, name, &write_error)) {
+    // The log could not be read or written back (a full drive has no room
+    // for its new copy): nothing is deleted, and the system's reason for a
+    // failed write is told as a failed save tells it.
+    ShowException(write_error != 0 ? "Cannot create file \"" + log + "\". " + std::strerror(write_error)
+                                   : "Cannot open file \"" + log + "\"");
     return;
   }
   // Flushed at once: the recorder reads this drive itself, and the drive

@@ -928,6 +928,42 @@ TEST_F(RecorderTabTest, LinksOnTheDriveNeverLeadOffIt) {
   }
 }
 
+// A deletion first writes the event log anew without the recording's lines,
+// and a full drive has no room for that: nothing is deleted, and the
+// installer is told the system's reason, as a failed save tells it.
+TEST_F(RecorderTabTest, DeleteOnAFullDriveTellsTheSystemsReason) {
+  const auto volume = testing_support::MountedVolume::Ext2(2 * 1024 * 1024);
+  if (!volume->why_not.empty()) GTEST_SKIP() << volume->why_not;
+  const fs::path folder = volume->Root() / "Dane";
+  fs::create_directories(folder);
+  TwoRecordings();
+  for (const char* name : {"0001 16-12-2026.osc", "0002 16-12-2026.osc", "INFO.LOG"}) {
+    fs::copy_file(recorder_.DataFolder() / name, folder / name);
+  }
+  const RecorderBytes log = testing_support::ReadBytes(folder / "INFO.LOG");
+  ASSERT_TRUE(volume->FillUp());
+  Make();
+  frame_->Activate();
+  frame_->SetFolderPicker([&folder] { return folder.string(); });
+  frame_->ButtonFolder->click();
+  Tick();
+  ASSERT_TRUE(frame_->IsPresent());
+  ASSERT_EQ(frame_->GetGridRows().size(), 3u);
+
+  frame_->SelectRow(1);
+  boxes_.QueueAnswer(vexo::message_box::kIdYes);
+  Key(Qt::Key_Delete);
+  ASSERT_EQ(boxes_.boxes().size(), 2u) << "the question and the failure";
+  // The data folder of a chosen folder is its path and a separator; the log
+  // is the data folder, a separator and its name.
+  EXPECT_EQ(boxes_.last().text, "Cannot create file \"" + folder.string() + "//INFO.LOG\". No space left on device");
+  EXPECT_EQ(boxes_.last().flags & vexo::message_box::kIconMask, vexo::message_box::kIconError);
+  EXPECT_TRUE(fs::exists(folder / "0001 16-12-2026.osc"));
+  EXPECT_EQ(testing_support::ReadBytes(folder / "INFO.LOG"), log);
+  EXPECT_EQ(frame_->GetGridRows().size(), 3u);
+  frame_.reset();
+}
+
 TEST_F(RecorderTabTest, SplitterPositionFromTheSettings) {
   Make();
   frame_->resize(780, 520);
