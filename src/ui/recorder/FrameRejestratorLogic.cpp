@@ -215,6 +215,7 @@ void TFrameRejestrator::ShowAbsent() {
   StopPlayback();
   opened_row_ = -1;
   selected_row_ = -1;
+  StringGrid->Invalidate();
   SetStatusText(false);
   LabelFirmware->SetCaption("-");
   LabelData->SetCaption("-");
@@ -324,6 +325,7 @@ void TFrameRejestrator::SelectRow(int row) {
     // as "no recording".
     selected_row_ = row;
     ButtonOtworz->SetEnabled(false);
+    StringGrid->Invalidate();
     return;
   }
   StringGrid->SetRow(row);

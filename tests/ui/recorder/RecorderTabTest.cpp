@@ -12,14 +12,18 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <unistd.h>
 #include <boost/shared_ptr.hpp>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/firmware/CzytnikAktualizacjiRejestratora.h"
@@ -962,6 +966,77 @@ TEST_F(RecorderTabTest, DeleteOnAFullDriveTellsTheSystemsReason) {
   EXPECT_EQ(testing_support::ReadBytes(folder / "INFO.LOG"), log);
   EXPECT_EQ(frame_->GetGridRows().size(), 3u);
   frame_.reset();
+}
+
+// What the grid's rows area has painted, added up from its paint events.
+class PaintedRegion final : public QObject {
+ public:
+  explicit PaintedRegion(QWidget* area) : area_(area) { area_->installEventFilter(this); }
+  ~PaintedRegion() override { area_->removeEventFilter(this); }
+  PaintedRegion(const PaintedRegion&) = delete;
+  PaintedRegion& operator=(const PaintedRegion&) = delete;
+
+  // What was painted since the last call, once the pending paints ran.
+  QRegion Take() {
+    QApplication::processEvents();
+    return std::exchange(region_, QRegion());
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) region_ += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+
+ private:
+  QWidget* area_;
+  QRegion region_;
+};
+
+// The selected row is grey and the opened one green: every change of
+// either paints the rows it changes at once, not at the next click.
+TEST_F(RecorderTabTest, RowColoursAreRepaintedOnEveryChange) {
+  TwoRecordings();
+  Connect();
+  frame_->resize(780, 520);
+  ASSERT_EQ(frame_->GetGridRows().size(), 3u);
+  PaintedRegion painted(frame_->StringGrid->viewport());
+  const auto row_area = [this](int row) {
+    QRegion area;
+    for (int col = 0; col < frame_->StringGrid->GetColCount(); ++col) area += frame_->StringGrid->CellRect(col, row);
+    return area;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::vector<int> rows;  // the rows whose colour changes
+  } steps[] = {
+      {"a row selected", [this] { frame_->SelectRow(3); }, {3}},
+      {"its recording opened", [this] { frame_->ButtonOtworzClick(nullptr); }, {3}},
+      {"the recording closed", [this] { frame_->ButtonZamknijClick(nullptr); }, {3}},
+      {"another row opened",
+       [this] {
+         frame_->SelectRow(1);
+         frame_->ButtonOtworzClick(nullptr);
+       },
+       {1, 3}},
+      {"a recording that cannot be opened",
+       [this] {
+         testing_support::WriteBytes(recorder_.DataFolder() / "0002 16-12-2026.osc", RecorderBytes(3, 0));
+         frame_->SelectRow(3);
+         frame_->ButtonOtworzClick(nullptr);
+       },
+       {1, 3}},
+      {"the header selected", [this] { frame_->SelectRow(0); }, {3}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    painted.Take();
+    step.change();
+    const QRegion region = painted.Take();
+    for (const int row : step.rows) EXPECT_TRUE((row_area(row) - region).isEmpty()) << "row " << row;
+  }
+  EXPECT_EQ(frame_->GetOpenedRow(), -1);
 }
 
 TEST_F(RecorderTabTest, SplitterPositionFromTheSettings) {
