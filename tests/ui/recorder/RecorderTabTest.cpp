@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPaintEvent>
 #include <QRegion>
 #include <unistd.h>
@@ -50,9 +51,11 @@
 #include "support/ReplacementFolders.h"
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
+#include "support/qt/ScreenChecks.h"
 #include "support/qt/WidgetDriver.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/controller/ControllerFixture.h"
+#include "ui/foundation/QtMessageBoxSink.h"
 #include "ui/params/LayoutChecks.h"
 #include "ui/recorder/FormAktualizacjaRejestratora.h"
 #include "ui/recorder/FrameRejestrator.h"
@@ -966,6 +969,26 @@ TEST_F(RecorderTabTest, DeleteOnAFullDriveTellsTheSystemsReason) {
   EXPECT_EQ(testing_support::ReadBytes(folder / "INFO.LOG"), log);
   EXPECT_EQ(frame_->GetGridRows().size(), 3u);
   frame_.reset();
+
+  // The box as the program shows it, whole at both densities; its text is
+  // the system's own, the same in either language.
+  const testing_support::ScriptedMessageBoxSink::Box told = boxes_.last();
+  for (const char* language : {"English", "Polish"}) {
+    keys_.SetFile(LanguageFile((std::string(language) + ".lng").c_str()));
+    for (const int ppi : {96, 120}) {
+      QMessageBox box;
+      box.setText(QString::fromStdString(told.text));
+      box.setTextFormat(Qt::PlainText);
+      vexo::QtMessageBoxSink::Configure(box, told.flags);
+      QFont font = box.font();
+      font.setPixelSize(vcl::ScaleForPixelsPerInch(11, ppi));
+      box.setFont(font);
+      box.show();
+      testing_support::SaveCheckedPicture(&box, testing_support::OutputDir() /
+                                                    ("recorder_delete_on_a_full_drive_" + std::string(language) +
+                                                     "_" + std::to_string(ppi) + ".png"));
+    }
+  }
 }
 
 // What the grid's rows area has painted, added up from its paint events.
