@@ -33,6 +33,7 @@ void CaseFoldedIndex::Add(const std::string& relative, const std::vector<platfor
   if (!names) return;
   Folder& folder = folders_[Joined(*names)];
   folder = Folder{};
+  answers_.clear();
   for (const platform::FolderEntry& entry : entries) {
     folder.exact.emplace(entry.name, entry.kind);
     folder.folded.emplace(UpperCase(entry.name), entry);
@@ -49,6 +50,14 @@ const CaseFoldedIndex::Folder& CaseFoldedIndex::FolderAt(const std::string& key)
 }
 
 bool CaseFoldedIndex::HasFile(const std::string& relative) {
+  // A log names the same few files again and again.
+  if (const auto known = answers_.find(relative); known != answers_.end()) return known->second;
+  const bool found = Look(relative);
+  answers_.emplace(relative, found);
+  return found;
+}
+
+bool CaseFoldedIndex::Look(const std::string& relative) {
   const std::optional<std::vector<std::string>> names = Names(relative);
   if (!names || names->empty()) return false;
   std::string key;

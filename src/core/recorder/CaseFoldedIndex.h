@@ -41,9 +41,13 @@ class CaseFoldedIndex {
   // read when it is first asked for; a folder that cannot be read holds
   // nothing.
   const Folder& FolderAt(const std::string& key);
+  // HasFile without the answers kept.
+  bool Look(const std::string& relative);
 
   const platform::DriveFolder& root_;
   std::unordered_map<std::string, Folder> folders_;
+  // HasFile's answers by the path asked for.
+  std::unordered_map<std::string, bool> answers_;
 };
 
 }  // namespace vexo::recorder

@@ -107,7 +107,11 @@ class LogLines {
 
   // The next line; false after the last.
   bool Next(LogLine& line) {
-    line = LogLine{};
+    // The text keeps its room from line to line: no allocation a line.
+    line.text.clear();
+    line.whole = true;
+    line.length = 0;
+    line.has_needle = false;
     line.start = offset_;
     tail_.clear();
     for (;;) {
@@ -390,7 +394,7 @@ Recordings ReadRecordingList(const RecordingsSource& source) {
       event.line = index_of_line;
       event.parameter = line->parameter;
       event.time_text = vexo::DateTimeToStr(line->time);
-      owner->second->events.push_back(event);
+      owner->second->events.push_back(std::move(event));
     }
   }
   for (std::size_t i = 0; i < recordings.size(); ++i) recordings[i]->DescribeEvents(FileDate(data, files[i]));
