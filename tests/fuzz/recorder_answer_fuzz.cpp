@@ -39,8 +39,7 @@ class MemoryVolume final : public vexo::recorder::IMailboxIo {
     Check(offset == 0);
     return Frame(length);
   }
-  platform::PositionedRead ReadRawAnswer(const std::string& device, std::uint64_t offset,
-                                         std::size_t length) override {
+  platform::PositionedRead ReadRawAnswer(const std::string& device, std::uint64_t offset, std::size_t length) override {
     Check(device == "raw" && offset == kOffset);
     return Frame(length);
   }

@@ -143,7 +143,8 @@ class FakeRecorder final : public vexo::recorder::IMailboxIo {
 
   bool WriteRequest(const platform::DriveFile& file, const RecorderBytes& frame) override {
     if (read_only || !IMailboxIo::WriteRequest(file, frame)) return false;
-    if (file.Path() != (SettingsFolder() / "SYS.IN").string() && file.Path() != Root() + "/Rejestrator/Ustawienia/SYS.IN") {
+    if (file.Path() != (SettingsFolder() / "SYS.IN").string() &&
+        file.Path() != Root() + "/Rejestrator/Ustawienia/SYS.IN") {
       return true;
     }
     const RecorderBytes written = ReadBytes(SettingsFolder() / "SYS.IN");
@@ -162,8 +163,7 @@ class FakeRecorder final : public vexo::recorder::IMailboxIo {
     Note(file.Path(), offset, length);
     return IMailboxIo::ReadAnswer(file, offset, length);
   }
-  platform::PositionedRead ReadRawAnswer(const std::string& device, std::uint64_t offset,
-                                         std::size_t length) override {
+  platform::PositionedRead ReadRawAnswer(const std::string& device, std::uint64_t offset, std::size_t length) override {
     Note(device, offset, length);
     if (raw_denied && device == Image()) {
       platform::PositionedRead refused;

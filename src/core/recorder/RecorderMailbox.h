@@ -80,8 +80,7 @@ class IMailboxIo {
   // drive's block device.
   virtual platform::PositionedRead ReadAnswer(const platform::DriveFile& file, std::uint64_t offset,
                                               std::size_t length);
-  virtual platform::PositionedRead ReadRawAnswer(const std::string& device, std::uint64_t offset,
-                                                 std::size_t length);
+  virtual platform::PositionedRead ReadRawAnswer(const std::string& device, std::uint64_t offset, std::size_t length);
   virtual platform::PositionedRead ReadWhole(const platform::DriveFile& file, std::size_t limit);
 };
 

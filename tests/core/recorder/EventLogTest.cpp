@@ -329,7 +329,8 @@ TEST_F(RecordingsTest, EachFolderIsReadOnceForTheWholeLog) {
   };
   std::vector<std::unique_ptr<testing_support::FolderWatch>> watches;
   for (const auto& f : folders) {
-    watches.push_back(std::make_unique<testing_support::FolderWatch>(f.folder, testing_support::FolderWatch::Watch::kOpened));
+    watches.push_back(
+        std::make_unique<testing_support::FolderWatch>(f.folder, testing_support::FolderWatch::Watch::kOpened));
     if (!watches.back()->why_not.empty()) GTEST_SKIP() << watches.back()->why_not;
   }
   const recorder::Recordings recordings = recorder::ReadRecordingList(Source());

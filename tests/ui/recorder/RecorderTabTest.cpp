@@ -984,9 +984,9 @@ TEST_F(RecorderTabTest, DeleteOnAFullDriveTellsTheSystemsReason) {
       font.setPixelSize(vcl::ScaleForPixelsPerInch(11, ppi));
       box.setFont(font);
       box.show();
-      testing_support::SaveCheckedPicture(&box, testing_support::OutputDir() /
-                                                    ("recorder_delete_on_a_full_drive_" + std::string(language) +
-                                                     "_" + std::to_string(ppi) + ".png"));
+      testing_support::SaveCheckedPicture(
+          &box, testing_support::OutputDir() /
+                    ("recorder_delete_on_a_full_drive_" + std::string(language) + "_" + std::to_string(ppi) + ".png"));
     }
   }
 }
