@@ -33,17 +33,17 @@ class BusyClock final : public platform::IClock {
 class MemoryVolume final : public vexo::recorder::IMailboxIo {
  public:
   MemoryVolume(const std::uint8_t* data, std::size_t size) : bytes_(data, data + size) {}
-  bool Exists(const std::string&) override { return true; }
-  bool WriteRequest(const std::string&, const vexo::recorder::Bytes&) override { return true; }
-  platform::PositionedRead ReadAnswer(const std::string& path, std::uint64_t offset, std::size_t length) override {
-    Check(length == 512);
-    Check(path == "raw" ? offset == kOffset : offset == 0);
-    platform::PositionedRead read;
-    read.opened = true;
-    read.bytes.assign(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(std::min(length, bytes_.size())));
-    return read;
+  bool Exists(const platform::DriveFile&) override { return true; }
+  bool WriteRequest(const platform::DriveFile&, const vexo::recorder::Bytes&) override { return true; }
+  platform::PositionedRead ReadAnswer(const platform::DriveFile&, std::uint64_t offset, std::size_t length) override {
+    Check(offset == 0);
+    return Frame(length);
   }
-  platform::PositionedRead ReadWhole(const std::string&, std::size_t) override {
+  platform::PositionedRead ReadRawAnswer(const std::string& device, std::uint64_t offset, std::size_t length) override {
+    Check(device == "raw" && offset == kOffset);
+    return Frame(length);
+  }
+  platform::PositionedRead ReadWhole(const platform::DriveFile&, std::size_t) override {
     // A configuration naming kOffset.
     platform::PositionedRead read;
     read.opened = true;
@@ -57,6 +57,14 @@ class MemoryVolume final : public vexo::recorder::IMailboxIo {
   static constexpr std::uint32_t kOffset = 0x1200;
 
  private:
+  platform::PositionedRead Frame(std::size_t length) const {
+    Check(length == 512);
+    platform::PositionedRead read;
+    read.opened = true;
+    read.bytes.assign(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(std::min(length, bytes_.size())));
+    return read;
+  }
+
   vexo::recorder::Bytes bytes_;
 };
 
@@ -67,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::SetClock(&clock);
   MemoryVolume volume(data, size);
   vexo::recorder::RecorderMailbox mailbox(volume);
-  mailbox.CheckSettingsFolder("settings/");
+  mailbox.CheckSettingsFolder("", "settings/");
 
   vexo::recorder::Bytes answer;
   const bool valid = mailbox.ReadResponseData(answer);

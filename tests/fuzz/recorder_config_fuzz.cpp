@@ -19,9 +19,9 @@ void Check(bool condition) {
 class MemoryFiles final : public vexo::recorder::IMailboxIo {
  public:
   MemoryFiles(const std::uint8_t* data, std::size_t size) : bytes_(data, data + size) {}
-  bool Exists(const std::string&) override { return true; }
-  bool WriteRequest(const std::string&, const vexo::recorder::Bytes&) override { return false; }
-  platform::PositionedRead ReadWhole(const std::string&, std::size_t limit) override {
+  bool Exists(const platform::DriveFile&) override { return true; }
+  bool WriteRequest(const platform::DriveFile&, const vexo::recorder::Bytes&) override { return false; }
+  platform::PositionedRead ReadWhole(const platform::DriveFile&, std::size_t limit) override {
     platform::PositionedRead read;
     read.opened = true;
     read.bytes.assign(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(std::min(limit, bytes_.size())));
@@ -41,7 +41,7 @@ std::uint32_t U32(const std::uint8_t* p) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   MemoryFiles files(data, size);
   vexo::recorder::RecorderMailbox mailbox(files);
-  mailbox.CheckSettingsFolder("/drive//Rejestrator/Ustawienia/");
+  mailbox.CheckSettingsFolder("/drive/", "/Rejestrator/Ustawienia/");
   const bool accepted = mailbox.ReadConfigDat(true);
   if (!accepted) {
     Check(mailbox.GetRawOffset() == 0 && mailbox.GetConfigurationValue() == 0);

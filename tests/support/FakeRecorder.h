@@ -141,9 +141,10 @@ class FakeRecorder final : public vexo::recorder::IMailboxIo {
   // without a rule that grants a desktop user access.
   bool raw_denied = false;
 
-  bool WriteRequest(const std::string& path, const RecorderBytes& frame) override {
-    if (read_only || !IMailboxIo::WriteRequest(path, frame)) return false;
-    if (path != (SettingsFolder() / "SYS.IN").string() && path != Root() + "/Rejestrator/Ustawienia/SYS.IN") {
+  bool WriteRequest(const platform::DriveFile& file, const RecorderBytes& frame) override {
+    if (read_only || !IMailboxIo::WriteRequest(file, frame)) return false;
+    if (file.Path() != (SettingsFolder() / "SYS.IN").string() &&
+        file.Path() != Root() + "/Rejestrator/Ustawienia/SYS.IN") {
       return true;
     }
     const RecorderBytes written = ReadBytes(SettingsFolder() / "SYS.IN");
@@ -157,18 +158,28 @@ class FakeRecorder final : public vexo::recorder::IMailboxIo {
     return true;
   }
 
-  platform::PositionedRead ReadAnswer(const std::string& path, std::uint64_t offset, std::size_t length) override {
-    clock_.Advance(1);
-    reads_.push_back(Read{path, offset, length});
-    if (raw_denied && path == Image()) {
+  platform::PositionedRead ReadAnswer(const platform::DriveFile& file, std::uint64_t offset,
+                                      std::size_t length) override {
+    Note(file.Path(), offset, length);
+    return IMailboxIo::ReadAnswer(file, offset, length);
+  }
+  platform::PositionedRead ReadRawAnswer(const std::string& device, std::uint64_t offset, std::size_t length) override {
+    Note(device, offset, length);
+    if (raw_denied && device == Image()) {
       platform::PositionedRead refused;
       refused.open_error = EACCES;
       return refused;
     }
-    return IMailboxIo::ReadAnswer(path, offset, length);
+    return IMailboxIo::ReadRawAnswer(device, offset, length);
   }
 
  private:
+  // Every answer read takes a simulated millisecond.
+  void Note(const std::string& path, std::uint64_t offset, std::size_t length) {
+    clock_.Advance(1);
+    reads_.push_back(Read{path, offset, length});
+  }
+
   // Answers go into the answer file; a recorder of the newer firmware puts
   // them into its raw answer place as well.
   void Put(const RecorderBytes& frame) {

@@ -24,14 +24,23 @@ FolderWatch::~FolderWatch() {
 }
 
 int FolderWatch::TimesPutInPlace(const std::string& name) {
-  return Count(name, IN_CREATE | IN_MOVED_TO);
+  return Count([&](const inotify_event& event) {
+    return (event.mask & (IN_CREATE | IN_MOVED_TO)) != 0 && event.len > 0 && name == event.name;
+  });
 }
 
 int FolderWatch::TimesOpened(const std::string& name) {
-  return Count(name, IN_OPEN);
+  return Count([&](const inotify_event& event) {
+    return (event.mask & IN_OPEN) != 0 && event.len > 0 && name == event.name;
+  });
 }
 
-int FolderWatch::Count(const std::string& name, std::uint32_t events) {
+int FolderWatch::TimesFolderOpened() {
+  // A notice without a name is about the folder itself.
+  return Count([](const inotify_event& event) { return (event.mask & IN_OPEN) != 0 && event.len == 0; });
+}
+
+int FolderWatch::Count(const std::function<bool(const inotify_event&)>& counts) {
   int times = 0;
   alignas(inotify_event) char buffer[64 * 1024];
   for (;;) {
@@ -41,7 +50,7 @@ int FolderWatch::Count(const std::string& name, std::uint32_t events) {
     if (got <= 0) break;
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      if ((event->mask & events) != 0 && event->len > 0 && name == event->name) ++times;
+      if (counts(*event)) ++times;
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
   }

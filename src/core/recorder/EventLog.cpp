@@ -3,19 +3,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <stdexcept>
-#include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/foundation/DateTime.h"
+#include "core/recorder/CaseFoldedIndex.h"
 #include "platform/volume/RawVolume.h"
 
 namespace vexo::recorder {
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -46,14 +45,27 @@ std::optional<long long> DatePart(const std::string& text, std::size_t from, std
   return ParseDecimal(text.substr(from, count));
 }
 
-double FileDate(const std::string& path) {
-  const std::optional<platform::LocalDateTime> stamp = platform::FileModificationTime(path);
+// The modification date of the file `name` of the folder; 0 when it is no
+// longer there.
+double FileDate(const platform::DriveFolder& folder, const std::string& name) {
+  const platform::FoundFile file = folder.Find(name);
+  if (!file.IsOpen()) return 0;
+  const std::optional<platform::LocalDateTime> stamp = platform::FileModificationTime(file.Path());
   if (!stamp) return 0;
   try {
     return vexo::EncodeDateTime(*stamp);
   } catch (const EConvertError&) {
     return 0;
   }
+}
+
+// The regular "*.osc" files among a folder's entries, in its order.
+std::vector<std::string> OscFiles(const std::vector<platform::FolderEntry>& entries) {
+  std::vector<std::string> files;
+  for (const platform::FolderEntry& entry : entries) {
+    if (entry.kind == platform::FolderEntry::Kind::kFile && HasOscExtension(entry.name)) files.push_back(entry.name);
+  }
+  return files;
 }
 
 // The first CR or LF in [begin, end); `end` when there is none.
@@ -83,15 +95,23 @@ struct LogLine {
 // text: a log of any length is gone through in little memory.
 class LogLines {
  public:
-  // `needle`: a text each line is told to hold or not; empty for none.
-  LogLines(const std::string& path, std::string needle)
-      : path_(path), in_(path, std::ios::binary), needle_(std::move(needle)), block_(kLogBlockBytes) {
-    if (!in_) throw std::runtime_error("Cannot open file \"" + path_ + "\"");
+  // `file`: the log found in `folder`. `needle`: a text each line is told
+  // to hold or not; empty for none.
+  LogLines(const platform::DriveFolder& folder, const platform::FoundFile& file, std::string needle)
+      : shown_(folder.Path() + "/" + kEventLogName),
+        in_(file.Path(), std::ios::binary),
+        needle_(std::move(needle)),
+        block_(kLogBlockBytes) {
+    if (!in_) throw std::runtime_error("Cannot open file \"" + shown_ + "\"");
   }
 
   // The next line; false after the last.
   bool Next(LogLine& line) {
-    line = LogLine{};
+    // The text keeps its room from line to line: no allocation a line.
+    line.text.clear();
+    line.whole = true;
+    line.length = 0;
+    line.has_needle = false;
     line.start = offset_;
     tail_.clear();
     for (;;) {
@@ -139,12 +159,13 @@ class LogLines {
     filled_ = 0;
     if (in_.eof()) return false;
     in_.read(block_.data(), static_cast<std::streamsize>(block_.size()));
-    if (in_.bad()) throw std::runtime_error("Cannot read file \"" + path_ + "\"");
+    if (in_.bad()) throw std::runtime_error("Cannot read file \"" + shown_ + "\"");
     filled_ = static_cast<std::size_t>(in_.gcount());
     return filled_ > 0;
   }
 
-  std::string path_;
+  // The log's path as the installer reads it.
+  std::string shown_;
   std::ifstream in_;
   std::string needle_;
   std::vector<char> block_;
@@ -157,10 +178,14 @@ class LogLines {
   std::string tail_;
 };
 
-// The new log's content, handed to the replacement a block at a time.
+// The new log's content, handed to the replacement a block at a time. A
+// link under the log's name is replaced, never what it names.
 class LogCopy {
  public:
-  explicit LogCopy(const std::string& path) : file_(path) {}
+  // `folder` must outlive the copy.
+  explicit LogCopy(const platform::DriveFolder& folder)
+      : file_(folder.PathOf(kEventLogName), platform::FileReplacement::Temporary::kUnnamedWherePossible,
+              platform::FileReplacement::Link::kTakenAsAbsent) {}
 
   bool Add(const char* data, std::size_t size) {
     pending_.append(data, size);
@@ -180,6 +205,8 @@ class LogCopy {
     return true;
   }
   bool Commit() { return Flush() && file_.Commit(); }
+  // The system's error number of a failed write; 0 while none failed.
+  int error() const { return file_.error(); }
 
  private:
   bool Flush() {
@@ -310,86 +337,67 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-std::vector<std::string> ListOscFiles(const std::string& folder) {
-  std::vector<std::string> files;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    std::error_code error;
-    if (HasOscExtension(name) && entry.is_regular_file(error)) files.push_back(folder + name);
-  }
-  return files;
-}
-
-std::string FindIgnoringCase(const std::string& path) {
-  std::error_code error;
-  if (fs::is_regular_file(path, error)) return path;
-  // Walk the path from its root, matching each part in its folder.
-  const fs::path wanted(path);
-  fs::path found = wanted.root_path();
-  for (const fs::path& part : wanted.relative_path()) {
-    if (part.empty() || part == ".") continue;
-    if (fs::exists(found / part, error)) {
-      found /= part;
-      continue;
-    }
-    bool matched = false;
-    for (const fs::directory_entry& entry : fs::directory_iterator(found.empty() ? "." : found, error)) {
-      if (EqualIgnoringCase(entry.path().filename().string(), part.string())) {
-        found = entry.path();
-        matched = true;
-        break;
-      }
-    }
-    if (!matched) return "";
-  }
-  return fs::is_regular_file(found, error) ? found.string() : "";
+std::vector<std::string> ListOscFiles(const platform::DriveFolder& folder) {
+  std::vector<platform::FolderEntry> entries;
+  if (!folder.List(entries)) throw std::runtime_error("Cannot list folder \"" + folder.Path() + "\"");
+  return OscFiles(entries);
 }
 
 std::string FileOfLogPath(const RecordingsSource& source, const std::string& log_path) {
   if (source.folder_mode) {
     const std::size_t last = log_path.rfind('/');
-    const std::string file_name = last == std::string::npos ? log_path : log_path.substr(last + 1);
-    return source.user_folder + file_name;
+    return last == std::string::npos ? log_path : log_path.substr(last + 1);
   }
   // "E:/..." on the recorder: its drive letter and colon stand for the
   // drive's mount folder.
   std::string rest = log_path.empty() ? log_path : log_path.substr(1);
   if (!rest.empty() && rest[0] == ':') rest.erase(0, 1);
-  return source.drive_root + rest;
+  return rest;
 }
 
 Recordings ReadRecordingList(const RecordingsSource& source) {
+  const platform::DriveFolder root(source.root);
+  const platform::DriveFolder data(root, source.data_folder);
+  // The folder is read once: for its recordings and as the first folder
+  // the events' files are looked for in.
+  std::vector<platform::FolderEntry> entries;
+  if (!data.List(entries)) throw std::runtime_error("Cannot list folder \"" + data.Path() + "\"");
+  CaseFoldedIndex index(root);
+  index.Add(source.data_folder, entries);
+
+  const std::vector<std::string> files = OscFiles(entries);
   Recordings recordings;
-  for (const std::string& file : ListOscFiles(source.data_folder)) {
+  // The first recording of each name, which a log line of that name goes to.
+  std::unordered_map<std::string, TRekordRejestratora*> first_of_name;
+  for (const std::string& file : files) {
     auto recording = std::make_shared<TRekordRejestratora>();
-    recording->file = file;
-    recording->path = UpperCase(file);
+    recording->file = source.DataFolderPath() + file;
+    recording->path = UpperCase(recording->file);
     recording->name = NameOfPath(recording->path, '/');
+    first_of_name.emplace(recording->name, recording.get());
     recordings.push_back(recording);
   }
-  const std::string log = source.data_folder + "/" + kEventLogName;
-  if (platform::RegularFileExists(log)) {
-    LogLines lines(log, std::string());
+  if (const platform::FoundFile log = data.Find(kEventLogName); log.IsOpen()) {
+    LogLines lines(data, log, std::string());
     LogLine text;
-    for (std::uint32_t index = 0; lines.Next(text); ++index) {
+    for (std::uint32_t index_of_line = 0; lines.Next(text); ++index_of_line) {
       if (!text.whole) continue;
       const std::optional<EventLogLine> line = ParseEventLogLine(text.text);
       if (!line) continue;
       if (!line->date_error.empty() && source.show_exception) source.show_exception(line->date_error);
-      if (FindIgnoringCase(FileOfLogPath(source, line->path)).empty()) continue;
-      const auto owner = std::find_if(recordings.begin(), recordings.end(),
-                                      [&](const auto& recording) { return recording->name == line->name; });
-      if (owner == recordings.end()) continue;
-      TZdarzenieRekordu event(owner->get());
+      if (!index.HasFile(FileOfLogPath(source, line->path))) continue;
+      const auto owner = first_of_name.find(line->name);
+      if (owner == first_of_name.end()) continue;
+      TZdarzenieRekordu event(owner->second);
       event.time = line->time;
       event.type = line->type;
-      event.line = index;
+      event.line = index_of_line;
       event.parameter = line->parameter;
       event.time_text = vexo::DateTimeToStr(line->time);
-      (*owner)->events.push_back(event);
+      owner->second->events.push_back(std::move(event));
     }
   }
-  for (const auto& recording : recordings) recording->DescribeEvents(FileDate(recording->file));
+  for (std::size_t i = 0; i < recordings.size(); ++i) recordings[i]->DescribeEvents(FileDate(data, files[i]));
   std::stable_sort(recordings.begin(), recordings.end(),
                    [](const auto& a, const auto& b) { return TRekordRejestratora::IsEarlier(*a, *b); });
   return recordings;
@@ -406,19 +414,26 @@ std::vector<TZdarzenieRekordu*> GridRows(const Recordings& recordings) {
   return rows;
 }
 
-bool RemoveLogLines(const std::string& log_path, const std::string& name) {
+bool RemoveLogLines(const platform::DriveFolder& folder, const std::string& name, int* write_error) {
+  if (write_error) *write_error = 0;
+  const platform::FoundFile log = folder.Find(kEventLogName);
+  if (!log.IsOpen()) return false;
   try {
-    LogLines lines(log_path, name);
-    std::ifstream long_lines(log_path, std::ios::binary);
-    LogCopy kept(log_path);
+    LogLines lines(folder, log, name);
+    std::ifstream long_lines(log.Path(), std::ios::binary);
+    LogCopy kept(folder);
+    const auto failed = [&kept, write_error] {
+      if (write_error) *write_error = kept.error();
+      return false;
+    };
     LogLine line;
     while (lines.Next(line)) {
       if (!name.empty() && line.has_needle) continue;
       const bool copied = line.whole ? kept.Add(line.text.data(), line.text.size())
                                      : kept.AddFrom(long_lines, line.start, line.length);
-      if (!copied || !kept.Add("\r\n", 2)) return false;
+      if (!copied || !kept.Add("\r\n", 2)) return failed();
     }
-    return kept.Commit();
+    return kept.Commit() || failed();
   } catch (const std::runtime_error&) {
     return false;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/recorder/RekordRejestratora.h"
+#include "platform/volume/DriveFolder.h"
 
 namespace vexo::recorder {
 
@@ -54,46 +55,53 @@ std::vector<std::string> SplitLines(const std::string& text);
 
 // Where the recordings are and how events are tied to files.
 struct RecordingsSource {
-  // The folder holding the recordings and the log (ends with a separator).
+  // The folder nothing is read, listed or changed outside of: the
+  // recorder drive's mount folder, or in folder mode the chosen folder
+  // (each ending with a separator). Everything beneath it is reached
+  // without following a link (platform::DriveFolder).
+  std::string root;
+  // The folder holding the recordings and the log, beneath the root: the
+  // drive's data folder; empty in folder mode.
   std::string data_folder;
-  // Folder mode: the chosen folder; the events' files are looked for in it
-  // by file name. Otherwise the recorder's mount folder, which stands for
-  // the drive letter that the log's paths begin with.
+  // Folder mode: the events' files are looked for in the chosen folder by
+  // file name. Otherwise the drive letter that the log's paths begin with
+  // stands for the root.
   bool folder_mode = false;
-  std::string user_folder;
-  std::string drive_root;
   // Shows the message of an impossible date; the event is kept with time 0.
   std::function<void(const std::string& message)> show_exception;
+
+  // The data folder's path as the installer reads it.
+  std::string DataFolderPath() const { return root + data_folder; }
 };
 
 using Recordings = std::vector<std::shared_ptr<TRekordRejestratora>>;
 
-// The "*.osc" files of a folder (extension in any letter case), as full
-// paths, in the order the folder lists them.
-std::vector<std::string> ListOscFiles(const std::string& folder);
+// The names of the regular "*.osc" files of a folder (extension in any
+// letter case), in the order the folder lists them; a link is none. Throws
+// std::runtime_error when the folder cannot be listed.
+std::vector<std::string> ListOscFiles(const platform::DriveFolder& folder);
 
-// The file a log path points at: in folder mode the file name in the user
-// folder, otherwise the path on the recorder drive with its drive letter
-// replaced by the drive's mount folder; letter case is matched as the
-// recorder's own file system does, ignoring it.
+// The file a log path points at, as a path beneath the source's root: in
+// folder mode the file name, otherwise the path on the recorder drive
+// without its drive letter and colon.
 std::string FileOfLogPath(const RecordingsSource& source, const std::string& log_path);
 
-// Finds an existing file whose path equals `path` but for ASCII letter
-// case; empty when there is none.
-std::string FindIgnoringCase(const std::string& path);
-
 // Reads the recordings of the data folder with the events of its log,
-// described and ordered oldest first. Throws std::runtime_error when the
-// folder cannot be listed or a log that exists cannot be read.
+// described and ordered oldest first. An event counts when the file its
+// path names is there, letter case aside, as the recorder's own file
+// system finds files: each folder on the way is read once for the whole
+// log. Throws std::runtime_error when the folder cannot be listed or a log
+// that exists cannot be read.
 Recordings ReadRecordingList(const RecordingsSource& source);
 
 // The events shown as grid rows: each recording's first event, then its
 // later marked events in log order.
 std::vector<TZdarzenieRekordu*> GridRows(const Recordings& recordings);
 
-// Removes from the log every line that contains `name` (an empty name
-// removes nothing) and writes the log back whole. False when the log
-// cannot be read or written.
-bool RemoveLogLines(const std::string& log_path, const std::string& name);
+// Removes from the log of `folder` every line that contains `name` (an
+// empty name removes nothing) and writes the log back whole. False when
+// the log cannot be read or written; when it could not be written,
+// *write_error (when given) holds the system's error number, otherwise 0.
+bool RemoveLogLines(const platform::DriveFolder& folder, const std::string& name, int* write_error = nullptr);
 
 }  // namespace vexo::recorder

@@ -13,12 +13,46 @@ constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 // A configuration file is read whole, but never more than this.
 constexpr std::size_t kConfigurationReadLimit = 64 * 1024;
 
+// A read of a drive file that is not there (or only a link is).
+platform::PositionedRead NotFound(const platform::FoundFile& found) {
+  platform::PositionedRead read;
+  read.open_error = found.error();
+  return read;
+}
+
 std::uint32_t U32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 }  // namespace
+
+bool IMailboxIo::Exists(const platform::DriveFile& file) {
+  return platform::DriveFolder(file.root).Find(file.relative).IsOpen();
+}
+
+bool IMailboxIo::WriteRequest(const platform::DriveFile& file, const Bytes& frame) {
+  const platform::FoundFile found = platform::DriveFolder(file.root).Find(file.relative);
+  return found.IsOpen() && platform::WriteAtSynced(found.Path(), 0, frame);
+}
+
+platform::PositionedRead IMailboxIo::ReadAnswer(const platform::DriveFile& file, std::uint64_t offset,
+                                                std::size_t length) {
+  const platform::FoundFile found = platform::DriveFolder(file.root).Find(file.relative);
+  if (!found.IsOpen()) return NotFound(found);
+  return platform::ReadAtUncached(found.Path(), offset, length);
+}
+
+platform::PositionedRead IMailboxIo::ReadRawAnswer(const std::string& device, std::uint64_t offset,
+                                                   std::size_t length) {
+  return platform::ReadAtUncached(device, offset, length);
+}
+
+platform::PositionedRead IMailboxIo::ReadWhole(const platform::DriveFile& file, std::size_t limit) {
+  const platform::FoundFile found = platform::DriveFolder(file.root).Find(file.relative);
+  if (!found.IsOpen()) return NotFound(found);
+  return platform::ReadAt(found.Path(), 0, limit);
+}
 
 IMailboxIo& SystemMailboxIo() {
   static IMailboxIo io;
@@ -29,11 +63,11 @@ RecorderMailbox::RecorderMailbox(IMailboxIo& io) : io_(io) {
   InitCrc16Table();
 }
 
-bool RecorderMailbox::CheckSettingsFolder(const std::string& folder) {
-  request_path_ = folder + kRequestFile;
-  answer_path_ = folder + kAnswerFile;
-  configuration_path_ = folder + kConfigurationFile;
-  recognised_ = io_.Exists(request_path_) && io_.Exists(answer_path_);
+bool RecorderMailbox::CheckSettingsFolder(const std::string& drive_root, const std::string& folder) {
+  request_ = {drive_root, folder + kRequestFile};
+  answer_ = {drive_root, folder + kAnswerFile};
+  configuration_ = {drive_root, folder + kConfigurationFile};
+  recognised_ = io_.Exists(request_) && io_.Exists(answer_);
   return recognised_;
 }
 
@@ -85,7 +119,7 @@ bool RecorderMailbox::SendCommand(std::uint8_t command, const Bytes& payload) {
   const platform::Tick start = platform::GetTickCount();
   // Only into a folder that held both mailbox files when it was last
   // tested: a drive that merely carries the label gets nothing written.
-  if (!recognised_ || request_path_.empty() || !io_.WriteRequest(request_path_, frame)) {
+  if (!recognised_ || request_.relative.empty() || !io_.WriteRequest(request_, frame)) {
     no_reply_ = false;
     return false;
   }
@@ -114,10 +148,10 @@ bool RecorderMailbox::ReadResponse(std::uint8_t& status, std::uint16_t& stored_c
   if (raw_mode_) {
     if (raw_device_.empty()) return false;
     // Exactly the answer frame at the configured place, nothing around it.
-    read = io_.ReadAnswer(raw_device_, raw_offset_, kFrameBytes);
+    read = io_.ReadRawAnswer(raw_device_, raw_offset_, kFrameBytes);
   } else {
-    if (answer_path_.empty()) return false;
-    read = io_.ReadAnswer(answer_path_, 0, kFrameBytes);
+    if (answer_.relative.empty()) return false;
+    read = io_.ReadAnswer(answer_, 0, kFrameBytes);
   }
   if (!read.opened) return false;
   const Bytes& frame = read.bytes;
@@ -142,8 +176,8 @@ bool RecorderMailbox::ReadResponseData(Bytes& data) {
 }
 
 bool RecorderMailbox::ReadConfigDat(bool present) {
-  if (!present || configuration_path_.empty()) return false;
-  const platform::PositionedRead read = io_.ReadWhole(configuration_path_, kConfigurationReadLimit);
+  if (!present || configuration_.relative.empty()) return false;
+  const platform::PositionedRead read = io_.ReadWhole(configuration_, kConfigurationReadLimit);
   if (!read.opened || read.failed) return false;
   const Bytes& file = read.bytes;
   if (!IsCrcValid(file)) return false;
@@ -172,7 +206,7 @@ void RecorderMailbox::SetRawModeByFirmware(int major, int minor) {
 
 bool RecorderMailbox::IsRawVolumeDenied() {
   if (raw_device_.empty()) return false;
-  return io_.ReadAnswer(raw_device_, raw_offset_, kFrameBytes).IsAccessDenied();
+  return io_.ReadRawAnswer(raw_device_, raw_offset_, kFrameBytes).IsAccessDenied();
 }
 
 bool RecorderMailbox::ReadLastError(int& code, std::string& text) {

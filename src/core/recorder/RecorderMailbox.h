@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/volume/DriveFolder.h"
 #include "platform/volume/RawVolume.h"
 
 namespace vexo::recorder {
@@ -14,14 +15,17 @@ using Bytes = std::vector<std::uint8_t>;
 
 // The recorder drive's fixed layout: names are compared and paths built
 // character for character by plain concatenation (a doubled separator is
-// accepted by the file system).
+// accepted by the file system). Every file and folder of it is reached
+// beneath the drive's mount folder without following a symbolic link
+// (platform::DriveFolder): any drive can carry the recorder's label.
 inline constexpr char kVolumeLabel[] = "VEXO-REJ";
 inline constexpr char kSettingsFolder[] = "/Rejestrator/Ustawienia/";
 inline constexpr char kDataFolder[] = "/Rejestrator/Dane rejestracji/";
 inline constexpr char kRequestFile[] = "SYS.IN";
 inline constexpr char kAnswerFile[] = "SYS.OUT";
 inline constexpr char kConfigurationFile[] = "CONFIG.DAT";
-inline constexpr char kFirmwareImage[] = "/Rejestrator/Ustawienia/firmware.img";
+// The firmware image, in the settings folder.
+inline constexpr char kFirmwareImage[] = "firmware.img";
 
 // The frames: 510 bytes of content and its CRC-16, low byte first.
 inline constexpr std::size_t kFrameBytes = 512;
@@ -61,23 +65,23 @@ inline constexpr int kRecorderEpochYear = 1980;
 inline constexpr int kRecorderYears = 128;
 
 // The file access the mailbox goes through: the system's files and block
-// devices in the program; tests put a recorder that answers behind it.
+// devices in the program; tests put a recorder that answers behind it. The
+// mailbox files are files of the recorder's drive, reached beneath its
+// mount folder only, a link among them counting as no file.
 class IMailboxIo {
  public:
   virtual ~IMailboxIo() = default;
-  virtual bool Exists(const std::string& path) { return platform::RegularFileExists(path); }
-  virtual bool WriteRequest(const std::string& path, const Bytes& frame) {
-    return platform::WriteAtSynced(path, 0, frame);
-  }
+  // Whether the file is a regular file.
+  virtual bool Exists(const platform::DriveFile& file);
+  virtual bool WriteRequest(const platform::DriveFile& file, const Bytes& frame);
   // The recorder writes its answers to its drive behind the system's back,
   // and a mounted drive keeps serving its old blocks from the cache: every
-  // answer is read from the drive itself.
-  virtual platform::PositionedRead ReadAnswer(const std::string& path, std::uint64_t offset, std::size_t length) {
-    return platform::ReadAtUncached(path, offset, length);
-  }
-  virtual platform::PositionedRead ReadWhole(const std::string& path, std::size_t limit) {
-    return platform::ReadAt(path, 0, limit);
-  }
+  // answer is read from the drive itself, from the answer file or from the
+  // drive's block device.
+  virtual platform::PositionedRead ReadAnswer(const platform::DriveFile& file, std::uint64_t offset,
+                                              std::size_t length);
+  virtual platform::PositionedRead ReadRawAnswer(const std::string& device, std::uint64_t offset, std::size_t length);
+  virtual platform::PositionedRead ReadWhole(const platform::DriveFile& file, std::size_t limit);
 };
 
 // The system's files, shared by every mailbox that is given no other.
@@ -103,9 +107,9 @@ class RecorderMailbox {
   explicit RecorderMailbox(IMailboxIo& io = SystemMailboxIo());
 
   // Stores the paths of the request, answer and configuration files of the
-  // folder whatever the result; true when both the request and the answer
-  // file exist there.
-  bool CheckSettingsFolder(const std::string& folder);
+  // folder `folder` beneath the drive's mount folder `drive_root` whatever
+  // the result; true when both the request and the answer file are there.
+  bool CheckSettingsFolder(const std::string& drive_root, const std::string& folder);
   void InitCrc16Table();
   std::uint16_t CalcCrc16(const std::uint8_t* bytes, std::size_t length) const;
   bool IsCommandAllowed(std::uint8_t command) const;
@@ -131,9 +135,9 @@ class RecorderMailbox {
   static bool IsLeapYear(int year);
 
   // The state the tab keeps.
-  const std::string& GetRequestPath() const { return request_path_; }
-  const std::string& GetAnswerPath() const { return answer_path_; }
-  const std::string& GetConfigurationPath() const { return configuration_path_; }
+  std::string GetRequestPath() const { return request_.Path(); }
+  std::string GetAnswerPath() const { return answer_.Path(); }
+  std::string GetConfigurationPath() const { return configuration_.Path(); }
   // The block device of the recognised recorder drive, read in raw mode;
   // empty in folder mode (raw reads then fail).
   void SetRawDevice(std::string device) { raw_device_ = std::move(device); }
@@ -156,9 +160,9 @@ class RecorderMailbox {
 
  private:
   IMailboxIo& io_;
-  std::string request_path_;
-  std::string answer_path_;
-  std::string configuration_path_;
+  platform::DriveFile request_;
+  platform::DriveFile answer_;
+  platform::DriveFile configuration_;
   std::string raw_device_;
   bool recognised_ = false;
   bool raw_mode_ = false;

@@ -435,18 +435,20 @@ bool WriteAtSynced(const std::string& path, std::uint64_t offset, const std::vec
   return fd.Close();
 }
 
-FileReplacement::FileReplacement(std::string path, Temporary temporary) : path_(std::move(path)) {
+FileReplacement::FileReplacement(std::string path, Temporary temporary, Link link) : path_(std::move(path)) {
   // Resolved once: the content goes beside the file the link names and
   // replaces it there, and the link stays.
   int error = 0;
-  if (!FollowLinks(path_, error)) {
+  if (link == Link::kFollowed && !FollowLinks(path_, error)) {
     Fail(error);
     return;
   }
   folder_ = FolderOf(path_);
   // A pipe or a device under the name is not a file to replace with one.
   struct stat target {};
-  if (::lstat(path_.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
+  const bool named = ::lstat(path_.c_str(), &target) == 0;
+  const bool absent_link = named && link == Link::kTakenAsAbsent && S_ISLNK(target.st_mode);
+  if (named && !absent_link && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
     Fail(EINVAL);
     return;
   }
@@ -477,10 +479,11 @@ FileReplacement::FileReplacement(std::string path, Temporary temporary) : path_(
     return;
   }
   // A new file gets the usual 0666 less the umask; a replaced one keeps its
-  // bits where the file system lets them be set.
+  // bits where the file system lets them be set. A link taken for no file
+  // gives none of what it names.
   struct stat existing {};
-  if (::stat(path_.c_str(), &existing) == 0 && ::fchmod(fd_, existing.st_mode & 07777) != 0 && errno != EPERM &&
-      errno != EOPNOTSUPP) {
+  const bool replaced = !absent_link && ::stat(path_.c_str(), &existing) == 0;
+  if (replaced && ::fchmod(fd_, existing.st_mode & 07777) != 0 && errno != EPERM && errno != EOPNOTSUPP) {
     Fail(errno);
   }
 }

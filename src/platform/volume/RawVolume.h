@@ -94,7 +94,10 @@ bool WriteAtSynced(const std::string& path, std::uint64_t offset, const std::vec
 // sticky and writable by everybody (/tmp) only when it belongs to this user
 // or to the folder's owner, whatever the machine's own setting; any other
 // fails with EACCES. A loop of links fails with ELOOP, and a pipe or a
-// device under the name with EINVAL, before anything is written.
+// device under the name with EINVAL, before anything is written. Where a
+// link must not lead anywhere (a drive that anyone can make, see
+// DriveFolder), the link is instead taken for no file: the new file takes
+// its place, and what it names is neither looked at nor touched.
 //
 // A replaced file keeps its permission bits; a file system that refuses the
 // mode change (some mounted shares) leaves the new file with the mode it was
@@ -112,8 +115,16 @@ class FileReplacement {
     // Always a named one, as on a file system without unnamed ones.
     kNamed,
   };
+  // What a symbolic link under the target's name stands for.
+  enum class Link {
+    // The file it names, replaced while the link stays.
+    kFollowed,
+    // No file: the link is replaced by the new file.
+    kTakenAsAbsent,
+  };
 
-  explicit FileReplacement(std::string path, Temporary temporary = Temporary::kUnnamedWherePossible);
+  explicit FileReplacement(std::string path, Temporary temporary = Temporary::kUnnamedWherePossible,
+                           Link link = Link::kFollowed);
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;

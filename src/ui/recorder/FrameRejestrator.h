@@ -170,6 +170,8 @@ class TFrameRejestrator : public vcl::Frame {
   void OpenRow();
   void DeleteSelectedRecording();
   bool HasRecording(const std::string& name, const std::string& file) const;
+  // Where the recordings are: the drive, or the chosen folder.
+  vexo::recorder::RecordingsSource Source() const;
   TZdarzenieRekordu* RowEvent(int row) const;
   void DrawArrow(vcl::Canvas& canvas, int left, int top) const;
   void DrawWrapped(vcl::Canvas& canvas, const QRect& rect, const QString& text) const;

@@ -3,7 +3,7 @@
 // hand-over.
 #include <QApplication>
 #include <algorithm>
-#include <filesystem>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@
 #include "core/foundation/TranslateKey.h"
 #include "core/recorder/RekordRejestratora.h"
 #include "platform/clock/WallClock.h"
-#include "platform/volume/RawVolume.h"
+#include "platform/volume/DriveFolder.h"
 #include "ui/foundation/EngineText.h"
 #include "ui/recorder/FrameRejestrator.h"
 #include "ui/recorder/OscyloskopRejestratora.h"
@@ -26,7 +26,6 @@
 #include "ui/vcl/SpeedButton.h"
 
 namespace recorder = vexo::recorder;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -40,12 +39,18 @@ constexpr const char* kKeyNoRawAccess = "550_RAW";            // %s: the drive's
 constexpr const char* kKeyDeleteRecordingQuestion = "567";    // %s: the recording's name
 constexpr const char* kKeyDeleteAllQuestion = "569";          // every recording and the event log
 
-bool FolderHasRecordings(const std::string& folder) {
+bool FolderHasRecordings(const platform::DriveFolder& folder) {
   try {
     return !recorder::ListOscFiles(folder).empty();
   } catch (const std::exception&) {
     return false;
   }
+}
+
+// The file name of a recording's path: the recordings are files of the
+// data folder itself.
+std::string FileName(const std::string& path) {
+  return path.substr(path.rfind('/') + 1);
 }
 
 }  // namespace
@@ -65,8 +70,8 @@ void TFrameRejestrator::FindRecorder() {
     data_folder_ = user_folder_;
     LabelFirmware->SetCaption("-");
     LabelData->SetCaption("-");
-    present_ =
-        FolderHasRecordings(user_folder_) || platform::RegularFileExists(user_folder_ + "/" + recorder::kEventLogName);
+    const platform::DriveFolder chosen(user_folder_);
+    present_ = FolderHasRecordings(chosen) || chosen.Find(recorder::kEventLogName).IsOpen();
   } else {
     const std::vector<platform::MountedVolume> volumes = volumes_->List();
     std::vector<std::string> drives;
@@ -90,7 +95,7 @@ void TFrameRejestrator::FindRecorder() {
         if (volume == volumes.end()) continue;
         // The whole label, case and all; a label with a blank never matches.
         if (volume->label.find(' ') != std::string::npos || volume->label != recorder::kVolumeLabel) continue;
-        if (!mailbox_.CheckSettingsFolder(drive + recorder::kSettingsFolder)) continue;
+        if (!mailbox_.CheckSettingsFolder(drive, recorder::kSettingsFolder)) continue;
         present_ = true;
         drive_root_ = drive;
         data_folder_ = drive_root_ + recorder::kDataFolder;
@@ -210,6 +215,7 @@ void TFrameRejestrator::ShowAbsent() {
   StopPlayback();
   opened_row_ = -1;
   selected_row_ = -1;
+  StringGrid->Invalidate();
   SetStatusText(false);
   LabelFirmware->SetCaption("-");
   LabelData->SetCaption("-");
@@ -255,10 +261,9 @@ bool TFrameRejestrator::StartFirmwareUpdate(boost::shared_ptr<TSerializacjaDanyc
   // The recorder flashes whatever the file holds when told to: the update
   // command goes only after the whole image is on its drive, and only to
   // the recorder that the search recognised.
-  if (!present_ || drive_root_.empty() || !mailbox_.IsMailboxRecognised() ||
-      !platform::WriteWholeFileSynced(drive_root_ + recorder::kFirmwareImage, bytes)) {
-    return false;
-  }
+  if (!present_ || drive_root_.empty() || !mailbox_.IsMailboxRecognised()) return false;
+  const platform::DriveFolder settings(platform::DriveFolder(drive_root_), recorder::kSettingsFolder);
+  if (!settings.WriteWholeFileSynced(recorder::kFirmwareImage, bytes)) return false;
   mailbox_.SetNoReply();
   mailbox_.SendCommand(recorder::kCommandStartUpdate);
   present_ = false;
@@ -289,11 +294,7 @@ void TFrameRejestrator::ReadRecordings() {
   if (!present_) {
     recordings_.clear();
   } else {
-    recorder::RecordingsSource source;
-    source.data_folder = data_folder_;
-    source.folder_mode = folder_mode_;
-    source.user_folder = user_folder_;
-    source.drive_root = drive_root_;
+    recorder::RecordingsSource source = Source();
     source.show_exception = [this](const std::string& message) { ShowException(message); };
     try {
       recordings_ = recorder::ReadRecordingList(source);
@@ -310,12 +311,21 @@ void TFrameRejestrator::ReadRecordings() {
   StringGrid->Invalidate();
 }
 
+recorder::RecordingsSource TFrameRejestrator::Source() const {
+  recorder::RecordingsSource source;
+  source.folder_mode = folder_mode_;
+  source.root = folder_mode_ ? user_folder_ : drive_root_;
+  source.data_folder = folder_mode_ ? std::string() : std::string(recorder::kDataFolder);
+  return source;
+}
+
 void TFrameRejestrator::SelectRow(int row) {
   if (row < StringGrid->GetFixedRows()) {
     // The header row is never the grid's current row; it is selected only
     // as "no recording".
     selected_row_ = row;
     ButtonOtworz->SetEnabled(false);
+    StringGrid->Invalidate();
     return;
   }
   StringGrid->SetRow(row);
@@ -408,17 +418,24 @@ void TFrameRejestrator::DeleteSelectedRecording() {
       vexo::message_box::kIdYes) {
     return;
   }
-  if (!HasRecording(name, file) || !platform::RegularFileExists(file)) return;
+  if (!HasRecording(name, file)) return;
+  const recorder::RecordingsSource source = Source();
+  const platform::DriveFolder data(platform::DriveFolder(source.root), source.data_folder);
+  if (!data.Find(FileName(file)).IsOpen()) return;
   if (selected_row_ > 0 && selected_row_ == opened_row_ && oscilloscope_) oscilloscope_->StopOdtwarzania();
   const std::string log = data_folder_ + "/" + recorder::kEventLogName;
-  if (!recorder::RemoveLogLines(log, name)) {
-    // The log could not be read or written back: nothing is deleted.
-    ShowException("Cannot open file \"" + log + "\"");
+  int write_error = 0;
+  if (!recorder::RemoveLogLines(data, name, &write_error)) {
+    // The log could not be read or written back (a full drive has no room
+    // for its new copy): nothing is deleted, and the system's reason for a
+    // failed write is told as a failed save tells it.
+    ShowException(write_error != 0 ? "Cannot create file \"" + log + "\". " + std::strerror(write_error)
+                                   : "Cannot open file \"" + log + "\"");
     return;
   }
   // Flushed at once: the recorder reads this drive itself, and the drive
   // may be pulled as soon as the list shows the recording gone.
-  platform::RemoveFilesSynced({file});
+  data.RemoveFilesSynced({FileName(file)});
   ReadRecordings();
 }
 
@@ -429,19 +446,24 @@ void TFrameRejestrator::ButtonClearClick(QObject*) {
                       vexo::message_box::kYesNo | vexo::message_box::kDefaultButton2) != vexo::message_box::kIdYes) {
     return;
   }
-  std::error_code error;
-  if (!present_ || folder.empty() || data_folder_ != folder || !fs::is_directory(folder, error)) return;
+  if (!present_ || folder.empty() || data_folder_ != folder) return;
+  const recorder::RecordingsSource source = Source();
+  const platform::DriveFolder data(platform::DriveFolder(source.root), source.data_folder);
+  if (!data.IsOpen()) return;
   ButtonZamknijClick(this);
   vcl::HourGlassCursor hourglass;
   if (selected_row_ == opened_row_ && selected_row_ > 0 && oscilloscope_) oscilloscope_->StopOdtwarzania();
-  std::vector<std::string> files{folder + "/" + recorder::kEventLogName};
+  std::vector<std::string> files;
+  // A link under the log's name is no log: the link stays, and what it
+  // names is never touched.
+  if (data.Find(recorder::kEventLogName).IsOpen()) files.push_back(recorder::kEventLogName);
   try {
-    const std::vector<std::string> recordings = recorder::ListOscFiles(folder);
+    const std::vector<std::string> recordings = recorder::ListOscFiles(data);
     files.insert(files.end(), recordings.begin(), recordings.end());
   } catch (const std::exception&) {
     // The folder went away: there is nothing left to delete.
   }
-  platform::RemoveFilesSynced(files);
+  data.RemoveFilesSynced(files);
   ReadRecordings();
 }
 

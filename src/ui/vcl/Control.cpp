@@ -1,5 +1,6 @@
 #include "ui/vcl/Control.h"
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QPalette>
@@ -9,6 +10,17 @@
 #include "ui/vcl/DockLayout.h"
 
 namespace vcl {
+namespace {
+
+// The widget a scroll area (a grid) paints its contents in: a child of its
+// own, which painting the area itself does not paint again. Null for any
+// other control.
+QWidget* ContentsOf(QWidget* control) {
+  auto* area = qobject_cast<QAbstractScrollArea*>(control);
+  return area ? area->viewport() : nullptr;
+}
+
+}  // namespace
 
 Control* AsControl(QWidget* widget) {
   return dynamic_cast<Control*>(widget);
@@ -291,9 +303,11 @@ void Control::SendToBack() {
 }
 void Control::Repaint() {
   self_->repaint();
+  if (QWidget* contents = ContentsOf(self_)) contents->repaint();
 }
 void Control::Invalidate() {
   self_->update();
+  if (QWidget* contents = ContentsOf(self_)) contents->update();
 }
 
 void Control::Click() {

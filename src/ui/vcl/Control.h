@@ -133,8 +133,10 @@ class Control : public Component {
 
   void BringToFront();
   void SendToBack();
-  // Paints the control now.
+  // Paints the control now, a grid's cells included.
   void Repaint();
+  // Has the control, a grid's cells included, painted again when the
+  // event loop next runs.
   void Invalidate();
 
   const NotifyEvent& GetOnClick() const { return on_click_; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "core/foundation/DateTime.h"
 #include "core/recorder/EventLog.h"
 #include "support/FakeRecorder.h"
+#include "support/FolderWatch.h"
 #include "support/ManualClock.h"
 #include "support/MountedVolume.h"
 #include "support/ScopedKeyTranslator.h"
@@ -119,8 +121,8 @@ class RecordingsTest : public ::testing::Test {
   }
   recorder::RecordingsSource Source() {
     recorder::RecordingsSource source;
-    source.drive_root = drive_.Root();
-    source.data_folder = drive_.Root() + "/Rejestrator/Dane rejestracji/";
+    source.root = drive_.Root();
+    source.data_folder = "/Rejestrator/Dane rejestracji/";
     source.show_exception = [this](const std::string& message) { exceptions_.push_back(message); };
     return source;
   }
@@ -229,19 +231,19 @@ TEST_F(RecordingsTest, FolderModeLooksForTheFileInTheChosenFolder) {
   }
   recorder::RecordingsSource source;
   source.folder_mode = true;
-  source.user_folder = folder.string() + "/";
-  source.data_folder = source.user_folder;
+  source.root = folder.string() + "/";
   const recorder::Recordings recordings = recorder::ReadRecordingList(source);
   ASSERT_EQ(recordings.size(), 1u);
   EXPECT_EQ(recordings[0]->events[0].type, 2);
-  EXPECT_EQ(recordings[0]->file, source.user_folder + "0001 A.OSC");
+  EXPECT_EQ(recordings[0]->file, source.root + "0001 A.OSC");
 }
 
 TEST_F(RecordingsTest, RemovingLinesTakesEveryLineThatContainsTheName) {
   Log({Line("16-12-2026 10:00:00", "0001 A.OSC", 2, 5), Line("16-12-2026 11:00:00", "0002 B.OSC", 2, 5),
        "#16-12-2026 12:00:00;E:/x/0003 C.OSC;2;5;copied from 0001", "plain line"});
   const std::string log = (drive_.DataFolder() / "INFO.LOG").string();
-  ASSERT_TRUE(recorder::RemoveLogLines(log, "0001"));
+  const platform::DriveFolder folder(drive_.DataFolder().string());
+  ASSERT_TRUE(recorder::RemoveLogLines(folder, "0001"));
   std::ifstream in(log);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -249,8 +251,8 @@ TEST_F(RecordingsTest, RemovingLinesTakesEveryLineThatContainsTheName) {
   EXPECT_NE(lines[0].find("0002"), std::string::npos);
   EXPECT_EQ(lines[1], "plain line\r");
   // An empty name removes nothing; a missing log is a failure.
-  ASSERT_TRUE(recorder::RemoveLogLines(log, ""));
-  EXPECT_FALSE(recorder::RemoveLogLines((drive_.DataFolder() / "NONE.LOG").string(), "0001"));
+  ASSERT_TRUE(recorder::RemoveLogLines(folder, ""));
+  EXPECT_FALSE(recorder::RemoveLogLines(platform::DriveFolder(drive_.SettingsFolder().string()), "0001"));
 }
 
 TEST(RecorderEventLog, TheRewrittenLogIsOnTheDriveWhenTheRemovalReturns) {
@@ -264,7 +266,7 @@ TEST(RecorderEventLog, TheRewrittenLogIsOnTheDriveWhenTheRemovalReturns) {
     std::ofstream out(log, std::ios::binary);
     out << first << second;
   }
-  ASSERT_TRUE(recorder::RemoveLogLines(log, "0001"));
+  ASSERT_TRUE(recorder::RemoveLogLines(platform::DriveFolder(volume->Root().string()), "0001"));
   const std::vector<std::uint8_t> on_drive = volume->ReadFromDrive("INFO.LOG");
   EXPECT_EQ(std::string(on_drive.begin(), on_drive.end()), second);
 }
@@ -296,12 +298,44 @@ TEST_F(RecordingsTest, ALogOfAnyLengthListsItsRecordingsAndLosesItsLines) {
   EXPECT_EQ(recordings[1]->events[1].parameter, 120);
   EXPECT_EQ(recordings[1]->events[1].line, 3u);
 
-  ASSERT_TRUE(recorder::RemoveLogLines(log.string(), "0001"));
+  ASSERT_TRUE(recorder::RemoveLogLines(platform::DriveFolder(drive_.DataFolder().string()), "0001"));
   ASSERT_EQ(fs::file_size(log), damaged + 2 + second.size());
   std::string kept(fs::file_size(log), 'x');
   std::ifstream(log, std::ios::binary).read(kept.data(), static_cast<std::streamsize>(kept.size()));
   EXPECT_EQ(kept.compare(0, damaged, std::string(damaged, '\0')), 0);
   EXPECT_EQ(kept.substr(damaged), "\r\n" + second);
+}
+
+// However many lines the log has, each folder on the way to the files its
+// paths name is read once for the whole log, in whatever letter case the
+// paths write the folders' names; the recordings' folder, read for its
+// recordings, is not read again for the lines.
+TEST_F(RecordingsTest, EachFolderIsReadOnceForTheWholeLog) {
+  std::vector<std::string> lines;
+  for (const char* file : {"0001 A.osc", "0002 B.OSC", "0003 c.osc"}) {
+    Recording(file);
+    for (int hour = 10; hour < 14; ++hour) {
+      lines.push_back(Line("16-12-2026 " + std::to_string(hour) + ":00:00", file, hour == 10 ? 2 : 4, hour));
+    }
+  }
+  Log(lines);
+  const struct {
+    const char* what;
+    fs::path folder;
+  } folders[] = {
+      {"the drive", drive_.Root()},
+      {"the recorder's folder", drive_.DataFolder().parent_path()},
+      {"the recordings' folder", drive_.DataFolder()},
+  };
+  std::vector<std::unique_ptr<testing_support::FolderWatch>> watches;
+  for (const auto& f : folders) {
+    watches.push_back(std::make_unique<testing_support::FolderWatch>(f.folder));
+    if (!watches.back()->why_not.empty()) GTEST_SKIP() << watches.back()->why_not;
+  }
+  const recorder::Recordings recordings = recorder::ReadRecordingList(Source());
+  for (std::size_t i = 0; i < watches.size(); ++i) EXPECT_EQ(watches[i]->TimesFolderOpened(), 1) << folders[i].what;
+  ASSERT_EQ(recordings.size(), 3u);
+  for (const auto& recording : recordings) EXPECT_EQ(recording->events.size(), 4u) << recording->name;
 }
 
 TEST_F(RecordingsTest, FolderThatWentAwayThrows) {

@@ -26,10 +26,12 @@ class MailboxTest : public ::testing::Test {
  protected:
   MailboxTest() : recorder_(temp_.path() / "drive", clock_.clock()), mailbox_(recorder_) {}
 
-  // The settings folder as the tab forms it from the drive root.
-  std::string Settings() const { return recorder_.Root() + "/Rejestrator/Ustawienia/"; }
+  // The settings folder beneath the drive root, and its path as the tab
+  // forms it from the drive root.
+  static constexpr char kSettings[] = "/Rejestrator/Ustawienia/";
+  std::string Settings() const { return recorder_.Root() + kSettings; }
   void Recognise() {
-    ASSERT_TRUE(mailbox_.CheckSettingsFolder(Settings()));
+    ASSERT_TRUE(mailbox_.CheckSettingsFolder(recorder_.Root(), kSettings));
     mailbox_.SetRawDevice(recorder_.Image());
   }
 
@@ -105,12 +107,12 @@ TEST(RecorderTime, CountsFrom1980WithLeapYears) {
 
 TEST_F(MailboxTest, SettingsFolderNeedsBothMailboxFiles) {
   EXPECT_EQ(mailbox_.GetRequestPath(), "");
-  EXPECT_TRUE(mailbox_.CheckSettingsFolder(Settings()));
+  EXPECT_TRUE(mailbox_.CheckSettingsFolder(recorder_.Root(), kSettings));
   EXPECT_EQ(mailbox_.GetRequestPath(), Settings() + "SYS.IN");
   EXPECT_EQ(mailbox_.GetAnswerPath(), Settings() + "SYS.OUT");
   EXPECT_EQ(mailbox_.GetConfigurationPath(), Settings() + "CONFIG.DAT");
   fs::remove(recorder_.SettingsFolder() / "SYS.OUT");
-  EXPECT_FALSE(mailbox_.CheckSettingsFolder(Settings()));
+  EXPECT_FALSE(mailbox_.CheckSettingsFolder(recorder_.Root(), kSettings));
   // The paths are stored whatever the result, but nothing is written there.
   EXPECT_EQ(mailbox_.GetRequestPath(), Settings() + "SYS.IN");
   const RecorderBytes before = testing_support::ReadBytes(recorder_.SettingsFolder() / "SYS.IN");
@@ -120,7 +122,7 @@ TEST_F(MailboxTest, SettingsFolderNeedsBothMailboxFiles) {
 }
 
 TEST_F(MailboxTest, ConfigurationFileGivesTheRawOffset) {
-  mailbox_.CheckSettingsFolder(Settings());
+  mailbox_.CheckSettingsFolder(recorder_.Root(), kSettings);
   EXPECT_FALSE(mailbox_.ReadConfigDat(false)) << "only while the recorder is present";
   ASSERT_TRUE(mailbox_.ReadConfigDat(true));
   EXPECT_EQ(mailbox_.GetRawOffset(), FakeRecorder::kRawOffset);

@@ -12,13 +12,19 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPaintEvent>
+#include <QRegion>
 #include <unistd.h>
 #include <boost/shared_ptr.hpp>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/firmware/CzytnikAktualizacjiRejestratora.h"
@@ -42,11 +48,14 @@
 #include "support/ManualClock.h"
 #include "support/ManualTimerScheduler.h"
 #include "support/MountedVolume.h"
+#include "support/ReplacementFolders.h"
 #include "support/ScriptedMessageBoxSink.h"
 #include "support/TestPaths.h"
+#include "support/qt/ScreenChecks.h"
 #include "support/qt/WidgetDriver.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/controller/ControllerFixture.h"
+#include "ui/foundation/QtMessageBoxSink.h"
 #include "ui/params/LayoutChecks.h"
 #include "ui/recorder/FormAktualizacjaRejestratora.h"
 #include "ui/recorder/FrameRejestrator.h"
@@ -837,6 +846,220 @@ TEST_F(RecorderTabTest, FirmwareHandOverToAPulledDriveSendsNoUpdate) {
   EXPECT_FALSE(frame_->StartFirmwareUpdate(image));
   EXPECT_TRUE(recorder_.requests().empty());
   EXPECT_FALSE(frame_->IsFirmwareUpdateRunning());
+}
+
+// Any drive can carry the recorder's label, and any of the recorder's files
+// and folders on it can be a symbolic link to a file or folder of the
+// user's. A link on the drive counts as nothing there: finding the drive,
+// listing it, deleting a recording, clearing and handing over a firmware
+// image leave every file of the user's as it was, byte for byte, and list
+// nothing of theirs.
+TEST_F(RecorderTabTest, LinksOnTheDriveNeverLeadOffIt) {
+  const struct {
+    const char* what;
+    // Beneath the drive's root: replaced by a link to the same place in the
+    // user's folder, which is laid out as the drive is.
+    const char* linked;
+    // Whether the drive is still taken for the recorder.
+    bool found;
+  } cases[] = {
+      {"the request file", "Rejestrator/Ustawienia/SYS.IN", false},
+      {"the answer file", "Rejestrator/Ustawienia/SYS.OUT", false},
+      {"the configuration file", "Rejestrator/Ustawienia/CONFIG.DAT", true},
+      {"the firmware image", "Rejestrator/Ustawienia/firmware.img", true},
+      {"the event log", "Rejestrator/Dane rejestracji/INFO.LOG", true},
+      {"a recording", "Rejestrator/Dane rejestracji/0002 16-12-2026.osc", true},
+      {"the recordings folder", "Rejestrator/Dane rejestracji", true},
+      {"the settings folder", "Rejestrator/Ustawienia", false},
+      {"the recorder's folder", "Rejestrator", false},
+  };
+  const fs::path drive = recorder_.Root();
+  const fs::path home = temp_.path() / "home";
+  // The user's raw offset: never taken from a linked configuration file.
+  constexpr std::uint32_t kUsersRawOffset = 0x2000;
+  RecorderBytes image(3000);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A link left by the case before is removed itself, never followed.
+    fs::remove_all(drive);
+    recorder_.Lay();
+    TwoRecordings();
+    fs::remove_all(home);
+    FakeRecorder user(home, clock_.clock());
+    testing_support::WriteBytes(user.SettingsFolder() / "CONFIG.DAT",
+                                testing_support::ConfigurationFile(1, kUsersRawOffset));
+    testing_support::WriteBytes(user.SettingsFolder() / "firmware.img", RecorderBytes(700, 0x17));
+    for (const char* name : {"0001 16-12-2026.osc", "0002 16-12-2026.osc", "0091 16-12-2026.osc"}) {
+      testing_support::WriteBytes(user.DataFolder() / name, RecorderBytes(100, static_cast<std::uint8_t>(name[3])));
+    }
+    {
+      std::ofstream log(user.DataFolder() / "INFO.LOG", std::ios::binary);
+      for (const char* name : {"0001 16-12-2026.osc", "0091 16-12-2026.osc"}) {
+        log << Line("16-12-2026 08:00:00", name, 2, 1) << "\r\n";
+      }
+    }
+    const std::map<std::string, std::string> users = testing_support::DescribeFolder(home);
+    fs::remove_all(drive / c.linked);
+    fs::create_symlink(home / c.linked, drive / c.linked);
+
+    Connect();
+    EXPECT_EQ(frame_->IsPresent(), c.found);
+    EXPECT_NE(frame_->GetMailbox().GetRawOffset(), kUsersRawOffset);
+    const fs::path on_drive = fs::canonical(drive);
+    for (const TZdarzenieRekordu* row : frame_->GetGridRows()) {
+      const fs::path listed = fs::weakly_canonical(row->owner->file);
+      EXPECT_EQ(listed.string().rfind(on_drive.string() + "/", 0), 0u) << row->owner->file << " is " << listed;
+    }
+    if (!frame_->GetGridRows().empty()) {
+      frame_->SelectRow(1);
+      boxes_.QueueAnswer(vexo::message_box::kIdYes);
+      Key(Qt::Key_Delete);
+    }
+    if (frame_->IsPresent()) {
+      boxes_.QueueAnswer(vexo::message_box::kIdYes);
+      frame_->ButtonClearClick(nullptr);
+    }
+    boost::shared_ptr<TSerializacjaDanych> stream(new TSerializacjaDanych);
+    stream->WriteBuffer(image.data(), static_cast<int>(image.size()));
+    EXPECT_EQ(frame_->StartFirmwareUpdate(stream), c.found);
+    if (c.found) {
+      // The image is handed over all the same, in place of a link.
+      const fs::path handed = recorder_.SettingsFolder() / "firmware.img";
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(handed)));
+      EXPECT_EQ(testing_support::ReadBytes(handed), image);
+    }
+    EXPECT_EQ(testing_support::DescribeFolder(home), users);
+    frame_.reset();
+    volumes_.volumes = {system_};
+  }
+}
+
+// A deletion first writes the event log anew without the recording's lines,
+// and a full drive has no room for that: nothing is deleted, and the
+// installer is told the system's reason, as a failed save tells it.
+TEST_F(RecorderTabTest, DeleteOnAFullDriveTellsTheSystemsReason) {
+  const auto volume = testing_support::MountedVolume::Ext2(2 * 1024 * 1024);
+  if (!volume->why_not.empty()) GTEST_SKIP() << volume->why_not;
+  const fs::path folder = volume->Root() / "Dane";
+  fs::create_directories(folder);
+  TwoRecordings();
+  for (const char* name : {"0001 16-12-2026.osc", "0002 16-12-2026.osc", "INFO.LOG"}) {
+    fs::copy_file(recorder_.DataFolder() / name, folder / name);
+  }
+  const RecorderBytes log = testing_support::ReadBytes(folder / "INFO.LOG");
+  ASSERT_TRUE(volume->FillUp());
+  Make();
+  frame_->Activate();
+  frame_->SetFolderPicker([&folder] { return folder.string(); });
+  frame_->ButtonFolder->click();
+  Tick();
+  ASSERT_TRUE(frame_->IsPresent());
+  ASSERT_EQ(frame_->GetGridRows().size(), 3u);
+
+  frame_->SelectRow(1);
+  boxes_.QueueAnswer(vexo::message_box::kIdYes);
+  Key(Qt::Key_Delete);
+  ASSERT_EQ(boxes_.boxes().size(), 2u) << "the question and the failure";
+  // The data folder of a chosen folder is its path and a separator; the log
+  // is the data folder, a separator and its name.
+  EXPECT_EQ(boxes_.last().text, "Cannot create file \"" + folder.string() + "//INFO.LOG\". No space left on device");
+  EXPECT_EQ(boxes_.last().flags & vexo::message_box::kIconMask, vexo::message_box::kIconError);
+  EXPECT_TRUE(fs::exists(folder / "0001 16-12-2026.osc"));
+  EXPECT_EQ(testing_support::ReadBytes(folder / "INFO.LOG"), log);
+  EXPECT_EQ(frame_->GetGridRows().size(), 3u);
+  frame_.reset();
+
+  // The box as the program shows it, whole at both densities; its text is
+  // the system's own, the same in either language.
+  const testing_support::ScriptedMessageBoxSink::Box told = boxes_.last();
+  for (const char* language : {"English", "Polish"}) {
+    keys_.SetFile(LanguageFile((std::string(language) + ".lng").c_str()));
+    for (const int ppi : {96, 120}) {
+      QMessageBox box;
+      box.setText(QString::fromStdString(told.text));
+      box.setTextFormat(Qt::PlainText);
+      vexo::QtMessageBoxSink::Configure(box, told.flags);
+      QFont font = box.font();
+      font.setPixelSize(vcl::ScaleForPixelsPerInch(11, ppi));
+      box.setFont(font);
+      box.show();
+      testing_support::SaveCheckedPicture(
+          &box, testing_support::OutputDir() /
+                    ("recorder_delete_on_a_full_drive_" + std::string(language) + "_" + std::to_string(ppi) + ".png"));
+    }
+  }
+}
+
+// What the grid's rows area has painted, added up from its paint events.
+class PaintedRegion final : public QObject {
+ public:
+  explicit PaintedRegion(QWidget* area) : area_(area) { area_->installEventFilter(this); }
+  ~PaintedRegion() override { area_->removeEventFilter(this); }
+  PaintedRegion(const PaintedRegion&) = delete;
+  PaintedRegion& operator=(const PaintedRegion&) = delete;
+
+  // What was painted since the last call, once the pending paints ran.
+  QRegion Take() {
+    QApplication::processEvents();
+    return std::exchange(region_, QRegion());
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) region_ += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+
+ private:
+  QWidget* area_;
+  QRegion region_;
+};
+
+// The selected row is grey and the opened one green: every change of
+// either paints the rows it changes at once, not at the next click.
+TEST_F(RecorderTabTest, RowColoursAreRepaintedOnEveryChange) {
+  TwoRecordings();
+  Connect();
+  frame_->resize(780, 520);
+  ASSERT_EQ(frame_->GetGridRows().size(), 3u);
+  PaintedRegion painted(frame_->StringGrid->viewport());
+  const auto row_area = [this](int row) {
+    QRegion area;
+    for (int col = 0; col < frame_->StringGrid->GetColCount(); ++col) area += frame_->StringGrid->CellRect(col, row);
+    return area;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::vector<int> rows;  // the rows whose colour changes
+  } steps[] = {
+      {"a row selected", [this] { frame_->SelectRow(3); }, {3}},
+      {"its recording opened", [this] { frame_->ButtonOtworzClick(nullptr); }, {3}},
+      {"the recording closed", [this] { frame_->ButtonZamknijClick(nullptr); }, {3}},
+      {"another row opened",
+       [this] {
+         frame_->SelectRow(1);
+         frame_->ButtonOtworzClick(nullptr);
+       },
+       {1, 3}},
+      {"a recording that cannot be opened",
+       [this] {
+         testing_support::WriteBytes(recorder_.DataFolder() / "0002 16-12-2026.osc", RecorderBytes(3, 0));
+         frame_->SelectRow(3);
+         frame_->ButtonOtworzClick(nullptr);
+       },
+       {1, 3}},
+      {"the header selected", [this] { frame_->SelectRow(0); }, {3}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    painted.Take();
+    step.change();
+    const QRegion region = painted.Take();
+    for (const int row : step.rows) EXPECT_TRUE((row_area(row) - region).isEmpty()) << "row " << row;
+  }
+  EXPECT_EQ(frame_->GetOpenedRow(), -1);
 }
 
 TEST_F(RecorderTabTest, SplitterPositionFromTheSettings) {
