@@ -593,11 +593,6 @@ std::optional<LocalDateTime> FileModificationTime(const std::string& path) {
   return time;
 }
 
-bool RegularFileExists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 bool IsReadOnlyFile(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return false;

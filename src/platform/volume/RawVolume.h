@@ -176,9 +176,6 @@ bool SyncFolderOf(const std::string& path, int* error = nullptr);
 // file cannot be looked at.
 std::optional<LocalDateTime> FileModificationTime(const std::string& path);
 
-// Whether a regular file exists at the path.
-bool RegularFileExists(const std::string& path);
-
 // True when a file of that name exists (links followed) and may not be
 // written: no write permission for anybody, or none for this process. This
 // is how a file its owner marked read-only shows on Linux; the bits decide
