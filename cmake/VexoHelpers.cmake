@@ -52,9 +52,9 @@ function(vexo_add_layer name dir)
 endfunction()
 
 # One GoogleTest executable per test folder, run by CTest.
-# Usage: vexo_add_test_folder(<folder relative to tests/> [QT] LIBS <targets...>)
+# Usage: vexo_add_test_folder(<folder relative to tests/> [QT] [SHARDS <n>] LIBS <targets...>)
 function(vexo_add_test_folder folder)
-  cmake_parse_arguments(ARG "QT" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "SHARDS" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   if(NOT sources)
     return()
@@ -70,8 +70,21 @@ function(vexo_add_test_folder folder)
   # One CTest entry per program: the cases of a folder run in one process,
   # which keeps sanitizer and QApplication start-up out of every single case.
   # A failing case is named in the program's output (--output-on-failure).
-  add_test(NAME ${exe} COMMAND ${exe} --gtest_color=no WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${exe} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    TIMEOUT 900)
+  # A program whose cases mostly wait on pseudo-terminals in real time is
+  # split into SHARDS entries (GoogleTest's own sharding), so that CTest runs
+  # its parts side by side instead of one after another.
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${exe} COMMAND ${exe} --gtest_color=no WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${exe} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      TIMEOUT 900)
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${exe}.${shard} COMMAND ${exe} --gtest_color=no WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${exe}.${shard} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}"
+      TIMEOUT 900)
+  endforeach()
 endfunction()
