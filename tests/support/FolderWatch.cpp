@@ -5,13 +5,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace testing_support {
 
+// The system merges a notice into the one queued before it when both are
+// alike: two opens of one file in a row would count once. The closes are
+// watched only to stand between them.
 FolderWatch::FolderWatch(const std::filesystem::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
   if (fd_ < 0) {
     why_not = std::string("no file notifications: ") + std::strerror(errno);
-  } else if (::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
+  } else if (::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_OPEN | IN_CLOSE) < 0) {
     why_not = "cannot watch " + folder.string() + ": " + std::strerror(errno);
   }
 }
@@ -20,8 +24,8 @@ FolderWatch::~FolderWatch() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int FolderWatch::TimesPutInPlace(const std::string& name) {
-  int times = 0;
+void FolderWatch::Drain() {
+  if (fd_ < 0) return;
   alignas(inotify_event) char buffer[64 * 1024];
   for (;;) {
     const ssize_t got = ::read(fd_, buffer, sizeof buffer);
@@ -30,11 +34,25 @@ int FolderWatch::TimesPutInPlace(const std::string& name) {
     if (got <= 0) break;
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (event->len > 0 && name == event->name) ++times;
+      // A notice without a name is the folder's own (the folder opened).
+      if (event->len > 0) {
+        Counts& counts = counts_[event->name];
+        if (event->mask & (IN_CREATE | IN_MOVED_TO)) ++counts.put_in_place;
+        if (event->mask & IN_OPEN) ++counts.opened;
+      }
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
   }
-  return times;
+}
+
+int FolderWatch::TimesPutInPlace(const std::string& name) {
+  Drain();
+  return std::exchange(counts_[name].put_in_place, 0);
+}
+
+int FolderWatch::TimesOpened(const std::string& name) {
+  Drain();
+  return std::exchange(counts_[name].opened, 0);
 }
 
 }  // namespace testing_support

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/foundation/WholeFile.h"
+#include "core/lang/LanguageFileCache.h"
 
 namespace vexo {
 
@@ -75,7 +76,14 @@ bool ReadDecodedLanguageFile(const std::string& path, LanguageFileDecoder decode
 }  // namespace
 
 bool ReadLanguageFile(const std::string& path, std::string& bytes) {
-  return ReadDecodedLanguageFile(path, g_decoder.load(), bytes);
+  const LanguageFileDecoder decoder = g_decoder.load();
+  if (std::optional<LanguageFileCache::Kept> kept = LanguageFileCache::Find(path, decoder)) {
+    bytes = std::move(kept->text);
+    return kept->read;
+  }
+  const bool read = ReadDecodedLanguageFile(path, decoder, bytes);
+  LanguageFileCache::Keep(path, decoder, read, bytes);
+  return read;
 }
 
 bool ReadLanguageLines(const std::string& path, LineBreaks breaks, std::vector<std::string>& lines) {

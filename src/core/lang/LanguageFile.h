@@ -47,7 +47,9 @@ inline constexpr std::size_t kLongestLanguageFileBytes = 2 * 1024 * 1024;
 
 // Reads a whole language file, through the installed decoder; false when it
 // cannot be opened or read, is no regular file once links are followed, or
-// is larger than kLongestLanguageFileBytes.
+// is larger than kLongestLanguageFileBytes. While a LanguageFileCache lives,
+// a file it keeps is not read again: its text (or its failure) is what the
+// read gives.
 bool ReadLanguageFile(const std::string& path, std::string& bytes);
 
 // The lines of a language file as a translator reads them, cut by `breaks`:

@@ -5,7 +5,8 @@
 
 // The translator every form and frame carries (named LangTranslator) and the
 // brand controller keeps for its own texts. Reads the language file at the
-// first Translate after a file name was set; turns each "\n" of a text into a
+// first Translate after a file name was set (what a LanguageFileCache keeps
+// of it, while one lives); turns each "\n" of a text into a
 // line feed; can replace one placeholder in the next translation only.
 //
 // Misses: with a file loaded the answer is key + "=" + " -Err in transl.";
