@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "core/foundation/WholeFile.h"
 #include "platform/volume/RawVolume.h"
@@ -215,21 +218,54 @@ bool IniFile::Store(const Text& text) const {
          file.Commit();
 }
 
-IniFile::Text IniFile::Current() const {
-  return update_text_ ? *update_text_ : Load();
+IniFile::Stamp IniFile::StampNow() const {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path_).constData(), &info) != 0) return Stamp{.error = errno};
+  return Stamp{.device = static_cast<std::int64_t>(info.st_dev),
+               .inode = static_cast<std::int64_t>(info.st_ino),
+               .size = static_cast<std::int64_t>(info.st_size),
+               .modified_s = static_cast<std::int64_t>(info.st_mtim.tv_sec),
+               .modified_ns = static_cast<std::int64_t>(info.st_mtim.tv_nsec),
+               .changed_s = static_cast<std::int64_t>(info.st_ctim.tv_sec),
+               .changed_ns = static_cast<std::int64_t>(info.st_ctim.tv_nsec)};
+}
+
+const IniFile::Text& IniFile::Kept() {
+  // Only the file's status is looked at: the file itself is opened again
+  // only when something else changed it since (a hand edit). A pipe's status
+  // stays as it is while a writer waits at it, so it is opened once.
+  const Stamp now = StampNow();
+  if (!kept_ || now != kept_stamp_) {
+    kept_ = Load();
+    kept_stamp_ = now;
+  }
+  return *kept_;
+}
+
+IniFile::Text IniFile::Current() {
+  return update_text_ ? *update_text_ : Kept();
 }
 
 bool IniFile::Put(Text text) {
   if (!text.readable) return false;
-  if (!update_text_) return Store(text);
+  if (!update_text_) return StoreAndKeep(std::move(text));
   *update_text_ = std::move(text);
   update_changed_ = true;
   return true;
 }
 
+bool IniFile::StoreAndKeep(Text text) {
+  // What the drive refused is not the file's: later reads keep seeing the
+  // text the file still holds.
+  if (!Store(text)) return false;
+  kept_ = std::move(text);
+  kept_stamp_ = StampNow();
+  return true;
+}
+
 IniFile::Update::Update(IniFile& ini) : ini_(&ini) {
   if (ini.update_depth_++ == 0) {
-    ini.update_text_ = ini.Load();
+    ini.update_text_ = ini.Kept();
     ini.update_changed_ = false;
   }
 }
@@ -247,8 +283,8 @@ bool IniFile::Update::End() {
   IniFile* ini = std::exchange(ini_, nullptr);
   if (!ini) return false;
   if (--ini->update_depth_ > 0) return true;
-  const std::optional<Text> text = std::exchange(ini->update_text_, std::nullopt);
-  return !ini->update_changed_ || ini->Store(*text);
+  std::optional<Text> text = std::exchange(ini->update_text_, std::nullopt);
+  return !ini->update_changed_ || ini->StoreAndKeep(std::move(*text));
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& default_value) {

@@ -4,24 +4,29 @@
 #include <QList>
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace vexo {
 
 // An INI file read and written the way the VCL INI file does it through the
 // Windows profile-string calls: plain "key=value" lines under "[Section]"
-// headers, the text kept as it stands (backslashes and commas included).
-// Every read looks at the file as it is now; every write rewrites the whole
-// file at once, through the program's one writer of whole files
+// headers, the text kept as it stands (backslashes and commas included). The
+// file is read at the first read or write and its text kept: every later read
+// looks at that text with the writes made here since, so the file is opened
+// once however many keys are read. Only when something else changed the file
+// meanwhile (a hand edit: its status tells) is it read again, so such an edit
+// is seen and kept by later writes. Every write rewrites the whole file at
+// once, through the program's one writer of whole files
 // (platform::FileReplacement: a temporary file in the same folder that takes
 // the file's place only when whole, the file's permission bits kept, what a
-// writer killed midway left removed by the next write); a write that
-// returns true is on the drive under the file's name. The writes made while
-// an Update lives reach the file together, in one replacement, when it
-// ends. A missing file, section or key, or a value that is not of the kind
-// asked for, gives the caller's default. Nothing here throws: a write the
-// system refuses (a read-only folder, a full drive) returns false and leaves
-// the file as it was.
+// writer killed midway left removed by the next write); a write that returns
+// true is on the drive under the file's name. The writes made while an Update
+// lives reach the file together, in one replacement, when it ends. A missing
+// file, section or key, or a value that is not of the kind asked for, gives
+// the caller's default. Nothing here throws: a write the system refuses (a
+// read-only folder, a full drive) returns false and leaves the file as it
+// was.
 //
 // A file that is there but cannot be read is never written over: one that
 // cannot be opened, one that is no regular file once links are followed (a
@@ -55,17 +60,18 @@ namespace vexo {
 class IniFile {
  public:
   // Far more than any settings file holds (a few KiB): a larger file is
-  // none, and reading it would only cost memory and time at every read.
+  // none, and keeping it would only cost memory.
   static constexpr std::size_t kLongestIniFileBytes = 1024 * 1024;
 
   // Gathers the writes made through the file while it lives, so that they
-  // reach the file together, in one replacement, when it ends: the file is
-  // read once when the first Update begins, every read and write meanwhile
-  // works on that text, and the last Update to end writes it, if anything
-  // was written. Updates nest; one that ends inside another hands its writes
-  // on to it. A write meanwhile returns true once it is taken into the text
-  // (false as ever for a name or value no line can hold, or a file that
-  // could not be read); End says whether they reached the drive.
+  // reach the file together, in one replacement, when it ends: the first
+  // Update begins with the file's text as kept, every read and write
+  // meanwhile works on its own copy of it, and the last Update to end writes
+  // it, if anything was written. Updates nest; one that ends inside another
+  // hands its writes on to it. A write meanwhile returns true once it is
+  // taken into the text (false as ever for a name or value no line can hold,
+  // or a file that could not be read); End says whether they reached the
+  // drive.
   class Update {
    public:
     explicit Update(IniFile& ini);
@@ -121,14 +127,37 @@ class IniFile {
   };
   Text Load() const;
   bool Store(const Text& text) const;
+  // What the file's status says of its content: another content has
+  // another stamp (a replacement is a new file; an edit in place changes
+  // the size or the times).
+  struct Stamp {
+    int error = 0;  // the failed status call's, when it failed
+    std::int64_t device = 0;
+    std::int64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified_s = 0;
+    std::int64_t modified_ns = 0;
+    std::int64_t changed_s = 0;
+    std::int64_t changed_ns = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  Stamp StampNow() const;
+  // The file's text: read at the first call, then what was read with every
+  // write that reached the file since; read again only when the file's
+  // stamp shows that something else changed it.
+  const Text& Kept();
   // The text the operations work on: the update's while one lives, the
-  // file's as it is now otherwise.
-  Text Current() const;
+  // kept one otherwise.
+  Text Current();
   // Takes a changed text: into the update while one lives, into the file
   // otherwise.
   bool Put(Text text);
+  // Writes the text to the file and, once it is there, keeps it.
+  bool StoreAndKeep(Text text);
 
   QString path_;
+  std::optional<Text> kept_;
+  Stamp kept_stamp_;
   int update_depth_ = 0;
   std::optional<Text> update_text_;
   bool update_changed_ = false;

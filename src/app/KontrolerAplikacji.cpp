@@ -262,6 +262,9 @@ void TKontrolerAplikacji::ProcessGui() {
 }
 
 void TKontrolerAplikacji::SetLanguageFile(std::string path) {
+  // Before anything translates in the new language: the switch reads the
+  // file anew, in case it was edited meanwhile, and only once.
+  language_files_.Forget();
   language_file_ = path;
   if (current_model_) current_model_->SetLanguageFile(path);
   RequireKontrolerAplikacjiMarki().SetLanguage(path);

@@ -9,6 +9,7 @@
 
 #include "core/foundation/NotifyEventList.h"
 #include "core/foundation/TimerScheduler.h"
+#include "core/lang/LanguageFileCache.h"
 #include "platform/clock/Clock.h"
 
 class TCommPort_FTDI;
@@ -129,6 +130,9 @@ class TKontrolerAplikacji {
   // Every form's refresh, with the GUI-refresh flag set.
   void ProcessGui();
 
+  // The language switch (and the start's choice of language): the model,
+  // the brand controller and every form take the file, which is read once
+  // for all of them.
   void SetLanguageFile(std::string path);
   std::string GetLanguageFile() const;
   std::string Translate(std::string key);
@@ -251,6 +255,9 @@ class TKontrolerAplikacji {
   boost::shared_ptr<TVexo_v2> current_model_;
   boost::shared_ptr<TVexo_v2> bound_model_;
   std::string language_file_;
+  // Every translator of the program reads the language file through this:
+  // once at the start, once more at each language switch.
+  vexo::LanguageFileCache language_files_;
   std::uint8_t remembered_refresh_ = 1;
   // Set while LoadSettingsFile runs again after a type mismatch.
   std::uint8_t settings_reload_ = 0;

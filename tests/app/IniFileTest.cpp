@@ -105,6 +105,60 @@ TEST_F(IniFileTest, ReadsSeeWhatAnotherProgramWroteMeanwhile) {
   EXPECT_EQ(ini.ReadString("Main", "Language", ""), "Deutsch.lng");
 }
 
+// The file is opened once, at the first read: every later read sees what
+// was read then with what was written through the object since, without
+// opening the file again. Only a change made by something else (a hand
+// edit) has the file read once more.
+TEST_F(IniFileTest, TheFileIsOpenedOnceAndReadsSeeTheWritesMadeSince) {
+  WriteFileText("[Main]\nWindowState=2\nLanguage=Polish.lng\n\n[Port]\nAutoSearch=1\n");
+  testing_support::FolderWatch watch(dir.path());
+  if (!watch.why_not.empty()) GTEST_SKIP() << watch.why_not;
+  vexo::IniFile ini(Path());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(ini.ReadInteger("Main", "WindowState", 9), 2);
+    EXPECT_EQ(ini.ReadString("Main", "Language", "none"), "Polish.lng");
+    EXPECT_TRUE(ini.ReadBool("Port", "AutoSearch", false));
+    EXPECT_TRUE(ini.SectionExists("Port"));
+    EXPECT_FALSE(ini.ValueExists("Map", "On"));
+  }
+  EXPECT_EQ(watch.TimesOpened("Settings.ini"), 1);
+
+  const struct {
+    const char* what;
+    std::function<bool()> write;
+    QString section;
+    QString key;
+    QString value;  // "none": no such key
+  } writes[] = {
+      {"a changed key", [&] { return ini.WriteInteger("Main", "WindowState", 0); }, "Main", "WindowState", "0"},
+      {"a new section", [&] { return ini.WriteBool("Map", "On", true); }, "Map", "On", "1"},
+      {"a deleted key", [&] { return ini.DeleteKey("Main", "Language"); }, "Main", "Language", "none"},
+      {"an erased section", [&] { return ini.EraseSection("Port"); }, "Port", "AutoSearch", "none"},
+      {"a write of an update",
+       [&] {
+         vexo::IniFile::Update update(ini);
+         return ini.WriteString("Main", "Language", "English.lng") && update.End();
+       },
+       "Main", "Language", "English.lng"},
+  };
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.what);
+    ASSERT_TRUE(w.write());
+    watch.TimesOpened("Settings.ini");  // whatever the write itself did
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ini.ReadString(w.section, w.key, "none"), w.value);
+    EXPECT_EQ(watch.TimesOpened("Settings.ini"), 0);
+  }
+  EXPECT_EQ(FileText(), "[Main]\nWindowState=0\nLanguage=English.lng\n\n[Map]\nOn=1\n");
+
+  // A hand edit meanwhile: read once, and kept by the next write.
+  WriteFileText("[Main]\nWindowState=0\nLanguage=English.lng\n\n[Firmware]\nPackagePassword=Q9z!pass\n");
+  watch.TimesOpened("Settings.ini");  // the hand edit's own
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ini.ReadString("Firmware", "PackagePassword", "none"), "Q9z!pass");
+  EXPECT_EQ(watch.TimesOpened("Settings.ini"), 1);
+  ASSERT_TRUE(ini.WriteInteger("Main", "WindowState", 1));
+  EXPECT_EQ(FileText(), "[Main]\nWindowState=1\nLanguage=English.lng\n\n[Firmware]\nPackagePassword=Q9z!pass\n");
+}
+
 struct IntegerCase {
   const char* name;
   std::string stored;
@@ -244,6 +298,9 @@ TEST_F(IniFileTest, OnAFullDriveEveryWriteFailsAndLeavesTheFileAsItWas) {
     EXPECT_EQ(text(), before);
   }
   EXPECT_EQ(ini.ReadString("Firmware", "PackagePassword", ""), "Q9z!pass");
+  // What the drive refused is not read back either.
+  EXPECT_EQ(ini.ReadInteger("Main", "WindowState", 9), 2);
+  EXPECT_EQ(ini.ReadString("Main", "Language", "none"), "none");
   // Nothing is left beside it.
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(volume->Root())) {
@@ -622,6 +679,26 @@ TEST_F(IniFileTest, AFileMarkedReadOnlyIsReadAndNeverWritten) {
   }
 }
 
+// A settings name linked to a pipe: every open would hand a writer waiting
+// at the pipe a reader that goes away at once, and the writer's next write
+// would end it. The pipe is opened once, however often the file is read or
+// written.
+TEST_F(IniFileTest, APipeUnderTheSettingsNameIsOpenedOnce) {
+  ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir.File("pipe"), dir.File("Settings.ini"));
+  testing_support::FolderWatch watch(dir.path());
+  if (!watch.why_not.empty()) GTEST_SKIP() << watch.why_not;
+  vexo::IniFile ini(Path());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(ini.ReadInteger("Main", "WindowState", 2), 2);
+    EXPECT_FALSE(ini.WriteInteger("Main", "WindowState", 1));
+    vexo::IniFile::Update update(ini);
+    EXPECT_FALSE(ini.WriteInteger("Main", "WindowState", 1));
+  }
+  EXPECT_EQ(watch.TimesOpened("pipe"), 1);
+  EXPECT_EQ(std::filesystem::status(dir.File("Settings.ini")).type(), std::filesystem::file_type::fifo);
+}
+
 // The writes made during an update reach the file together when it ends, in
 // one replacement; reads meanwhile see them, the file does not yet.
 TEST_F(IniFileTest, TheWritesOfAnUpdateReachTheFileTogetherWhenItEnds) {
@@ -682,6 +759,9 @@ TEST_F(IniFileTest, AnUpdateThatCannotReachTheFileSaysSo) {
     EXPECT_TRUE(unwritable.WriteString("M", "B", QString(200 * 1024, 'x')));
     EXPECT_FALSE(update.End());
   }
+  // Later reads see the file as it still is, not the update's text.
+  EXPECT_EQ(unwritable.ReadString("M", "B", "none"), "none");
+  EXPECT_EQ(unwritable.ReadInteger("M", "A", 0), 1);
   EXPECT_EQ(testing_support::ReadBytes(full), before);
   EXPECT_EQ(testing_support::FolderNames(volume->Root()), (std::set<std::string>{"Settings.ini", "filler"}));
 

@@ -3,9 +3,11 @@
 // Input: a key, a NUL byte, then the file's bytes.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -43,13 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(ScratchFile(), std::ios::binary | std::ios::trunc);
     out.write(file.data(), static_cast<std::streamsize>(file.size()));
   }
-  // No text is longer than a line is read, however long the file's lines.
+  // A line is read whole, however long, yet no text is longer than the file
+  // (a miss is the key, "=" and the miss text).
+  const std::size_t longest = std::max(file.size(), key.size() + 1 + std::strlen(vexo::kMissingTranslation));
   TVirtVexoLangTranslator framework(ScratchFile());
-  if (framework.Translate(key).size() > vexo::kLongestLanguageLineCharacters + key.size()) __builtin_trap();
+  if (framework.Translate(key).size() > longest) __builtin_trap();
   framework.Translate("840");
   TQZVexoLangTranslator component;
   component.SetLanguageFileName(ScratchFile());
-  if (component.Translate(key).size() > vexo::kLongestLanguageLineCharacters + key.size()) __builtin_trap();
+  if (component.Translate(key).size() > longest) __builtin_trap();
   component.ReplaceInNextTranslate("%s", 12.5);
   component.Translate(key);
   component.ReplaceInNextTranslate(key, std::string(file.substr(0, 16)));

@@ -5,12 +5,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace testing_support {
 
-// The closes are watched too: the system merges a notice into the one before
-// it when the two are alike and that one is still unread, so that opens one
-// after the other would count as one without the closes between them.
+// The system merges a notice into the one queued before it when both are
+// alike: two opens of one file in a row would count once. The closes are
+// watched only to stand between them.
 FolderWatch::FolderWatch(const std::filesystem::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
   if (fd_ < 0) {
     why_not = std::string("no file notifications: ") + std::strerror(errno);
@@ -23,25 +24,8 @@ FolderWatch::~FolderWatch() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int FolderWatch::TimesPutInPlace(const std::string& name) {
-  return Count([&](const inotify_event& event) {
-    return (event.mask & (IN_CREATE | IN_MOVED_TO)) != 0 && event.len > 0 && name == event.name;
-  });
-}
-
-int FolderWatch::TimesOpened(const std::string& name) {
-  return Count([&](const inotify_event& event) {
-    return (event.mask & IN_OPEN) != 0 && event.len > 0 && name == event.name;
-  });
-}
-
-int FolderWatch::TimesFolderOpened() {
-  // A notice without a name is about the folder itself.
-  return Count([](const inotify_event& event) { return (event.mask & IN_OPEN) != 0 && event.len == 0; });
-}
-
-int FolderWatch::Count(const std::function<bool(const inotify_event&)>& counts) {
-  int times = 0;
+void FolderWatch::Drain() {
+  if (fd_ < 0) return;
   alignas(inotify_event) char buffer[64 * 1024];
   for (;;) {
     const ssize_t got = ::read(fd_, buffer, sizeof buffer);
@@ -50,11 +34,32 @@ int FolderWatch::Count(const std::function<bool(const inotify_event&)>& counts) 
     if (got <= 0) break;
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (counts(*event)) ++times;
+      if (event->len > 0) {
+        Counts& counts = counts_[event->name];
+        if (event->mask & (IN_CREATE | IN_MOVED_TO)) ++counts.put_in_place;
+        if (event->mask & IN_OPEN) ++counts.opened;
+      } else if (event->mask & IN_OPEN) {
+        // A notice without a name is the folder's own.
+        ++folder_opened_;
+      }
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
   }
-  return times;
+}
+
+int FolderWatch::TimesPutInPlace(const std::string& name) {
+  Drain();
+  return std::exchange(counts_[name].put_in_place, 0);
+}
+
+int FolderWatch::TimesOpened(const std::string& name) {
+  Drain();
+  return std::exchange(counts_[name].opened, 0);
+}
+
+int FolderWatch::TimesFolderOpened() {
+  Drain();
+  return std::exchange(folder_opened_, 0);
 }
 
 }  // namespace testing_support

@@ -1,24 +1,20 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <functional>
+#include <map>
 #include <string>
-
-struct inotify_event;
 
 namespace testing_support {
 
-// Watches a folder through the system's file notifications and counts how
-// often a file came to stand under a name (made there, or renamed onto it,
-// as a replacement puts its new file in place), how often the file of a
-// name was opened, and how often the folder itself was opened to be read,
-// as a listing opens it. The system queues each notice as the call happens,
-// so a count taken after the program's call returned holds everything that
-// call did; opens of one file that overlap (a second before the first is
-// closed) may count as one. A descriptor that only names a file or folder
-// (as a walk beneath a folder takes one) is no opening. `why_not` says why
-// the folder could not be watched, for the test to skip with.
+// Watches a folder through the system's file notifications and counts, for
+// each name, how often a file came to stand under it (made there, or
+// renamed onto it, as a replacement puts its new file in place) and how
+// often a file of that name was opened; and how often the folder itself was
+// opened to be read, as a listing opens it. A descriptor that only names a
+// file or folder (as a walk beneath a folder takes one) is no opening. The
+// system queues each notice as the call happens, so a count taken after the
+// program's call returned holds everything that call did. `why_not` says
+// why the folder could not be watched, for the test to skip with.
 class FolderWatch {
  public:
   explicit FolderWatch(const std::filesystem::path& folder);
@@ -28,19 +24,28 @@ class FolderWatch {
 
   std::string why_not;
 
-  // How often since the watch began or since the last count a file came to
-  // stand under `name`, the file of `name` was opened, or the folder itself
-  // was opened to be read. Every notice queued before a count is dropped
-  // with it, whatever it tells.
+  // How often a file came to stand under `name` since the watch began or
+  // since the last call for that name.
   int TimesPutInPlace(const std::string& name);
+  // How often a file of that name was opened (for reading or writing) and
+  // closed again, since the watch began or since the last call for that
+  // name.
   int TimesOpened(const std::string& name);
+  // How often the folder itself was opened since the watch began or since
+  // the last call.
   int TimesFolderOpened();
 
  private:
-  // How many of the queued notices pass `counts`; drops all of them.
-  int Count(const std::function<bool(const inotify_event&)>& counts);
+  struct Counts {
+    int put_in_place = 0;
+    int opened = 0;
+  };
+  // Takes every queued notice into the counts.
+  void Drain();
 
   int fd_ = -1;
+  std::map<std::string, Counts> counts_;
+  int folder_opened_ = 0;
 };
 
 }  // namespace testing_support

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/foundation/WholeFile.h"
+#include "core/lang/LanguageFileCache.h"
 
 namespace vexo {
 
@@ -61,55 +62,34 @@ LanguageFileDecoder GetLanguageFileDecoder() {
 
 namespace {
 
-bool ReadRawLanguageFile(const std::string& path, std::string& bytes) {
+bool ReadDecodedLanguageFile(const std::string& path, LanguageFileDecoder decoder, std::string& text) {
   std::vector<std::uint8_t> raw;
-  bytes.clear();
+  text.clear();
   if (ReadWholeFileUpTo(path, kLongestLanguageFileBytes, raw) != BoundedRead::kRead) return false;
-  bytes.assign(raw.begin(), raw.end());
+  text.assign(raw.begin(), raw.end());
+  // Decoded whole: no character of any code page is split, however long
+  // its line.
+  if (decoder) text = decoder(path, text);
   return true;
-}
-
-std::string Decoded(const std::string& path, std::string bytes) {
-  if (const LanguageFileDecoder decoder = g_decoder.load()) return decoder(path, bytes);
-  return bytes;
-}
-
-// The bytes with every line cut to its first kLongestLanguageLineCharacters,
-// its line break kept: one pass, however long the lines.
-std::string CutLongLines(std::string_view bytes, LineBreaks breaks) {
-  std::string cut;
-  cut.reserve(bytes.size());
-  std::size_t in_line = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    const bool lf = c == '\n';
-    // With LF breaks a CR is the line's own, but one right before the LF
-    // (or at the very end) belongs to the break.
-    const bool cr_of_break = c == '\r' && (breaks == LineBreaks::kAny || i + 1 == bytes.size() || bytes[i + 1] == '\n');
-    if (lf || cr_of_break) {
-      cut += c;
-      if (lf || breaks == LineBreaks::kAny) in_line = 0;
-    } else if (in_line < kLongestLanguageLineCharacters) {
-      cut += c;
-      ++in_line;
-    }
-  }
-  return cut;
 }
 
 }  // namespace
 
 bool ReadLanguageFile(const std::string& path, std::string& bytes) {
-  if (!ReadRawLanguageFile(path, bytes)) return false;
-  bytes = Decoded(path, std::move(bytes));
-  return true;
+  const LanguageFileDecoder decoder = g_decoder.load();
+  if (std::optional<LanguageFileCache::Kept> kept = LanguageFileCache::Find(path, decoder)) {
+    bytes = std::move(kept->text);
+    return kept->read;
+  }
+  const bool read = ReadDecodedLanguageFile(path, decoder, bytes);
+  LanguageFileCache::Keep(path, decoder, read, bytes);
+  return read;
 }
 
 bool ReadLanguageLines(const std::string& path, LineBreaks breaks, std::vector<std::string>& lines) {
   lines.clear();
-  std::string bytes;
-  if (!ReadRawLanguageFile(path, bytes)) return false;
-  const std::string text = Decoded(path, CutLongLines(bytes, breaks));
+  std::string text;
+  if (!ReadLanguageFile(path, text)) return false;
   for (std::string& line : SplitLanguageLines(text, breaks)) {
     if (line.find('=') != std::string::npos) lines.push_back(std::move(line));
   }

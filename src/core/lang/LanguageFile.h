@@ -39,24 +39,21 @@ using LanguageFileDecoder = std::string (*)(std::string_view path, std::string_v
 void SetLanguageFileDecoder(LanguageFileDecoder decoder);
 LanguageFileDecoder GetLanguageFileDecoder();
 
-// The most characters of a line the translators read (the framework
-// translator's own reading limit): the rest of a longer line is neither
-// text nor key. The characters are the file's bytes, before decoding.
-inline constexpr std::size_t kLongestLanguageLineCharacters = 499;
-
 // Far more than any language file holds (the program's own are some 25 KiB):
 // a larger file is taken as one that cannot be read. Every form's translator
-// keeps the lines of the file, so a huge one would cost memory many times.
+// keeps the lines of the file, so a huge one would cost memory many times;
+// within this bound a line of any length is read whole.
 inline constexpr std::size_t kLongestLanguageFileBytes = 2 * 1024 * 1024;
 
 // Reads a whole language file, through the installed decoder; false when it
 // cannot be opened or read, is no regular file once links are followed, or
-// is larger than kLongestLanguageFileBytes.
+// is larger than kLongestLanguageFileBytes. While a LanguageFileCache lives,
+// a file it keeps is not read again: its text (or its failure) is what the
+// read gives.
 bool ReadLanguageFile(const std::string& path, std::string& bytes);
 
 // The lines of a language file as a translator reads them, cut by `breaks`:
-// read as ReadLanguageFile reads it, every line cut to its first
-// kLongestLanguageLineCharacters characters before it is decoded, and only
+// read as ReadLanguageFile reads it, each line whole however long, and only
 // the lines that hold an "=" (no other line is any key's). False, and no
 // lines, when the file cannot be read.
 bool ReadLanguageLines(const std::string& path, LineBreaks breaks, std::vector<std::string>& lines);

@@ -5,15 +5,15 @@
 
 // The translator every form and frame carries (named LangTranslator) and the
 // brand controller keeps for its own texts. Reads the language file at the
-// first Translate after a file name was set; turns each "\n" of a text into a
+// first Translate after a file name was set (what a LanguageFileCache keeps
+// of it, while one lives); turns each "\n" of a text into a
 // line feed; can replace one placeholder in the next translation only.
 //
 // Misses: with a file loaded the answer is key + "=" + " -Err in transl.";
 // without one, key + " -Err in transl.". A file name that is empty or names
 // no file keeps the texts of the previous file. CR, LF and CR LF end a line;
-// a line is read up to its 499th character, as the framework translator
-// reads it, so no text is longer however long a line of a broken file is. A
-// file that cannot be read (too large, no regular file) loads nothing.
+// a line is read whole, however long. A file that cannot be read (too
+// large, no regular file) loads nothing.
 class TQZVexoLangTranslator {
  public:
   TQZVexoLangTranslator() = default;

@@ -150,6 +150,45 @@ TEST_F(DecodedLanguageFileTest, PolishFileInWindows1250ReadsBackWithItsDiacritic
   EXPECT_EQ(framework.Translate("840"), "Program ju\u017C dzia\u0142\x61\\nZamknij");
 }
 
+// A text longer than 499 bytes reads back whole in the program's UTF-8,
+// whatever its file's encoding; no character is split, also where byte 499
+// of the line falls inside one.
+TEST_F(DecodedLanguageFileTest, ALongTextReadsBackWholeWithEveryCharacter) {
+  const auto times = [](std::size_t count, const std::string& piece) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += piece;
+    return text;
+  };
+  const std::string z_dot = "\u017C";  // two bytes in UTF-8, 0xBF in Windows-1250
+  const std::string byte_order_mark = "\xEF\xBB\xBF";
+  const struct {
+    const char* what;
+    std::string name;
+    std::string bytes;
+    std::string text;  // of key "1"
+  } cases[] = {
+      {"700 letters in Windows-1250", "Polish.lng", "1=" + std::string(700, '\xBF') + "\r\n2=dwa\r\n",
+       times(700, z_dot)},
+      // "1=" and 300 two-byte letters: the line's byte 499 is the first of
+      // the 249th letter.
+      {"UTF-8 with its byte-order mark", "Polish.lng",
+       byte_order_mark + "Language=Polski\n1=" + times(300, z_dot) + "\n2=dwa\n", times(300, z_dot)},
+      // 250 three-byte signs in a file whose name calls for no code page.
+      {"UTF-8 by its name", "Own.lng", "1=" + times(250, "\u20AC") + "\n2=dwa\n", times(250, "\u20AC")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = Write(c.name, c.bytes);
+    TVirtVexoLangTranslator framework(file);
+    EXPECT_EQ(framework.Translate("1"), c.text);
+    EXPECT_EQ(framework.Translate("2"), "dwa");
+    TQZVexoLangTranslator component;
+    component.SetLanguageFileName(file);
+    EXPECT_EQ(component.Translate("1"), c.text);
+    EXPECT_EQ(component.Translate("2"), "dwa");
+  }
+}
+
 TEST_F(DecodedLanguageFileTest, WithoutADecoderTheBytesPassUnchanged) {
   vexo::SetLanguageFileDecoder(nullptr);
   std::string bytes;

@@ -113,22 +113,29 @@ TEST_F(TranslatorFileTest, FrameworkTranslatorMissingFileMakesEveryKeyAMissEmpty
 }
 
 TEST_F(TranslatorFileTest, FrameworkTranslatorContinuationOfALongLineNeverAnswersForAKey) {
-  // A text of 600 characters whose tail, read in 499-character pieces, would
-  // begin with "7=".
+  // A text of 600 characters whose tail, were the line read in pieces of
+  // 499 characters, would begin with "7=".
   const std::string text = std::string(497, 'a') + "7=ukryty" + std::string(95, 'b');
   TVirtVexoLangTranslator translator(Write("long.lng", "1=" + text + "\n7=prawdziwy\n"));
-  // The line is read up to its 499th character: "1=" and 497 of the text.
-  EXPECT_EQ(translator.Translate("1"), std::string(497, 'a'));
+  EXPECT_EQ(translator.Translate("1"), text);
   EXPECT_EQ(translator.Translate("7"), "prawdziwy");
 }
 
-// Both translators read at most 499 characters of a line, however long it
-// is; the rest of the line is no text and no key. A line of a mebibyte
-// reads as its first 499 characters and the lines after it as they are.
-TEST_F(TranslatorFileTest, ALineIsReadUpToItsFourHundredAndNinetyNinthCharacter) {
+// Both translators read a line whole, however long it is (a file is bounded,
+// a line is not): its text is all of it, and the lines after it read as
+// they are.
+TEST_F(TranslatorFileTest, ALineIsReadWholeHoweverLong) {
   const std::size_t mebibyte = 1024 * 1024;
   std::string pairs;
   for (std::size_t i = 0; i < mebibyte / 2; ++i) pairs += "\\n";
+  // A text of `length` characters that differ along the line, so a text cut
+  // anywhere or put together from pieces in another order differs from it.
+  const auto numbered = [](std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; text.size() < length; ++i) text += std::to_string(i) + ' ';
+    text.resize(length);
+    return text;
+  };
   const struct {
     const char* what;
     std::string file;
@@ -137,15 +144,19 @@ TEST_F(TranslatorFileTest, ALineIsReadUpToItsFourHundredAndNinetyNinthCharacter)
   } cases[] = {
       {"a line of 499 characters", "1=" + std::string(497, 'x') + "\n2=dwa\n", std::string(497, 'x'),
        std::string(497, 'x')},
-      {"a line of a mebibyte", "1=" + std::string(mebibyte, 'x') + "\n2=dwa\n", std::string(497, 'x'),
-       std::string(497, 'x')},
-      {"with Windows line ends", "1=" + std::string(mebibyte, 'x') + "\r\n2=dwa\r\n", std::string(497, 'x'),
-       std::string(497, 'x')},
-      // 497 characters: 248 pairs and a lone backslash.
-      {"of backslash-n pairs", "1=" + pairs + "\n2=dwa\n", pairs.substr(0, 497), std::string(248, '\n') + "\\"},
-      // The component translator ends a line at a lone CR too.
+      {"a text of 700 characters", "1=" + numbered(700) + "\n2=dwa\n", numbered(700), numbered(700)},
+      {"a text of 3,000 characters", "1=" + numbered(3000) + "\r\n2=dwa\r\n", numbered(3000), numbered(3000)},
+      {"a line of a mebibyte", "1=" + std::string(mebibyte, 'x') + "\n2=dwa\n", std::string(mebibyte, 'x'),
+       std::string(mebibyte, 'x')},
+      {"with Windows line ends", "1=" + std::string(mebibyte, 'x') + "\r\n2=dwa\r\n", std::string(mebibyte, 'x'),
+       std::string(mebibyte, 'x')},
+      // The component translator turns each of the 524,288 pairs into a line
+      // feed.
+      {"of backslash-n pairs", "1=" + pairs + "\n2=dwa\n", pairs, std::string(mebibyte / 2, '\n')},
+      // The component translator ends a line at a lone CR too; the framework
+      // translator keeps every CR of the line but the one of its break.
       {"of lines the component translator ends at CR", "1=" + std::string(mebibyte, '\r') + "\n2=dwa\n",
-       std::string(497, '\r'), ""},
+       std::string(mebibyte - 1, '\r'), ""},
   };
   // A text of a mebibyte is not printed when it differs, only its length.
   const auto same_text = [](const std::string& text, const std::string& expected) {
