@@ -207,7 +207,7 @@ void TGuiAutoKalibracja::BuildProgram() {
   list_->Clear();
   list_->SetVirtualVexo(model_, translator_, &status_line_, &info_line_);
   list_->AbortEvent.AddNotifyEvent(TNotifyEvent(this, &TGuiAutoKalibracja::Stop));
-  vexo::calibration::BuildProgram(*list_, saved_colour_, option, points_);
+  vexo::calibration::BuildProgram(*list_, saved_colour_, option, points_, curve_writer_);
 }
 
 void TGuiAutoKalibracja::WykonajKrok(void*) {
@@ -228,7 +228,10 @@ void TGuiAutoKalibracja::WykonajKrok(void*) {
   if (option_box_) option_box_->SetEnabled(true);
   timer_.SetEnabled(false);
   EventsCalibrationFinished.Fire(nullptr);
-  if (dynamic_cast<TIKZakonczenieKalibracji*>(list_->GetCurrent())) {
+  // The finishing step ends the program as a success only when the
+  // controller acknowledged every one of its writes.
+  if (auto* finishing = dynamic_cast<TIKZakonczenieKalibracji*>(list_->GetCurrent());
+      finishing && finishing->HasSucceeded()) {
     if (option_panel_ && option_box_ && option_box_->GetChecked() && option_panel_->GetVisible() &&
         injector_switch_interval_) {
       injector_switch_interval_->SetFirstValue(0.0);

@@ -2,6 +2,7 @@
 
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,10 @@ class TGuiAutoKalibracja {
   // Keeps both buttons and makes their clicks start and stop calibration.
   void SetButtons(TQZVexoBitBtn* start, TQZVexoBitBtn* stop);
   void SetPunktyMnoznika(std::vector<TLibPunktNaLinii*> points) { points_ = std::move(points); }
+  // Has the owner of the multiplier points write their curve to the
+  // controller at once (the map chart otherwise writes it a moment after
+  // its last change): the finishing step waits for those writes too.
+  void SetCurveWriter(std::function<void()> writer) { curve_writer_ = std::move(writer); }
   void SetOptionControls(TQZVexoCheckBox* all_at_once, vcl::Panel* options);
   void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model);
   void Process();
@@ -84,6 +89,7 @@ class TGuiAutoKalibracja {
   bool stop_busy_ = false;
   boost::shared_ptr<TVexo_v2> model_;
   std::vector<TLibPunktNaLinii*> points_;
+  std::function<void()> curve_writer_;
   TImprovedVCLTimer timer_;
   std::unique_ptr<TListaInstrukcji_v2> list_;
   TAVirtualVexoScalarParam* injector_switch_interval_ = nullptr;
