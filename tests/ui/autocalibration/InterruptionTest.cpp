@@ -1,7 +1,9 @@
 // An autocalibration cut off by a lost link, against the emulated controller
 // idling its emulated engine, in simulated time: the end is told as finished
-// only once the controller holds every write of it, and a cut during the end
-// is told as a calibration that did not finish.
+// only once the controller holds every write of it, a cut during the end is
+// told as a calibration that did not finish, and a controller left
+// calibrating by a cut is made to abort at its next connection, and the
+// installer told.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -44,6 +46,10 @@ constexpr const char* kFinished = "The calibration is finished.";
 constexpr const char* kNotFinished =
     "The calibration did not finish: not all of its results reached the controller, which may now hold only part of "
     "them.\nRun the calibration again once the controller is connected.";
+constexpr const char* kEnded =
+    "A calibration of this controller was interrupted when the connection was lost, and the controller was still "
+    "calibrating.\nThe program has now ended that calibration and switched the controller back to petrol. Run the "
+    "calibration again.";
 
 // The commands of the writes that end a calibration (the calibration's end,
 // the correction maps, the correction map's axes, the multiplier curve and
@@ -56,14 +62,23 @@ constexpr std::uint8_t kRpmAxis = 0x4B;
 constexpr std::uint8_t kPressureCorrection = 0x73;
 constexpr std::uint8_t kCurve = 0x0B;
 constexpr std::uint8_t kCurveHandles = 0x20;
+constexpr std::uint8_t kInjectorActivity = 0x03;
+constexpr std::uint8_t kAbort = 0x05;
 
-// Where the controllers keep the calibrated multiplier.
+// Where the controllers keep the calibrated multiplier and their serial
+// number.
 constexpr std::size_t kMultiplierByte = 356;
+constexpr std::size_t kSerialByte = 26;
 
 std::set<int> CommandsOf(const std::vector<emulator::protocol2::Request>& requests) {
   std::set<int> commands;
   for (const auto& request : requests) commands.insert(request.command);
   return commands;
+}
+
+// The gas valve bit of the injector-activity request.
+bool ValveOpenIn(const std::string& payload) {
+  return !payload.empty() && (std::stoi(payload.substr(0, 2), nullptr, 16) & 0x01) != 0;
 }
 
 std::vector<std::string> Texts(const testing_support::ScriptedMessageBoxSink& sink) {
@@ -153,6 +168,8 @@ void ExpectCutEndToldAsNotFinished(Rig& rig, Cut cut) {
   EXPECT_EQ(finished.count, 1);
   EXPECT_EQ(rig.controller.GetImageByte(kMultiplierByte), 120);
   EXPECT_FALSE(rig.controller.IsCalibrating());
+  // Out of calibration mode: nothing to end at the next connection.
+  EXPECT_FALSE(rig.gui().IsCalibrationUnended(rig.model->GetKontroler()->GetSerialNumberText()));
   EXPECT_TRUE(rig.frame->ButtonStart->isEnabled());
   EXPECT_EQ(rig.frame->ProgressBar1->GetPosition(), 0);
   EXPECT_EQ(rig.frame->LabelStatusKalibracji->GetCaption().toStdString(), "Autocalibration");
@@ -178,7 +195,108 @@ INSTANTIATE_TEST_SUITE_P(Cuts, CutAtTheEnd, ::testing::Values(Cut::kControllerSi
                                                                        : std::string("CablePulled");
                          });
 
-// ---- the box ---------------------------------------------------------------------
+// ---- a controller left calibrating -------------------------------------------
+
+// The request that puts cylinder 1 alone on gas: the valve open, injector 1.
+constexpr const char* kCylinder1OnGas = "01 01";
+
+// The calibration cut a second after cylinder 1 went on gas: the abort the
+// cut makes cannot reach the controller, which goes on calibrating.
+void CutWithCylinder1OnGas(Gen2Rig& rig) {
+  rig.Connect();
+  rig.ClickStart();
+  rig.Run(300000, [&] {
+    const std::vector<std::string> switches = rig.Received(kInjectorActivity);
+    return std::find(switches.begin(), switches.end(), kCylinder1OnGas) != switches.end();
+  });
+  rig.Run(1000);
+  ASSERT_TRUE(rig.gui().IsRunning());
+  rig.controller.SetFault(emulator::Fault::Silence());
+  rig.RunToEnd(20000);
+  ASSERT_FALSE(rig.gui().IsRunning());
+  ASSERT_FALSE(rig.model->IsConnected());
+}
+
+TEST(CutDuringTheSteps, TheControllerIsMadeToAbortAtItsNextConnectionAndTheInstallerTold) {
+  Gen2Rig rig;
+  CutWithCylinder1OnGas(rig);
+  const std::string serial = rig.model->GetKontroler()->GetSerialNumberText();
+  EXPECT_EQ(serial, "123456789ABC");
+  EXPECT_TRUE(rig.controller.IsCalibrating());
+  EXPECT_TRUE(rig.gui().IsCalibrationUnended(serial));
+  EXPECT_TRUE(rig.dialogs.sink.boxes().empty());
+
+  // Connected again: the abort goes out at once, as STOP sends it.
+  rig.controller.ClearFault();
+  rig.controller.ClearRequests();
+  rig.ConnectAgain(rig.controller);
+  // The installer learns of it once the controller has taken it.
+  EXPECT_TRUE(rig.dialogs.sink.boxes().empty());
+  rig.Run(3000);
+  EXPECT_EQ(rig.Received(kAbort), std::vector<std::string>{"00"});
+  const std::vector<std::string> switches = rig.Received(kInjectorActivity);
+  ASSERT_FALSE(switches.empty());
+  EXPECT_FALSE(ValveOpenIn(switches.back()));
+  EXPECT_FALSE(rig.controller.IsCalibrating());
+  EXPECT_EQ(Texts(rig.dialogs.sink), std::vector<std::string>{kEnded});
+  EXPECT_EQ(rig.dialogs.sink.last().flags & vexo::message_box::kButtonsMask, vexo::message_box::kOk);
+  EXPECT_FALSE(rig.gui().IsCalibrationUnended(serial));
+
+  // Once ended, a later connection sends nothing and tells nothing.
+  rig.controller.ClearRequests();
+  rig.ConnectAgain(rig.controller);
+  rig.Run(3000);
+  EXPECT_TRUE(rig.Received(kAbort).empty());
+  EXPECT_EQ(rig.dialogs.sink.boxes().size(), 1u);
+}
+
+TEST(CutDuringTheSteps, AnotherControllerConnectingFirstIsLeftAlone) {
+  Gen2Rig rig;
+  CutWithCylinder1OnGas(rig);
+  emulator::Vexo2Controller other;
+  other.SetImageByte(kSerialByte, 0x21);
+  other.AttachEngine();
+  rig.ConnectAgain(other);
+  rig.Run(3000);
+  EXPECT_EQ(rig.model->GetKontroler()->GetSerialNumberText(), "213456789ABC");
+  EXPECT_EQ(other.CountRequests(kAbort), 0u);
+  EXPECT_EQ(other.CountRequests(kInjectorActivity), 0u);
+  EXPECT_TRUE(rig.dialogs.sink.boxes().empty());
+  EXPECT_TRUE(rig.controller.IsCalibrating());
+
+  // The controller that was cut off still gets its abort when it connects.
+  rig.controller.ClearFault();
+  rig.controller.ClearRequests();
+  rig.ConnectAgain(rig.controller);
+  rig.Run(3000);
+  EXPECT_EQ(rig.Received(kAbort), std::vector<std::string>{"00"});
+  EXPECT_FALSE(rig.controller.IsCalibrating());
+  EXPECT_EQ(Texts(rig.dialogs.sink), std::vector<std::string>{kEnded});
+}
+
+// Lost again before the controller took the abort: nothing is told, and the
+// abort goes out again at the connection after.
+TEST(CutDuringTheSteps, AnAbortCutOffInTurnIsSentAgainAtTheConnectionAfter) {
+  Gen2Rig rig;
+  CutWithCylinder1OnGas(rig);
+  rig.controller.ClearFault();
+  rig.controller.SetFault(emulator::Fault::Silence().ForCommand(kAbort));
+  rig.ConnectAgain(rig.controller);
+  rig.Run(5000);
+  EXPECT_FALSE(rig.model->IsConnected());
+  EXPECT_TRUE(rig.controller.IsCalibrating());
+  EXPECT_TRUE(rig.dialogs.sink.boxes().empty());
+
+  rig.controller.ClearFault();
+  rig.controller.ClearRequests();
+  rig.ConnectAgain(rig.controller);
+  rig.Run(3000);
+  EXPECT_EQ(rig.Received(kAbort), std::vector<std::string>{"00"});
+  EXPECT_FALSE(rig.controller.IsCalibrating());
+  EXPECT_EQ(Texts(rig.dialogs.sink), std::vector<std::string>{kEnded});
+}
+
+// ---- the two new boxes -----------------------------------------------------------
 
 struct BoxPicture {
   const char* language;  // "English" or "Polish"
@@ -194,7 +312,7 @@ TEST_P(InterruptionBoxes, ShowTheirTextsWhole) {
   params_test::LanguageKeys keys(file);
   vexo::QtMessageBoxSink sink;
   TDialogBox dialog(sink);
-  for (const auto& [key, name] : {std::pair{"202_UNFINISHED", "unfinished"}}) {
+  for (const auto& [key, name] : {std::pair{"202_UNFINISHED", "unfinished"}, std::pair{"202_ENDED", "ended"}}) {
     const std::string picture =
         std::string("autocalibration_") + name + "_" + c.language + "_" + std::to_string(c.ppi) + ".png";
     bool pictured = false;
