@@ -77,8 +77,8 @@ void BM_Autocalibration(benchmark::State& state) {
     }
     const double wallMs = static_cast<double>(platform::GetTickCount() - start);
     state.SetIterationTime(wallMs / 1000.0);
-    const bool succeeded =
-        list.IsFinished() && aborts.count == 0 && dynamic_cast<const TIKZakonczenieKalibracji*>(list.GetCurrent());
+    const auto* finishing = dynamic_cast<const TIKZakonczenieKalibracji*>(list.GetCurrent());
+    const bool succeeded = list.IsFinished() && aborts.count == 0 && finishing && finishing->HasSucceeded();
     state.counters["wall_s"] = wallMs / 1000.0;
     state.counters["floor_s"] = floorMs / 1000.0;
     state.counters["ratio"] = wallMs / floorMs;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <fstream>
@@ -52,6 +53,9 @@ class EmulatedSerialLines final : public platform::ISerialDevice {
   }
   // Listed but cannot be opened.
   void AddBroken(const std::string& path) { names_.push_back(path); }
+  // The adapter pulled out of the PC: the open line reads as closed and
+  // carries nothing, until it is opened again.
+  void Unplug() { unplugged_ = true; }
 
   const Strings& names() const { return names_; }
 
@@ -64,10 +68,11 @@ class EmulatedSerialLines final : public platform::ISerialDevice {
     }
     link_ = it->second.get();
     link_->Purge();
+    unplugged_ = false;
     opened.push_back(path);
     return true;
   }
-  bool IsOpen() const override { return link_ != nullptr; }
+  bool IsOpen() const override { return link_ != nullptr && !unplugged_; }
   bool SetLine(std::uint32_t baud) override {
     if (!link_) return false;
     link_->SetBaud(baud);
@@ -77,10 +82,12 @@ class EmulatedSerialLines final : public platform::ISerialDevice {
     if (link_) link_->Purge();
     return link_ != nullptr;
   }
-  std::size_t BytesAvailable() override { return link_ ? link_->Available() : 0; }
-  std::size_t Read(std::uint8_t* buffer, std::size_t count) override { return link_ ? link_->Read(buffer, count) : 0; }
+  std::size_t BytesAvailable() override { return IsOpen() ? link_->Available() : 0; }
+  std::size_t Read(std::uint8_t* buffer, std::size_t count) override {
+    return IsOpen() ? link_->Read(buffer, count) : 0;
+  }
   std::size_t Write(const std::uint8_t* bytes, std::size_t count) override {
-    if (!link_) return 0;
+    if (!IsOpen()) return 0;
     link_->Write(bytes, count);
     return count;
   }
@@ -97,6 +104,8 @@ class EmulatedSerialLines final : public platform::ISerialDevice {
   std::map<std::string, std::unique_ptr<emulator::InProcessLink>> links_;
   Strings names_;
   emulator::InProcessLink* link_ = nullptr;
+  // Set by the test's thread, read by the port's worker.
+  std::atomic<bool> unplugged_ = false;
   std::string error_;
 };
 

@@ -35,5 +35,11 @@ inline constexpr const char* kKeyGasTemperatureBelowZero = "202_13";     // %s: 
 inline constexpr const char* kKeyMultiplierHigh = "202_17";
 inline constexpr const char* kKeyMultiplierBelowOne = "202_18";
 inline constexpr const char* kKeyCalibrationFinished = "202_19";
+// Not every write of the finishing step was acknowledged: the controller may
+// hold part of the result; run the calibration again once connected.
+inline constexpr const char* kKeyCalibrationNotFinished = "202_UNFINISHED";
+// At a connection: this controller's calibration had been cut off, and the
+// program has just ended it (back to petrol, calibration mode left).
+inline constexpr const char* kKeyCalibrationEndedAtConnection = "202_ENDED";
 
 }  // namespace vexo::calibration_keys

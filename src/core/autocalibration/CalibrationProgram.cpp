@@ -27,7 +27,7 @@ constexpr double kFinalTimeLimitSeconds = 180.0;
 }  // namespace
 
 void BuildProgram(TListaInstrukcji_v2& list, std::uint32_t colour, bool all_at_once,
-                  const std::vector<TLibPunktNaLinii*>& points) {
+                  const std::vector<TLibPunktNaLinii*>& points, const std::function<void()>& hand_over_curve) {
   // Up to the measurement the engine need not idle steadily yet.
   const auto add = [&list](TInstrukcja_v2* step, bool rpm_check) {
     if (!rpm_check) step->DisableRpmCheck();
@@ -64,7 +64,7 @@ void BuildProgram(TListaInstrukcji_v2& list, std::uint32_t colour, bool all_at_o
   final_search->SetSettleTime(kFinalSettleSeconds);
   final_search->SetTimeLimit(kFinalTimeLimitSeconds);
   add(final_search, true);
-  add(new TIKZakonczenieKalibracji(points), true);
+  add(new TIKZakonczenieKalibracji(points, hand_over_curve), true);
 }
 
 double PrescribedWaitSeconds(const TListaInstrukcji_v2& list) {

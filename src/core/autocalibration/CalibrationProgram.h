@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TLibPunktNaLinii;
@@ -19,10 +20,11 @@ inline constexpr double kAverageFactor = 1.0;
 // already): start, petrol, reducer warm-up, the waits on petrol, the
 // measurement, with `all_at_once` off the searches with cylinder 1 and with
 // every second cylinder, all cylinders to gas, the waits on gas, the final
-// search and the finishing step with the multiplier line's `points`.
-// `colour` is the page's own colour.
+// search and the finishing step with the multiplier line's `points` and
+// `hand_over_curve` (which has the line's owner write it at once; may be
+// empty). `colour` is the page's own colour.
 void BuildProgram(TListaInstrukcji_v2& list, std::uint32_t colour, bool all_at_once,
-                  const std::vector<TLibPunktNaLinii*>& points);
+                  const std::vector<TLibPunktNaLinii*>& points, const std::function<void()>& hand_over_curve = {});
 
 // The time the program's steps wait by their own clocks at the least, in
 // seconds: the warm reducer, the waits, the measurement and each search's

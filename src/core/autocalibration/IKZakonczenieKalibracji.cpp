@@ -17,6 +17,7 @@
 #include "core/vexo/gen8/Tables.h"
 #include "core/vexo/gen8/Vexo_v8.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
+#include "core/vexo/protocol2/VirtualVexoTransmissionQueue_v2.h"
 
 using namespace vexo::calibration_params;
 namespace keys = vexo::calibration_keys;
@@ -113,6 +114,7 @@ void TIKZakonczenieKalibracji::Start() {
   const double multiplier = Value(multiplier_);
   const double calibrated_ms = Value(injection_time_);
   if (!PlaceInjectorCurve(multiplier, calibrated_ms)) PlaceGenericCurve(multiplier, calibrated_ms);
+  if (hand_over_curve_) hand_over_curve_();
 }
 
 void TIKZakonczenieKalibracji::ClearCorrectionMaps() {
@@ -201,12 +203,43 @@ void TIKZakonczenieKalibracji::PlaceGenericCurve(double multiplier, double calib
 }
 
 void TIKZakonczenieKalibracji::Process() {
-  TInstrukcja_v2::Process();
+  if (!checked_) {
+    // The checks of every step, once, on the engine as the calibration
+    // ended: repeated while the writes travel, they would abort a
+    // calibration the controller has already taken.
+    checked_ = true;
+    TInstrukcja_v2::Process();
+    if (IsDone()) {
+      // Aborted: the abort follows the end request, whatever of the
+      // writes got through.
+      TellNotFinished();
+      return;
+    }
+  }
+  if (!model_ || !model_->IsConnected()) {
+    // A write that failed ended the connection: the controller holds only
+    // what had been acknowledged before.
+    TellNotFinished();
+    Abort();
+    return;
+  }
+  if (AreWritesPending()) return;
+  succeeded_ = true;
   SetDone();
   const double multiplier = Value(multiplier_);
   if (multiplier > kHighMultiplier) vexo::calibration_dialogs::ShowInformation(keys::kKeyMultiplierHigh);
   if (!(multiplier >= kLowMultiplier)) vexo::calibration_dialogs::ShowInformation(keys::kKeyMultiplierBelowOne);
   vexo::calibration_dialogs::ShowInformation(keys::kKeyCalibrationFinished);
+}
+
+bool TIKZakonczenieKalibracji::AreWritesPending() const {
+  // Every write of the finishing goes through the main queue; the live
+  // frames have a queue of their own.
+  return vexo2_ && vexo2_->GetMainQueue() && vexo2_->GetMainQueue()->IsWorking();
+}
+
+void TIKZakonczenieKalibracji::TellNotFinished() {
+  vexo::calibration_dialogs::ShowWarning(keys::kKeyCalibrationNotFinished);
 }
 
 void TIKZakonczenieKalibracji::Stop() {

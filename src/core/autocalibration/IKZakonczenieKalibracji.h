@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/autocalibration/Instrukcja_v2.h"
@@ -28,6 +29,11 @@ std::vector<double> RpmAxis(double idle_rpm);
 // (generation 4 on) and shapes the multiplier curve, from the gas injector's
 // built-in characteristic where there is one (generation 8 on), else as a
 // generic curve flat up to the calibrated time and falling beyond it.
+//
+// The calibration is finished only once the controller has acknowledged
+// every one of these writes: until then the step waits, and a link lost
+// meanwhile (a failed write ends the connection) is told as a calibration
+// that did not finish, never as one that did.
 class TIKZakonczenieKalibracji : public TInstrukcja_v2 {
  public:
   // The multiplier above which the user is told it came out high.
@@ -39,10 +45,17 @@ class TIKZakonczenieKalibracji : public TInstrukcja_v2 {
 
   // `points`: the twelve handles of the multiplier line in the map chart's
   // order (two end points, then the ten free points); not owned.
-  explicit TIKZakonczenieKalibracji(std::vector<TLibPunktNaLinii*> points) : points_(std::move(points)) {}
+  // `hand_over_curve`, when given, has the curve's owner write the shaped
+  // curve to the controller at once, so that its writes are among those
+  // the step waits for.
+  explicit TIKZakonczenieKalibracji(std::vector<TLibPunktNaLinii*> points, std::function<void()> hand_over_curve = {})
+      : points_(std::move(points)), hand_over_curve_(std::move(hand_over_curve)) {}
   void Start() override;
   void Process() override;
   void Stop() override;
+
+  // Every finishing write was acknowledged and the installer told so.
+  bool HasSucceeded() const { return succeeded_; }
 
  private:
   void ClearCorrectionMaps();
@@ -50,6 +63,9 @@ class TIKZakonczenieKalibracji : public TInstrukcja_v2 {
   bool PlaceInjectorCurve(double multiplier, double calibrated_ms);
   void PlaceGenericCurve(double multiplier, double calibrated_ms);
   TLibPunktNaLinii* Point(std::size_t index) const { return index < points_.size() ? points_[index] : nullptr; }
+  // Writes of the finishing still queued or on their way.
+  bool AreWritesPending() const;
+  void TellNotFinished();
 
   TDynamicAnsiString first_text_;
   TDynamicAnsiString second_text_;
@@ -65,6 +81,9 @@ class TIKZakonczenieKalibracji : public TInstrukcja_v2 {
   TAVirtualVexoScalarParam* calibration_temperature_ = nullptr;
   TAVirtualVexoScalarParam* calibration_manifold_ = nullptr;
   std::vector<TLibPunktNaLinii*> points_;
+  std::function<void()> hand_over_curve_;
+  bool checked_ = false;
+  bool succeeded_ = false;
   TAVirtualVexoScalarParam* rpm_map_ = nullptr;
   TAVirtualVexoScalarParam* temperature_map_ = nullptr;
   TAVirtualVexoScalarParam* temperature_anchors_ = nullptr;

@@ -145,6 +145,7 @@ void TFrameAutoKalibracja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model
   gui.SetLabels(LabelInfoKalibracji, LabelStatusKalibracji, ProgressBar1);
   gui.SetButtons(ButtonStart, ButtonStop);
   gui.SetPunktyMnoznika(points_provider_ ? points_provider_() : std::vector<TLibPunktNaLinii*>());
+  gui.SetCurveWriter(curve_writer_);
   gui.SetOptionControls(CheckBoxWszystkieWtrJedn, PanelOpcji);
   gui.SetVirtualVexo(model_);
 }

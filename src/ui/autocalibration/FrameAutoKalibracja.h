@@ -34,6 +34,9 @@ class TFrameAutoKalibracja : public vcl::Frame {
   // Where the multiplier line's twelve handles come from (the map chart's);
   // asked again at every bind.
   using PointsProvider = std::function<std::vector<TLibPunktNaLinii*>()>;
+  // Writes the line of those handles to the controller at once (the map
+  // chart's own writes of its curve and of its handles).
+  using CurveWriter = std::function<void()>;
 
   // A new calibration controller replaces the program's previous one.
   explicit TFrameAutoKalibracja(QWidget* owner = nullptr,
@@ -41,6 +44,7 @@ class TFrameAutoKalibracja : public vcl::Frame {
   ~TFrameAutoKalibracja() override;
 
   void SetPunktyMnoznikaProvider(PointsProvider provider) { points_provider_ = std::move(provider); }
+  void SetCurveWriter(CurveWriter writer) { curve_writer_ = std::move(writer); }
   void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model);
   void Process();
   void SetLanguageFileName(const std::string& file_name);
@@ -63,6 +67,7 @@ class TFrameAutoKalibracja : public vcl::Frame {
   vexo::params::DesignScale S;
   boost::shared_ptr<TAVirtualVexo> model_;
   PointsProvider points_provider_;
+  CurveWriter curve_writer_;
   // The controller this frame made; it goes with the frame, whose controls
   // it drives.
   TGuiAutoKalibracja* own_gui_ = nullptr;

@@ -60,6 +60,7 @@ TGuiAutoKalibracja::TGuiAutoKalibracja() : list_(std::make_unique<TListaInstrukc
 TGuiAutoKalibracja::~TGuiAutoKalibracja() {
   timer_.SetEnabled(false);
   UnsubscribeApplication();
+  UnsubscribeModel();
   list_.reset();
   model_.reset();
 }
@@ -97,6 +98,35 @@ void TGuiAutoKalibracja::UnsubscribeApplication() {
   application_ = nullptr;
 }
 
+void TGuiAutoKalibracja::SubscribeModel() {
+  if (!model_) return;
+  for (vexo::gen2::Packet id : {vexo::gen2::Packet::kEndCalibration, vexo::gen2::Packet::kAbortCalibration}) {
+    if (TVXTransmissionCombinedPacket_v2* packet = model_->GetPacket(id)) {
+      packet->OnDone.AddEvent(this, &TGuiAutoKalibracja::OnCalibrationModeLeft);
+    }
+  }
+}
+
+void TGuiAutoKalibracja::UnsubscribeModel() {
+  if (!model_) return;
+  for (vexo::gen2::Packet id : {vexo::gen2::Packet::kEndCalibration, vexo::gen2::Packet::kAbortCalibration}) {
+    if (TVXTransmissionCombinedPacket_v2* packet = model_->GetPacket(id)) {
+      packet->OnDone.RemoveEvent(this, &TGuiAutoKalibracja::OnCalibrationModeLeft);
+    }
+  }
+}
+
+void TGuiAutoKalibracja::OnCalibrationModeLeft() {
+  // Without a link the queue completes what it takes unsent: that tells
+  // nothing of the controller.
+  if (model_ && model_->IsConnected()) unended_.erase(SerialOfModel());
+}
+
+std::string TGuiAutoKalibracja::SerialOfModel() const {
+  TKontrolerVexo_v2* logic = model_ ? model_->GetKontroler() : nullptr;
+  return logic ? logic->GetSerialNumberText() : std::string();
+}
+
 void TGuiAutoKalibracja::SetLabels(vcl::Label* info, vcl::Label* status, vcl::ProgressBar* progress) {
   info_label_ = info;
   status_label_ = status;
@@ -132,7 +162,13 @@ void TGuiAutoKalibracja::SetStartIdle() {
 }
 
 void TGuiAutoKalibracja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
-  model_ = boost::dynamic_pointer_cast<TVexo_v2>(model);
+  boost::shared_ptr<TVexo_v2> bound = boost::dynamic_pointer_cast<TVexo_v2>(model);
+  // The ending of a cut-off calibration is told on the connection it was
+  // sent on.
+  if (bound != model_) announce_end_ = false;
+  UnsubscribeModel();
+  model_ = std::move(bound);
+  SubscribeModel();
   const auto bind = [this](int number) -> TAVirtualVexoScalarParam* {
     TAVirtualVexoScalarParam* param = nullptr;
     if (!model_ || !model_->GetScalarParam(number, param)) return nullptr;
@@ -193,6 +229,9 @@ void TGuiAutoKalibracja::Start() {
     start_button_->SetCaption(vexo::ToQString(TranslateKey(keys::kKeyCalibrating)));
   }
   if (option_box_) option_box_->SetEnabled(false);
+  // From its start request on, the controller calibrates until it has
+  // acknowledged the end or an abort.
+  unended_.insert(SerialOfModel());
   BuildProgram();
   timer_.SetEnabled(true);
   if (progress_) {
@@ -207,7 +246,7 @@ void TGuiAutoKalibracja::BuildProgram() {
   list_->Clear();
   list_->SetVirtualVexo(model_, translator_, &status_line_, &info_line_);
   list_->AbortEvent.AddNotifyEvent(TNotifyEvent(this, &TGuiAutoKalibracja::Stop));
-  vexo::calibration::BuildProgram(*list_, saved_colour_, option, points_);
+  vexo::calibration::BuildProgram(*list_, saved_colour_, option, points_, curve_writer_);
 }
 
 void TGuiAutoKalibracja::WykonajKrok(void*) {
@@ -228,7 +267,10 @@ void TGuiAutoKalibracja::WykonajKrok(void*) {
   if (option_box_) option_box_->SetEnabled(true);
   timer_.SetEnabled(false);
   EventsCalibrationFinished.Fire(nullptr);
-  if (dynamic_cast<TIKZakonczenieKalibracji*>(list_->GetCurrent())) {
+  // The finishing step ends the program as a success only when the
+  // controller acknowledged every one of its writes.
+  if (auto* finishing = dynamic_cast<TIKZakonczenieKalibracji*>(list_->GetCurrent());
+      finishing && finishing->HasSucceeded()) {
     if (option_panel_ && option_box_ && option_box_->GetChecked() && option_panel_->GetVisible() &&
         injector_switch_interval_) {
       injector_switch_interval_->SetFirstValue(0.0);
@@ -244,6 +286,7 @@ void TGuiAutoKalibracja::Process() {
   timer_.Poll();
   TKontrolerVexo_v2* logic = model_ ? model_->GetKontroler() : nullptr;
   if (logic && logic->IsCycleComplete() && timer_.GetEnabled()) WykonajKrok(nullptr);
+  AnnounceEndedCalibration();
 }
 
 void TGuiAutoKalibracja::Stop(void*) {
@@ -272,6 +315,28 @@ void TGuiAutoKalibracja::Stop(void*) {
 
 void TGuiAutoKalibracja::OnConnected() {
   if (option_box_) option_box_->SetChecked(false);
+  EndCutOffCalibration();
+}
+
+void TGuiAutoKalibracja::EndCutOffCalibration() {
+  if (!model_ || !model_->IsConnected() || timer_.GetEnabled()) return;
+  if (!unended_.contains(SerialOfModel())) return;
+  // What STOP sends: the gas valve closed and the abort request.
+  Stop(nullptr);
+  announce_end_ = true;
+}
+
+void TGuiAutoKalibracja::AnnounceEndedCalibration() {
+  if (!announce_end_) return;
+  if (!model_ || !model_->IsConnected()) {
+    // Lost again before the controller took the abort: it is sent again at
+    // the next connection.
+    announce_end_ = false;
+    return;
+  }
+  if (unended_.contains(SerialOfModel())) return;
+  announce_end_ = false;
+  vexo::calibration_dialogs::ShowWarning(keys::kKeyCalibrationEndedAtConnection);
 }
 
 void TGuiAutoKalibracja::OnClosing() {

@@ -2,7 +2,10 @@
 
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/autocalibration/Instrukcja_v2.h"
@@ -32,6 +35,12 @@ class ProgressBar;
 // the progress, stops the program on request or on an abort, and tells the
 // rest of the tool when calibration starts, makes a pass, finishes and
 // succeeds.
+//
+// A controller whose calibration was cut off (the link lost before its end
+// or abort request was acknowledged) may go on calibrating by itself, on gas
+// and with its multiplier moving. Such a controller is remembered by its
+// serial number for the rest of the run: at its next connection the abort is
+// sent to it, and the installer told once the controller has taken it.
 class TGuiAutoKalibracja {
  public:
   static constexpr int kTimerIntervalMs = 150;
@@ -46,6 +55,10 @@ class TGuiAutoKalibracja {
   // Keeps both buttons and makes their clicks start and stop calibration.
   void SetButtons(TQZVexoBitBtn* start, TQZVexoBitBtn* stop);
   void SetPunktyMnoznika(std::vector<TLibPunktNaLinii*> points) { points_ = std::move(points); }
+  // Has the owner of the multiplier points write their curve to the
+  // controller at once (the map chart otherwise writes it a moment after
+  // its last change): the finishing step waits for those writes too.
+  void SetCurveWriter(std::function<void()> writer) { curve_writer_ = std::move(writer); }
   void SetOptionControls(TQZVexoCheckBox* all_at_once, vcl::Panel* options);
   void SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model);
   void Process();
@@ -63,6 +76,9 @@ class TGuiAutoKalibracja {
   TListaInstrukcji_v2& GetLista() { return *list_; }
   bool IsRunning() const { return timer_.GetEnabled(); }
   const std::vector<TLibPunktNaLinii*>& GetPunktyMnoznika() const { return points_; }
+  // Whether the controller of this serial number may still be calibrating
+  // after a calibration the tool began on it.
+  bool IsCalibrationUnended(const std::string& serial) const { return unended_.contains(serial); }
 
   TNotifyEventList EventsCalibrationStarted;
   TNotifyEventList EventsCalibrationFinished;
@@ -79,11 +95,28 @@ class TGuiAutoKalibracja {
   void SetStartIdle();
   void SubscribeApplication();
   void UnsubscribeApplication();
+  // The end and abort requests of the bound model, whose acknowledgement
+  // takes its controller out of calibration mode.
+  void SubscribeModel();
+  void UnsubscribeModel();
+  void OnCalibrationModeLeft();
+  std::string SerialOfModel() const;
+  // At a connection: the abort for a controller whose calibration was cut
+  // off; in Process, the installer told once the controller has taken it.
+  void EndCutOffCalibration();
+  void AnnounceEndedCalibration();
 
   bool colour_captured_ = false;
   bool stop_busy_ = false;
   boost::shared_ptr<TVexo_v2> model_;
   std::vector<TLibPunktNaLinii*> points_;
+  std::function<void()> curve_writer_;
+  // The serial numbers of the controllers that entered calibration mode for
+  // a program of this tool and have not acknowledged its end or an abort.
+  std::set<std::string> unended_;
+  // The abort of a cut-off calibration went to the bound controller at its
+  // connection and is to be told once acknowledged.
+  bool announce_end_ = false;
   TImprovedVCLTimer timer_;
   std::unique_ptr<TListaInstrukcji_v2> list_;
   TAVirtualVexoScalarParam* injector_switch_interval_ = nullptr;

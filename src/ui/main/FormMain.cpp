@@ -437,10 +437,18 @@ void TFormMain::BuildFrames() {
       TSimpleEvent(FrameRejestrator, &TFrameRejestrator::OnRecorderFileShown));
   playback.EventsStopOdtwarzania.AddSimpleEvent(TSimpleEvent(FrameRejestrator, &TFrameRejestrator::OnPlaybackStopped));
   // Each bind of the autocalibration page takes a fresh copy of the map
-  // chart's multiplier points.
+  // chart's multiplier points. The calibration's end has the chart write
+  // the curve it shaped at once, so that the calibration is told finished
+  // only once the controller holds it.
   FrameAutoKalibracja = new TFrameAutoKalibracja(nullptr, scale);
   host(FrameAutoKalibracja, Panel2);
   FrameAutoKalibracja->SetPunktyMnoznikaProvider([] { return GuiWykresMap()->GetPunktyMnoznika(); });
+  FrameAutoKalibracja->SetCurveWriter([] {
+    if (const auto& maps = GuiWykresMap()) {
+      maps->ZapiszMnoznik();
+      maps->ZapiszPunktyMnoznika();
+    }
+  });
 }
 
 void TFormMain::ShowCorrectionFrame() {

@@ -131,6 +131,7 @@ class StepRig : public ::testing::Test {
                                             {"202_17", "High"},
                                             {"202_18", "Low"},
                                             {"202_19", "Finished"},
+                                            {"202_UNFINISHED", "Not finished"},
                                             {"202_30", "Too fast"},
                                             {"202_40", "Manifold %s"},
                                             {"202_41", "Slow %s"},

@@ -16,6 +16,7 @@
 #include "core/foundation/MessageBoxSink.h"
 #include "core/vexo/gen2/Packets.h"
 #include "core/vexo/protocol2/VXTransmissionCombinedPacket_v2.h"
+#include "core/vexo/protocol2/VirtualVexoTransmissionQueue_v2.h"
 #include "emulator/Vexo2Layout.h"
 
 namespace steps_test {
@@ -574,18 +575,68 @@ struct FinishCase {
 
 class FinishBoxes : public StepRig, public ::testing::WithParamInterface<FinishCase> {};
 
+// On an idling engine, so that the checks of the step pass.
 TEST_P(FinishBoxes, TellWhetherTheMultiplierIsHighOrLow) {
+  controller.AttachEngine();
   Connect();
   Scalar(181).SetFirstValue(GetParam().multiplier / 100.0);
   Run(1000);
   list->Add(new TIKZakonczenieKalibracji({}));
   ASSERT_TRUE(RunToEnd(3000));
   EXPECT_EQ(BoxTexts(), GetParam().boxes);
+  EXPECT_EQ(aborts, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, FinishBoxes,
                          ::testing::Values(FinishCase{180, {"Finished"}}, FinishCase{181, {"High", "Finished"}},
                                            FinishCase{100, {"Finished"}}, FinishCase{99, {"Low", "Finished"}}));
+
+// Told finished only when the controller acknowledged every write of the
+// step: the end request, the correction maps, and the curve its owner
+// writes at once.
+TEST_F(StepRig, FinishingIsToldOnlyOnceEveryWriteIsAcknowledged) {
+  controller.AttachEngine();
+  Connect();
+  int handed_over = 0;
+  auto* finishing = new TIKZakonczenieKalibracji({}, [&] {
+    ++handed_over;
+    TAVirtualVexoScalarParam& curve = Scalar(405);
+    for (unsigned i = 0; i < curve.GetValueCount(); ++i) curve.SetValue(i, 1.2);
+  });
+  list->Add(finishing);
+  bool queue_idle = false;
+  sink.while_open = [&](const testing_support::ScriptedMessageBoxSink::Box&) {
+    queue_idle = !model->GetMainQueue()->IsWorking();
+  };
+  ASSERT_TRUE(RunToEnd(5000));
+  EXPECT_EQ(handed_over, 1);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Finished"});
+  EXPECT_TRUE(queue_idle);
+  EXPECT_TRUE(finishing->HasSucceeded());
+  for (std::uint8_t command : {0x02, 0x3E, 0x3F, 0x0B}) {
+    EXPECT_EQ(controller.CountRequests(command), 1u) << static_cast<int>(command);
+  }
+}
+
+// The controller falls silent once it has taken the end request: the step
+// says the calibration did not finish, aborts it and does not succeed.
+TEST_F(StepRig, FinishingCutAfterTheEndRequestIsToldAsNotFinished) {
+  controller.AttachEngine();
+  Connect();
+  auto* finishing = new TIKZakonczenieKalibracji({});
+  list->Add(finishing);
+  for (int ms = 0; ms < 10000 && !list->IsFinished(); ++ms) {
+    Run(1);
+    if (controller.CountRequests(0x02) > 0 && controller.GetFault().kind == emulator::FaultKind::kNone) {
+      controller.SetFault(emulator::Fault::Silence());
+    }
+  }
+  ASSERT_TRUE(list->IsFinished());
+  EXPECT_FALSE(model->IsConnected());
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Not finished"});
+  EXPECT_EQ(aborts, 1);
+  EXPECT_FALSE(finishing->HasSucceeded());
+}
 
 }  // namespace
 }  // namespace steps_test

@@ -64,6 +64,18 @@ class MultiplierLine {
   }
   // A value as a handle stores it: the centre of its Y-step cell.
   static double Quantised(double y) { return (std::floor(y / kStepY) + 0.5) * kStepY; }
+  // What the map chart writes of its line: the curve into parameter 405,
+  // sample by sample, and the free handles' places into 450 to 459.
+  void WriteTo(TAVirtualVexo& model) {
+    TAVirtualVexoScalarParam* curve = nullptr;
+    if (model.GetScalarParam(405, curve)) {
+      for (unsigned i = 0; i < kSamples; ++i) curve->SetValue(i, line.GetValue(i));
+    }
+    for (std::size_t k = 0; k < 10; ++k) {
+      TAVirtualVexoScalarParam* place = nullptr;
+      if (model.GetScalarParam(450 + static_cast<int>(k), place)) place->SetValue(0, points[k + 2].GetX());
+    }
+  }
 
   std::array<TLibPunktNaLinii, 12> points;
   TLibLinia line;
@@ -90,15 +102,13 @@ class CalibrationRig {
     controller.SetImageByte(9, model_code);
     controller.SetImageByte(21, model_code);
     controller.AttachEngine(engine);
-    port_->SetBaudRate(9600);
-    model = boost::make_shared<Model>(port_, "");
-    model->Initialize(nullptr);
-    port_->Open();
-    model->Connect();
-    model->SetWaitStep([this] { Step(); });
+    model = MakeModel(port_);
     frame = std::make_unique<TFrameAutoKalibracja>(nullptr, vexo::params::DesignScale(ppi));
     frame->SetLanguageFileName(language);
     frame->SetPunktyMnoznikaProvider([this] { return line.Pointers(); });
+    // As the map chart does, the line is written the moment the calibration
+    // has shaped it.
+    frame->SetCurveWriter([this] { line.WriteTo(*model); });
   }
   ~CalibrationRig() {
     frame.reset();
@@ -116,10 +126,31 @@ class CalibrationRig {
     controller.ClearRequests();
   }
 
+  // The link to `device` made anew after a lost one, as the application
+  // makes it: a new model on a port to it (the rig's own controller, or
+  // another one), its image read, this PC allowed to write, the page bound
+  // to it and told of the connection.
+  void ConnectAgain(Controller& device) {
+    boost::shared_ptr<protocol2_test::EmulatedPort> port = port_;
+    if (&device != &controller) {
+      port = boost::make_shared<protocol2_test::EmulatedPort>(device);
+      other_ports_.push_back(port);
+    }
+    model = MakeModel(port);
+    ASSERT_TRUE(model->ReadMemoryImage());
+    model->GetKontroler()->GrantWrites();
+    frame->SetVirtualVexo(model);
+    gui().OnConnected();
+  }
+  // The adapter pulled out: the port closes under the model.
+  void PullCable() { port_->Close(); }
+
   void Step() {
     port_->ProcessChannels();
+    for (const auto& port : other_ports_) port->ProcessChannels();
     timers.Advance(1);
     ++elapsed;
+    if (onStep) onStep();
   }
   // Runs the program for `ms` milliseconds, or until `stop` holds.
   void Run(
@@ -180,9 +211,22 @@ class CalibrationRig {
   std::unique_ptr<TFrameAutoKalibracja> frame;
   long elapsed = 0;
   std::function<void()> onTick;
+  // Runs after every millisecond.
+  std::function<void()> onStep;
 
  private:
+  boost::shared_ptr<Model> MakeModel(const boost::shared_ptr<protocol2_test::EmulatedPort>& port) {
+    port->SetBaudRate(9600);
+    auto made = boost::make_shared<Model>(port, "");
+    made->Initialize(nullptr);
+    port->Open();
+    made->Connect();
+    made->SetWaitStep([this] { Step(); });
+    return made;
+  }
+
   boost::shared_ptr<protocol2_test::EmulatedPort> port_ = boost::make_shared<protocol2_test::EmulatedPort>(controller);
+  std::vector<boost::shared_ptr<protocol2_test::EmulatedPort>> other_ports_;
 };
 
 // The emulated engine of the calibration runs: 4 cylinders idling at 800 rpm
