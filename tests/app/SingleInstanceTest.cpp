@@ -31,6 +31,10 @@ std::string RunChild(const std::string& role, const std::string& folder, int& ex
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(kChildRole, QString::fromStdString(role));
   environment.insert(kChildFolder, QString::fromStdString(folder));
+  // The child runs the one case its filter names, whichever part of this
+  // program's cases the parent was given to run.
+  environment.remove("GTEST_TOTAL_SHARDS");
+  environment.remove("GTEST_SHARD_INDEX");
   child.setProcessEnvironment(environment);
   child.setProgram(QCoreApplication::applicationFilePath());
   child.setArguments({"--gtest_filter=SingleInstanceChild.*"});
