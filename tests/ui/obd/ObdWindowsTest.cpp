@@ -353,6 +353,43 @@ TEST_F(ObdWindowsTest, FreezeFrameShowsValuesAndUnits) {
   EXPECT_EQ(grid->GetCell(3, 3), QString::fromUtf8("Prędkość pojazdu"));
 }
 
+// A PID answered with another number of bytes than its definition holds was
+// not read: its value shows "?", never the value of zero bytes; the PID
+// answered whole beside them keeps its value.
+TEST_F(ObdWindowsTest, FreezeFramePidOfTheWrongLengthShowsAQuestionMark) {
+  struct Case {
+    std::uint8_t pid;
+    const char* pid_text;
+    Bytes data;
+    const char* value;  // shown; from zero bytes it would read as the comment says
+  };
+  const Case kCases[] = {
+      {0x05, "05h", {0x7B, 0x00}, "?"},  // one byte defined: coolant -40 C
+      {0x06, "06h", {}, "?"},            // one byte defined: trim -100,0 %
+      {0x0C, "0Ch", {0x1A}, "?"},        // two bytes defined: 0 rpm
+      {0x0D, "0Dh", {0x32}, "50"},       // whole: 50 km/h
+  };
+  controller_.ConfigureAdapter([&](ObdAdapter& adapter) {
+    ObdAdapter::FreezeFrame frame;
+    // PIDs 0x05 and 0x06 are bits 3 and 2 of the first byte, 0x0C and 0x0D
+    // bits 4 and 3 of the second; no next bitmap.
+    frame.pids[0x00] = {0x0C, 0x18, 0x00, 0x00};
+    for (const Case& c : kCases) frame.pids[c.pid] = c.data;
+    adapter.freeze_frames = {frame};
+  });
+  ramka().ReadFrame();
+  RunFrameRead(ramka());
+  vcl::StringGrid* grid = ramka().StringGridParametry;
+  ASSERT_TRUE(grid->GetEnabled());
+  ASSERT_EQ(grid->GetRowCount(), static_cast<int>(std::size(kCases)) + 2);
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    const int row = static_cast<int>(i) + 1;
+    SCOPED_TRACE(row);
+    EXPECT_EQ(grid->GetCell(2, row), QString(kCases[i].pid_text));
+    EXPECT_EQ(grid->GetCell(4, row), QString(kCases[i].value));
+  }
+}
+
 TEST_F(ObdWindowsTest, FreezeFrameWithoutRecordsAndExitDuringTheRead) {
   // A completed read with no PID records: the title row and one empty row.
   ramka().ReadFrame();
@@ -455,6 +492,8 @@ TEST_F(ObdWindowsTest, Pictures) {
     adapter.stored_codes = {0x01, 0x33, 0x03, 0x00, 0x04, 0x20, 0xC1, 0x00, 0x01, 0x71};
     adapter.pending_codes = {0x01, 0x71, 0x21, 0x35, 0x02, 0x51, 0x23, 0x60};
     OneFrame(adapter);
+    // The vehicle speed answered with a byte too many: shown as not read.
+    adapter.freeze_frames[0].pids[0x0D] = {0x32, 0x00};
   });
   struct Case {
     int ppi;
