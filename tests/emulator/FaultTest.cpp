@@ -145,6 +145,23 @@ TEST_F(FaultTest, CountedFaultClearsItselfAfterItsAnswers) {
   EXPECT_TRUE(IsWellFormedAnswer(controller_.Exchange(Request(0x1B, {3}))));
 }
 
+// A fault that starts in the middle of a sequence lets the first requests
+// it would hit pass; requests it does not hit are not counted.
+TEST_F(FaultTest, AFaultAfterSomeRequestsSparesThoseFirst) {
+  controller_.SetFault(Fault::Silence().ForCommand(0x1B).After(2));
+  EXPECT_TRUE(IsWellFormedAnswer(controller_.Exchange(Request(0x1B, {3}))));
+  EXPECT_EQ(controller_.Exchange(LiveFrameRequest()), GoodLiveAnswer());
+  EXPECT_TRUE(IsWellFormedAnswer(controller_.Exchange(Request(0x1B, {4}))));
+  EXPECT_TRUE(controller_.Exchange(Request(0x1B, {5})).empty());
+  EXPECT_EQ(controller_.GetImageByte(340), 4) << "the silenced write had no effect";
+  EXPECT_TRUE(controller_.Exchange(Request(0x1B, {6})).empty());
+
+  controller_.SetFault(Fault::WrongChecksum().After(1).Times(1));
+  EXPECT_EQ(controller_.Exchange(LiveFrameRequest()), GoodLiveAnswer());
+  EXPECT_FALSE(IsWellFormedAnswer(controller_.Exchange(LiveFrameRequest())));
+  EXPECT_EQ(controller_.Exchange(LiveFrameRequest()), GoodLiveAnswer());
+}
+
 TEST_F(FaultTest, CountedSilenceIgnoresOnlyThatManyRequests) {
   controller_.SetFault(Fault::Silence().Times(2));
   EXPECT_TRUE(controller_.Exchange(LiveFrameRequest()).empty());

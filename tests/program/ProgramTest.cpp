@@ -12,25 +12,38 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QSettings>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ProgramVersion.h"
 #include "core/foundation/TranslateKey.h"
+#include "core/params/AVirtualVexoParams.h"
 #include "core/vexo/gen2/KontrolerVexo_v2.h"
 #include "core/vexo/gen2/Vexo_v2.h"
+#include "emulator/Fault.h"
 #include "emulator/Vexo2Controller.h"
+#include "emulator/Vexo2Layout.h"
 #include "support/TestPaths.h"
 #include "support/qt/RealTimeEvents.h"
 #include "support/qt/WholeProgram.h"
 #include "support/qt/WidgetDriver.h"
+#include "ui/autocalibration/FrameAutoKalibracja.h"
+#include "ui/autocalibration/GuiAutoKalibracja.h"
 #include "ui/components/QZVexoBitBtn.h"
 #include "ui/components/QZVexoImage.h"
 #include "ui/components/QZVexoLabel.h"
@@ -368,23 +381,177 @@ TEST_F(ProgramTest, AFailureThatEscapesStillTearsEverythingDown) {
   EXPECT_FALSE(fs::exists(folder_.IniPath()));
 }
 
+// What a run in a child process found wrong, written to its error output
+// (which the parent shows when the child does not end well) as it ends.
+class ChildChecks {
+ public:
+  void Expect(bool condition, const std::string& what) {
+    if (!condition) failures_ += what + "\n";
+  }
+  [[noreturn]] void Exit() const {
+    std::fputs(failures_.c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(failures_.empty() ? 0 : 1);
+  }
+
+ private:
+  std::string failures_;
+};
+
+// A signal and the box open when it comes.
+struct SignalCase {
+  const char* name;
+  int signal;
+  bool calibrating;  // the box opens during a calibration, as the link is lost
+  const char* key;   // of the open box's text
+};
+
+// A signal ends the program for good (no box waits for a click any more),
+// so each run is a child process of its own.
+class ProgramSignalTest : public ProgramTest {
+ protected:
+  // The controller of the calibration: a type with the calibration, idling
+  // its engine.
+  static constexpr std::uint8_t kModelWithCalibration = 6;
+  static constexpr int kParEngineSpeed = 1030;
+  static constexpr qint64 kSignalToEndMs = 3000;
+  // Only stops a broken run from hanging.
+  static constexpr std::chrono::seconds kRunBound{60};
+
+  ProgramSignalTest() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+
+  [[noreturn]] void RunSignalledAtStart() {
+    ChildChecks checks;
+    fs::remove(folder_.IniPath());
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    checks.Expect(vexo::RunProgram(App(), Options(), folder_.Folders(), services_.Make(), &Boxes()) == 0,
+                  "exit code 0");
+    checks.Expect(fs::exists(folder_.IniPath()), "the settings written");
+    QSettings settings(QString::fromStdString(folder_.IniPath().string()), QSettings::IniFormat);
+    checks.Expect(settings.contains("Port/AutoSearch"), "Port/AutoSearch");
+    // The screens registered with the brand controller save their sections.
+    checks.Expect(settings.contains("Map3D/Elevation3D"), "Map3D/Elevation3D");
+    checks.Expect(settings.contains("Map3D/Rotation3D"), "Map3D/Rotation3D");
+    checks.Expect(settings.contains("FormRPMCorrection/ShowValues"), "FormRPMCorrection/ShowValues");
+    checks.Expect(GetKontrolerAplikacji() == nullptr, "the application controller gone");
+    checks.Expect(GetKontrolerAplikacjiMarki() == nullptr, "the brand controller gone");
+    checks.Exit();
+  }
+
+  [[noreturn]] void RunSignalledWithABoxOpen(const SignalCase& c) {
+    ChildChecks checks;
+    if (c.calibrating) {
+      controller_.SetImageByte(9, kModelWithCalibration);
+      controller_.SetImageByte(21, kModelWithCalibration);
+      controller_.AttachEngine({});
+    }
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread bound([&] {
+      std::unique_lock lock(mutex);
+      if (ended.wait_for(lock, kRunBound, [&] { return done; })) return;
+      std::fputs("the program did not end\n", stderr);
+      std::_Exit(2);
+    });
+    fs::remove(folder_.IniPath());
+    enum class Stage { kConnecting, kOpening, kSignalled } stage = Stage::kConnecting;
+    QString box_text;
+    std::string key_text;
+    QElapsedTimer since_signal;
+    // One timer opens the box, another finds it open: a timer does not fire
+    // again while its own handler waits for an answer.
+    QTimer opener;
+    opener.setInterval(10);
+    QObject::connect(&opener, &QTimer::timeout, [&] {
+      TKontrolerAplikacji* application = GetKontrolerAplikacji();
+      if (stage != Stage::kConnecting || !application || application->GetState() != TKontrolerAplikacji::kStateRun ||
+          !application->GetVirtualVexo()->IsConnected()) {
+        return;
+      }
+      if (!c.calibrating) {
+        stage = Stage::kOpening;
+        application->RestoreFactorySettings();  // waits here for the answer
+        return;
+      }
+      // The calibration starts once the live data show the engine running;
+      // the controller then falls silent.
+      TAVirtualVexoScalarParam* speed = nullptr;
+      if (!application->GetVirtualVexo()->GetScalarParam(kParEngineSpeed, speed) || speed->GetFirstValue() <= 0) {
+        return;
+      }
+      GuiAutoKalibracja()->Start();
+      if (!GuiAutoKalibracja()->IsRunning()) return;
+      stage = Stage::kOpening;
+      controller_.SetFault(emulator::Fault::Silence());
+    });
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (stage != Stage::kOpening || !box || !box->isVisible()) return;
+      stage = Stage::kSignalled;
+      box_text = box->text();
+      key_text = TranslateKey(c.key);
+      since_signal.start();
+      std::raise(c.signal);
+    });
+    opener.start();
+    watch.start();
+    TKontrolerAplikacji::Services services = services_.Make();
+    // The program's own boxes, which wait for a click.
+    services.messageBoxes = nullptr;
+    const int code = vexo::RunProgram(App(), Options(), folder_.Folders(), std::move(services), nullptr);
+    const qint64 signal_to_end_ms = since_signal.isValid() ? since_signal.elapsed() : -1;
+    {
+      std::lock_guard lock(mutex);
+      done = true;
+    }
+    ended.notify_one();
+    bound.join();
+    checks.Expect(code == 0, "exit code 0");
+    checks.Expect(stage == Stage::kSignalled, "the box was open when the signal came");
+    checks.Expect(signal_to_end_ms < kSignalToEndMs,
+                  "ended " + std::to_string(signal_to_end_ms) + " ms after the signal");
+    checks.Expect(box_text.toStdString() == key_text, "the box open: " + box_text.toStdString());
+    checks.Expect(QApplication::activeModalWidget() == nullptr, "no box left open");
+    // Left as No: the controller was not told to restore its factory
+    // settings.
+    checks.Expect(controller_.CountRequests(emulator::vexo2::kCmdFactorySettings) == 0, "no factory settings restored");
+    const QSettings settings(QString::fromStdString(folder_.IniPath().string()), QSettings::IniFormat);
+    checks.Expect(settings.value("Port/COM_Name").toString().toStdString() == terminal_.slave_path(),
+                  "the settings written");
+    checks.Expect(GetKontrolerAplikacji() == nullptr, "the application controller gone");
+    checks.Exit();
+  }
+
+  static vcl::Application& App() { return *vcl::Application::Instance(); }
+};
+
 // SIGTERM ends the program the way closing its window does: the loop
 // returns, the settings are written, everything is torn down.
-TEST_F(ProgramTest, SigtermClosesTheProgramWithItsSettingsSaved) {
-  vcl::Application* app = vcl::Application::Instance();
-  ASSERT_NE(app, nullptr);
-  fs::remove(folder_.IniPath());
-  QTimer::singleShot(0, [] { std::raise(SIGTERM); });
-  EXPECT_EQ(vexo::RunProgram(*app, Options(), folder_.Folders(), services_.Make(), &Boxes()), 0);
-  EXPECT_TRUE(fs::exists(folder_.IniPath()));
-  QSettings settings(QString::fromStdString(folder_.IniPath().string()), QSettings::IniFormat);
-  EXPECT_TRUE(settings.contains("Port/AutoSearch"));
-  // The screens registered with the brand controller save their sections.
-  EXPECT_TRUE(settings.contains("Map3D/Elevation3D"));
-  EXPECT_TRUE(settings.contains("Map3D/Rotation3D"));
-  EXPECT_TRUE(settings.contains("FormRPMCorrection/ShowValues"));
-  EXPECT_EQ(GetKontrolerAplikacji(), nullptr);
-  EXPECT_EQ(GetKontrolerAplikacjiMarki(), nullptr);
+TEST_F(ProgramSignalTest, SigtermClosesTheProgramWithItsSettingsSaved) {
+  ASSERT_NE(vcl::Application::Instance(), nullptr);
+  EXPECT_EXIT(RunSignalledAtStart(), ::testing::ExitedWithCode(0), "");
+}
+
+// SIGTERM and SIGINT end the program whatever box is open: the box is left
+// as Cancel, or as No where it asks, and within a couple of seconds of the
+// signal the loop has returned, the window closed as the installer closes
+// it, the settings written. The boxes are the program's own, which wait for
+// a click: "No connection..." once the controller fell silent during a
+// calibration (the box waits inside the application's tick), and the
+// question before the factory settings.
+TEST_F(ProgramSignalTest, ASignalEndsTheProgramWhateverBoxIsOpen) {
+  const SignalCase kCases[] = {
+      {"SIGTERM, the link lost during a calibration", SIGTERM, true, "801"},
+      {"SIGINT, the factory settings asked for", SIGINT, false, "92_V1"},
+  };
+  ASSERT_NE(vcl::Application::Instance(), nullptr);
+  for (const SignalCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(RunSignalledWithABoxOpen(c), ::testing::ExitedWithCode(0), "");
+  }
 }
 
 TEST(ProgramArguments, PortAndUnknownArguments) {

@@ -71,7 +71,7 @@ std::size_t EmulatedDevice::HeldBackBytes() const {
 }
 
 bool EmulatedDevice::IsSilenced(std::uint8_t command) {
-  if (fault_.kind != FaultKind::kSilence || !FaultHits(command)) return false;
+  if (fault_.kind != FaultKind::kSilence || !FaultApplies(command)) return false;
   UseUpFault();
   return true;
 }
@@ -95,13 +95,20 @@ bool EmulatedDevice::FaultHits(std::uint8_t command) const {
   return !fault_.command || *fault_.command == command;
 }
 
+bool EmulatedDevice::FaultApplies(std::uint8_t command) {
+  if (!FaultHits(command)) return false;
+  if (fault_.passes <= 0) return true;
+  --fault_.passes;
+  return false;
+}
+
 void EmulatedDevice::UseUpFault() {
   if (fault_.answers > 0 && --fault_.answers == 0) fault_ = Fault{};
 }
 
 void EmulatedDevice::Schedule(Answer answer, platform::Tick now) {
   Bytes& bytes = answer.bytes;
-  if (fault_.kind == FaultKind::kSilence || !FaultHits(answer.command)) {
+  if (fault_.kind == FaultKind::kSilence || !FaultApplies(answer.command)) {
     held_back_.push_back(Piece{now, std::move(bytes), false});
     return;
   }

@@ -84,6 +84,9 @@ class EmulatedDevice : public IEmulatedController {
   };
 
   bool FaultHits(std::uint8_t command) const;
+  // FaultHits, and the request is not one of those the fault lets pass
+  // first (which it counts).
+  bool FaultApplies(std::uint8_t command);
   void UseUpFault();
   void Schedule(Answer answer, platform::Tick now);
   void Release(Bytes& out, platform::Tick now, bool idle_pass);

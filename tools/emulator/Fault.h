@@ -33,6 +33,9 @@ struct Fault {
   // How many answers the fault spoils before it clears itself; negative:
   // until it is replaced or cleared.
   int answers = -1;
+  // How many requests it would hit the fault lets pass untouched first: a
+  // fault that starts in the middle of a sequence of requests.
+  int passes = 0;
 
   platform::Tick delay_ms = 1000;    // kLateAnswer
   int length_delta = 1;              // kWrongLength
@@ -73,7 +76,7 @@ struct Fault {
     return fault;
   }
 
-  // Narrowing, chainable: Fault::WrongChecksum().ForCommand(0x1B).Times(4).
+  // Narrowing, chainable: Fault::WrongChecksum().ForCommand(0x1B).After(2).Times(4).
   Fault ForCommand(std::uint8_t code) const {
     Fault fault = *this;
     fault.command = code;
@@ -82,6 +85,11 @@ struct Fault {
   Fault Times(int count) const {
     Fault fault = *this;
     fault.answers = count;
+    return fault;
+  }
+  Fault After(int requests) const {
+    Fault fault = *this;
+    fault.passes = requests;
     return fault;
   }
 

@@ -314,6 +314,7 @@ void TOBD_PID::Init(std::uint8_t number) {
   number_ = number;
   status_ = 0;
   data_.clear();
+  has_data_ = false;
   name_en_.clear();
   name_pl_.clear();
   format1_.clear();
@@ -332,7 +333,9 @@ void TOBD_PID::Init(std::uint8_t number) {
 }
 
 void TOBD_PID::SetData(std::vector<std::uint8_t> data) {
-  if (data.size() == data_.size()) data_ = std::move(data);
+  if (data.size() != data_.size()) return;
+  data_ = std::move(data);
+  has_data_ = true;
 }
 
 bool TOBD_PID::IsBitSet(std::uint8_t value, std::uint8_t mask) {

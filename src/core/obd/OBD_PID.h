@@ -34,6 +34,9 @@ class TOBD_PID {
   // Takes the bytes only when there are exactly as many as the PID's data
   // size; anything else is ignored and the record keeps its bytes.
   void SetData(std::vector<std::uint8_t> data);
+  // True once SetData took the car's bytes: until then the record holds
+  // Init's zero bytes, whose value the car never sent.
+  bool HasData() const { return has_data_; }
 
   // The value by the PID's SAE J1979 formula, unrounded; 0 for a number
   // without a row. The bit-coded PIDs read their bytes with a bounds test
@@ -61,6 +64,7 @@ class TOBD_PID {
   std::uint8_t number_ = 0;
   std::uint8_t status_ = 0;
   std::vector<std::uint8_t> data_;
+  bool has_data_ = false;
   std::string name_en_;
   std::string name_pl_;
   std::string format1_;

@@ -14,7 +14,39 @@ std::string TwoHexDigits(unsigned value) {
 
 }  // namespace
 
+TVXAdapterOBDPacketPobierzUsterki::TVXAdapterOBDPacketPobierzUsterki(TVirtualVexoTransmissionQueue* queue,
+                                                                     unsigned priority, bool modifiesSettings)
+    : TVXAdapterOBDPacket(queue, priority, modifiesSettings) {
+  // After the base's own outcome handlers, before any owner's: whoever hears
+  // the outcome finds it already judged.
+  OnSent.AddEvent(this, &TVXAdapterOBDPacketPobierzUsterki::OnStarted);
+  OnDone.AddEvent(this, &TVXAdapterOBDPacketPobierzUsterki::OnDoneEnded);
+  OnFailed.AddEvent(this, &TVXAdapterOBDPacketPobierzUsterki::OnFailedEnded);
+}
+
 TVXAdapterOBDPacketPobierzUsterki::~TVXAdapterOBDPacketPobierzUsterki() = default;
+
+void TVXAdapterOBDPacketPobierzUsterki::Send() {
+  started_ = false;
+  answered_ = false;
+  TVXAdapterOBDPacket::Send();
+}
+
+void TVXAdapterOBDPacketPobierzUsterki::OnStarted() {
+  // The queue put a transmission of it on a channel.
+  started_ = true;
+}
+
+void TVXAdapterOBDPacketPobierzUsterki::OnDoneEnded() {
+  // Done without a transmission: completed by a queue that has no line.
+  answered_ = started_;
+  started_ = false;
+}
+
+void TVXAdapterOBDPacketPobierzUsterki::OnFailedEnded() {
+  answered_ = false;
+  started_ = false;
+}
 
 std::vector<std::string> TVXAdapterOBDPacketPobierzUsterki::GetTroubleCodes() const {
   const std::vector<std::uint8_t> data = GetAnswerData();

@@ -189,6 +189,7 @@ void TGuiAutoAdaptacja::SetVirtualVexo(boost::shared_ptr<TAVirtualVexo> model) {
   ShowModesOffered();
   LayOutForMode();
   SubscribeModelEvents();
+  UpdateSwitchEnabling();
 }
 
 void TGuiAutoAdaptacja::InstallHandlers() {
@@ -522,6 +523,14 @@ void TGuiAutoAdaptacja::OnAdvancedClick(QObject*) {
   UpdateHeight();
 }
 
+bool TGuiAutoAdaptacja::SwitchesWritable() const {
+  return playback_ || Connected();
+}
+
+void TGuiAutoAdaptacja::UpdateSwitchEnabling() {
+  EnableIf(CheckBoxAdaptacjaWlaczona, SwitchesWritable());
+}
+
 void TGuiAutoAdaptacja::WriteSwitches(double obd, double ndr4) {
   if (obd_adaptation_) obd_adaptation_->SetFirstValue(obd);
   if (ndr4_adaptation_) ndr4_adaptation_->SetFirstValue(ndr4);
@@ -530,6 +539,15 @@ void TGuiAutoAdaptacja::WriteSwitches(double obd, double ndr4) {
 void TGuiAutoAdaptacja::OnModeClick(QObject*) {
   if (updating_) return;
   const bool on = Is(obd_adaptation_, 1.0) || Is(ndr4_adaptation_, 1.0);
+  if (on && !SwitchesWritable()) {
+    // Adaptation stays in the mode the controller was last known to run:
+    // the radios go back to it.
+    UpdatingGuard guard(updating_);
+    const bool ndr4 = Is(ndr4_adaptation_, 1.0);
+    if (RadioButtonAdaptacjaOBD) RadioButtonAdaptacjaOBD->SetChecked(!ndr4);
+    if (RadioButtonAdaptacjaNDR4) RadioButtonAdaptacjaNDR4->SetChecked(ndr4);
+    return;
+  }
   if (on) {
     if (RadioButtonAdaptacjaOBD && RadioButtonAdaptacjaOBD->GetChecked() && obd_adaptation_) {
       WriteSwitches(1.0, 0.0);
@@ -543,6 +561,13 @@ void TGuiAutoAdaptacja::OnModeClick(QObject*) {
 void TGuiAutoAdaptacja::OnSwitchClick(QObject*) {
   if (updating_ || !CheckBoxAdaptacjaWlaczona) return;
   UpdatingGuard guard(updating_);
+  if (!SwitchesWritable()) {
+    // A click that came before the box was greyed: the box shows again what
+    // the controller was last known to hold, and nothing is written.
+    CheckBoxAdaptacjaWlaczona->SetChecked(Is(obd_adaptation_, 1.0) || Is(ndr4_adaptation_, 1.0));
+    UpdateSwitchEnabling();
+    return;
+  }
   if (!playback_) {
     TAVirtualVexoScalarParam* calibrated = ScalarOf(model_, kParCalibrated);
     if (Is(calibrated, 0.0)) {
@@ -646,6 +671,7 @@ void TGuiAutoAdaptacja::OnPlaybackStarted() {
   mode_shown_ = kModeUndetermined;
   DisableObdLegends();
   DisableObdDataControls();
+  UpdateSwitchEnabling();
   if (form_) form_->Hide();
 }
 
@@ -661,6 +687,7 @@ void TGuiAutoAdaptacja::OnPlaybackEnded() {
   mode_shown_ = kModeUndetermined;
   RestoreVisibility();
   UpdateEnabling();
+  UpdateSwitchEnabling();
 }
 
 void TGuiAutoAdaptacja::RestoreVisibility() {

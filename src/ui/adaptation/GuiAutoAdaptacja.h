@@ -222,6 +222,13 @@ class TGuiAutoAdaptacja {
   void ShowMessage(std::uint8_t type, const char* key);
   bool BoxOpen() const;
   bool Connected() const;
+  // A write of the switches reaches a controller only while the live model
+  // is connected; a played-back recording's model takes them as before.
+  // Written to a model that is not connected, a switch would read as set
+  // although the controller never got it.
+  bool SwitchesWritable() const;
+  // The on/off box is greyed while its click would reach no controller.
+  void UpdateSwitchEnabling();
   void WriteSwitches(double obd, double ndr4);
   void SubscribeApplication();
   void UnsubscribeApplication();

@@ -65,6 +65,8 @@ void TGuiAutoAdaptacja::SetStatus(const char* key) {
 }
 
 void TGuiAutoAdaptacja::Process() {
+  // The link may have come or gone since the last tick.
+  UpdateSwitchEnabling();
   const bool obd_active_changed = Changed(obd_active_);
   if (obd_active_changed) UpdateEnabling();
   if (Changed(ndr4_adaptation_)) UpdateEnabling();

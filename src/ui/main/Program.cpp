@@ -347,7 +347,10 @@ void Program::Stop() {
 
 namespace {
 
-// SIGTERM and SIGINT close the main window from the message loop.
+// SIGTERM and SIGINT end the program from the message loop, whatever box is
+// open: the boxes are closed unanswered and every loop returns; the main
+// window is then closed as if the installer had closed it, once nothing
+// runs beneath that close any more.
 int g_signal_pipe[2] = {-1, -1};
 
 void OnTerminationSignal(int) {
@@ -357,18 +360,22 @@ void OnTerminationSignal(int) {
 
 class TerminationSignals {
  public:
-  explicit TerminationSignals(TFormMain& window) {
+  TerminationSignals() {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signal_pipe) != 0) return;
     notifier_ = std::make_unique<QSocketNotifier>(g_signal_pipe[0], QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this, &window] {
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
       char bytes[16];
       while (::read(g_signal_pipe[0], bytes, sizeof bytes) > 0) {
       }
-      // A close the window accepted ends the message loop, also one that
-      // has not started yet (a start-up still connecting).
-      window.Close();
-      if (!window.isVisible()) {
-        requested_ = true;
+      requested_ = true;
+      // The signal may come while a box waits inside the application's tick
+      // (the link lost during a calibration): closing the window there
+      // would run the close's own work beneath that tick. The loops return
+      // first, a loop that has not started yet (a start-up still
+      // connecting) included, and the entry closes the window after them.
+      if (auto* app = vcl::Application::Instance()) {
+        app->Terminate();
+      } else {
         QCoreApplication::exit(0);
       }
     });
@@ -391,7 +398,7 @@ class TerminationSignals {
       fd = -1;
     }
   }
-  // A signal closed the window.
+  // A signal asked the program to end.
   bool Requested() const { return requested_; }
   TerminationSignals(const TerminationSignals&) = delete;
   TerminationSignals& operator=(const TerminationSignals&) = delete;
@@ -425,9 +432,12 @@ int RunProgram(vcl::Application& app, const ProgramOptions& options, const Progr
   };
   try {
     program = std::make_unique<Program>(options, folders, std::move(services), message_boxes);
-    TerminationSignals termination(program->MainWindow());
+    TerminationSignals termination;
     if (program->Start() == TKontrolerAplikacji::StartResult::kRun) {
       if (!termination.Requested()) exit_code = app.exec();
+      // Ended by a signal: the window closes as the installer closes it
+      // (a running calibration is told to stop), with no box waiting.
+      if (termination.Requested()) program->MainWindow().Close();
       program->Stop();
     } else {
       // The program could not run (its language file missing, another copy

@@ -42,6 +42,9 @@ constexpr double kColumnShare[kFrozenColumns - 1] = {0.075, 0.075, 0.075, 0.4, 0
 constexpr int kScrollBarRoom = 30;
 constexpr vcl::TColor kFrozenEvenRowColour = 0xF2F2F2;  // red, green and blue 242
 const char* const kFrozenPolishFile = "Polish.lng";
+// The value of a PID whose answer did not hold its data (another length
+// than the PID's): not read, rather than the value of zero bytes.
+constexpr const char* kValueNotRead = "?";
 
 QString HexByte(unsigned value) {
   char text[8];
@@ -228,7 +231,7 @@ void TFormRamkaZamrozona::ShowFrame() {
       StringGridParametry->SetCell(1, row, HexByte(pid->GetStatus()));
       StringGridParametry->SetCell(2, row, HexByte(pid->GetNumber()));
       StringGridParametry->SetCell(3, row, vexo::ToQString(polish ? pid->GetNamePL() : pid->GetNameEN()));
-      StringGridParametry->SetCell(4, row, vexo::ToQString(pid->GetValueText()));
+      StringGridParametry->SetCell(4, row, vexo::ToQString(pid->HasData() ? pid->GetValueText() : kValueNotRead));
       StringGridParametry->SetCell(5, row, vexo::ToQString(pid->GetUnits()));
       ++row;
     }

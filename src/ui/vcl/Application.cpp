@@ -1,12 +1,16 @@
 #include "ui/vcl/Application.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QThreadPool>
 
 #include "core/foundation/DateTime.h"
 #include "core/foundation/MessageBoxSink.h"
 #include "ui/foundation/QtMessageBoxSink.h"
+#include "ui/vcl/Form.h"
 
 namespace vcl {
 
@@ -46,9 +50,31 @@ void Application::ProcessMessages() {
 
 void Application::Terminate() {
   terminated_ = true;
+  CloseModalWindows();
   // Posted, so that it reaches a loop that runs only later as well; exit
   // leaves every loop that runs when it arrives.
   QMetaObject::invokeMethod(this, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void Application::CloseModalWindows() {
+  for (QWidget* window : topLevelWidgets()) {
+    if (!window->isVisible() || !window->isModal()) continue;
+    if (auto* box = qobject_cast<QMessageBox*>(window)) {
+      // The box's own answer to Escape, so that its caller reads Cancel, or
+      // No where it asked, never the default button.
+      if (QAbstractButton* escape = box->escapeButton()) {
+        escape->click();
+      } else {
+        box->reject();
+      }
+    } else if (auto* form = dynamic_cast<Form*>(window); form && form->IsModal()) {
+      form->SetModalResult(ModalResult::Cancel);
+    } else if (auto* dialog = qobject_cast<QDialog*>(window)) {
+      dialog->reject();
+    } else {
+      window->close();
+    }
+  }
 }
 
 void Application::ShowException(const std::string& message) {

@@ -50,7 +50,10 @@ class Application : public QApplication {
 
   // Ends the program: the message loop (and every modal loop inside it)
   // returns once control is back in it, also when the loop starts only
-  // later. Terminated answers true from the call on.
+  // later. Terminated answers true from the call on. A box or modal form
+  // that is open is closed unanswered (a box as Escape closes it: Cancel, or
+  // No where it asks), and none waits for a click from then on: a program
+  // that is ending ends whatever is on the screen.
   void Terminate();
   bool GetTerminated() const { return terminated_; }
 
@@ -80,6 +83,8 @@ class Application : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 
  private:
+  void CloseModalWindows();
+
   ExceptionHandler on_exception_;
   bool terminated_ = false;
   vexo::IMessageBoxSink* display_ = nullptr;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "ui/vcl/Application.h"
 #include "ui/vcl/Button.h"
 #include "ui/vcl/DockLayout.h"
 #include "ui/vcl/MainMenu.h"
@@ -121,6 +122,8 @@ void Form::showEvent(QShowEvent* event) {
 
 ModalResult Form::ShowModal() {
   if (modal_ || isVisible()) throw std::runtime_error("Cannot make a visible window modal");
+  // A program that is ending waits for no answer.
+  if (const Application* app = Application::Instance(); app && app->GetTerminated()) return ModalResult::Cancel;
   QPointer<Form> alive(this);
   modal_ = true;
   modal_result_ = ModalResult::None;

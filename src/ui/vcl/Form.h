@@ -29,7 +29,9 @@ using CloseQueryEvent = TClosure<void(QObject* sender, bool& can_close)>;
 // hide it, minimise it or free it). ShowModal runs a modal loop until
 // ModalResult is set (by code or a button's ModalResult) and the close
 // passes OnCloseQuery and OnClose, then hides the form and returns the
-// result. Timers keep running inside the loop.
+// result. Timers keep running inside the loop. Once the application is
+// ending (Application::Terminate) ShowModal shows nothing and returns
+// Cancel.
 class Form : public ControlOf<QWidget> {
  public:
   explicit Form(QWidget* owner = nullptr);

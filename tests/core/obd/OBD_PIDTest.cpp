@@ -67,6 +67,7 @@ TEST(OBD_PIDTest, DataSizesFollowTheRows) {
       pid.SetData(Bytes(size, 0x80));
       const bool taken = pid.GetValueText() != Pid(row.number).GetValueText();
       EXPECT_EQ(taken, size == row.size) << std::hex << int{row.number} << " size " << size;
+      EXPECT_EQ(pid.HasData(), size == row.size) << std::hex << int{row.number} << " size " << size;
     }
   }
 }
@@ -93,10 +94,15 @@ TEST(OBD_PIDTest, WrongSizedDataIsIgnored) {
   TOBD_PID pid = Pid(0x05);
   pid.SetData({0x7B, 0x00});
   EXPECT_EQ(pid.GetValueText(), "-40");
+  EXPECT_FALSE(pid.HasData()) << "the zero bytes of Init are not the car's";
   pid.SetData({0x7B});
   EXPECT_EQ(pid.GetValueText(), "83");
+  EXPECT_TRUE(pid.HasData());
   pid.SetData({});
   EXPECT_EQ(pid.GetValueText(), "83");
+  EXPECT_TRUE(pid.HasData()) << "the bytes taken before stay";
+  pid.Init(0x05);
+  EXPECT_FALSE(pid.HasData());
 }
 
 // Values by hand from the formulas, and their texts with a comma.

@@ -44,6 +44,42 @@ INSTANTIATE_TEST_SUITE_P(
         CodesCase{"even_length_drops_its_last_byte", {0x43, 0x01, 0x33, 0x02}, {"P0133"}, "43"}),
     [](const ::testing::TestParamInfo<CodesCase>& info) { return info.param.name; });
 
+// A list counts as answered only when the adapter's answer came over the
+// line for the last request: a request that failed, one still on its way,
+// and one its queue completed without a line (the link lost: no channel)
+// keep the codes of the answer before, which must not pass for read.
+TEST(TroubleCodesPacketTest, OnlyAnAnswerOverTheLineCountsAsAnswered) {
+  AdapterLine line;
+  TVXAdapterOBDPacketPobierzUsterki packet(&line.queue, 10, false);
+  packet.SetLengthInAnswer(true);
+  packet.SetMaxAttempts(1);
+  AdapterLine::Compose(packet, 7);
+  EXPECT_FALSE(packet.WasAnswered()) << "before any request";
+
+  packet.Send();
+  ASSERT_TRUE(line.StartNext());
+  EXPECT_FALSE(packet.WasAnswered()) << "on its way";
+  line.Finish(AdapterAnswer(7, {0x47, 0x04, 0x20}));
+  EXPECT_TRUE(packet.WasAnswered());
+  EXPECT_EQ(packet.GetTroubleCodes(), std::vector<std::string>{"P0420"});
+
+  packet.Send();
+  ASSERT_TRUE(line.StartNext());
+  line.Finish({});
+  EXPECT_FALSE(packet.WasAnswered()) << "failed";
+
+  packet.Send();
+  ASSERT_TRUE(line.StartNext());
+  line.Finish(AdapterAnswer(7, {0x47, 0x04, 0x20}));
+  ASSERT_TRUE(packet.WasAnswered());
+  line.queue.SetChannel(nullptr);
+  packet.Send();
+  line.queue.Process();
+  EXPECT_TRUE(packet.WasSuccessful()) << "completed by a queue without a line";
+  EXPECT_FALSE(packet.WasAnswered());
+  EXPECT_EQ(packet.GetTroubleCodes(), std::vector<std::string>{"P0420"}) << "the codes of the answer before";
+}
+
 TEST(FreezeFramePacketTest, RequestEndsWithPidAndFrameNumber) {
   TVXAdapterOBDPacketPobierzRamkeZamrozona packet(nullptr, 10, false);
   packet.SubCommand = 49;

@@ -374,6 +374,66 @@ TEST(Switch, OnOffBoxAndRadiosMoveTheOneBetweenTheSwitches) {
   EXPECT_FALSE(w.CheckBoxAdaptacjaWlaczona->GetChecked());
 }
 
+// Not connected, a switch written would reach no controller and yet read as
+// set (the main window's button green). The on/off box is greyed and takes
+// no click; a click that comes before a tick greys it writes nothing; with
+// adaptation on the radios keep the mode the controller runs. The box and
+// the radios show what the controller was last known to hold.
+TEST(Switch, NotConnectedTheSwitchesTakeNoClick) {
+  {
+    SCOPED_TRACE("adaptation off");
+    Gen7Rig rig;
+    rig.controller.SetImageByte(kCalibratedByte, rig.controller.GetImageByte(kCalibratedByte) | kCalibratedBit);
+    rig.Connect(true);
+    RealWindow& w = *rig.window;
+    TKontrolerVexo_v2& logic = *rig.model->GetKontroler();
+    ASSERT_TRUE(w.CheckBoxAdaptacjaWlaczona->GetEnabled());
+    ASSERT_FALSE(logic.IsAutoAdaptacjaOn());
+
+    // The link goes; the click comes before the next tick.
+    rig.model->Disconnect();
+    w.CheckBoxAdaptacjaWlaczona->click();
+    EXPECT_FALSE(w.CheckBoxAdaptacjaWlaczona->GetChecked());
+    EXPECT_DOUBLE_EQ(rig.Value(720), 0.0);
+    EXPECT_DOUBLE_EQ(rig.Value(1232), 0.0);
+    EXPECT_FALSE(logic.IsAutoAdaptacjaOn());
+    EXPECT_FALSE(w.CheckBoxAdaptacjaWlaczona->GetEnabled());
+    // Greyed, it takes none.
+    rig.Run(100);
+    EXPECT_FALSE(w.CheckBoxAdaptacjaWlaczona->GetEnabled());
+    w.CheckBoxAdaptacjaWlaczona->click();
+    EXPECT_FALSE(w.CheckBoxAdaptacjaWlaczona->GetChecked());
+    EXPECT_DOUBLE_EQ(rig.Value(720), 0.0);
+    EXPECT_FALSE(logic.IsAutoAdaptacjaOn());
+    EXPECT_TRUE(rig.Boxes().empty()) << "no calibration warning either";
+  }
+  {
+    SCOPED_TRACE("adaptation on in OBD mode");
+    Gen7Rig rig;
+    rig.controller.SetImageByte(kCalibratedByte, rig.controller.GetImageByte(kCalibratedByte) | kCalibratedBit);
+    rig.Connect(true);
+    RealWindow& w = *rig.window;
+    TKontrolerVexo_v2& logic = *rig.model->GetKontroler();
+    w.CheckBoxAdaptacjaWlaczona->click();
+    rig.Run(1000);
+    ASSERT_DOUBLE_EQ(rig.Value(720), 1.0);
+    ASSERT_EQ(SwitchWrites(rig).size(), 1u);
+
+    rig.model->Disconnect();
+    rig.Run(100);
+    EXPECT_FALSE(w.CheckBoxAdaptacjaWlaczona->GetEnabled());
+    EXPECT_TRUE(w.CheckBoxAdaptacjaWlaczona->GetChecked());
+    w.RadioButtonAdaptacjaNDR4->click();
+    EXPECT_TRUE(w.RadioButtonAdaptacjaOBD->GetChecked());
+    EXPECT_FALSE(w.RadioButtonAdaptacjaNDR4->GetChecked());
+    EXPECT_EQ(rig.gui().GetModeShown(), TGuiAutoAdaptacja::kModeObd);
+    EXPECT_DOUBLE_EQ(rig.Value(720), 1.0);
+    EXPECT_DOUBLE_EQ(rig.Value(1232), 0.0);
+    EXPECT_TRUE(w.CheckBoxAdaptacjaWlaczona->GetChecked());
+    EXPECT_TRUE(logic.IsAutoAdaptacjaOn());
+  }
+}
+
 TEST(Enabling, FollowsTheObdLinkAndItsLoopInformation) {
   Gen8Rig rig;
   rig.Connect(true);

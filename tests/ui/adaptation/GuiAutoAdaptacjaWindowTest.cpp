@@ -1,8 +1,8 @@
 // The controller in the real auto-adaptation window against the emulated
-// generation-8 controller: the layout it gives in OBD and NDR4 mode, live
-// and while a recording with OBD data plays, saved as pictures in English
-// and Polish at 96 and 120 ppi, with the folded and unfolded heights checked
-// against the rows they show.
+// generation-8 controller: the layout it gives in OBD and NDR4 mode, live,
+// while a recording with OBD data plays and once the controller is no longer
+// connected, saved as pictures in English and Polish at 96 and 120 ppi,
+// with the folded and unfolded heights checked against the rows they show.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -131,6 +131,14 @@ TEST(AdaptationWindowPictures, LiveAndPlaybackInBothLanguagesAtBothResolutions) 
       Save(&w, "adaptation_playback_" + tag);
       rig.oscilloscope().SetTrybLive();
       rig.Run(200);
+
+      // Not connected: the on/off box greyed on what the controller held.
+      EXPECT_TRUE(w.CheckBoxAdaptacjaWlaczona->GetEnabled());
+      rig.model->Disconnect();
+      rig.Run(100);
+      EXPECT_FALSE(w.CheckBoxAdaptacjaWlaczona->GetEnabled());
+      EXPECT_TRUE(w.CheckBoxAdaptacjaWlaczona->GetChecked());
+      Save(&w, "adaptation_not_connected_" + tag);
     }
   }
 }

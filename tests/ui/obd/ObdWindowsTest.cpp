@@ -12,12 +12,16 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/foundation/MessageBoxSink.h"
+#include "core/obd/Organised1WireTransmission.h"
+#include "core/obd/VXAdapterOBDPacket.h"
 #include "core/params/AVirtualVexoParams.h"
 #include "core/vexo/gen4/KontrolerVexo_v4.h"
 #include "core/vexo/gen4/Vexo_v4.h"
+#include "emulator/Fault.h"
 #include "emulator/Vexo4Controller.h"
 #include "support/qt/ScreenChecks.h"
 #include "ui/components/QZVexoBitBtn.h"
@@ -246,6 +250,71 @@ TEST_F(ObdWindowsTest, ClearAsksFirstWhileTheEngineRuns) {
   EXPECT_EQ(controller_.CountAdapterRequests(ObdAdapter::kSubClearCodes), 2);
 }
 
+// A clear whose link is lost reads no list after it: neither list may show
+// the codes of the read before, both show their question marks. The cable
+// is pulled at the clear request, or right after the clear's answer; the
+// link is found lost while the car's pauses run, before the lists are asked
+// for, and the logic disconnects its model.
+TEST_F(ObdWindowsTest, AClearCutOffShowsNeitherListOfTheReadBefore) {
+  constexpr std::uint8_t kRelay = TVXAdapterOBDPacket::kRelayCommand;
+  // Before the clear a sequence sends the opening request and the probe twice.
+  constexpr int kRequestsBeforeTheClear = 3;
+  const struct {
+    const char* name;
+    bool at_the_request;
+  } kCuts[] = {{"at the clear request", true}, {"after the clear's answer", false}};
+  bool first = true;
+  for (const auto& cut : kCuts) {
+    SCOPED_TRACE(cut.name);
+    controller_.ClearFault();
+    rig_.controller_silent = false;
+    controller_.ConfigureAdapter([](ObdAdapter& adapter) {
+      adapter.stored_codes = {0x01, 0x33};   // P0133
+      adapter.pending_codes = {0x04, 0x20};  // P0420
+    });
+    if (!std::exchange(first, false)) {
+      // The cut before ended the connection: connected again, to a new
+      // model, as every connection makes one.
+      const std::unique_ptr<TVexo_v4> old = rig_.Reconnect();
+      Bind(*windows_, EnglishFile());
+    }
+    bledy().RefreshCodes();
+    RunRead(bledy());
+    ASSERT_EQ(bledy().StringGridBledyZarejestrowane->GetCell(1, 1), "P0133");
+    ASSERT_EQ(bledy().StringGridBledyOczekujace->GetCell(1, 1), "P0420");
+
+    const std::size_t relayed = controller_.CountRequests(kRelay);
+    const int clears = controller_.CountAdapterRequests(ObdAdapter::kSubClearCodes);
+    if (cut.at_the_request) {
+      // The clear request is the first the controller leaves unanswered.
+      controller_.SetFault(emulator::Fault::Silence().ForCommand(kRelay).After(kRequestsBeforeTheClear));
+      bledy().ClearCodes();
+      RunUntil([&] { return controller_.CountRequests(kRelay) == relayed + kRequestsBeforeTheClear + 1; });
+    } else {
+      bledy().ClearCodes();
+      RunUntil([&] { return controller_.CountAdapterRequests(ObdAdapter::kSubClearCodes) == clears + 1; });
+    }
+    // The cable is pulled: nothing answers any more.
+    controller_.SetFault(emulator::Fault::Silence());
+    rig_.controller_silent = true;
+    // The clear has ended, answered or not: the sequence runs the first of
+    // the car's pauses (its entries so far: the three requests before the
+    // clear, the clear), and the link is found lost.
+    const TOrganised1WireTransmission& sequence = *rig_.model->GetKontroler4()->GetOwnSequencer();
+    RunUntil([&] { return sequence.GetPosition() == kRequestsBeforeTheClear + 2; });
+    ASSERT_TRUE(sequence.IsRunning());
+    rig_.model->Disconnect();
+    RunRead(bledy());
+    for (vcl::StringGrid* grid : {bledy().StringGridBledyZarejestrowane, bledy().StringGridBledyOczekujace}) {
+      EXPECT_FALSE(grid->GetEnabled()) << grid->objectName().toStdString();
+      EXPECT_EQ(Row(grid, 1), (std::vector<QString>(3))) << grid->objectName().toStdString();
+    }
+    EXPECT_TRUE(bledy().ZnakZapytania1->GetVisible());
+    EXPECT_TRUE(bledy().ZnakZapytania2->GetVisible());
+    EXPECT_TRUE(bledy().ButtonRefresh->GetEnabled());
+  }
+}
+
 // One frame of three PIDs: the coolant temperature, the engine speed and
 // the vehicle speed.
 void OneFrame(ObdAdapter& adapter) {
@@ -282,6 +351,43 @@ TEST_F(ObdWindowsTest, FreezeFrameShowsValuesAndUnits) {
   EXPECT_EQ(grid->GetCell(3, 1), QString::fromUtf8("Temperatura chłodziwa silnika"));
   EXPECT_EQ(grid->GetCell(3, 2), QString::fromUtf8("Prędkość obrotowa silnika"));
   EXPECT_EQ(grid->GetCell(3, 3), QString::fromUtf8("Prędkość pojazdu"));
+}
+
+// A PID answered with another number of bytes than its definition holds was
+// not read: its value shows "?", never the value of zero bytes; the PID
+// answered whole beside them keeps its value.
+TEST_F(ObdWindowsTest, FreezeFramePidOfTheWrongLengthShowsAQuestionMark) {
+  struct Case {
+    std::uint8_t pid;
+    const char* pid_text;
+    Bytes data;
+    const char* value;  // shown; from zero bytes it would read as the comment says
+  };
+  const Case kCases[] = {
+      {0x05, "05h", {0x7B, 0x00}, "?"},  // one byte defined: coolant -40 C
+      {0x06, "06h", {}, "?"},            // one byte defined: trim -100,0 %
+      {0x0C, "0Ch", {0x1A}, "?"},        // two bytes defined: 0 rpm
+      {0x0D, "0Dh", {0x32}, "50"},       // whole: 50 km/h
+  };
+  controller_.ConfigureAdapter([&](ObdAdapter& adapter) {
+    ObdAdapter::FreezeFrame frame;
+    // PIDs 0x05 and 0x06 are bits 3 and 2 of the first byte, 0x0C and 0x0D
+    // bits 4 and 3 of the second; no next bitmap.
+    frame.pids[0x00] = {0x0C, 0x18, 0x00, 0x00};
+    for (const Case& c : kCases) frame.pids[c.pid] = c.data;
+    adapter.freeze_frames = {frame};
+  });
+  ramka().ReadFrame();
+  RunFrameRead(ramka());
+  vcl::StringGrid* grid = ramka().StringGridParametry;
+  ASSERT_TRUE(grid->GetEnabled());
+  ASSERT_EQ(grid->GetRowCount(), static_cast<int>(std::size(kCases)) + 2);
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    const int row = static_cast<int>(i) + 1;
+    SCOPED_TRACE(row);
+    EXPECT_EQ(grid->GetCell(2, row), QString(kCases[i].pid_text));
+    EXPECT_EQ(grid->GetCell(4, row), QString(kCases[i].value));
+  }
 }
 
 TEST_F(ObdWindowsTest, FreezeFrameWithoutRecordsAndExitDuringTheRead) {
@@ -386,6 +492,8 @@ TEST_F(ObdWindowsTest, Pictures) {
     adapter.stored_codes = {0x01, 0x33, 0x03, 0x00, 0x04, 0x20, 0xC1, 0x00, 0x01, 0x71};
     adapter.pending_codes = {0x01, 0x71, 0x21, 0x35, 0x02, 0x51, 0x23, 0x60};
     OneFrame(adapter);
+    // The vehicle speed answered with a byte too many: shown as not read.
+    adapter.freeze_frames[0].pids[0x0D] = {0x32, 0x00};
   });
   struct Case {
     int ppi;

@@ -179,7 +179,7 @@ class ScreenRig {
 
   void Step() {
     auto* channel = dynamic_cast<TVirtualVexoCommPortSocket*>(model->GetChannel());
-    const bool awaitingAnswer = port_->GetWaitingCount() > 0;
+    const bool awaitingAnswer = port_->GetWaitingCount() > 0 && !controller_silent;
     const bool writePending = channel->IsWritePending() || (model->GetFastQueue()->IsBusy() && !awaitingAnswer);
     const bool mayWrite = platform::HasDeadlinePassed(clock_.NowMs(), port_->GetNextSendTime() + 1);
     if (awaitingAnswer || (writePending && mayWrite)) {
@@ -258,6 +258,10 @@ class ScreenRig {
   std::unique_ptr<Model> model;
   // The screens' refresh, run on every tick and while a request waits.
   std::function<void()> screens;
+  // Set once the controller answers nothing any more (a fault swallows every
+  // request): time then passes while an answer is awaited, as no answer can
+  // come to race the clock, so the requests time out.
+  bool controller_silent = false;
 
  private:
   Controller& emulator_;

@@ -191,6 +191,43 @@ TEST(ApplicationTerminateTest, TerminateEndsTheModalAndTheMainLoop) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// In a child process: Terminate while a box waits inside its loop, then more
+// boxes and a modal form; exits 0 when each was answered as it should be.
+[[noreturn]] void TerminateWithABoxOpen() {
+  vcl::Application& app = *vcl::Application::Instance();
+  vexo::QtMessageBoxSink boxes;
+  struct Later {
+    int flags;
+    int answer;
+  };
+  const Later kLater[] = {{mb::kYesNo, mb::kIdNo},           {mb::kOkCancel, mb::kIdCancel},
+                          {mb::kYesNoCancel, mb::kIdCancel}, {mb::kAbortRetryIgnore, mb::kIdAbort},
+                          {mb::kRetryCancel, mb::kIdCancel}, {mb::kOk, mb::kIdOk}};
+  bool ok = true;
+  QTimer::singleShot(0, &app, [&] {
+    QTimer::singleShot(0, &app, [&] {
+      ok = ok && QApplication::activeModalWidget() != nullptr;
+      app.Terminate();
+    });
+    // Yes is the default button: the answer must still be No.
+    ok = ok && boxes.ShowMessageBox("Restore?", "", mb::kYesNo) == mb::kIdNo;
+    // A box shown now would end in its loop unanswered: Cancel for all.
+    for (const Later& later : kLater) ok = ok && boxes.ShowMessageBox("Later", "", later.flags) == later.answer;
+    vcl::Form dialog;
+    ok = ok && dialog.ShowModal() == vcl::ModalResult::Cancel && !dialog.GetVisible();
+  });
+  const int code = QApplication::exec();
+  std::_Exit(ok && code == 0 && QApplication::activeModalWidget() == nullptr ? 0 : 1);
+}
+
+// A program that is ending waits for no answer: the box open when it is
+// told to end is closed as Escape closes it (No where it asks, never the
+// default button), and later boxes and modal forms are answered so at once
+// (Cancel where they can be cancelled), without showing.
+TEST(ApplicationTerminateTest, TerminateAnswersTheOpenBoxAndEveryLaterOneUnasked) {
+  EXPECT_EXIT(TerminateWithABoxOpen(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(ApplicationTerminateTest, TerminateBeforeTheLoopEndsItAtOnce) {
   EXPECT_EXIT(
       {

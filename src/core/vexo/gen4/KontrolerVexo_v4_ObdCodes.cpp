@@ -34,6 +34,13 @@ bool IsBitmapPid(int number) {
   return number == 0x00 || number == 0x20 || number == 0x40;
 }
 
+// A list counts as read only when the adapter answered it in the sequence
+// that ended: a request cut off with the link, or completed by a queue that
+// lost its line, still holds the codes of an earlier read.
+bool WasListRead(const TVXAdapterOBDPacketPobierzUsterki* packet) {
+  return packet && packet->WasAnswered() && packet->WasSuccessful();
+}
+
 }  // namespace
 
 // ---- Trouble codes ------------------------------------------------------------
@@ -77,14 +84,14 @@ void TKontrolerVexo_v4::GetTroubleCodesHeader(std::string& header) {
   auto* pending =
       dynamic_cast<TVXAdapterOBDPacketPobierzUsterki*>(model4_->GetAdapterPacket(AdapterPacket::kPendingCodes));
   if (!stored || !pending) return;
-  header = stored->WasSuccessful() ? stored->GetHeaderHex() : pending->GetHeaderHex();
+  header = WasListRead(stored) ? stored->GetHeaderHex() : pending->GetHeaderHex();
 }
 
 bool TKontrolerVexo_v4::GetStoredTroubleCodes(std::vector<std::string>& codes) {
   if (!model4_ || !own_sequencer_ || !own_sequencer_->GetResult()) return false;
   auto* packet =
       dynamic_cast<TVXAdapterOBDPacketPobierzUsterki*>(model4_->GetAdapterPacket(AdapterPacket::kStoredCodes));
-  if (!packet || !packet->WasSuccessful()) return false;
+  if (!WasListRead(packet)) return false;
   codes = packet->GetTroubleCodes();
   return true;
 }
@@ -93,7 +100,7 @@ bool TKontrolerVexo_v4::GetPendingTroubleCodes(std::vector<std::string>& codes) 
   if (!model4_ || !own_sequencer_ || !own_sequencer_->GetResult()) return false;
   auto* packet =
       dynamic_cast<TVXAdapterOBDPacketPobierzUsterki*>(model4_->GetAdapterPacket(AdapterPacket::kPendingCodes));
-  if (!packet || !packet->WasSuccessful()) return false;
+  if (!WasListRead(packet)) return false;
   codes = packet->GetTroubleCodes();
   return true;
 }
