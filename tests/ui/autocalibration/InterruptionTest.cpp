@@ -217,6 +217,18 @@ void CutWithCylinder1OnGas(Gen2Rig& rig) {
   ASSERT_FALSE(rig.model->IsConnected());
 }
 
+// The controller that was cut off connects again, its line sound: it takes
+// the abort, leaves calibrating, and the installer is told just that.
+void ExpectEndedAtTheNextConnection(Gen2Rig& rig) {
+  rig.controller.ClearFault();
+  rig.controller.ClearRequests();
+  rig.ConnectAgain(rig.controller);
+  rig.Run(3000);
+  EXPECT_EQ(rig.Received(kAbort), std::vector<std::string>{"00"});
+  EXPECT_FALSE(rig.controller.IsCalibrating());
+  EXPECT_EQ(Texts(rig.dialogs.sink), std::vector<std::string>{kEnded});
+}
+
 TEST(CutDuringTheSteps, TheControllerIsMadeToAbortAtItsNextConnectionAndTheInstallerTold) {
   Gen2Rig rig;
   CutWithCylinder1OnGas(rig);
@@ -265,13 +277,7 @@ TEST(CutDuringTheSteps, AnotherControllerConnectingFirstIsLeftAlone) {
   EXPECT_TRUE(rig.controller.IsCalibrating());
 
   // The controller that was cut off still gets its abort when it connects.
-  rig.controller.ClearFault();
-  rig.controller.ClearRequests();
-  rig.ConnectAgain(rig.controller);
-  rig.Run(3000);
-  EXPECT_EQ(rig.Received(kAbort), std::vector<std::string>{"00"});
-  EXPECT_FALSE(rig.controller.IsCalibrating());
-  EXPECT_EQ(Texts(rig.dialogs.sink), std::vector<std::string>{kEnded});
+  ExpectEndedAtTheNextConnection(rig);
 }
 
 // Lost again before the controller took the abort: nothing is told, and the
@@ -287,13 +293,7 @@ TEST(CutDuringTheSteps, AnAbortCutOffInTurnIsSentAgainAtTheConnectionAfter) {
   EXPECT_TRUE(rig.controller.IsCalibrating());
   EXPECT_TRUE(rig.dialogs.sink.boxes().empty());
 
-  rig.controller.ClearFault();
-  rig.controller.ClearRequests();
-  rig.ConnectAgain(rig.controller);
-  rig.Run(3000);
-  EXPECT_EQ(rig.Received(kAbort), std::vector<std::string>{"00"});
-  EXPECT_FALSE(rig.controller.IsCalibrating());
-  EXPECT_EQ(Texts(rig.dialogs.sink), std::vector<std::string>{kEnded});
+  ExpectEndedAtTheNextConnection(rig);
 }
 
 // ---- the two new boxes -----------------------------------------------------------
