@@ -2,8 +2,9 @@
 // controller on a pseudo-terminal: how often it opens its settings INI and
 // its language files. Every form, the language menu and every model
 // translate, and every screen reads its settings, yet each file is opened
-// once at the start and each language file once more at a language switch. An INI that is no regular file (a link
-// to a pipe) would cost the pipe's writer its life at every open.
+// once at the start and each language file once more at a language switch.
+// An INI that is no regular file (a link to a pipe) would cost the pipe's
+// writer its life at every open.
 //
 // The program runs in real time, as in the other whole-program tests; the
 // counts do not depend on time, the waits end at the outcome.

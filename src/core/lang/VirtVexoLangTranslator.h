@@ -5,8 +5,9 @@
 
 // The framework's translator of parameter texts: each model owns one. The
 // file is read at the first Translate after a file name was set, never by the
-// setter (what a LanguageFileCache keeps of it, while one lives). A missing key, or a file that cannot be read, answers the key
-// followed by " -Err in transl.". Texts are returned as the file holds them
+// setter (what a LanguageFileCache keeps of it, while one lives). A missing
+// key, or a file that cannot be read, answers the key followed by
+// " -Err in transl.". Texts are returned as the file holds them
 // (8-bit, "\n" kept as the two characters). A line is read whole, however
 // long: no part of a long line is taken for a line of its own, so no key is
 // found inside a text.

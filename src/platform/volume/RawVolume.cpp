@@ -229,8 +229,7 @@ std::optional<long long> TakeTrailingNumber(std::string& text) {
 // for any other name.
 std::optional<pid_t> WriterOfTemporaryFile(const std::string& name) {
   const std::string mark = kTemporaryMark;
-  if (name.size() <= mark.size() || name[0] != '.' ||
-      name.compare(name.size() - mark.size(), mark.size(), mark) != 0) {
+  if (name.size() <= mark.size() || name[0] != '.' || name.compare(name.size() - mark.size(), mark.size(), mark) != 0) {
     return std::nullopt;
   }
   std::string rest = name.substr(0, name.size() - mark.size());
@@ -270,14 +269,13 @@ bool LockOpenFile(int fd, short type) {
 int OpenUnheldLeftover(int folder_fd, const char* name, uid_t user) {
   // Looked at before it is opened: opening a device may do something.
   struct stat named {};
-  if (::fstatat(folder_fd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
-      named.st_uid != user) {
+  if (::fstatat(folder_fd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) || named.st_uid != user) {
     return -1;
   }
   Descriptor file(::openat(folder_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat info {};
-  if (!file.valid() || ::fstat(file.get(), &info) != 0 || info.st_dev != named.st_dev ||
-      info.st_ino != named.st_ino || !LockOpenFile(file.get(), F_RDLCK)) {
+  if (!file.valid() || ::fstat(file.get(), &info) != 0 || info.st_dev != named.st_dev || info.st_ino != named.st_ino ||
+      !LockOpenFile(file.get(), F_RDLCK)) {
     return -1;
   }
   return file.Release();
