@@ -7,17 +7,6 @@
 namespace vexo::recorder {
 namespace {
 
-// The names of a path without the empty ones and "."; nothing for a path
-// that leads up with "..".
-std::optional<std::vector<std::string>> Names(const std::string& relative) {
-  std::vector<std::string> names;
-  for (std::string& name : SplitText(relative, '/')) {
-    if (name == "..") return std::nullopt;
-    if (!name.empty() && name != ".") names.push_back(std::move(name));
-  }
-  return names;
-}
-
 std::string Joined(const std::vector<std::string>& names) {
   std::string key;
   for (const std::string& name : names) key.append(key.empty() ? "" : "/").append(name);
@@ -29,7 +18,7 @@ std::string Joined(const std::vector<std::string>& names) {
 CaseFoldedIndex::CaseFoldedIndex(const platform::DriveFolder& root) : root_(root) {}
 
 void CaseFoldedIndex::Add(const std::string& relative, const std::vector<platform::FolderEntry>& entries) {
-  const std::optional<std::vector<std::string>> names = Names(relative);
+  const std::optional<std::vector<std::string>> names = platform::PathNames(relative);
   if (!names) return;
   Folder& folder = folders_[Joined(*names)];
   folder = Folder{};
@@ -58,7 +47,7 @@ bool CaseFoldedIndex::HasFile(const std::string& relative) {
 }
 
 bool CaseFoldedIndex::Look(const std::string& relative) {
-  const std::optional<std::vector<std::string>> names = Names(relative);
+  const std::optional<std::vector<std::string>> names = platform::PathNames(relative);
   if (!names || names->empty()) return false;
   std::string key;
   for (std::size_t i = 0; i < names->size(); ++i) {

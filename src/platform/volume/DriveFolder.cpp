@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 #include "platform/volume/RawVolume.h"
@@ -19,22 +20,6 @@ std::string DescriptorPath(int fd) {
 
 void CloseIfOpen(int fd) {
   if (fd >= 0) ::close(fd);
-}
-
-// The names of a relative path without the empty ones and ".". False for a
-// path with "..": nothing leads up out of the folder.
-bool SplitNames(const std::string& relative, std::vector<std::string>& names) {
-  names.clear();
-  std::size_t start = 0;
-  while (start <= relative.size()) {
-    std::size_t end = relative.find('/', start);
-    if (end == std::string::npos) end = relative.size();
-    std::string name = relative.substr(start, end - start);
-    if (name == "..") return false;
-    if (!name.empty() && name != ".") names.push_back(std::move(name));
-    start = end + 1;
-  }
-  return true;
 }
 
 // `name` in the folder `at`, opened without following a link as a
@@ -67,11 +52,12 @@ int OpenName(int at, const std::string& name, bool folder, int& error) {
 // one name at a time; -1 with the system's error number when there is
 // nothing of the kind wanted. An empty path is the folder itself.
 int OpenBeneath(int at, const std::string& relative, bool folder, int& error) {
-  std::vector<std::string> names;
-  if (!SplitNames(relative, names)) {
+  const std::optional<std::vector<std::string>> path = PathNames(relative);
+  if (!path) {
     error = ENOENT;
     return -1;
   }
+  const std::vector<std::string>& names = *path;
   if (names.empty()) {
     if (!folder) {
       error = EISDIR;
@@ -121,6 +107,20 @@ bool IsPlainName(const std::string& name) {
 }
 
 }  // namespace
+
+std::optional<std::vector<std::string>> PathNames(const std::string& relative) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start <= relative.size()) {
+    std::size_t end = relative.find('/', start);
+    if (end == std::string::npos) end = relative.size();
+    std::string name = relative.substr(start, end - start);
+    if (name == "..") return std::nullopt;
+    if (!name.empty() && name != ".") names.push_back(std::move(name));
+    start = end + 1;
+  }
+  return names;
+}
 
 FoundFile::~FoundFile() {
   CloseIfOpen(fd_);

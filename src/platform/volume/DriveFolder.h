@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ struct DriveFile {
   // The path as the installer reads it, for messages and what is shown.
   std::string Path() const { return root + relative; }
 };
+
+// The names of a relative path ("/" between them) without the empty ones
+// and "."; none for a path with "..": nothing leads up out of a folder.
+std::optional<std::vector<std::string>> PathNames(const std::string& relative);
 
 // One name a folder holds.
 struct FolderEntry {

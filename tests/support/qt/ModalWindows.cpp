@@ -33,7 +33,8 @@ void ActOnModalWindow(const std::function<void()>& open, const std::function<boo
   watch.stop();
 }
 
-void SaveCheckedPictureOfBox(const std::function<void()>& show, const std::filesystem::path& file, int ppi) {
+void SaveCheckedPictureOfBox(const std::function<void()>& show, const std::filesystem::path& file, int ppi,
+                             const std::function<void(QMessageBox& box)>& look) {
   vexo::QtMessageBoxSink sink;
   const boost::shared_ptr<TDialogBox> before = DialogBox;
   DialogBox.reset(new TDialogBox(sink));
@@ -41,6 +42,7 @@ void SaveCheckedPictureOfBox(const std::function<void()>& show, const std::files
   ActOnModalWindow(show, [&](QWidget& window) {
     auto* box = qobject_cast<QMessageBox*>(&window);
     if (!box) return false;
+    if (look) look(*box);
     QFont font = box->font();
     font.setPixelSize(vcl::ScaleForPixelsPerInch(QFontInfo(font).pixelSize(), ppi));
     box->setFont(font);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 namespace testing_support {
@@ -19,8 +20,10 @@ void ActOnModalWindow(const std::function<void()>& open, const std::function<boo
 // (TDialogBox); the box comes up as the program shows it (QtMessageBoxSink),
 // its font scaled for `ppi` pixels per inch as the windows' fonts are, and
 // once it is up its checked picture is saved to `file` (SaveCheckedPicture)
-// and it is answered with its default button. The dialog box `show` would
-// have met otherwise is back afterwards. The test fails when no box came up.
-void SaveCheckedPictureOfBox(const std::function<void()>& show, const std::filesystem::path& file, int ppi);
+// and it is answered with its default button; `look`, when given, sees the
+// box before that. The dialog box `show` would have met otherwise is back
+// afterwards. The test fails when no box came up.
+void SaveCheckedPictureOfBox(const std::function<void()>& show, const std::filesystem::path& file, int ppi,
+                             const std::function<void(QMessageBox& box)>& look = {});
 
 }  // namespace testing_support

@@ -6,9 +6,7 @@
 // installer told.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <algorithm>
 #include <set>
 #include <string>
@@ -27,13 +25,11 @@
 #include "emulator/Vexo9Controller.h"
 #include "support/EmulatedFirmware.h"
 #include "support/TestPaths.h"
-#include "support/qt/ScreenChecks.h"
+#include "support/qt/ModalWindows.h"
 #include "ui/autocalibration/CalibrationRig.h"
 #include "ui/components/QZVexoBitBtn.h"
-#include "ui/foundation/QtMessageBoxSink.h"
 #include "ui/vcl/Label.h"
 #include "ui/vcl/ProgressBar.h"
-#include "ui/vcl/Screen.h"
 
 namespace autocal_test::interruption {
 namespace {
@@ -310,28 +306,16 @@ TEST_P(InterruptionBoxes, ShowTheirTextsWhole) {
   const BoxPicture& c = GetParam();
   const std::string file = std::string(c.language) == "Polish" ? params_test::PolishFile() : params_test::EnglishFile();
   params_test::LanguageKeys keys(file);
-  vexo::QtMessageBoxSink sink;
-  TDialogBox dialog(sink);
   for (const auto& [key, name] : {std::pair{"202_UNFINISHED", "unfinished"}, std::pair{"202_ENDED", "ended"}}) {
     const std::string picture =
         std::string("autocalibration_") + name + "_" + c.language + "_" + std::to_string(c.ppi) + ".png";
-    bool pictured = false;
-    QTimer::singleShot(0, qApp, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      ASSERT_NE(box, nullptr);
-      EXPECT_EQ(box->text().toStdString(), TranslateKey(key));
-      if (c.ppi != 96) {
-        QFont font = box->font();
-        font.setPixelSize(vcl::ScaleForPixelsPerInch(QFontInfo(font).pixelSize(), c.ppi));
-        box->setFont(font);
-        box->adjustSize();
-      }
-      testing_support::SaveCheckedPicture(box, testing_support::OutputDir() / picture);
-      pictured = true;
-      box->button(QMessageBox::Ok)->click();
-    });
-    EXPECT_EQ(dialog.Show(TDialogBox::kWarning, TranslateKey(key), vexo::message_box::kOk), vexo::message_box::kIdOk);
-    EXPECT_TRUE(pictured) << picture;
+    testing_support::SaveCheckedPictureOfBox(
+        [key = key] {
+          EXPECT_EQ(DialogBox->Show(TDialogBox::kWarning, TranslateKey(key), vexo::message_box::kOk),
+                    vexo::message_box::kIdOk);
+        },
+        testing_support::OutputDir() / picture, c.ppi,
+        [key = key](QMessageBox& box) { EXPECT_EQ(box.text().toStdString(), TranslateKey(key)); });
   }
 }
 

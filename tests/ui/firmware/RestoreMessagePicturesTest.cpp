@@ -5,12 +5,6 @@
 // another.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QFont>
-#include <QFontInfo>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
 #include <cstdint>
 #include <string>
 
@@ -18,10 +12,8 @@
 #include "core/foundation/MessageBoxSink.h"
 #include "core/foundation/TranslateKey.h"
 #include "support/TestPaths.h"
-#include "support/qt/ScreenChecks.h"
-#include "ui/foundation/QtMessageBoxSink.h"
+#include "support/qt/ModalWindows.h"
 #include "ui/params/ScreenRig.h"
-#include "ui/vcl/Screen.h"
 
 namespace firmware_test {
 namespace {
@@ -54,26 +46,15 @@ TEST(RestoreMessagePictures, ShowEveryTextWholeInBothLanguagesAtBothDensities) {
     for (const int ppi : {96, 120}) {
       for (const Message& message : kMessages) {
         SCOPED_TRACE(std::string(message.key) + " " + language.suffix + " " + std::to_string(ppi));
-        vexo::QtMessageBoxSink sink;
-        TDialogBox box(sink);
         const std::string name =
             std::string("ui_firmware_restore_") + message.key + "_" + language.suffix + "_" + std::to_string(ppi);
-        bool pictured = false;
-        QTimer::singleShot(0, qApp, [&] {
-          auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-          ASSERT_NE(shown, nullptr);
-          // The box's text at the density of the screen.
-          QFont font = shown->font();
-          font.setPixelSize(vcl::ScaleForPixelsPerInch(QFontInfo(font).pixelSize(), ppi));
-          shown->setFont(font);
-          shown->adjustSize();
-          testing_support::SaveCheckedPicture(shown, testing_support::OutputDir() / (name + ".png"));
-          pictured = true;
-          shown->button(QMessageBox::Ok)->click();
-        });
-        if (message.file) box.AddTextArgument("%s", message.file);
-        EXPECT_EQ(box.Show(message.type, TranslateKey(message.key), vexo::message_box::kOk), vexo::message_box::kIdOk);
-        EXPECT_TRUE(pictured);
+        testing_support::SaveCheckedPictureOfBox(
+            [&message] {
+              if (message.file) DialogBox->AddTextArgument("%s", message.file);
+              EXPECT_EQ(DialogBox->Show(message.type, TranslateKey(message.key), vexo::message_box::kOk),
+                        vexo::message_box::kIdOk);
+            },
+            testing_support::OutputDir() / (name + ".png"), ppi);
       }
     }
   }
